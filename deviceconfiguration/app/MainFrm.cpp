@@ -83,7 +83,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create)
 bool CMainFrame::CreateToolBar()
 {
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
-                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC))
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                   CBRS_SIZE_DYNAMIC))
         return false;
     const TBBUTTON buttons[] = {
         {0, static_cast<int>(ID_SEARCH_DEVICES), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
@@ -168,8 +169,10 @@ LRESULT CMainFrame::OnNcHitTestMessage(WPARAM wParam, LPARAM lParam)
     case HTBOTTOMLEFT:
     case HTBOTTOMRIGHT:
     case HTCLIENT:
-    case HTNOWHERE: return HTBORDER;
-    default: return hit;
+    case HTNOWHERE:
+        return HTBORDER;
+    default:
+        return hit;
     }
 }
 

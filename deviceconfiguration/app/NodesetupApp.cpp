@@ -22,8 +22,10 @@ CNodesetupApp* GetNodesetupApp()
 CNodesetupApp::CScale CNodesetupApp::ComputeScale(int aspectX, int aspectY, int dpiX, int dpiY)
 {
     CScale scale;
-    scale.HorizontalFactor = std::max({1.0, static_cast<double>(aspectX) / scale.Base, static_cast<double>(dpiX) / 96.0});
-    scale.VerticalFactor = std::max({1.0, static_cast<double>(aspectY) / scale.Base, static_cast<double>(dpiY) / 100.0});
+    scale.HorizontalFactor =
+        std::max({1.0, static_cast<double>(aspectX) / scale.Base, static_cast<double>(dpiX) / 96.0});
+    scale.VerticalFactor =
+        std::max({1.0, static_cast<double>(aspectY) / scale.Base, static_cast<double>(dpiY) / 100.0});
     return scale;
 }
 

@@ -110,7 +110,8 @@ void CNodesetupDoc::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAd
             continue;
         m_Devices.Add(CDeviceInformation(adapter, 0));
         if (list != nullptr) {
-            const int image = (adapter.FindConfiguration() != nullptr ? eImageSetupRecord : eImageNoSetupRecord) + offset;
+            const int image =
+                (adapter.FindConfiguration() != nullptr ? eImageSetupRecord : eImageNoSetupRecord) + offset;
             list->GetListCtrl().InsertItem(LVIF_TEXT | LVIF_IMAGE, list->GetListCtrl().GetItemCount(),
                                            adapter.AdapterIP.GetAddressText(), 0, 0, image, 0);
         }
@@ -150,7 +151,8 @@ void CNodesetupDoc::SetConfigMode(int mode)
         std::vector<std::pair<int, int>> ports;  // number, availability
         for (int port = 1; port <= kHighestComPort; ++port) {
             const int available = RS232::CRS232::IsComPortAvailable(static_cast<WORD>(port));
-            if (available == RS232::CRS232::ePortExistsNotAvailable || available == RS232::CRS232::ePortExistsAndAvailable)
+            if (available == RS232::CRS232::ePortExistsNotAvailable ||
+                available == RS232::CRS232::ePortExistsAndAvailable)
                 ports.emplace_back(port, available);
         }
         for (size_t i = 0; i < ports.size(); ++i) {
@@ -160,7 +162,8 @@ void CNodesetupDoc::SetConfigMode(int mode)
             if (list != nullptr) {
                 CString text;
                 text.Format("COM%d", ports[i].first);
-                const int image = ports[i].second == RS232::CRS232::ePortExistsAndAvailable ? eImageComFree : eImageComInUse;
+                const int image =
+                    ports[i].second == RS232::CRS232::ePortExistsAndAvailable ? eImageComFree : eImageComInUse;
                 list->GetListCtrl().InsertItem(LVIF_TEXT | LVIF_IMAGE, static_cast<int>(i), text, 0, 0, image, 0);
             }
         }

@@ -138,10 +138,11 @@ void CNodesetupFlashView::OnProgressFinished()
     const bool falconUP = document != nullptr && document->IsFalconUPDevice();
     if (!falconUP) {
         CFinishFlashDlg finish(this);
-        finish.m_Text = m_FactorySettings != 0
-                            ? "Set switch number 7 to 'OFF' (left position).\n\nIMORTANT:\nSwitch the 24V power supply "
-                              "off and on again.\n\n\nThen click OK to finish the flash process."
-                            : "Set switch number 7 to 'OFF' (left position).\n \nThen click OK to finish the flash process.";
+        finish.m_Text =
+            m_FactorySettings != 0
+                ? "Set switch number 7 to 'OFF' (left position).\n\nIMORTANT:\nSwitch the 24V power supply "
+                  "off and on again.\n\n\nThen click OK to finish the flash process."
+                : "Set switch number 7 to 'OFF' (left position).\n \nThen click OK to finish the flash process.";
         finish.m_FactorySettings = m_FactorySettings;
         finish.m_Toggle = 1;
         finish.DoModal();

@@ -46,9 +46,10 @@ void IPViewSetText(CIPAddressCtrl& control, const CString& text)
         control.SetAddress(address.GetHostOrder());
 }
 
-constexpr int kIPViewAdvancedControls[] = {IDC_GATEWAY_LABEL, IDC_GATEWAY, IDC_PORT_LABEL, IDC_PORT, IDC_USEFREEIP, IDC_ARP_NOTE};
-constexpr int kIPViewUPControls[] = {IDC_UP_GROUP,       IDC_MODULADDRESS_LABEL, IDC_MODULADDRESS, IDC_CANBAUD_LABEL,
-                                     IDC_CANBAUD,        IDC_MODULADDRESS_SPIN,  IDC_SERIALBAUD_LABEL, IDC_SERIALBAUD};
+constexpr int kIPViewAdvancedControls[] = {IDC_GATEWAY_LABEL, IDC_GATEWAY,   IDC_PORT_LABEL,
+                                           IDC_PORT,          IDC_USEFREEIP, IDC_ARP_NOTE};
+constexpr int kIPViewUPControls[] = {IDC_UP_GROUP, IDC_MODULADDRESS_LABEL, IDC_MODULADDRESS,     IDC_CANBAUD_LABEL,
+                                     IDC_CANBAUD,  IDC_MODULADDRESS_SPIN,  IDC_SERIALBAUD_LABEL, IDC_SERIALBAUD};
 
 }  // namespace
 
@@ -293,8 +294,8 @@ void CNodesetupIPView::OnBnClickedSendConfiguration()
     const int nameGiven = name != nullptr && name->IsWindowVisible() ? 1 : 0;
     bool started = false;
     if (Lantronix::CXPortNetAdapter* net = document->FindNetAdapter(record.m_LocalAddress))
-        started = net->SetIPAddress(record, address, mask, gateway, static_cast<WORD>(m_Port), m_TerminalName, nameGiven,
-                                    &extension);
+        started = net->SetIPAddress(record, address, mask, gateway, static_cast<WORD>(m_Port), m_TerminalName,
+                                    nameGiven, &extension);
     if (started) {
         EnableInputs(FALSE);
         if (CWnd* button = GetDlgItem(IDC_USEFREEIP))

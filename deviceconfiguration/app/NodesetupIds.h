@@ -7,19 +7,19 @@
 namespace Nodesetup {
 
 // Resources.
-constexpr UINT IDR_MAINFRAME = 128;      // menu, tool bar, accelerators, title string, icon
-constexpr UINT IDB_LISTIMAGES = 132;     // list images, 16 pixels wide each
-constexpr UINT IDB_PC = 133;             // 65 x 115
-constexpr UINT IDB_DEVICE = 134;         // 39 x 58
+constexpr UINT IDR_MAINFRAME = 128;       // menu, tool bar, accelerators, title string, icon
+constexpr UINT IDB_LISTIMAGES = 132;      // list images, 16 pixels wide each
+constexpr UINT IDB_PC = 133;              // 65 x 115
+constexpr UINT IDB_DEVICE = 134;          // 39 x 58
 constexpr UINT IDB_TOOLBAR_NORMAL = 135;  // tool bar pictures, 16 x 15 each, 24-bit colour
 constexpr UINT IDB_TOOLBAR_HOT = 136;
 constexpr UINT IDB_TOOLBAR_DISABLED = 137;
-constexpr UINT IDB_ERRORMARK = 138;      // 32 x 32
+constexpr UINT IDB_ERRORMARK = 138;  // 32 x 32
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_IPCONFIGURATION = 101;
-constexpr UINT IDD_FLASH = 102;               // software-update page
+constexpr UINT IDD_FLASH = 102;  // software-update page
 constexpr UINT IDD_PREPAREFLASH = 139;
-constexpr UINT IDB_SWITCH7_ON = 140;          // switch block, 104 x 195 each
+constexpr UINT IDB_SWITCH7_ON = 140;  // switch block, 104 x 195 each
 constexpr UINT IDD_FINISHFLASH = 141;
 constexpr UINT IDB_SWITCH7_OFF = 142;
 constexpr UINT IDB_SWITCH_LED3 = 143;

@@ -22,9 +22,18 @@ void RegisterNodesetupMenu()
     platform::RegisterMenuResource(
         IDR_MAINFRAME,
         {
-            {MF_POPUP, 0, "&Configuration", {item(ID_SEARCH_DEVICES, "&Search for Devices"), separator, item(ID_APP_EXIT, "E&xit")}},
-            {MF_POPUP, 0, "&View", {item(ID_IP_CONFIGURATION, "&IP Configuration"), item(ID_SOFTWARE_UPDATE, "&Software Update")}},
-            {MF_POPUP, 0, "Start", {item(ID_KORVEL_COCKPIT, "&Korvel Cockpit"), item(ID_PROXY_CONFIGURATOR, "&Proxy Configurator")}},
+            {MF_POPUP,
+             0,
+             "&Configuration",
+             {item(ID_SEARCH_DEVICES, "&Search for Devices"), separator, item(ID_APP_EXIT, "E&xit")}},
+            {MF_POPUP,
+             0,
+             "&View",
+             {item(ID_IP_CONFIGURATION, "&IP Configuration"), item(ID_SOFTWARE_UPDATE, "&Software Update")}},
+            {MF_POPUP,
+             0,
+             "Start",
+             {item(ID_KORVEL_COCKPIT, "&Korvel Cockpit"), item(ID_PROXY_CONFIGURATOR, "&Proxy Configurator")}},
             {MF_POPUP, 0, "&Help", {item(ID_APP_ABOUT, "&About nodesetup...")}},
         });
 }
@@ -69,7 +78,8 @@ void RegisterNodesetupDialogs()
         DialogItem::LText("Modul Address", IDC_MODULADDRESS_LABEL, 222, 18, 50, 8),
         DialogItem::EditText(IDC_MODULADDRESS, 275, 16, 30, 13, ES_NUMBER | WS_TABSTOP),
         DialogItem::Control("", IDC_MODULADDRESS_SPIN, UPDOWN_CLASS,
-                            WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 305, 16, 10, 13),
+                            WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 305, 16, 10,
+                            13),
         DialogItem::LText("CAN Baud", IDC_CANBAUD_LABEL, 222, 36, 50, 8),
         DialogItem::ComboBox(IDC_CANBAUD, 275, 34, 55, 60, CBS_DROPDOWNLIST | WS_TABSTOP),
         DialogItem::LText("RS232 Baud", IDC_SERIALBAUD_LABEL, 222, 54, 50, 8),
@@ -97,11 +107,13 @@ void RegisterNodesetupDialogs()
     prepare.cy = 160;
     prepare.items = {
         DialogItem::Control("", IDC_SWITCH_PICTURE, WC_STATIC, SS_BITMAP | WS_VISIBLE, 7, 7, 70, 146),
-        DialogItem::LText("IMPORTANT:\n\nSet switch number 7 to 'ON' (right position) and switch the 24V power supply off "
-                          "and on again.\n \nIt is strongly recommended to perform factory setting after this software "
-                          "update.\nIn this case all module settings will be lost!",
-                          -1, 85, 7, 198, 80),
-        DialogItem::LText("Do you want to proceed flashing with an automatic reset to factory settings?", -1, 85, 95, 198, 20),
+        DialogItem::LText(
+            "IMPORTANT:\n\nSet switch number 7 to 'ON' (right position) and switch the 24V power supply off "
+            "and on again.\n \nIt is strongly recommended to perform factory setting after this software "
+            "update.\nIn this case all module settings will be lost!",
+            -1, 85, 7, 198, 80),
+        DialogItem::LText("Do you want to proceed flashing with an automatic reset to factory settings?", -1, 85, 95,
+                          198, 20),
         DialogItem::DefPushButton("Yes", IDOK, 85, 139, 50, 14, WS_TABSTOP),
         DialogItem::PushButton("No", IDC_FACTORY_SETTINGS, 145, 139, 50, 14, WS_TABSTOP),
         DialogItem::PushButton("Cancel", IDCANCEL, 205, 139, 50, 14, WS_TABSTOP),

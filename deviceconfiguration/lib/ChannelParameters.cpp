@@ -9,8 +9,8 @@ namespace Lantronix {
 
 namespace {
 
-const char* const kChannelSpeedNames[] = {"eSpeed38400", "eSpeed19200", "eSpeed9600",   "eSpeed4800",
-                                          "eSpeed2400",  "eSpeed1200",  "eSpeed600",    "eSpeed300",
+const char* const kChannelSpeedNames[] = {"eSpeed38400",  "eSpeed19200", "eSpeed9600",  "eSpeed4800",
+                                          "eSpeed2400",   "eSpeed1200",  "eSpeed600",   "eSpeed300",
                                           "eSpeed115200", "eSpeed57600", "eSpeed230400"};
 
 }  // namespace
@@ -45,7 +45,8 @@ bool CChannelParameters::Decode(const BYTE* buffer, int length)
     if (m_LineSpeed > eSpeed230400)
         m_LineSpeed = eSpeedUnknown;
     const BYTE flow = buffer[2];
-    m_FlowControl = (flow == 0 || flow == 1 || flow == 2 || flow == 5) ? static_cast<int>(flow) : static_cast<int>(eNoFlowControl);
+    m_FlowControl =
+        (flow == 0 || flow == 1 || flow == 2 || flow == 5) ? static_cast<int>(flow) : static_cast<int>(eNoFlowControl);
     m_OwnTCPPort = static_cast<WORD>(buffer[4] + 256 * buffer[5]);
     m_RemoteTCPPort = static_cast<WORD>(buffer[6] + 256 * buffer[7]);
     m_RemoteIP.SetFromOctets(buffer[8], buffer[9], buffer[10], buffer[11]);

@@ -50,10 +50,11 @@ bool CConfiguration::Encode(BYTE* buffer, int length) const
     if (maskGood)
         buffer[6] = static_cast<BYTE>(32 - ones);
     if (m_Extension.ModulAddress != 0)
-        buffer[7] = static_cast<BYTE>(static_cast<BYTE>(m_Extension.CANBaudrate) | ((m_Extension.SerialBaudrate & 3) << 2) |
-                                      0x80);
+        buffer[7] = static_cast<BYTE>(static_cast<BYTE>(m_Extension.CANBaudrate) |
+                                      ((m_Extension.SerialBaudrate & 3) << 2) | 0x80);
     if (!m_TelnetConfigurationPassword.IsEmpty()) {
-        LX_LOG(LX_LEVEL_WARNING, "Encode: using a telnet configuration password is experimentally supported and may get lost!");
+        LX_LOG(LX_LEVEL_WARNING,
+               "Encode: using a telnet configuration password is experimentally supported and may get lost!");
         const int n = m_TelnetConfigurationPassword.GetLength() < 4 ? m_TelnetConfigurationPassword.GetLength() : 4;
         std::memcpy(&buffer[8], m_TelnetConfigurationPassword.GetString(), static_cast<size_t>(n));
     }
@@ -83,7 +84,8 @@ bool CConfiguration::Decode(const BYTE* buffer, int length)
     m_Extension.SerialBaudrate = (buffer[7] >> 2) & 3;
     m_Extension.UserSerialSetting = buffer[19];
     if (buffer[8] != 0 || buffer[9] != 0 || buffer[10] != 0 || buffer[11] != 0) {
-        LX_LOG(LX_LEVEL_WARNING, "Decode: using a telnet configuration password is experimentally supported and may get lost!");
+        LX_LOG(LX_LEVEL_WARNING,
+               "Decode: using a telnet configuration password is experimentally supported and may get lost!");
         m_TelnetConfigurationPassword = CString(reinterpret_cast<const char*>(&buffer[8]), 4);
     }
     m_GatewayIP.SetFromOctets(buffer[12], buffer[13], buffer[14], buffer[15]);

@@ -19,29 +19,29 @@ extern CLogComponent* g_pLogLantronixHandler;
 #define LX_LEVEL_INFORMATION LOGLEVEL_INFO
 #define LX_LEVEL_DEBUG LOGLEVEL_DEBUG
 
-#define LX_IS_ON(...)                                                                           \
-    (::Lantronix::g_pLogLantronixHandler != nullptr &&                                          \
+#define LX_IS_ON(...)                                                                                                  \
+    (::Lantronix::g_pLogLantronixHandler != nullptr &&                                                                 \
      (::Lantronix::g_pLogLantronixHandler->GetLevel() & ::Base::LevelBit(__VA_ARGS__)) != 0u)
-#define LX_LOG(level, ...)                                                      \
-    do {                                                                        \
-        if (LX_IS_ON(level))                                                    \
-            ::Lantronix::g_pLogLantronixHandler->Log(level, __VA_ARGS__);       \
+#define LX_LOG(level, ...)                                                                                             \
+    do {                                                                                                               \
+        if (LX_IS_ON(level))                                                                                           \
+            ::Lantronix::g_pLogLantronixHandler->Log(level, __VA_ARGS__);                                              \
     } while (0)
 // With the function prefix.
-#define LX_LOGFUNC(level, ...)                                                  \
-    do {                                                                        \
-        if (LX_IS_ON(level))                                                    \
-            ::Lantronix::g_pLogLantronixHandler->LogFunc(level, __VA_ARGS__);   \
+#define LX_LOGFUNC(level, ...)                                                                                         \
+    do {                                                                                                               \
+        if (LX_IS_ON(level))                                                                                           \
+            ::Lantronix::g_pLogLantronixHandler->LogFunc(level, __VA_ARGS__);                                          \
     } while (0)
 
 // A check; yields whether `expr` held. A failure is logged at "Error" with the expression.
-#define LX_CHECK(expr, ...)                                                                                   \
-    (static_cast<bool>(expr) ||                                                                               \
-     (::Base::ReportFailedCheck(::Lantronix::g_pLogLantronixHandler, __FILE__, static_cast<DWORD>(__LINE__),  \
-                                __func__, #expr, nullptr, false, __VA_ARGS__),                                \
+#define LX_CHECK(expr, ...)                                                                                            \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(::Lantronix::g_pLogLantronixHandler, __FILE__, static_cast<DWORD>(__LINE__), __func__, \
+                                #expr, nullptr, false, __VA_ARGS__),                                                   \
       false))
 
 // A branch that must not be reached: the check "FALSE", also shown in the "Error" box.
-#define LX_CHECK_FALSE(...)                                                                                   \
-    ::Base::ReportFailedCheck(::Lantronix::g_pLogLantronixHandler, __FILE__, static_cast<DWORD>(__LINE__),    \
-                              __func__, "FALSE", nullptr, true, __VA_ARGS__)
+#define LX_CHECK_FALSE(...)                                                                                            \
+    ::Base::ReportFailedCheck(::Lantronix::g_pLogLantronixHandler, __FILE__, static_cast<DWORD>(__LINE__), __func__,   \
+                              "FALSE", nullptr, true, __VA_ARGS__)

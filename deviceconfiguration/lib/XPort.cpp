@@ -34,9 +34,8 @@ void CXPort::CreateNetAdapters()
     for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
         const auto& row = rows[i];
         m_LocalAddresses.push_back(row.m_Address);
-        m_NetAdapters.push_back(std::make_unique<CXPortNetAdapter>(this, row.m_IsLoopback, row.m_Address,
-                                                                   row.m_NetworkMask, row.m_IsDynamic,
-                                                                   row.m_InterfaceIndex));
+        m_NetAdapters.push_back(std::make_unique<CXPortNetAdapter>(
+            this, row.m_IsLoopback, row.m_Address, row.m_NetworkMask, row.m_IsDynamic, row.m_InterfaceIndex));
     }
 }
 

@@ -15,16 +15,12 @@ constexpr int kNetAdapterSendBufferSize = 1024;
 // Beyond this many adapters cut from one search, further ones are counted without being
 // remembered (an adapter answering both broadcasts may then be counted twice).
 constexpr size_t kMaxCutAdaptersRemembered = 65536;
-}
+}  // namespace
 
 CXPortNetAdapter::CXPortNetAdapter(CXPort* owner, DWORD isLoopback, const Base::CIPAddress& address,
                                    const Base::CIPAddress& mask, DWORD isDynamic, DWORD interfaceIndex)
-    : m_IsLoopback(isLoopback),
-      m_pOwner(owner),
-      m_NetworkAdapterAddress(address),
-      m_NetworkMask(mask),
-      m_IsDynamic(isDynamic),
-      m_InterfaceIndex(interfaceIndex),
+    : m_IsLoopback(isLoopback), m_pOwner(owner), m_NetworkAdapterAddress(address), m_NetworkMask(mask),
+      m_IsDynamic(isDynamic), m_InterfaceIndex(interfaceIndex),
       m_rBroadcastSocket(std::make_unique<CBroadcastSocket>(this, isLoopback)),
       m_rUDPSocket(std::make_unique<CUDPCommunication>(this)),
       m_SendBuffer(std::make_unique<BYTE[]>(kNetAdapterSendBufferSize))
@@ -175,8 +171,9 @@ bool CXPortNetAdapter::SendChangeIPBroadcast(const Base::CIPAddress& newAddress,
 }
 
 bool CXPortNetAdapter::SetIPAddress(const CAdapterInformation& adapter, const Base::CIPAddress& newAddress,
-                                    const Base::CIPAddress& subnetMask, const Base::CIPAddress& gateway, WORD ownTCPPort,
-                                    const CString& terminalName, int force, const CFalconUPExtension* extension)
+                                    const Base::CIPAddress& subnetMask, const Base::CIPAddress& gateway,
+                                    WORD ownTCPPort, const CString& terminalName, int force,
+                                    const CFalconUPExtension* extension)
 {
     LX_LOG(LX_LEVEL_DEBUG, "SetIPAddress(%s -> %s, %s) called", adapter.AdapterIP.GetAddressText().GetString(),
            newAddress.GetAddressText().GetString(), subnetMask.GetAddressText().GetString());
@@ -345,7 +342,8 @@ void CXPortNetAdapter::HandleRecordAtTemporaryAddress(const BYTE* datagram, int 
     CConfiguration present;
     if (present.Decode(datagram + kCommandLength, length - kCommandLength)) {
         const CString& presentName = present.GetChannel(1).GetTerminalName();
-        const bool ownDevice = presentName.GetLength() >= 4 && std::strncmp(presentName.GetString(), kTerminalNameMarker, 4) == 0;
+        const bool ownDevice =
+            presentName.GetLength() >= 4 && std::strncmp(presentName.GetString(), kTerminalNameMarker, 4) == 0;
         if (m_Request.Force != 0 || ownDevice || !m_Request.TerminalName.IsEmpty()) {
             CConfiguration next;
             next.SetModuleIP(m_Request.NewAddress);

@@ -7,7 +7,10 @@ ConnectionPoint::ConnectionPoint(IConnectionPointContainer* owner, const DispInt
 {
 }
 
-ConnectionPoint::~ConnectionPoint() { UnadviseAll(); }
+ConnectionPoint::~ConnectionPoint()
+{
+    UnadviseAll();
+}
 
 HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** object)
 {
@@ -22,8 +25,14 @@ HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-ULONG ConnectionPoint::AddRef() { return m_owner->AddRef(); }
-ULONG ConnectionPoint::Release() { return m_owner->Release(); }
+ULONG ConnectionPoint::AddRef()
+{
+    return m_owner->AddRef();
+}
+ULONG ConnectionPoint::Release()
+{
+    return m_owner->Release();
+}
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid)
 {
@@ -183,7 +192,7 @@ HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* param
     if (result != nullptr)
         VariantInit(result);
     if (!m_handlers || m_handlers.table->Find(id) == nullptr)
-        return S_OK;   // nobody listens to this event
+        return S_OK;  // nobody listens to this event
     // The handlers' object may disconnect (and go) while it handles the event.
     AddRef();
     const HRESULT hr = m_handlers.Invoke(id, flags, params, result, argumentError);

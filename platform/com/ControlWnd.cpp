@@ -13,7 +13,10 @@ namespace {
 // Flag of the parameter bytes for a reference.
 constexpr BYTE kByReference = 0x40;
 
-void Trace(const std::string& text) { OutputDebugStringA(("CControlWnd: " + text + "\n").c_str()); }
+void Trace(const std::string& text)
+{
+    OutputDebugStringA(("CControlWnd: " + text + "\n").c_str());
+}
 
 // Reads the next argument of type `code` into `value` (last first order is the caller's).
 HRESULT ReadArgument(BYTE code, va_list& arguments, VARIANT& value, bool& owned)
@@ -34,7 +37,8 @@ HRESULT ReadArgument(BYTE code, va_list& arguments, VARIANT& value, bool& owned)
             value.vt = base | VT_BYREF;
             value.byref = pointer;
             return S_OK;
-        default: return E_INVALIDARG;
+        default:
+            return E_INVALIDARG;
         }
     }
     switch (base) {
@@ -69,10 +73,11 @@ HRESULT ReadArgument(BYTE code, va_list& arguments, VARIANT& value, bool& owned)
         const VARIANT* source = va_arg(arguments, const VARIANT*);
         if (source == nullptr)
             return E_INVALIDARG;
-        value = *source;   // borrowed for the call
+        value = *source;  // borrowed for the call
         return S_OK;
     }
-    default: return E_INVALIDARG;
+    default:
+        return E_INVALIDARG;
     }
 }
 
@@ -91,13 +96,27 @@ HRESULT StoreResult(VARIANT& value, VARTYPE vtRet, void* out)
     if (FAILED(hr))
         return hr;
     switch (vtRet) {
-    case VT_I2: *static_cast<SHORT*>(out) = converted.iVal; break;
-    case VT_I4: *static_cast<LONG*>(out) = converted.lVal; break;
-    case VT_R8: *static_cast<double*>(out) = converted.dblVal; break;
-    case VT_UI1: *static_cast<BYTE*>(out) = converted.bVal; break;
-    case VT_BOOL: *static_cast<BOOL*>(out) = converted.boolVal != VARIANT_FALSE; break;
-    case VT_BSTR: *static_cast<CString*>(out) = CString(platform::BstrToUtf8(converted.bstrVal).c_str()); break;
-    default: hr = E_INVALIDARG; break;
+    case VT_I2:
+        *static_cast<SHORT*>(out) = converted.iVal;
+        break;
+    case VT_I4:
+        *static_cast<LONG*>(out) = converted.lVal;
+        break;
+    case VT_R8:
+        *static_cast<double*>(out) = converted.dblVal;
+        break;
+    case VT_UI1:
+        *static_cast<BYTE*>(out) = converted.bVal;
+        break;
+    case VT_BOOL:
+        *static_cast<BOOL*>(out) = converted.boolVal != VARIANT_FALSE;
+        break;
+    case VT_BSTR:
+        *static_cast<CString*>(out) = CString(platform::BstrToUtf8(converted.bstrVal).c_str());
+        break;
+    default:
+        hr = E_INVALIDARG;
+        break;
     }
     VariantClear(&converted);
     return hr;
@@ -105,7 +124,10 @@ HRESULT StoreResult(VARIANT& value, VARTYPE vtRet, void* out)
 
 }  // namespace
 
-CControlWnd::~CControlWnd() { ReleaseControl(); }
+CControlWnd::~CControlWnd()
+{
+    ReleaseControl();
+}
 
 BOOL CControlWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                                 UINT id)
@@ -113,8 +135,8 @@ BOOL CControlWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style,
     if (m_control != nullptr || parent == nullptr)
         return FALSE;
     CComPtr<IDispatch> control;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                  reinterpret_cast<void**>(&control));
+    HRESULT hr =
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&control));
     if (FAILED(hr)) {
         Trace("cannot create " + platform::GuidToString(clsid) + " (" + std::to_string(hr) + ")");
         return FALSE;
@@ -132,7 +154,7 @@ BOOL CControlWnd::CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style,
     if (windowName != nullptr)
         ::SetWindowTextA(window, windowName);
     m_control = control;
-    m_hWnd = window;   // the control's own window object handles its messages
+    m_hWnd = window;  // the control's own window object handles its messages
     return TRUE;
 }
 
@@ -165,7 +187,10 @@ void CControlWnd::ReleaseControl()
     m_control.Release();
 }
 
-IUnknown* CControlWnd::GetControlUnknown() const { return m_control.p; }
+IUnknown* CControlWnd::GetControlUnknown() const
+{
+    return m_control.p;
+}
 
 HRESULT CControlWnd::AdviseEvents(platform::com::DispatchTarget handlers)
 {
@@ -209,8 +234,9 @@ HRESULT CControlWnd::InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void* re
 {
     if (m_control == nullptr)
         return E_UNEXPECTED;
-    const size_t count = paramInfo != nullptr ? std::char_traits<char>::length(reinterpret_cast<const char*>(paramInfo)) : 0;
-    std::vector<VARIANT> arguments(count);   // last first
+    const size_t count =
+        paramInfo != nullptr ? std::char_traits<char>::length(reinterpret_cast<const char*>(paramInfo)) : 0;
+    std::vector<VARIANT> arguments(count);  // last first
     std::vector<bool> owned(count, false);
     HRESULT hr = S_OK;
     va_list list;

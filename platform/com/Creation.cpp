@@ -31,7 +31,8 @@ public:
         }
         HMODULE module = LoadLibraryA(path.c_str());
         if (module == nullptr) {
-            OutputDebugStringA(("cannot load the server " + path + ": " + platform::LastLibraryErrorText() + "\n").c_str());
+            OutputDebugStringA(
+                ("cannot load the server " + path + ": " + platform::LastLibraryErrorText() + "\n").c_str());
             return CO_E_DLLNOTFOUND;
         }
         const FARPROC proc = GetProcAddress(module, "DllGetClassObject");
@@ -43,7 +44,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto [it, inserted] = m_entries.emplace(path, reinterpret_cast<GetClassObjectProc>(proc));
         if (!inserted)
-            FreeLibrary(module);   // another thread loaded it meanwhile: one load per file
+            FreeLibrary(module);  // another thread loaded it meanwhile: one load per file
         *entry = it->second;
         return S_OK;
     }
@@ -58,7 +59,7 @@ thread_local int t_comInitializeCount = 0;
 
 LoadedServers& Servers()
 {
-    static auto* servers = new LoadedServers;   // never destroyed: objects outlive static destruction
+    static auto* servers = new LoadedServers;  // never destroyed: objects outlive static destruction
     return *servers;
 }
 

@@ -75,8 +75,7 @@ struct ITypeInfo : IUnknown {
     virtual HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) = 0;
     // MEMBERID_NIL: the interface's (or class's) own name, help string, help context and help
     // file. Any output may be NULL; the caller frees the strings.
-    virtual HRESULT GetDocumentation(MEMBERID id, BSTR* name, BSTR* docString, DWORD* helpContext,
-                                     BSTR* helpFile) = 0;
+    virtual HRESULT GetDocumentation(MEMBERID id, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) = 0;
     // For a class: its index'th interface and that interface's IMPLTYPEFLAG_* flags.
     virtual HRESULT GetImplTypeFlags(UINT index, INT* flags) = 0;
     virtual HRESULT GetImplTypeInfo(UINT index, ITypeInfo** info) = 0;
@@ -93,8 +92,7 @@ struct ITypeLib : IUnknown {
     virtual HRESULT GetLibAttr(TLIBATTR** attributes) = 0;
     virtual void ReleaseTLibAttr(TLIBATTR* attributes) = 0;
     // index -1: the library's own name, help string and help file.
-    virtual HRESULT GetDocumentation(INT index, BSTR* name, BSTR* docString, DWORD* helpContext,
-                                     BSTR* helpFile) = 0;
+    virtual HRESULT GetDocumentation(INT index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) = 0;
 
 protected:
     ~ITypeLib() = default;

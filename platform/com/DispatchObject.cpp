@@ -42,7 +42,7 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
 HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO* exception, UINT* argumentError)
 {
-    AddRef();   // a member may drop the caller's last reference
+    AddRef();  // a member may drop the caller's last reference
     HRESULT hr = S_OK;
     try {
         hr = m_dispatch.Invoke(id, flags, params, result, argumentError);

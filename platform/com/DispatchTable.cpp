@@ -101,8 +101,7 @@ private:
     TYPEATTR m_attributes{};
 };
 
-DispInterface::DispInterface(const IID& iid, std::string name, std::vector<MemberEntry> members,
-                             std::string helpString)
+DispInterface::DispInterface(const IID& iid, std::string name, std::vector<MemberEntry> members, std::string helpString)
     : m_iid(iid), m_name(std::move(name)), m_helpString(std::move(helpString))
 {
     m_members.reserve(members.size());

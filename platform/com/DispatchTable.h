@@ -51,7 +51,7 @@ struct MemberEntry {
     std::vector<VARTYPE> parameters;  // first parameter first
     VARTYPE result = VT_EMPTY;        // VT_EMPTY: no result
     std::string helpString;
-    MemberThunk thunk = nullptr;      // none in event interfaces
+    MemberThunk thunk = nullptr;  // none in event interfaces
 };
 
 // A member of an interface that its objects do not implement themselves (an event).
@@ -83,8 +83,7 @@ public:
     // arguments; DISP_E_TYPEMISMATCH for an argument that cannot be converted or a reference of
     // another type; E_POINTER for a null reference. *argumentError gets the failing argument's
     // index in rgvarg.
-    HRESULT Invoke(void* object, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
-                   UINT* argumentError) const;
+    HRESULT Invoke(void* object, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argumentError) const;
     // names[0] to its id; DISP_E_UNKNOWNNAME (ids[0] = DISPID_UNKNOWN) for an unknown name.
     // Parameter names (names[1..]) are not described: DISP_E_UNKNOWNNAME for them.
     HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const;
@@ -135,28 +134,43 @@ struct MemberFunction<R (C::*)(A...)> {
     static constexpr size_t kCount = sizeof...(A);
 };
 template <typename C, typename R, typename... A>
-struct MemberFunction<R (C::*)(A...) noexcept> : MemberFunction<R (C::*)(A...)> {};
+struct MemberFunction<R (C::*)(A...) noexcept> : MemberFunction<R (C::*)(A...)> {
+};
 template <typename C, typename R, typename... A>
-struct MemberFunction<R (C::*)(A...) const> : MemberFunction<R (C::*)(A...)> {};
+struct MemberFunction<R (C::*)(A...) const> : MemberFunction<R (C::*)(A...)> {
+};
 template <typename C, typename R, typename... A>
-struct MemberFunction<R (C::*)(A...) const noexcept> : MemberFunction<R (C::*)(A...)> {};
+struct MemberFunction<R (C::*)(A...) const noexcept> : MemberFunction<R (C::*)(A...)> {
+};
 
 template <typename A>
 constexpr VARTYPE DefaultType()
 {
     using T = std::remove_cv_t<A>;
-    if constexpr (std::is_same_v<T, SHORT>) return VT_I2;
-    else if constexpr (std::is_same_v<T, LONG>) return VT_I4;
-    else if constexpr (std::is_same_v<T, DOUBLE>) return VT_R8;
-    else if constexpr (std::is_same_v<T, BYTE>) return VT_UI1;
-    else if constexpr (std::is_same_v<T, BSTR> || std::is_same_v<T, LPCSTR> || std::is_same_v<T, LPCOLESTR>) return VT_BSTR;
-    else if constexpr (std::is_same_v<T, SHORT*>) return VT_I2 | VT_BYREF;
-    else if constexpr (std::is_same_v<T, LONG*>) return VT_I4 | VT_BYREF;
-    else if constexpr (std::is_same_v<T, DOUBLE*>) return VT_R8 | VT_BYREF;
-    else if constexpr (std::is_same_v<T, BYTE*>) return VT_UI1 | VT_BYREF;
-    else if constexpr (std::is_same_v<T, BSTR*>) return VT_BSTR | VT_BYREF;
-    else if constexpr (std::is_same_v<T, VARIANT*>) return VT_VARIANT | VT_BYREF;
-    else return 0xFFFF;  // not an automation type
+    if constexpr (std::is_same_v<T, SHORT>)
+        return VT_I2;
+    else if constexpr (std::is_same_v<T, LONG>)
+        return VT_I4;
+    else if constexpr (std::is_same_v<T, DOUBLE>)
+        return VT_R8;
+    else if constexpr (std::is_same_v<T, BYTE>)
+        return VT_UI1;
+    else if constexpr (std::is_same_v<T, BSTR> || std::is_same_v<T, LPCSTR> || std::is_same_v<T, LPCOLESTR>)
+        return VT_BSTR;
+    else if constexpr (std::is_same_v<T, SHORT*>)
+        return VT_I2 | VT_BYREF;
+    else if constexpr (std::is_same_v<T, LONG*>)
+        return VT_I4 | VT_BYREF;
+    else if constexpr (std::is_same_v<T, DOUBLE*>)
+        return VT_R8 | VT_BYREF;
+    else if constexpr (std::is_same_v<T, BYTE*>)
+        return VT_UI1 | VT_BYREF;
+    else if constexpr (std::is_same_v<T, BSTR*>)
+        return VT_BSTR | VT_BYREF;
+    else if constexpr (std::is_same_v<T, VARIANT*>)
+        return VT_VARIANT | VT_BYREF;
+    else
+        return 0xFFFF;  // not an automation type
 }
 
 // Whether a parameter of C++ type A may be described as `vt`.
@@ -166,15 +180,19 @@ constexpr bool Fits(VARTYPE vt)
     using T = std::remove_cv_t<A>;
     if (vt == DefaultType<T>())
         return true;
-    if constexpr (std::is_same_v<T, VARIANT_BOOL>) return vt == VT_BOOL;
-    else if constexpr (std::is_same_v<T, VARIANT_BOOL*>) return vt == (VT_BOOL | VT_BYREF);
-    else return false;
+    if constexpr (std::is_same_v<T, VARIANT_BOOL>)
+        return vt == VT_BOOL;
+    else if constexpr (std::is_same_v<T, VARIANT_BOOL*>)
+        return vt == (VT_BOOL | VT_BYREF);
+    else
+        return false;
 }
 
 template <typename R>
 constexpr VARTYPE ResultType()
 {
-    if constexpr (std::is_void_v<R>) return VT_EMPTY;
+    if constexpr (std::is_void_v<R>)
+        return VT_EMPTY;
     else {
         static_assert(!std::is_pointer_v<R> || std::is_same_v<R, BSTR>, "a result is a value or a BSTR");
         static_assert(DefaultType<R>() != 0xFFFF, "the result is no automation type");
@@ -186,12 +204,18 @@ constexpr VARTYPE ResultType()
 template <VARTYPE vt, typename T>
 T Read(const VARIANT& v)
 {
-    if constexpr (vt == VT_I2) return v.iVal;
-    else if constexpr (vt == VT_I4) return v.lVal;
-    else if constexpr (vt == VT_R8) return v.dblVal;
-    else if constexpr (vt == VT_UI1) return v.bVal;
-    else if constexpr (vt == VT_BOOL) return v.boolVal;
-    else if constexpr (vt == VT_BSTR) return v.bstrVal;
+    if constexpr (vt == VT_I2)
+        return v.iVal;
+    else if constexpr (vt == VT_I4)
+        return v.lVal;
+    else if constexpr (vt == VT_R8)
+        return v.dblVal;
+    else if constexpr (vt == VT_UI1)
+        return v.bVal;
+    else if constexpr (vt == VT_BOOL)
+        return v.boolVal;
+    else if constexpr (vt == VT_BSTR)
+        return v.bstrVal;
 }
 
 // One argument converted for the call; owns what the conversion made.
@@ -201,7 +225,7 @@ public:
     Argument() { m_converted.vt = VT_EMPTY; }
     ~Argument()
     {
-        if (m_converted.vt != VT_EMPTY)   // only a conversion leaves something to free
+        if (m_converted.vt != VT_EMPTY)  // only a conversion leaves something to free
             VariantClear(&m_converted);
     }
     Argument(const Argument&) = delete;
@@ -281,11 +305,16 @@ void StoreResult(R value, VARIANT* result)
     }
     VariantInit(result);
     result->vt = vt;
-    if constexpr (vt == VT_I2) result->iVal = value;
-    else if constexpr (vt == VT_I4) result->lVal = value;
-    else if constexpr (vt == VT_R8) result->dblVal = value;
-    else if constexpr (vt == VT_UI1) result->bVal = value;
-    else if constexpr (vt == VT_BSTR) result->bstrVal = value;
+    if constexpr (vt == VT_I2)
+        result->iVal = value;
+    else if constexpr (vt == VT_I4)
+        result->lVal = value;
+    else if constexpr (vt == VT_R8)
+        result->dblVal = value;
+    else if constexpr (vt == VT_UI1)
+        result->bVal = value;
+    else if constexpr (vt == VT_BSTR)
+        result->bstrVal = value;
 }
 
 template <typename T, auto Fn, typename Types, size_t... I>
@@ -302,7 +331,7 @@ HRESULT Call(T* self, DISPPARAMS* params, VARIANT* result, UINT* argumentError, 
             *argumentError = index;
         return SUCCEEDED(hr);
     };
-    (void)load;   // unused by members without parameters
+    (void)load;  // unused by members without parameters
     if (!(true && ... && load(std::get<I>(arguments), static_cast<UINT>(I))))
         return hr;
     if constexpr (std::is_void_v<typename F::Result>) {

@@ -7,7 +7,7 @@
 const IID IID_IControlWindow = {0x9F3B7E60, 0x5C14, 0x4A2E, {0x8D, 0x71, 0x2B, 0x0C, 0x64, 0xE5, 0x19, 0xA3}};
 
 BEGIN_MESSAGE_MAP(COleControl, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 COleControl::COleControl() = default;
@@ -49,7 +49,10 @@ HRESULT COleControl::QueryInterface(REFIID iid, void** object)
     return S_OK;
 }
 
-ULONG COleControl::AddRef() { return m_references.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG COleControl::AddRef()
+{
+    return m_references.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 ULONG COleControl::Release()
 {
@@ -131,7 +134,7 @@ HRESULT COleControl::CreateControlWindow(HWND parent, const RECT& rect, UINT id,
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
         return E_UNEXPECTED;
     if (m_hWnd != nullptr)
-        Detach();   // the window went with its parent; the object is placed anew
+        Detach();  // the window went with its parent; the object is placed anew
     if (!CreateEx(0, nullptr, "", WS_CHILD | style, rect, CWnd::FromHandle(parent), id))
         return E_FAIL;
     if (window != nullptr)

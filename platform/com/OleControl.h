@@ -127,17 +127,18 @@ private:
 };
 
 // The page table of a control class (see the top of this file).
-#define DECLARE_PROPPAGEIDS(theClass) \
-protected:                            \
+#define DECLARE_PROPPAGEIDS(theClass)                                                                                  \
+protected:                                                                                                             \
     const CLSID* GetPropPageIDs(ULONG& count) override;
 
-#define BEGIN_PROPPAGEIDS(theClass, pageCount)              \
-    const CLSID* theClass::GetPropPageIDs(ULONG& count)     \
-    {                                                       \
+#define BEGIN_PROPPAGEIDS(theClass, pageCount)                                                                         \
+    const CLSID* theClass::GetPropPageIDs(ULONG& count)                                                                \
+    {                                                                                                                  \
         static const CLSID kPropPageIds[pageCount] = {
 #define PROPPAGEID(clsid) clsid,
-#define END_PROPPAGEIDS(theClass)                                                    \
-    };                                                                               \
-    count = static_cast<ULONG>(sizeof(kPropPageIds) / sizeof(kPropPageIds[0]));      \
-    return kPropPageIds;                                                             \
+#define END_PROPPAGEIDS(theClass)                                                                                      \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    count = static_cast<ULONG>(sizeof(kPropPageIds) / sizeof(kPropPageIds[0]));                                        \
+    return kPropPageIds;                                                                                               \
     }

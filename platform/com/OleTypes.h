@@ -93,7 +93,7 @@ enum VARENUM : VARTYPE {
 
 // VariantChangeType flags.
 #define VARIANT_NOVALUEPROP 0x01
-#define VARIANT_ALPHABOOL 0x02   // VT_BOOL -> VT_BSTR gives "True"/"False" instead of "-1"/"0"
+#define VARIANT_ALPHABOOL 0x02  // VT_BOOL -> VT_BSTR gives "True"/"False" instead of "-1"/"0"
 
 // Array features.
 #define FADF_AUTO 0x0001

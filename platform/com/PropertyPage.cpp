@@ -63,7 +63,7 @@ HRESULT COlePropertyPage::Activate(HWND parent, LPCRECT rect, BOOL /*modal*/)
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
         return E_UNEXPECTED;
     if (m_hWnd != nullptr)
-        Detach();   // the window went with its parent; the page is made anew
+        Detach();  // the window went with its parent; the page is made anew
     if (!Create(GetTemplateId(), CWnd::FromHandle(parent)))
         return E_FAIL;
     if (rect != nullptr)

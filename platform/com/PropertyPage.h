@@ -25,11 +25,11 @@
 
 // What GetPageInfo reports. The strings are task memory (TaskMemory.h) for the caller to free.
 struct PROPPAGEINFO {
-    ULONG cb;              // sizeof(PROPPAGEINFO)
-    LPOLESTR pszTitle;     // the page's caption (its tab)
-    SIZE size;             // the page's size in pixels
-    LPOLESTR pszDocString; // NULL: none
-    LPOLESTR pszHelpFile;  // NULL: none
+    ULONG cb;               // sizeof(PROPPAGEINFO)
+    LPOLESTR pszTitle;      // the page's caption (its tab)
+    SIZE size;              // the page's size in pixels
+    LPOLESTR pszDocString;  // NULL: none
+    LPOLESTR pszHelpFile;   // NULL: none
     DWORD dwHelpContext;
 };
 typedef PROPPAGEINFO* LPPROPPAGEINFO;

@@ -24,7 +24,7 @@ public:
             return CLASS_E_NOAGGREGATION;
         return m_factory != nullptr ? m_factory->CreateInstance(iid, object) : m_create(iid, object);
     }
-    HRESULT LockServer(BOOL) override { return S_OK; }   // libraries stay loaded
+    HRESULT LockServer(BOOL) override { return S_OK; }  // libraries stay loaded
 
 private:
     void* FindInterface(REFIID iid) override
@@ -56,8 +56,8 @@ std::string Version(WORD major, WORD minor)
 
 }  // namespace
 
-HRESULT RegisterServerClass(const ClassRegistration& registration, const std::string& serverPath,
-                            REFGUID typeLibrary, WORD major, WORD minor)
+HRESULT RegisterServerClass(const ClassRegistration& registration, const std::string& serverPath, REFGUID typeLibrary,
+                            WORD major, WORD minor)
 {
     if (!registration.progId.empty() && !IsKeyName(registration.progId))
         return E_INVALIDARG;
@@ -121,7 +121,10 @@ HRESULT ServerModule::GetClassObject(REFCLSID clsid, REFIID iid, void** object) 
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-std::string ServerModule::FilePath() const { return ModuleFileName(ModuleOfAddress(this)); }
+std::string ServerModule::FilePath() const
+{
+    return ModuleFileName(ModuleOfAddress(this));
+}
 
 HRESULT ServerModule::RegisterServer() const
 {

@@ -98,10 +98,16 @@ private:
 }  // namespace platform::com
 
 // The exports of a library that serves classes through `module` (a ServerModule).
-#define PLATFORM_COM_SERVER_EXPORTS(module)                                                              \
-    extern "C" KV_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)           \
-    {                                                                                                    \
-        return (module).GetClassObject(clsid, iid, object);                                              \
-    }                                                                                                    \
-    extern "C" KV_EXPORT HRESULT DllRegisterServer() { return (module).RegisterServer(); }              \
-    extern "C" KV_EXPORT HRESULT DllUnregisterServer() { return (module).UnregisterServer(); }
+#define PLATFORM_COM_SERVER_EXPORTS(module)                                                                            \
+    extern "C" KV_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)                          \
+    {                                                                                                                  \
+        return (module).GetClassObject(clsid, iid, object);                                                            \
+    }                                                                                                                  \
+    extern "C" KV_EXPORT HRESULT DllRegisterServer()                                                                   \
+    {                                                                                                                  \
+        return (module).RegisterServer();                                                                              \
+    }                                                                                                                  \
+    extern "C" KV_EXPORT HRESULT DllUnregisterServer()                                                                 \
+    {                                                                                                                  \
+        return (module).UnregisterServer();                                                                            \
+    }

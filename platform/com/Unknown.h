@@ -14,7 +14,7 @@ struct IUnknown {
     virtual ULONG Release() = 0;
 
 protected:
-    ~IUnknown() = default;   // objects go away through Release only
+    ~IUnknown() = default;  // objects go away through Release only
 };
 
 PLATFORM_API extern const IID IID_IUnknown;
@@ -30,17 +30,22 @@ public:
     UnknownObject(const UnknownObject&) = delete;
     UnknownObject& operator=(const UnknownObject&) = delete;
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
         *object = IsEqualIID(iid, IID_IUnknown) ? static_cast<IUnknown*>(this) : FindInterface(iid);
-        if (*object == nullptr) return E_NOINTERFACE;
+        if (*object == nullptr)
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }
     ULONG AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Release() override {
+    ULONG Release() override
+    {
         const ULONG left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 
@@ -48,7 +53,8 @@ protected:
     UnknownObject() = default;
     virtual ~UnknownObject() = default;
     // The interface with this id, or NULL. IID_IUnknown is answered before this is asked.
-    virtual void* FindInterface(REFIID iid) {
+    virtual void* FindInterface(REFIID iid)
+    {
         (void)iid;
         return nullptr;
     }
@@ -64,26 +70,32 @@ template <typename T>
 class CComPtr {
 public:
     CComPtr() = default;
-    CComPtr(T* pointer) : p(pointer) {   // NOLINT: takes a reference of its own, as assignment does
-        if (p != nullptr) p->AddRef();
+    CComPtr(T* pointer) : p(pointer)
+    {  // NOLINT: takes a reference of its own, as assignment does
+        if (p != nullptr)
+            p->AddRef();
     }
     CComPtr(const CComPtr& other) : CComPtr(other.p) {}
     CComPtr(CComPtr&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
     ~CComPtr() { Release(); }
-    CComPtr& operator=(CComPtr other) noexcept {
+    CComPtr& operator=(CComPtr other) noexcept
+    {
         std::swap(p, other.p);
         return *this;
     }
 
     // Takes over a reference the caller holds, without adding one.
-    void Attach(T* pointer) {
+    void Attach(T* pointer)
+    {
         Release();
         p = pointer;
     }
     // Gives the reference to the caller.
     T* Detach() { return std::exchange(p, nullptr); }
-    void Release() {
-        if (T* old = std::exchange(p, nullptr)) old->Release();
+    void Release()
+    {
+        if (T* old = std::exchange(p, nullptr))
+            old->Release();
     }
 
     T* operator->() const { return p; }

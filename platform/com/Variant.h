@@ -21,5 +21,4 @@ PLATFORM_API HRESULT VariantCopy(VARIANTARG* destination, const VARIANTARG* sour
 // for an unknown type. Numbers round half to even; VT_BOOL converts as -1/0, and to text as
 // "-1"/"0", or "True"/"False" with VARIANT_ALPHABOOL; text converts to VT_BOOL from
 // "True"/"False" (any case) or a number.
-PLATFORM_API HRESULT VariantChangeType(VARIANTARG* destination, const VARIANTARG* source,
-                                       USHORT flags, VARTYPE vt);
+PLATFORM_API HRESULT VariantChangeType(VARIANTARG* destination, const VARIANTARG* source, USHORT flags, VARTYPE vt);

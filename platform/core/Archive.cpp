@@ -171,13 +171,34 @@ CArchive& CArchive::Get(T& value)
     return *this;
 }
 
-CArchive& CArchive::operator<<(BYTE value) { return Put(value); }
-CArchive& CArchive::operator<<(WORD value) { return Put(value); }
-CArchive& CArchive::operator<<(int value) { return Put(value); }
-CArchive& CArchive::operator<<(DWORD value) { return Put(value); }
-CArchive& CArchive::operator<<(ULONGLONG value) { return Put(value); }
-CArchive& CArchive::operator<<(double value) { return Put(value); }
-CArchive& CArchive::operator<<(bool value) { return Put(static_cast<BYTE>(value ? 1 : 0)); }
+CArchive& CArchive::operator<<(BYTE value)
+{
+    return Put(value);
+}
+CArchive& CArchive::operator<<(WORD value)
+{
+    return Put(value);
+}
+CArchive& CArchive::operator<<(int value)
+{
+    return Put(value);
+}
+CArchive& CArchive::operator<<(DWORD value)
+{
+    return Put(value);
+}
+CArchive& CArchive::operator<<(ULONGLONG value)
+{
+    return Put(value);
+}
+CArchive& CArchive::operator<<(double value)
+{
+    return Put(value);
+}
+CArchive& CArchive::operator<<(bool value)
+{
+    return Put(static_cast<BYTE>(value ? 1 : 0));
+}
 
 CArchive& CArchive::operator<<(const CString& text)
 {
@@ -223,12 +244,30 @@ DWORD_PTR CArchive::ReadCount()
     return static_cast<DWORD_PTR>(count);
 }
 
-CArchive& CArchive::operator>>(BYTE& value) { return Get(value); }
-CArchive& CArchive::operator>>(WORD& value) { return Get(value); }
-CArchive& CArchive::operator>>(int& value) { return Get(value); }
-CArchive& CArchive::operator>>(DWORD& value) { return Get(value); }
-CArchive& CArchive::operator>>(ULONGLONG& value) { return Get(value); }
-CArchive& CArchive::operator>>(double& value) { return Get(value); }
+CArchive& CArchive::operator>>(BYTE& value)
+{
+    return Get(value);
+}
+CArchive& CArchive::operator>>(WORD& value)
+{
+    return Get(value);
+}
+CArchive& CArchive::operator>>(int& value)
+{
+    return Get(value);
+}
+CArchive& CArchive::operator>>(DWORD& value)
+{
+    return Get(value);
+}
+CArchive& CArchive::operator>>(ULONGLONG& value)
+{
+    return Get(value);
+}
+CArchive& CArchive::operator>>(double& value)
+{
+    return Get(value);
+}
 
 CArchive& CArchive::operator>>(bool& value)
 {

@@ -19,9 +19,9 @@ class CArchive;
 // One serialisable class: its name, its schema number and how to create an object of it.
 struct PLATFORM_API CRuntimeClass {
     const char* m_lpszClassName;
-    int m_nObjectSize;                 // bytes
-    UINT m_wSchema;                    // 0xFFFF: not serialisable
-    CObject* (*m_pfnCreateObject)();  // null: not creatable
+    int m_nObjectSize;                  // bytes
+    UINT m_wSchema;                     // 0xFFFF: not serialisable
+    CObject* (*m_pfnCreateObject)();    // null: not creatable
     const CRuntimeClass* m_pBaseClass;  // null for CObject
 
     // A new object of the class (owned by the caller), null when the class is not creatable.
@@ -62,18 +62,23 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_SERIAL(class_name)                              \
-public:                                                         \
-    static const CRuntimeClass class##class_name;               \
-    const CRuntimeClass* GetRuntimeClass() const override;      \
+#define DECLARE_SERIAL(class_name)                                                                                     \
+public:                                                                                                                \
+    static const CRuntimeClass class##class_name;                                                                      \
+    const CRuntimeClass* GetRuntimeClass() const override;                                                             \
     static CObject* CreateObject();
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                                   \
-    CObject* class_name::CreateObject() { return new class_name; }                                              \
-    const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)),    \
-                                                          (schema), &class_name::CreateObject,                  \
-                                                          RUNTIME_CLASS(base_class_name)};                      \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }             \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                                          \
+    CObject* class_name::CreateObject()                                                                                \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
+    const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), (schema),  \
+                                                         &class_name::CreateObject, RUNTIME_CLASS(base_class_name)};   \
+    const CRuntimeClass* class_name::GetRuntimeClass() const                                                           \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(class_name);                                                                              \
+    }                                                                                                                  \
     static const CRuntimeClassRegistration g_registration##class_name(RUNTIME_CLASS(class_name));
 
 class PLATFORM_API CArchiveException : public CException {

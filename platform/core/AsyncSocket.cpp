@@ -439,9 +439,10 @@ BOOL CAsyncSocket::StartWatching(long events, unsigned stateFlags)
         return TRUE;  // a thread that is ending: the socket works, without notifications
     CAsyncSocketNotifier& notifier = CAsyncSocketNotifier::Instance();
     const uint64_t key = notifier.Register(this, m_ownerSink);
-    const platform::detail::FdWatchId watchId = platform::detail::WatchFd(
-        static_cast<int>(m_hSocket), 0,
-        [key](int, unsigned readyEvents) { CAsyncSocketNotifier::Instance().OnWatch(key, readyEvents); });
+    const platform::detail::FdWatchId watchId =
+        platform::detail::WatchFd(static_cast<int>(m_hSocket), 0, [key](int, unsigned readyEvents) {
+            CAsyncSocketNotifier::Instance().OnWatch(key, readyEvents);
+        });
     if (!watchId) {
         notifier.Forget(key);
         return TRUE;
@@ -869,20 +870,31 @@ namespace platform {
 const char* AsyncSocketReceiveErrorText(int error)
 {
     switch (error) {
-    case WSANOTINITIALISED: return "A successful AfxSocketInit must occur before using this API.";
-    case WSAENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
-    case WSAEINPROGRESS: return "A blocking Windows Sockets call is in progress.";
-    case WSAENOTCONN: return "The socket is not connected.";
-    case WSAENOTSOCK: return "The descriptor is not a socket.";
-    case WSAEOPNOTSUPP: return "MSG_OOB was given, but the socket is not of type SOCK_STREAM.";
+    case WSANOTINITIALISED:
+        return "A successful AfxSocketInit must occur before using this API.";
+    case WSAENETDOWN:
+        return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case WSAEINPROGRESS:
+        return "A blocking Windows Sockets call is in progress.";
+    case WSAENOTCONN:
+        return "The socket is not connected.";
+    case WSAENOTSOCK:
+        return "The descriptor is not a socket.";
+    case WSAEOPNOTSUPP:
+        return "MSG_OOB was given, but the socket is not of type SOCK_STREAM.";
     case WSAESHUTDOWN:
         return "The socket has been shut down; it is not possible to call Receive on a socket after ShutDown has "
                "been invoked with nHow set to 0 or 2.";
-    case WSAEMSGSIZE: return "The datagram was too large to fit into the specified buffer and was truncated.";
-    case WSAEINVAL: return "The socket has not been bound with Bind.";
-    case WSAECONNABORTED: return "The virtual circuit was aborted due to timeout or other failure.";
-    case WSAECONNRESET: return "The virtual circuit was reset by the remote side.";
-    default: return nullptr;
+    case WSAEMSGSIZE:
+        return "The datagram was too large to fit into the specified buffer and was truncated.";
+    case WSAEINVAL:
+        return "The socket has not been bound with Bind.";
+    case WSAECONNABORTED:
+        return "The virtual circuit was aborted due to timeout or other failure.";
+    case WSAECONNRESET:
+        return "The virtual circuit was reset by the remote side.";
+    default:
+        return nullptr;
     }
 }
 

@@ -156,15 +156,15 @@ private:
     void Rearm(unsigned armFlags);
     int SocketType() const { return m_socketType; }
 
-    std::atomic<uint64_t> m_key{0};  // this socket's entry with the notifier, 0 = none
-    std::atomic<uint64_t> m_watchId{0};  // the fd watch on the owner thread, 0 = none
-    DWORD m_ownerThread = 0;         // thread that gets the notifications
-    HWND m_ownerSink = nullptr;      // that thread's notification window (cross-thread requests)
-    int m_socketType = 0;            // SOCK_STREAM or SOCK_DGRAM
-    std::atomic<long> m_events{0};   // FD_* bits selected
-    std::atomic<unsigned> m_state{0};  // armed events and connection state (AsyncSocket.cpp)
+    std::atomic<uint64_t> m_key{0};           // this socket's entry with the notifier, 0 = none
+    std::atomic<uint64_t> m_watchId{0};       // the fd watch on the owner thread, 0 = none
+    DWORD m_ownerThread = 0;                  // thread that gets the notifications
+    HWND m_ownerSink = nullptr;               // that thread's notification window (cross-thread requests)
+    int m_socketType = 0;                     // SOCK_STREAM or SOCK_DGRAM
+    std::atomic<long> m_events{0};            // FD_* bits selected
+    std::atomic<unsigned> m_state{0};         // armed events and connection state (AsyncSocket.cpp)
     std::atomic<bool> m_updatePosted{false};  // a watch update waits in the owner's queue
-    unsigned m_watchedEvents = 0;    // owner thread: what the fd watch waits for now
+    unsigned m_watchedEvents = 0;             // owner thread: what the fd watch waits for now
 };
 
 namespace platform {

@@ -484,7 +484,8 @@ public:
             size_t end = i + 1;
             while (end < m_str.size() && IsTrailingUnit(m_str[end]))
                 ++end;
-            std::reverse(m_str.begin() + static_cast<std::ptrdiff_t>(i), m_str.begin() + static_cast<std::ptrdiff_t>(end));
+            std::reverse(m_str.begin() + static_cast<std::ptrdiff_t>(i),
+                         m_str.begin() + static_cast<std::ptrdiff_t>(end));
             i = end;
         }
         std::reverse(m_str.begin(), m_str.end());

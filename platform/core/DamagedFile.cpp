@@ -42,8 +42,7 @@ std::string KeepDamagedFile(const std::string& path)
 
 std::string CopyDamagedFile(const std::string& path)
 {
-    return PlaceBesideItself(path,
-                             [](const char* from, const char* to) { return CopyFile(from, to, TRUE) != FALSE; });
+    return PlaceBesideItself(path, [](const char* from, const char* to) { return CopyFile(from, to, TRUE) != FALSE; });
 }
 
 }  // namespace platform

@@ -61,29 +61,42 @@ CFileException::CFileException(int cause, LONG osError, LPCSTR fileName)
 int CFileException::OsErrorToException(LONG osError)
 {
     switch (osError) {
-    case ERROR_SUCCESS: return none;
-    case ERROR_FILE_NOT_FOUND: return fileNotFound;
+    case ERROR_SUCCESS:
+        return none;
+    case ERROR_FILE_NOT_FOUND:
+        return fileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY: return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+    case ERROR_DIRECTORY:
+        return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: return accessDenied;
-    case ERROR_INVALID_HANDLE: return invalidFile;
-    case ERROR_NEGATIVE_SEEK: return badSeek;
+    case ERROR_FILE_EXISTS:
+        return accessDenied;
+    case ERROR_INVALID_HANDLE:
+        return invalidFile;
+    case ERROR_NEGATIVE_SEEK:
+        return badSeek;
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
-    case ERROR_GEN_FAILURE: return hardIO;
-    case ERROR_SHARING_VIOLATION: return sharingViolation;
-    case ERROR_LOCK_VIOLATION: return lockViolation;
+    case ERROR_GEN_FAILURE:
+        return hardIO;
+    case ERROR_SHARING_VIOLATION:
+        return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+        return lockViolation;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return diskFull;
-    case ERROR_HANDLE_EOF: return endOfFile;
-    default: return genericException;
+    case ERROR_HANDLE_DISK_FULL:
+        return diskFull;
+    case ERROR_HANDLE_EOF:
+        return endOfFile;
+    default:
+        return genericException;
     }
 }
 
@@ -156,10 +169,17 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error)
 
     int flags = 0;
     switch (openFlags & kAccessMask) {
-    case modeRead: flags = O_RDONLY; break;
-    case modeWrite: flags = O_WRONLY; break;
-    case modeReadWrite: flags = O_RDWR; break;
-    default: return fail(ERROR_INVALID_PARAMETER);
+    case modeRead:
+        flags = O_RDONLY;
+        break;
+    case modeWrite:
+        flags = O_WRONLY;
+        break;
+    case modeReadWrite:
+        flags = O_RDWR;
+        break;
+    default:
+        return fail(ERROR_INVALID_PARAMETER);
     }
     if (openFlags & modeCreate)
         flags |= O_CREAT;  // truncated below, once the sharing check has passed
@@ -245,10 +265,17 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
     CheckOpen();
     int whence;
     switch (from) {
-    case begin: whence = SEEK_SET; break;
-    case current: whence = SEEK_CUR; break;
-    case end: whence = SEEK_END; break;
-    default: CFileException::ThrowOsError(ERROR_INVALID_PARAMETER, m_strFileName);
+    case begin:
+        whence = SEEK_SET;
+        break;
+    case current:
+        whence = SEEK_CUR;
+        break;
+    case end:
+        whence = SEEK_END;
+        break;
+    default:
+        CFileException::ThrowOsError(ERROR_INVALID_PARAMETER, m_strFileName);
     }
     const off_t position = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
     if (position < 0) {

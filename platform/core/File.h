@@ -81,15 +81,15 @@ public:
     BOOL GetErrorMessage(LPSTR buffer, UINT maxError, UINT* helpContext = nullptr) const override;
 
     int m_cause;
-    LONG m_lOsError;     // last-error code (ERROR_*), -1 when none
+    LONG m_lOsError;  // last-error code (ERROR_*), -1 when none
     CString m_strFileName;
 };
 
 // Status of a file: times in whole seconds, m_attribute of CFile::Attribute bits.
 struct CFileStatus {
-    CTime m_ctime;   // status-change time (Linux keeps no creation time)
-    CTime m_mtime;   // last write
-    CTime m_atime;   // last access
+    CTime m_ctime;         // status-change time (Linux keeps no creation time)
+    CTime m_mtime;         // last write
+    CTime m_atime;         // last access
     ULONGLONG m_size = 0;  // bytes
     BYTE m_attribute = 0;
     BYTE m_padding = 0;

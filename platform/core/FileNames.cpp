@@ -62,9 +62,9 @@ std::string MapSystemFileName(const std::string& windowsName)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
         return windowsName;
     const char* extension = windowsName.c_str() + dot;
-    const auto mapping = std::find_if(std::begin(kMappings), std::end(kMappings), [extension](const ExtensionMapping& m) {
-        return strcasecmp(extension, m.windows) == 0;
-    });
+    const auto mapping =
+        std::find_if(std::begin(kMappings), std::end(kMappings),
+                     [extension](const ExtensionMapping& m) { return strcasecmp(extension, m.windows) == 0; });
     if (mapping == std::end(kMappings))
         return windowsName;
     const std::string mapped = windowsName.substr(0, dot) + mapping->linux;

@@ -490,8 +490,7 @@ bool StatEntry(int dirFd, const std::string& name, struct stat& st)
 }
 
 // Lists the entries of a folder that match a name pattern, "." and ".." first, the rest by name.
-DWORD ListMatches(const std::string& dir, const std::string& namePattern,
-                  std::vector<FoundEntry>& found)
+DWORD ListMatches(const std::string& dir, const std::string& namePattern, std::vector<FoundEntry>& found)
 {
     UniqueFd dirFd(fs::OpenFd(dir.c_str(), O_RDONLY | O_DIRECTORY));
     if (!dirFd.IsValid())
@@ -604,8 +603,8 @@ bool MatchFileName(std::string_view pattern, std::string_view name)
 
 std::string FoldNameCase(std::string_view name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         std::string folded(name);
         for (char& c : folded) {
@@ -794,16 +793,14 @@ FileResult FileLock::LockFile(const std::string& path, Mode mode, std::chrono::m
     return Acquire(path, mode, timeout, false);
 }
 
-FileResult FileLock::Acquire(const std::string& path, Mode mode, std::chrono::milliseconds timeout,
-                             bool companion)
+FileResult FileLock::Acquire(const std::string& path, Mode mode, std::chrono::milliseconds timeout, bool companion)
 {
     Unlock();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
     const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     for (;;) {
-        UniqueFd fd(companion ? fs::OpenFd(path.c_str(), O_RDWR | O_CREAT, 0640)
-                              : fs::OpenFd(path.c_str(), O_RDONLY));
+        UniqueFd fd(companion ? fs::OpenFd(path.c_str(), O_RDWR | O_CREAT, 0640) : fs::OpenFd(path.c_str(), O_RDONLY));
         if (!fd.IsValid())
             return {fs::PathErrorFromErrno(errno, path.c_str())};
         auto pause = std::chrono::milliseconds(1);
@@ -822,8 +819,7 @@ FileResult FileLock::Acquire(const std::string& path, Mode mode, std::chrono::mi
             struct stat named;
             if (::fstat(fd.Get(), &held) != 0)
                 return {ErrorFromErrno(errno)};
-            if (fs::StatPath(path.c_str(), named) != 0 || named.st_ino != held.st_ino ||
-                named.st_dev != held.st_dev) {
+            if (fs::StatPath(path.c_str(), named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev) {
                 if (Clock::now() >= deadline)
                     return {ERROR_TIMEOUT};
                 continue;
@@ -914,8 +910,8 @@ BOOL MoveFileEx(LPCSTR existing, LPCSTR target, DWORD flags)
         return platform::FailPath(errno, existing);
     struct stat targetStat;
     const bool targetExists = fs::LstatPath(target, targetStat) == 0;
-    const bool sameEntry = targetExists && targetStat.st_ino == sourceStat.st_ino &&
-                           targetStat.st_dev == sourceStat.st_dev;
+    const bool sameEntry =
+        targetExists && targetStat.st_ino == sourceStat.st_ino && targetStat.st_dev == sourceStat.st_dev;
     if (targetExists && !sameEntry) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING))
             return platform::Fail(ERROR_ALREADY_EXISTS);

@@ -152,12 +152,10 @@ inline constexpr std::chrono::seconds kStaleTemporaryAge{10};
 // synced. mode: permission bits of a new file; a file that exists keeps its own. Temporary files
 // of the same target older than kStaleTemporaryAge are removed first. On failure the old file is
 // untouched and no temporary file remains.
-PLATFORM_API FileResult AtomicWriteFile(const std::string& path, std::string_view bytes,
-                                        unsigned mode = 0640);
+PLATFORM_API FileResult AtomicWriteFile(const std::string& path, std::string_view bytes, unsigned mode = 0640);
 
 // Reads a whole file (at most maxBytes; a longer file fails with ERROR_INVALID_DATA).
-PLATFORM_API FileResult ReadWholeFile(const std::string& path, std::string& bytes,
-                                      size_t maxBytes = 64u << 20);
+PLATFORM_API FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes = 64u << 20);
 
 // Advisory lock between processes (and between descriptors of one process) for
 // read-modify-save sequences on a file. Owned by the caller on one thread; unlocks when it dies.
@@ -186,8 +184,7 @@ public:
     static std::string CompanionPath(const std::string& file);
 
 private:
-    FileResult Acquire(const std::string& path, Mode mode, std::chrono::milliseconds timeout,
-                       bool companion);
+    FileResult Acquire(const std::string& path, Mode mode, std::chrono::milliseconds timeout, bool companion);
 
     int m_fd = -1;
     bool m_removeOnUnlock = false;

@@ -24,7 +24,8 @@ public:
         // One byte at least, so that a block of size 0 still has an address of its own. Only
         // GMEM_ZEROINIT asks for zeros: a block that is about to be filled is not written twice.
         const SIZE_T bytes = size == 0 ? 1 : size;
-        block->bytes.reset(zeroed ? new (std::nothrow) unsigned char[bytes]() : new (std::nothrow) unsigned char[bytes]);
+        block->bytes.reset(zeroed ? new (std::nothrow) unsigned char[bytes]()
+                                  : new (std::nothrow) unsigned char[bytes]);
         if (!block->bytes)
             return nullptr;
         block->size = size;

@@ -168,9 +168,8 @@ bool RemoveHandle(HANDLE handle)
     return true;
 }
 
-std::shared_ptr<KernelObject> FindOrCreateNamed(const std::string& name,
-                                                const std::function<std::shared_ptr<KernelObject>()>& create,
-                                                bool* existed)
+std::shared_ptr<KernelObject>
+FindOrCreateNamed(const std::string& name, const std::function<std::shared_ptr<KernelObject>()>& create, bool* existed)
 {
     NameTable& names = Names();
     std::lock_guard lock(names.lock);

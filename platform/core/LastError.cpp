@@ -32,7 +32,8 @@ constexpr ErrorEntry kErrorTexts[] = {
     {ERROR_READ_FAULT, "The system cannot read from the specified device."},
     {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
     {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
-    {ERROR_LOCK_VIOLATION, "The process cannot access the file because another process has locked a portion of the file."},
+    {ERROR_LOCK_VIOLATION,
+     "The process cannot access the file because another process has locked a portion of the file."},
     {ERROR_HANDLE_EOF, "Reached the end of the file."},
     {ERROR_HANDLE_DISK_FULL, "The disk is full."},
     {ERROR_NOT_SUPPORTED, "The request is not supported."},
@@ -58,9 +59,11 @@ constexpr ErrorEntry kErrorTexts[] = {
     {ERROR_DIRECTORY, "The directory name is invalid."},
     {ERROR_NOT_OWNER, "Attempt to release mutex not owned by caller."},
     {ERROR_TOO_MANY_POSTS, "Too many posts were made to a semaphore."},
-    {ERROR_REGISTRY_QUOTA_LIMIT, "The system has reached the maximum size allowed for the system part of the registry. Additional storage requests will be ignored."},
+    {ERROR_REGISTRY_QUOTA_LIMIT, "The system has reached the maximum size allowed for the system part of the registry. "
+                                 "Additional storage requests will be ignored."},
     {ERROR_INVALID_ADDRESS, "Attempt to access invalid address."},
-    {ERROR_OPERATION_ABORTED, "The I/O operation has been aborted because of either a thread exit or an application request."},
+    {ERROR_OPERATION_ABORTED,
+     "The I/O operation has been aborted because of either a thread exit or an application request."},
     {ERROR_IO_INCOMPLETE, "Overlapped I/O event is not in a signaled state."},
     {ERROR_IO_PENDING, "Overlapped I/O operation is in progress."},
     {ERROR_NOACCESS, "Invalid access to memory location."},
@@ -115,43 +118,71 @@ std::string ErrorText(DWORD error)
 DWORD ErrorFromErrno(int err)
 {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
     // A full disk, an exhausted quota and the process's file-size limit all end a write early.
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
-    case EPIPE: return ERROR_BROKEN_PIPE;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EISDIR: return ERROR_DIRECTORY;
-    case EBUSY: return ERROR_BUSY;
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case EAGAIN: return ERROR_IO_PENDING;
-    case ETIMEDOUT: return ERROR_TIMEOUT;
-    case ECANCELED: return ERROR_OPERATION_ABORTED;
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case EPIPE:
+        return ERROR_BROKEN_PIPE;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case EISDIR:
+        return ERROR_DIRECTORY;
+    case EBUSY:
+        return ERROR_BUSY;
+    case ETXTBSY:
+        return ERROR_SHARING_VIOLATION;
+    case EAGAIN:
+        return ERROR_IO_PENDING;
+    case ETIMEDOUT:
+        return ERROR_TIMEOUT;
+    case ECANCELED:
+        return ERROR_OPERATION_ABORTED;
     case ENODEV:
-    case ENXIO: return ERROR_DEVICE_NOT_CONNECTED;
-    case EIO: return ERROR_GEN_FAILURE;
-    case ENOTSUP: return ERROR_NOT_SUPPORTED;
-    case ECONNREFUSED: return ERROR_CONNECTION_REFUSED;
+    case ENXIO:
+        return ERROR_DEVICE_NOT_CONNECTED;
+    case EIO:
+        return ERROR_GEN_FAILURE;
+    case ENOTSUP:
+        return ERROR_NOT_SUPPORTED;
+    case ECONNREFUSED:
+        return ERROR_CONNECTION_REFUSED;
     case ENETUNREACH:
-    case EHOSTUNREACH: return ERROR_NETWORK_UNREACHABLE;
+    case EHOSTUNREACH:
+        return ERROR_NETWORK_UNREACHABLE;
     case ECONNABORTED:
-    case ECONNRESET: return ERROR_CONNECTION_ABORTED;
-    case ENOEXEC: return ERROR_BAD_FORMAT;
-    case EDEADLK: return ERROR_LOCK_VIOLATION;
-    default: return ERROR_GEN_FAILURE;
+    case ECONNRESET:
+        return ERROR_CONNECTION_ABORTED;
+    case ENOEXEC:
+        return ERROR_BAD_FORMAT;
+    case EDEADLK:
+        return ERROR_LOCK_VIOLATION;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 

@@ -52,9 +52,15 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
     return static_cast<ULONGLONG>(m_position);
 }
 
-ULONGLONG CMemFile::GetPosition() const { return m_position; }
+ULONGLONG CMemFile::GetPosition() const
+{
+    return m_position;
+}
 
-ULONGLONG CMemFile::GetLength() const { return m_data.size(); }
+ULONGLONG CMemFile::GetLength() const
+{
+    return m_data.size();
+}
 
 void CMemFile::SetLength(ULONGLONG newLength)
 {

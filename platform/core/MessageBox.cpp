@@ -41,14 +41,18 @@ platform::MessageBoxHandler Replace(std::shared_ptr<const platform::MessageBoxHa
 int ButtonCount(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OK: return 1;
+    case MB_OK:
+        return 1;
     case MB_OKCANCEL:
     case MB_YESNO:
-    case MB_RETRYCANCEL: return 2;
+    case MB_RETRYCANCEL:
+        return 2;
     case MB_ABORTRETRYIGNORE:
     case MB_YESNOCANCEL:
-    case MB_CANCELTRYCONTINUE: return 3;
-    default: return 1;
+    case MB_CANCELTRYCONTINUE:
+        return 3;
+    default:
+        return 1;
     }
 }
 
@@ -56,13 +60,13 @@ int ButtonCount(UINT type)
 int ButtonAt(UINT type, int index)
 {
     static constexpr int kButtons[][3] = {
-        {IDOK, 0, 0},                           // MB_OK
-        {IDOK, IDCANCEL, 0},                    // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},           // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},                // MB_YESNOCANCEL
-        {IDYES, IDNO, 0},                       // MB_YESNO
-        {IDRETRY, IDCANCEL, 0},                 // MB_RETRYCANCEL
-        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},     // MB_CANCELTRYCONTINUE
+        {IDOK, 0, 0},                        // MB_OK
+        {IDOK, IDCANCEL, 0},                 // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},        // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},             // MB_YESNOCANCEL
+        {IDYES, IDNO, 0},                    // MB_YESNO
+        {IDRETRY, IDCANCEL, 0},              // MB_RETRYCANCEL
+        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},  // MB_CANCELTRYCONTINUE
     };
     const UINT buttons = type & MB_TYPEMASK;
     return buttons < std::size(kButtons) ? kButtons[buttons][index] : IDOK;
@@ -104,7 +108,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    return Show({owner, platform::Utf16ToUtf8(text), caption != nullptr ? platform::Utf16ToUtf8(caption) : "Error", type});
+    return Show(
+        {owner, platform::Utf16ToUtf8(text), caption != nullptr ? platform::Utf16ToUtf8(caption) : "Error", type});
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT /*helpId: no help system behind the box*/)
@@ -152,18 +157,30 @@ int DefaultMessageBoxAnswer(UINT type)
 const char* MessageBoxAnswerName(int answer)
 {
     switch (answer) {
-    case IDOK: return "IDOK";
-    case IDCANCEL: return "IDCANCEL";
-    case IDABORT: return "IDABORT";
-    case IDRETRY: return "IDRETRY";
-    case IDIGNORE: return "IDIGNORE";
-    case IDYES: return "IDYES";
-    case IDNO: return "IDNO";
-    case IDCLOSE: return "IDCLOSE";
-    case IDHELP: return "IDHELP";
-    case IDTRYAGAIN: return "IDTRYAGAIN";
-    case IDCONTINUE: return "IDCONTINUE";
-    default: return "ID?";
+    case IDOK:
+        return "IDOK";
+    case IDCANCEL:
+        return "IDCANCEL";
+    case IDABORT:
+        return "IDABORT";
+    case IDRETRY:
+        return "IDRETRY";
+    case IDIGNORE:
+        return "IDIGNORE";
+    case IDYES:
+        return "IDYES";
+    case IDNO:
+        return "IDNO";
+    case IDCLOSE:
+        return "IDCLOSE";
+    case IDHELP:
+        return "IDHELP";
+    case IDTRYAGAIN:
+        return "IDTRYAGAIN";
+    case IDCONTINUE:
+        return "IDCONTINUE";
+    default:
+        return "ID?";
     }
 }
 

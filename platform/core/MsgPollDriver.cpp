@@ -26,7 +26,8 @@ int PollFds(std::vector<pollfd>& fds, std::optional<std::chrono::steady_clock::t
 {
     timespec timeout{};
     if (deadline) {
-        const auto remaining = std::chrono::ceil<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
+        const auto remaining =
+            std::chrono::ceil<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
         if (remaining.count() > 0) {
             timeout.tv_sec = static_cast<time_t>(remaining.count() / 1000000000);
             timeout.tv_nsec = static_cast<long>(remaining.count() % 1000000000);
@@ -70,7 +71,8 @@ public:
         return false;
     }
 
-    void Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline) override
+    void Wait(std::unique_lock<std::mutex>& lock,
+              std::optional<std::chrono::steady_clock::time_point> deadline) override
     {
         // Both created lazily: threads that never sleep need neither.
         m_eventFd = m_queue.OwnerWakeFd().OpenLocked();

@@ -64,7 +64,8 @@ public:
 
     bool IsQt() const override { return true; }
     bool WakeLocked() override;
-    void Wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline) override;
+    void Wait(std::unique_lock<std::mutex>& lock,
+              std::optional<std::chrono::steady_clock::time_point> deadline) override;
     void Yield() override;
     void OnTimersChanged() override;
     void OnWatchesChanged() override;
@@ -109,7 +110,7 @@ private:
     DrainTarget m_target;
     DeadlineTimer m_deadlineTimer;
     std::unique_ptr<QSocketNotifier> m_deadlineNotifier;  // on m_deadlineTimer, when it is valid
-    QTimer m_timer;                                        // otherwise
+    QTimer m_timer;                                       // otherwise
     QMetaObject::Connection m_applicationGone;
     bool m_drainPending = false;  // guarded by the queue mutex: a drain event is queued in Qt
 
@@ -301,7 +302,8 @@ void QtDriver::OnWatchesChanged()
     const std::vector<FdWatch>& watches = m_queue.Watches();
     // Notifiers of removed watches: retired, since this may run inside their own callback.
     for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
-        const bool alive = std::any_of(watches.begin(), watches.end(), [&](const FdWatch& w) { return w.id == it->first; });
+        const bool alive =
+            std::any_of(watches.begin(), watches.end(), [&](const FdWatch& w) { return w.id == it->first; });
         if (alive) {
             ++it;
             continue;

@@ -157,9 +157,12 @@ bool MessageFilter::AcceptsMessage(UINT message) const
 bool MessageFilter::AcceptsWindow(HWND hwnd) const
 {
     switch (m_mode) {
-    case Mode::kAny: return true;
-    case Mode::kThreadOnly: return hwnd == nullptr;
-    case Mode::kWindow: return std::find(m_windows.begin(), m_windows.end(), hwnd) != m_windows.end();
+    case Mode::kAny:
+        return true;
+    case Mode::kThreadOnly:
+        return hwnd == nullptr;
+    case Mode::kWindow:
+        return std::find(m_windows.begin(), m_windows.end(), hwnd) != m_windows.end();
     }
     return false;
 }
@@ -381,9 +384,8 @@ void ThreadQueue::Reply(SentMessage& sent, LRESULT result, bool targetGone)
         sender.m_sendCv.notify_all();
 }
 
-ThreadQueue::SendResult ThreadQueue::Send(ThreadQueue& target, HWND hwnd, UINT message, WPARAM wParam,
-                                          LPARAM lParam, UINT flags, std::optional<Clock::time_point> deadline,
-                                          LRESULT* result)
+ThreadQueue::SendResult ThreadQueue::Send(ThreadQueue& target, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT flags, std::optional<Clock::time_point> deadline, LRESULT* result)
 {
     auto sent = std::make_shared<SentMessage>();
     sent->hwnd = hwnd;
@@ -539,11 +541,10 @@ bool ThreadQueue::Retrieve(const MessageFilter& filter, unsigned flags, MSG* out
     // Timers are the lowest priority: only when no accepted posted message waits.
     if (filter.AcceptsMessage(WM_TIMER)) {
         m_timers.CollectExpired(Clock::now());
-        const TimerQueue::Timer* timer =
-            m_timers.FirstReady([&](HWND hwnd) { return filter.AcceptsWindow(hwnd); });
+        const TimerQueue::Timer* timer = m_timers.FirstReady([&](HWND hwnd) { return filter.AcceptsWindow(hwnd); });
         if (timer) {
-            *out = MSG{timer->hwnd, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc), MessageTime(),
-                       POINT{0, 0}};
+            *out = MSG{timer->hwnd,   WM_TIMER,   timer->id, reinterpret_cast<LPARAM>(timer->proc),
+                       MessageTime(), POINT{0, 0}};
             if (flags & kRemove)
                 m_timers.Consume(timer->hwnd, timer->id);
             return true;

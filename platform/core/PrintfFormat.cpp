@@ -16,7 +16,20 @@ namespace {
 // Largest width or precision written as digits; larger ones only waste memory.
 constexpr long kMaxFieldSize = 65535;
 
-enum class Length { None, Char, Short, Long, LongLong, LongDouble, IntMax, Size, PtrDiff, Windows64, Windows32, WindowsPtr };
+enum class Length {
+    None,
+    Char,
+    Short,
+    Long,
+    LongLong,
+    LongDouble,
+    IntMax,
+    Size,
+    PtrDiff,
+    Windows64,
+    Windows32,
+    WindowsPtr
+};
 
 // One conversion of a format. Offsets index the format text.
 struct Directive {
@@ -137,9 +150,9 @@ private:
         };
         // Longest first so that "hh" wins over "h" and "I64" over "I".
         static constexpr Modifier kModifiers[] = {
-            {"hh", Length::Char}, {"ll", Length::LongLong}, {"I64", Length::Windows64}, {"I32", Length::Windows32},
-            {"h", Length::Short}, {"l", Length::Long},     {"q", Length::LongLong},      {"L", Length::LongDouble},
-            {"j", Length::IntMax}, {"z", Length::Size},    {"t", Length::PtrDiff},       {"I", Length::WindowsPtr},
+            {"hh", Length::Char},  {"ll", Length::LongLong}, {"I64", Length::Windows64}, {"I32", Length::Windows32},
+            {"h", Length::Short},  {"l", Length::Long},      {"q", Length::LongLong},    {"L", Length::LongDouble},
+            {"j", Length::IntMax}, {"z", Length::Size},      {"t", Length::PtrDiff},     {"I", Length::WindowsPtr},
         };
         for (const Modifier& modifier : kModifiers) {
             const size_t size = std::strlen(modifier.text);
@@ -155,9 +168,21 @@ private:
     {
         const Length l = d.length;
         switch (d.conversion) {
-        case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
             return l != Length::LongDouble;
-        case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
             return l == Length::None || l == Length::Long || l == Length::LongDouble;
         case 'c':
         case 's':
@@ -221,18 +246,30 @@ bool ScanFormat(const char* format, ScanRules rules, std::vector<Directive>& dir
 const char* GlibcLength(Length length)
 {
     switch (length) {
-    case Length::None: return "";
-    case Length::Char: return "hh";
-    case Length::Short: return "h";
-    case Length::Long: return "l";
-    case Length::LongLong: return "ll";
-    case Length::LongDouble: return "L";
-    case Length::IntMax: return "j";
-    case Length::Size: return "z";
-    case Length::PtrDiff: return "t";
-    case Length::Windows64: return "ll";
-    case Length::Windows32: return "";
-    case Length::WindowsPtr: return "z";
+    case Length::None:
+        return "";
+    case Length::Char:
+        return "hh";
+    case Length::Short:
+        return "h";
+    case Length::Long:
+        return "l";
+    case Length::LongLong:
+        return "ll";
+    case Length::LongDouble:
+        return "L";
+    case Length::IntMax:
+        return "j";
+    case Length::Size:
+        return "z";
+    case Length::PtrDiff:
+        return "t";
+    case Length::Windows64:
+        return "ll";
+    case Length::Windows32:
+        return "";
+    case Length::WindowsPtr:
+        return "z";
     }
     return "";
 }
@@ -283,7 +320,8 @@ std::string FormatOne(const std::string& directive, Value value)
 // Pads a UTF-16 piece to the field width (in UTF-16 units).
 void AppendPadded(std::u16string& out, const std::u16string& piece, long width, bool leftAlign)
 {
-    const size_t padding = width > 0 && static_cast<size_t>(width) > piece.size() ? static_cast<size_t>(width) - piece.size() : 0;
+    const size_t padding =
+        width > 0 && static_cast<size_t>(width) > piece.size() ? static_cast<size_t>(width) - piece.size() : 0;
     if (!leftAlign)
         out.append(padding, u' ');
     out += piece;
@@ -293,9 +331,7 @@ void AppendPadded(std::u16string& out, const std::u16string& piece, long width, 
 
 class WideFormatter {
 public:
-    WideFormatter(const char16_t* format, Arguments& args) : m_format(format), m_args(args)
-    {
-    }
+    WideFormatter(const char16_t* format, Arguments& args) : m_format(format), m_args(args) {}
 
     std::u16string Run(const std::vector<Directive>& directives)
     {
@@ -337,7 +373,10 @@ private:
         }
     }
 
-    bool IsNarrow(const Directive& d) const { return d.conversion == 'S' || d.conversion == 'C' || d.length == Length::Short; }
+    bool IsNarrow(const Directive& d) const
+    {
+        return d.conversion == 'S' || d.conversion == 'C' || d.length == Length::Short;
+    }
 
     void AppendString(const Directive& d, bool leftAlign)
     {
@@ -361,7 +400,8 @@ private:
     {
         const int value = va_arg(m_args.list, int);
         // A narrow character is taken as Latin-1: a lone byte of UTF-8 has no meaning.
-        const char16_t unit = IsNarrow(d) ? static_cast<char16_t>(static_cast<unsigned char>(value)) : static_cast<char16_t>(value);
+        const char16_t unit =
+            IsNarrow(d) ? static_cast<char16_t>(static_cast<unsigned char>(value)) : static_cast<char16_t>(value);
         AppendPadded(m_out, std::u16string(1, unit), d.width, leftAlign);
     }
 
@@ -381,31 +421,45 @@ private:
         case 'd':
         case 'i':
             switch (d.length) {
-            case Length::Long: return FormatOne(directive, va_arg(list, long));
+            case Length::Long:
+                return FormatOne(directive, va_arg(list, long));
             case Length::LongLong:
-            case Length::Windows64: return FormatOne(directive, va_arg(list, long long));
-            case Length::IntMax: return FormatOne(directive, va_arg(list, intmax_t));
+            case Length::Windows64:
+                return FormatOne(directive, va_arg(list, long long));
+            case Length::IntMax:
+                return FormatOne(directive, va_arg(list, intmax_t));
             case Length::Size:
-            case Length::WindowsPtr: return FormatOne(directive, va_arg(list, ptrdiff_t));
-            case Length::PtrDiff: return FormatOne(directive, va_arg(list, ptrdiff_t));
-            default: return FormatOne(directive, va_arg(list, int));
+            case Length::WindowsPtr:
+                return FormatOne(directive, va_arg(list, ptrdiff_t));
+            case Length::PtrDiff:
+                return FormatOne(directive, va_arg(list, ptrdiff_t));
+            default:
+                return FormatOne(directive, va_arg(list, int));
             }
         case 'o':
         case 'u':
         case 'x':
         case 'X':
             switch (d.length) {
-            case Length::Long: return FormatOne(directive, va_arg(list, unsigned long));
+            case Length::Long:
+                return FormatOne(directive, va_arg(list, unsigned long));
             case Length::LongLong:
-            case Length::Windows64: return FormatOne(directive, va_arg(list, unsigned long long));
-            case Length::IntMax: return FormatOne(directive, va_arg(list, uintmax_t));
+            case Length::Windows64:
+                return FormatOne(directive, va_arg(list, unsigned long long));
+            case Length::IntMax:
+                return FormatOne(directive, va_arg(list, uintmax_t));
             case Length::Size:
-            case Length::WindowsPtr: return FormatOne(directive, va_arg(list, size_t));
-            case Length::PtrDiff: return FormatOne(directive, va_arg(list, ptrdiff_t));
-            default: return FormatOne(directive, va_arg(list, unsigned int));
+            case Length::WindowsPtr:
+                return FormatOne(directive, va_arg(list, size_t));
+            case Length::PtrDiff:
+                return FormatOne(directive, va_arg(list, ptrdiff_t));
+            default:
+                return FormatOne(directive, va_arg(list, unsigned int));
             }
-        case 'p': return FormatOne(directive, va_arg(list, void*));
-        case 'm': return FormatOne(directive, 0);
+        case 'p':
+            return FormatOne(directive, va_arg(list, void*));
+        case 'm':
+            return FormatOne(directive, 0);
         default:
             if (d.length == Length::LongDouble)
                 return FormatOne(directive, va_arg(list, long double));

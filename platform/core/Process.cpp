@@ -86,7 +86,8 @@ public:
         platform::SetCurrentThreadName("kv-reaper");
         WaitUntilEnded();
         siginfo_t info{};
-        const int reaped = RetryOnEintr([&] { return waitid(P_PIDFD, static_cast<id_t>(m_pidfd.Get()), &info, WEXITED); });
+        const int reaped =
+            RetryOnEintr([&] { return waitid(P_PIDFD, static_cast<id_t>(m_pidfd.Get()), &info, WEXITED); });
         DWORD exitCode = kLostExitCode;
         if (reaped == 0) {
             if (info.si_code == CLD_EXITED) {
@@ -146,9 +147,9 @@ private:
 };
 
 struct SpawnRequest {
-    std::string program;            // a path (with '/'), or a bare name looked up along PATH
-    std::vector<std::string> argv;  // as the child sees them
-    std::string workingDirectory;   // empty: the caller's
+    std::string program;                   // a path (with '/'), or a bare name looked up along PATH
+    std::vector<std::string> argv;         // as the child sees them
+    std::string workingDirectory;          // empty: the caller's
     std::vector<std::string> environment;  // the child's whole environment, "NAME=value"
 };
 
@@ -235,9 +236,10 @@ std::shared_ptr<ProcessObject> Spawn(SpawnRequest request)
     std::vector<char*> envp = PointerArray(request.environment);
     pid_t pid = 0;
     const bool searchPath = request.program.find('/') == std::string::npos;
-    const int error = searchPath
-        ? posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data())
-        : posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+    const int error =
+        searchPath
+            ? posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data())
+            : posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
     if (error != 0) {
         platform::SetLastErrorFromErrno(error);
         return nullptr;
@@ -310,8 +312,8 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     }
     SpawnRequest request;
     request.argv = commandLine ? platform::SplitCommandLine(commandLine) : std::vector<std::string>{};
-    const std::string program = applicationName ? std::string(applicationName)
-                                                : (request.argv.empty() ? std::string() : request.argv.front());
+    const std::string program =
+        applicationName ? std::string(applicationName) : (request.argv.empty() ? std::string() : request.argv.front());
     if (program.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -322,8 +324,8 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
         request.argv.front() = platform::MapSystemFileName(program);
     request.program = ResolveProgram(program);
     request.workingDirectory = currentDirectory ? currentDirectory : "";
-    request.environment = environment ? ParseEnvironmentBlock(static_cast<const char*>(environment))
-                                      : platform::EnvironmentSnapshot();
+    request.environment =
+        environment ? ParseEnvironmentBlock(static_cast<const char*>(environment)) : platform::EnvironmentSnapshot();
 
     const auto process = Spawn(std::move(request));
     if (!process)

@@ -58,8 +58,8 @@ typedef STARTUPINFOA* LPSTARTUPINFOA;
 typedef STARTUPINFOA* LPSTARTUPINFO;
 
 struct PROCESS_INFORMATION {
-    HANDLE hProcess;   // waitable; the caller closes it
-    HANDLE hThread;    // a second handle to the same process (its main thread ends with it)
+    HANDLE hProcess;  // waitable; the caller closes it
+    HANDLE hThread;   // a second handle to the same process (its main thread ends with it)
     DWORD dwProcessId;
     DWORD dwThreadId;  // the main thread's id, which is the pid on Linux
 };

@@ -46,7 +46,8 @@ bool ListProcessIds(std::vector<DWORD>& ids, size_t room)
         return false;
     while (const dirent* entry = ::readdir(proc)) {
         const std::string_view name(entry->d_name);
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        if (name.empty() ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
             continue;
         ids.push_back(static_cast<DWORD>(std::stoul(std::string(name))));
     }

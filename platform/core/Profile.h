@@ -25,8 +25,8 @@
 // all keys of the section, as NUL-separated names ending in a double NUL. Returns the bytes
 // copied without the (last) NUL; when the buffer is too small the text is cut and size - 1
 // (size - 2 for lists) returned, with ERROR_MORE_DATA.
-PLATFORM_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                           LPSTR buffer, DWORD size, LPCSTR fileName);
+PLATFORM_API DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                                           LPCSTR fileName);
 // The value's leading decimal digits with an optional sign (non-numeric text gives 0); the
 // default when the key is missing or empty.
 PLATFORM_API UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);

@@ -281,8 +281,8 @@ LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
-                    PHKEY result, LPDWORD disposition)
+LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES, PHKEY result,
+                    LPDWORD disposition)
 {
     if (!result || !subKey)
         return Result(ERROR_INVALID_PARAMETER);
@@ -336,8 +336,7 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result)
 {
     if (result && (!subKey || !*subKey))
         return RegOpenKey(key, subKey, result);
-    return RegCreateKeyEx(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, result,
-                          nullptr);
+    return RegCreateKeyEx(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, result, nullptr);
 }
 
 LONG RegCloseKey(HKEY key)
@@ -421,8 +420,8 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize)
     return RegEnumKeyEx(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type,
-                  LPBYTE data, LPDWORD dataSize)
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type, LPBYTE data,
+                  LPDWORD dataSize)
 {
     if (!valueName || !valueNameSize || (data && !dataSize))
         return Result(ERROR_INVALID_PARAMETER);

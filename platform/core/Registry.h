@@ -124,9 +124,8 @@ typedef DWORD REGSAM;
 PLATFORM_API LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
 // Opens the key, creating it and every missing key above it; *disposition tells which.
 // Creating needs KEY_CREATE_SUB_KEY on `key`.
-PLATFORM_API LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                                 REGSAM desired, LPSECURITY_ATTRIBUTES securityAttributes, PHKEY result,
-                                 LPDWORD disposition);
+PLATFORM_API LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM desired,
+                                 LPSECURITY_ATTRIBUTES securityAttributes, PHKEY result, LPDWORD disposition);
 // The 16-bit forms: full access; subKey NULL or "" returns `key` itself.
 PLATFORM_API LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
 PLATFORM_API LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result);
@@ -145,17 +144,17 @@ PLATFORM_API LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWOR
 // *nameSize: buffer size in bytes with the NUL on entry, name length without it on return.
 // ERROR_NO_MORE_ITEMS past the last subkey; ERROR_MORE_DATA when the name does not fit.
 // *lastWriteTime is the store file's last-write time.
-PLATFORM_API LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
-                               LPSTR keyClass, LPDWORD classSize, FILETIME* lastWriteTime);
+PLATFORM_API LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
+                               LPDWORD classSize, FILETIME* lastWriteTime);
 PLATFORM_API LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
 PLATFORM_API LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
                                LPDWORD type, LPBYTE data, LPDWORD dataSize);
 // Counts, and maximum lengths of subkey names and value names (bytes without the NUL) and of
 // value data (bytes). Keys have no class: its length is 0.
-PLATFORM_API LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved,
-                                  LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
-                                  LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
-                                  LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
+PLATFORM_API LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved, LPDWORD subKeys,
+                                  LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                                  LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
+                                  FILETIME* lastWriteTime);
 PLATFORM_API LONG RegDeleteValue(HKEY key, LPCSTR valueName);
 // Deletes a key without subkeys (ERROR_ACCESS_DENIED when it has some, as on Windows). As on
 // Windows the rights of `key` do not matter. "" deletes the key of the handle itself.

@@ -255,10 +255,18 @@ private:
                 break;
             const char escaped = line[at++];
             switch (escaped) {
-            case '\\': text.push_back('\\'); break;
-            case '"': text.push_back('"'); break;
-            case 'n': text.push_back('\n'); break;
-            case 'r': text.push_back('\r'); break;
+            case '\\':
+                text.push_back('\\');
+                break;
+            case '"':
+                text.push_back('"');
+                break;
+            case 'n':
+                text.push_back('\n');
+                break;
+            case 'r':
+                text.push_back('\r');
+                break;
             default:
                 SetError(std::string("an unknown escape \"\\") + escaped + "\" in a text");
                 return false;
@@ -393,11 +401,20 @@ void AppendQuoted(std::string& out, std::string_view text)
     out.push_back('"');
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out.push_back(c);
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     out.push_back('"');
@@ -427,8 +444,8 @@ bool AppendValue(std::string& out, const Value& value, size_t maxBytes)
     if (IsPlainText(value)) {
         AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
-        const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                             (static_cast<DWORD>(value.data[3]) << 24);
+        const DWORD number =
+            value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
         char text[16];
         std::snprintf(text, sizeof text, "dword:%08x", number);
         out += text;
@@ -479,7 +496,7 @@ bool AppendRoot(std::string& out, const KeyNode& root, size_t maxBytes)
     struct Level {
         const KeyNode* node;
         std::map<std::string, std::unique_ptr<KeyNode>>::const_iterator next;  // next subkey to visit
-        size_t pathSize;                                                         // of the node's path
+        size_t pathSize;                                                       // of the node's path
     };
     std::vector<Level> levels{{&root, root.subkeys.begin(), path.size()}};
     while (!levels.empty()) {

@@ -163,15 +163,23 @@ void SetComPortDevice(unsigned comNumber, const std::string& devicePath)
 DWORD SerialLastError(const SerialResult& result)
 {
     switch (result.error) {
-    case SerialError::None: return ERROR_SUCCESS;
-    case SerialError::NotFound: return ERROR_FILE_NOT_FOUND;
+    case SerialError::None:
+        return ERROR_SUCCESS;
+    case SerialError::NotFound:
+        return ERROR_FILE_NOT_FOUND;
     case SerialError::Busy:
-    case SerialError::AccessDenied: return ERROR_ACCESS_DENIED;
-    case SerialError::NotSerialPort: return ERROR_INVALID_FUNCTION;
-    case SerialError::UnsupportedBaudRate: return ERROR_INVALID_PARAMETER;
-    case SerialError::ConfigureFailed: return ERROR_GEN_FAILURE;
-    case SerialError::Hangup: return ERROR_DEVICE_NOT_CONNECTED;
-    case SerialError::IoError: return result.osError ? ErrorFromErrno(result.osError) : ERROR_GEN_FAILURE;
+    case SerialError::AccessDenied:
+        return ERROR_ACCESS_DENIED;
+    case SerialError::NotSerialPort:
+        return ERROR_INVALID_FUNCTION;
+    case SerialError::UnsupportedBaudRate:
+        return ERROR_INVALID_PARAMETER;
+    case SerialError::ConfigureFailed:
+        return ERROR_GEN_FAILURE;
+    case SerialError::Hangup:
+        return ERROR_DEVICE_NOT_CONNECTED;
+    case SerialError::IoError:
+        return result.osError ? ErrorFromErrno(result.osError) : ERROR_GEN_FAILURE;
     }
     return ERROR_GEN_FAILURE;
 }
@@ -180,15 +188,33 @@ std::string SerialResultText(const SerialResult& result)
 {
     const char* what = "ok";
     switch (result.error) {
-    case SerialError::None: what = "ok"; break;
-    case SerialError::NotFound: what = "not found (no such device or no COM mapping)"; break;
-    case SerialError::Busy: what = "busy (held by another program or port)"; break;
-    case SerialError::AccessDenied: what = "access denied"; break;
-    case SerialError::NotSerialPort: what = "not a serial device"; break;
-    case SerialError::UnsupportedBaudRate: what = "the device cannot run at this baud rate"; break;
-    case SerialError::ConfigureFailed: what = "the device refused the settings"; break;
-    case SerialError::Hangup: what = "the device is gone"; break;
-    case SerialError::IoError: what = "input/output error"; break;
+    case SerialError::None:
+        what = "ok";
+        break;
+    case SerialError::NotFound:
+        what = "not found (no such device or no COM mapping)";
+        break;
+    case SerialError::Busy:
+        what = "busy (held by another program or port)";
+        break;
+    case SerialError::AccessDenied:
+        what = "access denied";
+        break;
+    case SerialError::NotSerialPort:
+        what = "not a serial device";
+        break;
+    case SerialError::UnsupportedBaudRate:
+        what = "the device cannot run at this baud rate";
+        break;
+    case SerialError::ConfigureFailed:
+        what = "the device refused the settings";
+        break;
+    case SerialError::Hangup:
+        what = "the device is gone";
+        break;
+    case SerialError::IoError:
+        what = "input/output error";
+        break;
     }
     std::string text = what;
     if (result.osError != 0) {
@@ -216,11 +242,15 @@ SerialResult OpenFailure(int err)
     case ENOENT:
     case ENXIO:
     case ENODEV:
-    case ENOTDIR: return Fail(SerialError::NotFound, err);
-    case EBUSY: return Fail(SerialError::Busy, err);
+    case ENOTDIR:
+        return Fail(SerialError::NotFound, err);
+    case EBUSY:
+        return Fail(SerialError::Busy, err);
     case EACCES:
-    case EPERM: return Fail(SerialError::AccessDenied, err);
-    default: return Fail(SerialError::IoError, err);
+    case EPERM:
+        return Fail(SerialError::AccessDenied, err);
+    default:
+        return Fail(SerialError::IoError, err);
     }
 }
 
@@ -268,11 +298,10 @@ struct BaudConstant {
     unsigned constant;
 };
 constexpr BaudConstant kBaudConstants[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-    {576000, B576000}, {921600, B921600}, {1000000, B1000000},
+    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},         {200, B200},
+    {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},     {2400, B2400},       {4800, B4800},
+    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},   {230400, B230400},
+    {460800, B460800}, {500000, B500000}, {576000, B576000}, {921600, B921600}, {1000000, B1000000},
 };
 
 termios2 BuildTermios(const CSerialSettings& settings)
@@ -285,10 +314,18 @@ termios2 BuildTermios(const CSerialSettings& settings)
     t.c_lflag = 0;
     t.c_cflag = CREAD | CLOCAL;
     switch (settings.dataBits) {
-    case 5: t.c_cflag |= CS5; break;
-    case 6: t.c_cflag |= CS6; break;
-    case 7: t.c_cflag |= CS7; break;
-    default: t.c_cflag |= CS8; break;
+    case 5:
+        t.c_cflag |= CS5;
+        break;
+    case 6:
+        t.c_cflag |= CS6;
+        break;
+    case 7:
+        t.c_cflag |= CS7;
+        break;
+    default:
+        t.c_cflag |= CS8;
+        break;
     }
     if (settings.parity == 'E' || settings.parity == 'O')
         t.c_cflag |= PARENB | (settings.parity == 'O' ? PARODD : 0);
@@ -318,9 +355,7 @@ bool RateMatches(DWORD asked, DWORD actual)
 
 // ---- Wake-up -------------------------------------------------------------------------------
 
-CSerialWakeup::CSerialWakeup() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{
-}
+CSerialWakeup::CSerialWakeup() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 CSerialWakeup::~CSerialWakeup()
 {
@@ -364,8 +399,7 @@ bool CSerialReadWatch::Start(const CSerialTransport& transport, std::function<vo
     const int fd = transport.ReadableFd();
     if (fd < 0 || !onReadable)
         return false;
-    m_id = detail::WatchFd(fd, detail::kFdRead,
-                           [callback = std::move(onReadable)](int, unsigned) { callback(); });
+    m_id = detail::WatchFd(fd, detail::kFdRead, [callback = std::move(onReadable)](int, unsigned) { callback(); });
     return m_id != 0;
 }
 
@@ -410,16 +444,17 @@ public:
         const auto start = std::chrono::steady_clock::now();
         for (;;) {
             pollfd fds[2] = {
-                {m_fd.Get(), static_cast<short>(((interest & kSerialReadable) ? POLLIN : 0) |
-                                                ((interest & kSerialWritable) ? POLLOUT : 0)),
+                {m_fd.Get(),
+                 static_cast<short>(((interest & kSerialReadable) ? POLLIN : 0) |
+                                    ((interest & kSerialWritable) ? POLLOUT : 0)),
                  0},
                 {wakeup.Fd(), POLLIN, 0},
             };
             int timeout = -1;
             if (msTimeout != INFINITE) {
-                const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now() - start)
-                                       .count();
+                const auto spent =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                        .count();
                 timeout = static_cast<int>(std::max<long long>(0, static_cast<long long>(msTimeout) - spent));
             }
             if (lineEvents && HasPendingLineEvents())

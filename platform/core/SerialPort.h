@@ -118,8 +118,8 @@ struct CSerialSettings {
     // The RTS line: off, on, or handshake (asserted while the port can take bytes; with
     // ctsOutputFlow the driver drives it).
     SerialLineControl rts = SerialLineControl::Handshake;
-    bool dtrOn = false;          // the DTR line while the port is open
-    bool ctsOutputFlow = true;   // the driver sends only while CTS is on (RTS/CTS handshake)
+    bool dtrOn = false;         // the DTR line while the port is open
+    bool ctsOutputFlow = true;  // the driver sends only while CTS is on (RTS/CTS handshake)
 };
 
 // ---- Wake-up ---------------------------------------------------------------------------------
@@ -148,11 +148,11 @@ private:
 
 // What Wait is asked for and reports (bits).
 enum : DWORD {
-    kSerialReadable = 0x01,    // bytes can be read
-    kSerialWritable = 0x02,    // bytes can be written
-    kSerialLineEvent = 0x04,   // TakeLineEvents has something (breaks, line errors, modem lines)
-    kSerialHangup = 0x08,      // reported only: the device is gone
-    kSerialWoken = 0x10,       // reported only: the wake-up is signalled
+    kSerialReadable = 0x01,   // bytes can be read
+    kSerialWritable = 0x02,   // bytes can be written
+    kSerialLineEvent = 0x04,  // TakeLineEvents has something (breaks, line errors, modem lines)
+    kSerialHangup = 0x08,     // reported only: the device is gone
+    kSerialWoken = 0x10,      // reported only: the wake-up is signalled
     // Asked for only: watch the modem lines too (reported as kSerialLineEvent). Linux has no
     // poll() event for them: a device with modem lines is sampled every 10 ms meanwhile; a
     // device without them (a pseudo-terminal) costs nothing.

@@ -51,8 +51,7 @@ std::string UserPrefix()
 // time: flock excludes descriptors, not threads, and a forked child must not share it.
 class NamespaceLock {
 public:
-    NamespaceLock()
-        : m_fd(shm_open((UserPrefix() + ".mapping-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    NamespaceLock() : m_fd(shm_open((UserPrefix() + ".mapping-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
         if (m_fd.IsValid() && RetryOnEintr([&] { return flock(m_fd.Get(), LOCK_EX); }) != 0)
             m_fd.Reset();
@@ -98,7 +97,7 @@ private:
 };
 
 struct View {
-    size_t length;  // bytes
+    size_t length;                               // bytes
     std::shared_ptr<FileMappingObject> mapping;  // a view holds its mapping
 };
 

@@ -45,8 +45,7 @@ PLATFORM_API HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LP
 // Maps bytes (0: up to the end) from the offset, which must be a multiple of the page size.
 // desiredAccess FILE_MAP_READ, FILE_MAP_WRITE, FILE_MAP_ALL_ACCESS or FILE_MAP_COPY (a
 // private copy). NULL + ERROR_ACCESS_DENIED when the handle does not allow writing.
-PLATFORM_API LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
-                                  SIZE_T bytes);
+PLATFORM_API LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 // baseAddress must be what MapViewOfFile returned (else ERROR_INVALID_ADDRESS).
 PLATFORM_API BOOL UnmapViewOfFile(LPCVOID baseAddress);
 // Writes the view's bytes through (bytes 0: the whole view from baseAddress).

@@ -399,8 +399,9 @@ int send(SOCKET s, const char* buffer, int length, int flags)
     int fd;
     if (!ToFdAndLength(s, length, &fd))
         return SOCKET_ERROR;
-    const ssize_t sent = RetryOnEintr(
-        [&] { return ::send(fd, static_cast<const void*>(buffer), static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
+    const ssize_t sent = RetryOnEintr([&] {
+        return ::send(fd, static_cast<const void*>(buffer), static_cast<size_t>(length), flags | MSG_NOSIGNAL);
+    });
     if (sent < 0)
         return FailWithErrno();
     return static_cast<int>(sent);
@@ -485,7 +486,8 @@ int setsockopt(SOCKET s, int level, int optionName, const char* optionValue, int
             return FailWithErrno();
         return 0;
     }
-    if (::setsockopt(fd, level, optionName, static_cast<const void*>(optionValue), static_cast<socklen_t>(optionLength)) != 0)
+    if (::setsockopt(fd, level, optionName, static_cast<const void*>(optionValue),
+                     static_cast<socklen_t>(optionLength)) != 0)
         return FailWithErrno();
     return 0;
 }

@@ -74,8 +74,8 @@ public:
     std::unique_ptr<platform::kernel::UserNamePresence> presence;
 
 private:
-    DWORD m_owner = 0;       // gettid() of the owner, 0 when free; guarded by DispatcherLock()
-    DWORD m_recursion = 0;   // how many waits the owner has not yet released
+    DWORD m_owner = 0;      // gettid() of the owner, 0 when free; guarded by DispatcherLock()
+    DWORD m_recursion = 0;  // how many waits the owner has not yet released
     bool m_abandoned = false;
 };
 
@@ -447,9 +447,9 @@ BOOL CCriticalSection::Lock(DWORD timeoutMs)
 {
     if (timeoutMs == INFINITE)
         return Lock();
-    // The deadline is on the monotonic clock, so a wall-clock change does not stretch the
-    // wait. ThreadSanitizer (of GCC 12) does not know pthread_mutex_clocklock and would
-    // report the later unlock as wrong: its builds use the wall-clock variant it knows.
+        // The deadline is on the monotonic clock, so a wall-clock change does not stretch the
+        // wait. ThreadSanitizer (of GCC 12) does not know pthread_mutex_clocklock and would
+        // report the later unlock as wrong: its builds use the wall-clock variant it knows.
 #if defined(__SANITIZE_THREAD__)
     constexpr clockid_t kClock = CLOCK_REALTIME;
 #else

@@ -50,8 +50,8 @@ BOOL SetLocalTime(const SYSTEMTIME* localTime)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const platform::WallClock::time_point utc = platform::WallClock::from_time_t(moment.GetTime()) +
-                                                std::chrono::milliseconds(localTime->wMilliseconds);
+    const platform::WallClock::time_point utc =
+        platform::WallClock::from_time_t(moment.GetTime()) + std::chrono::milliseconds(localTime->wMilliseconds);
     platform::ClockSetter setter;
     {
         std::lock_guard<std::mutex> guard(ClockSetterLock());

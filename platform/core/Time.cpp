@@ -114,12 +114,15 @@ SYSTEMTIME RuleDate(time_t switchMoment, long offsetBefore)
     const time_t localBefore = switchMoment + offsetBefore;
     tm broken{};
     gmtime_r(&localBefore, &broken);
-    const unsigned daysInMonth = static_cast<unsigned>(
-        year_month_day_last(year(broken.tm_year + 1900), month_day_last(month(static_cast<unsigned>(broken.tm_mon + 1)))).day());
+    const unsigned daysInMonth =
+        static_cast<unsigned>(year_month_day_last(year(broken.tm_year + 1900),
+                                                  month_day_last(month(static_cast<unsigned>(broken.tm_mon + 1))))
+                                  .day());
     SYSTEMTIME rule{};
     rule.wMonth = static_cast<WORD>(broken.tm_mon + 1);
     rule.wDayOfWeek = static_cast<WORD>(broken.tm_wday);
-    rule.wDay = static_cast<WORD>(static_cast<unsigned>(broken.tm_mday) + 7 > daysInMonth ? 5 : (broken.tm_mday - 1) / 7 + 1);
+    rule.wDay =
+        static_cast<WORD>(static_cast<unsigned>(broken.tm_mday) + 7 > daysInMonth ? 5 : (broken.tm_mday - 1) / 7 + 1);
     rule.wHour = static_cast<WORD>(broken.tm_hour);
     rule.wMinute = static_cast<WORD>(broken.tm_min);
     rule.wSecond = static_cast<WORD>(broken.tm_sec);
@@ -255,7 +258,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime)
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime)
 {
-    if (fileTime == nullptr || systemTime == nullptr || !TicksToSystemTime(platform::FileTimeToTicks(*fileTime), *systemTime)) {
+    if (fileTime == nullptr || systemTime == nullptr ||
+        !TicksToSystemTime(platform::FileTimeToTicks(*fileTime), *systemTime)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -355,7 +359,8 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION timeZone)
             tm before{};
             const time_t lastBefore = switchMoment - 1;
             localtime_r(&lastBefore, &before);
-            (probe.tm_isdst > 0 ? timeZone->DaylightDate : timeZone->StandardDate) = RuleDate(switchMoment, before.tm_gmtoff);
+            (probe.tm_isdst > 0 ? timeZone->DaylightDate : timeZone->StandardDate) =
+                RuleDate(switchMoment, before.tm_gmtoff);
         }
         previous = probe;
         previousMoment = moment;
@@ -426,7 +431,8 @@ WallClock::time_point FileTimeToTimePoint(const FILETIME& time)
 {
     const LONGLONG ticks = static_cast<LONGLONG>(FileTimeToTicks(time) & kMaxFileTimeTicks) -
                            kUnixEpochSeconds * static_cast<LONGLONG>(kTicksPerSecond);
-    return WallClock::time_point(duration_cast<WallClock::duration>(duration<LONGLONG, std::ratio<1, 10'000'000>>(ticks)));
+    return WallClock::time_point(
+        duration_cast<WallClock::duration>(duration<LONGLONG, std::ratio<1, 10'000'000>>(ticks)));
 }
 
 struct ScopedFixedTime::State {
@@ -443,11 +449,12 @@ ScopedFixedTime::ScopedFixedTime(WallClock::time_point utc) : m_state(std::make_
     });
 }
 
-ScopedFixedTime::ScopedFixedTime(const SYSTEMTIME& utc) : ScopedFixedTime([&utc] {
-        FILETIME fileTime{};
-        SystemTimeToFileTime(&utc, &fileTime);
-        return FileTimeToTimePoint(fileTime);
-    }())
+ScopedFixedTime::ScopedFixedTime(const SYSTEMTIME& utc)
+    : ScopedFixedTime([&utc] {
+          FILETIME fileTime{};
+          SystemTimeToFileTime(&utc, &fileTime);
+          return FileTimeToTimePoint(fileTime);
+      }())
 {
 }
 
@@ -511,12 +518,24 @@ CString CTimeSpan::Format(const char* format) const
             continue;
         }
         switch (*++p) {
-        case 'D': std::snprintf(number, sizeof number, "%lld", static_cast<long long>(GetDays())); break;
-        case 'H': std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetHours())); break;
-        case 'M': std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetMinutes())); break;
-        case 'S': std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetSeconds())); break;
-        case '%': std::snprintf(number, sizeof number, "%%"); break;
-        default: std::snprintf(number, sizeof number, "%%%c", *p); break;
+        case 'D':
+            std::snprintf(number, sizeof number, "%lld", static_cast<long long>(GetDays()));
+            break;
+        case 'H':
+            std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetHours()));
+            break;
+        case 'M':
+            std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetMinutes()));
+            break;
+        case 'S':
+            std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetSeconds()));
+            break;
+        case '%':
+            std::snprintf(number, sizeof number, "%%");
+            break;
+        default:
+            std::snprintf(number, sizeof number, "%%%c", *p);
+            break;
         }
         out += number;
     }
@@ -534,7 +553,8 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
 }
 
 CTime::CTime(const SYSTEMTIME& localTime, int dst)
-    : CTime(localTime.wYear, localTime.wMonth, localTime.wDay, localTime.wHour, localTime.wMinute, localTime.wSecond, dst)
+    : CTime(localTime.wYear, localTime.wMonth, localTime.wDay, localTime.wHour, localTime.wMinute, localTime.wSecond,
+            dst)
 {
 }
 
@@ -569,13 +589,34 @@ tm LocalOf(time_t moment)
 
 }  // namespace
 
-int CTime::GetYear() const { return LocalOf(m_time).tm_year + 1900; }
-int CTime::GetMonth() const { return LocalOf(m_time).tm_mon + 1; }
-int CTime::GetDay() const { return LocalOf(m_time).tm_mday; }
-int CTime::GetHour() const { return LocalOf(m_time).tm_hour; }
-int CTime::GetMinute() const { return LocalOf(m_time).tm_min; }
-int CTime::GetSecond() const { return LocalOf(m_time).tm_sec; }
-int CTime::GetDayOfWeek() const { return LocalOf(m_time).tm_wday + 1; }
+int CTime::GetYear() const
+{
+    return LocalOf(m_time).tm_year + 1900;
+}
+int CTime::GetMonth() const
+{
+    return LocalOf(m_time).tm_mon + 1;
+}
+int CTime::GetDay() const
+{
+    return LocalOf(m_time).tm_mday;
+}
+int CTime::GetHour() const
+{
+    return LocalOf(m_time).tm_hour;
+}
+int CTime::GetMinute() const
+{
+    return LocalOf(m_time).tm_min;
+}
+int CTime::GetSecond() const
+{
+    return LocalOf(m_time).tm_sec;
+}
+int CTime::GetDayOfWeek() const
+{
+    return LocalOf(m_time).tm_wday + 1;
+}
 
 bool CTime::GetAsSystemTime(SYSTEMTIME& localTime) const
 {

@@ -212,12 +212,12 @@ public:
 
     time_t GetTime() const { return m_time; }
     int GetYear() const;
-    int GetMonth() const;       // 1..12
-    int GetDay() const;         // 1..31
-    int GetHour() const;        // 0..23
-    int GetMinute() const;      // 0..59
-    int GetSecond() const;      // 0..59
-    int GetDayOfWeek() const;   // 1 = Sunday .. 7 = Saturday
+    int GetMonth() const;      // 1..12
+    int GetDay() const;        // 1..31
+    int GetHour() const;       // 0..23
+    int GetMinute() const;     // 0..59
+    int GetSecond() const;     // 0..59
+    int GetDayOfWeek() const;  // 1 = Sunday .. 7 = Saturday
     // Broken-down time; nullptr when the time cannot be represented.
     struct tm* GetLocalTm(struct tm* result) const;
     struct tm* GetGmtTm(struct tm* result) const;

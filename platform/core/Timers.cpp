@@ -11,8 +11,7 @@
 
 namespace platform::detail {
 
-void TimerQueue::Set(HWND hwnd, UINT_PTR id, std::chrono::milliseconds interval, TIMERPROC proc,
-                     Clock::time_point now)
+void TimerQueue::Set(HWND hwnd, UINT_PTR id, std::chrono::milliseconds interval, TIMERPROC proc, Clock::time_point now)
 {
     Timer& timer = m_timers[Key{hwnd, id}];
     ClearReady(timer);

@@ -66,8 +66,8 @@ typedef const char16_t* LPCOLESTR;
 typedef char16_t* LPOLESTR;
 
 // Opaque handles. Each kind is its own type, as with STRICT on Windows.
-#define KV_DECLARE_HANDLE(name) \
-    struct name##__;            \
+#define KV_DECLARE_HANDLE(name)                                                                                        \
+    struct name##__;                                                                                                   \
     typedef struct name##__* name
 typedef void* HANDLE;
 typedef HANDLE* LPHANDLE;
@@ -110,11 +110,15 @@ typedef HANDLE HLOCAL;
 #define INFINITE 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
-#define MAKEWORD(a, b) (static_cast<WORD>((static_cast<BYTE>((DWORD_PTR)(a) & 0xff)) | (static_cast<WORD>(static_cast<BYTE>((DWORD_PTR)(b) & 0xff))) << 8))
-#define MAKELONG(a, b) (static_cast<LONG>((static_cast<WORD>((DWORD_PTR)(a) & 0xffff)) | (static_cast<DWORD>(static_cast<WORD>((DWORD_PTR)(b) & 0xffff))) << 16))
-#define LOWORD(l) (static_cast<WORD>((DWORD_PTR)(l) & 0xffff))
+#define MAKEWORD(a, b)                                                                                                 \
+    (static_cast<WORD>((static_cast<BYTE>((DWORD_PTR)(a)&0xff)) |                                                      \
+                       (static_cast<WORD>(static_cast<BYTE>((DWORD_PTR)(b)&0xff))) << 8))
+#define MAKELONG(a, b)                                                                                                 \
+    (static_cast<LONG>((static_cast<WORD>((DWORD_PTR)(a)&0xffff)) |                                                    \
+                       (static_cast<DWORD>(static_cast<WORD>((DWORD_PTR)(b)&0xffff))) << 16))
+#define LOWORD(l) (static_cast<WORD>((DWORD_PTR)(l)&0xffff))
 #define HIWORD(l) (static_cast<WORD>(((DWORD_PTR)(l) >> 16) & 0xffff))
-#define LOBYTE(w) (static_cast<BYTE>((DWORD_PTR)(w) & 0xff))
+#define LOBYTE(w) (static_cast<BYTE>((DWORD_PTR)(w)&0xff))
 #define HIBYTE(w) (static_cast<BYTE>(((DWORD_PTR)(w) >> 8) & 0xff))
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
@@ -122,7 +126,9 @@ typedef HANDLE HLOCAL;
 #define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
-#define RGB(r, g, b) (static_cast<COLORREF>((static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8)) | ((static_cast<DWORD>(static_cast<BYTE>(b))) << 16)))
+#define RGB(r, g, b)                                                                                                   \
+    (static_cast<COLORREF>((static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8)) |                   \
+                           ((static_cast<DWORD>(static_cast<BYTE>(b))) << 16)))
 #define GetRValue(rgb) (LOBYTE(rgb))
 #define GetGValue(rgb) (LOBYTE((static_cast<WORD>(rgb)) >> 8))
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))

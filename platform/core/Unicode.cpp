@@ -143,10 +143,9 @@ std::string EncodeUtf8Text(std::u16string_view utf16, bool& allValid)
 // Windows-1252 bytes 0x80..0x9F; the five unassigned bytes map to the C1 control of the
 // same value, as Windows does.
 constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 enum class CodePageKind { Utf8, Windows1252, Latin1, Unknown };
@@ -158,10 +157,14 @@ CodePageKind KindOf(UINT codePage)
     case CP_OEMCP:
     case CP_MACCP:
     case CP_THREAD_ACP:
-    case CP_UTF8: return CodePageKind::Utf8;
-    case CP_WINDOWS_1252: return CodePageKind::Windows1252;
-    case CP_ISO_8859_1: return CodePageKind::Latin1;
-    default: return CodePageKind::Unknown;
+    case CP_UTF8:
+        return CodePageKind::Utf8;
+    case CP_WINDOWS_1252:
+        return CodePageKind::Windows1252;
+    case CP_ISO_8859_1:
+        return CodePageKind::Latin1;
+    default:
+        return CodePageKind::Unknown;
     }
 }
 
@@ -258,7 +261,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceByt
         return 0;
     }
     // -1: up to and including the terminator.
-    const std::string_view input(source, sourceBytes == -1 ? std::strlen(source) + 1 : static_cast<size_t>(sourceBytes));
+    const std::string_view input(source,
+                                 sourceBytes == -1 ? std::strlen(source) + 1 : static_cast<size_t>(sourceBytes));
 
     std::u16string result;
     if (kind == CodePageKind::Utf8) {
@@ -287,8 +291,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUn
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string_view input(
-        source, sourceUnits == -1 ? std::char_traits<char16_t>::length(source) + 1 : static_cast<size_t>(sourceUnits));
+    const std::u16string_view input(source, sourceUnits == -1 ? std::char_traits<char16_t>::length(source) + 1
+                                                              : static_cast<size_t>(sourceUnits));
 
     std::string result;
     if (kind == CodePageKind::Utf8) {

@@ -16,7 +16,7 @@
 #define CP_MACCP 2
 #define CP_THREAD_ACP 3
 #define CP_UTF8 65001
-#define CP_WINDOWS_1252 1252   // legacy western files
+#define CP_WINDOWS_1252 1252  // legacy western files
 #define CP_ISO_8859_1 28591
 
 // Conversion flags.
@@ -59,11 +59,10 @@ PLATFORM_API size_t Utf16Length(const char16_t* text);
 // page), ERROR_INSUFFICIENT_BUFFER, ERROR_NO_UNICODE_TRANSLATION (invalid input with
 // MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS). Known code pages: CP_ACP, CP_OEMCP,
 // CP_THREAD_ACP, CP_UTF8 (all UTF-8), 1252 and 28591.
-PLATFORM_API int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes,
-                                     LPWSTR destination, int destinationUnits);
+PLATFORM_API int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceBytes, LPWSTR destination,
+                                     int destinationUnits);
 // For the UTF-8 code pages defaultChar and usedDefaultChar must be NULL (as on Windows);
 // for 1252/28591 characters without a byte become defaultChar (or '?') and *usedDefaultChar
 // is set to TRUE.
-PLATFORM_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUnits,
-                                     LPSTR destination, int destinationBytes, LPCSTR defaultChar,
-                                     LPBOOL usedDefaultChar);
+PLATFORM_API int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceUnits, LPSTR destination,
+                                     int destinationBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);

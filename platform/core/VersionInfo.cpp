@@ -260,7 +260,8 @@ bool VersionReadNode(const unsigned char* block, DWORD offset, DWORD end, Versio
     }
     node.valueOffset = std::min(VersionAlign4(at), nodeEnd);
     const DWORD valueBytes = node.type == 1 ? node.valueLength * 2 : node.valueLength;
-    node.childrenOffset = std::min(VersionAlign4(node.valueOffset + std::min(valueBytes, nodeEnd - node.valueOffset)), nodeEnd);
+    node.childrenOffset =
+        std::min(VersionAlign4(node.valueOffset + std::min(valueBytes, nodeEnd - node.valueOffset)), nodeEnd);
     return true;
 }
 

@@ -121,8 +121,9 @@ bool AccessLong(HWND hwnd, int index, const LONG_PTR* newValue, size_t width, LO
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
-        *oldValue = newValue ? reinterpret_cast<LONG_PTR>(record->wndProc.exchange(reinterpret_cast<WNDPROC>(*newValue)))
-                             : reinterpret_cast<LONG_PTR>(record->wndProc.load());
+        *oldValue = newValue
+                        ? reinterpret_cast<LONG_PTR>(record->wndProc.exchange(reinterpret_cast<WNDPROC>(*newValue)))
+                        : reinterpret_cast<LONG_PTR>(record->wndProc.load());
         return true;
     }
     if (index == GWLP_HWNDPARENT) {
@@ -149,12 +150,23 @@ bool AccessLong(HWND hwnd, int index, const LONG_PTR* newValue, size_t width, LO
         DWORD* styleField = nullptr;
         HINSTANCE* instanceField = nullptr;
         switch (index) {
-        case GWLP_USERDATA: field = &record->userData; break;
-        case GWLP_ID: field = &record->controlId; break;
-        case GWL_STYLE: styleField = &record->style; break;
-        case GWL_EXSTYLE: styleField = &record->exStyle; break;
-        case GWLP_HINSTANCE: instanceField = &record->hInstance; break;
-        default: break;
+        case GWLP_USERDATA:
+            field = &record->userData;
+            break;
+        case GWLP_ID:
+            field = &record->controlId;
+            break;
+        case GWL_STYLE:
+            styleField = &record->style;
+            break;
+        case GWL_EXSTYLE:
+            styleField = &record->exStyle;
+            break;
+        case GWLP_HINSTANCE:
+            instanceField = &record->hInstance;
+            break;
+        default:
+            break;
         }
         if (field) {
             *oldValue = *field;
@@ -260,7 +272,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     windowClass->windowCount.fetch_add(1);
     const HWND hwnd = WindowRegistry::Instance().Insert(record, linkParent);
 
-    CREATESTRUCT create{param, hInstance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCT create{param,      hInstance, menu,   parent, height, width, y, x, static_cast<LONG>(style),
                         windowName, className, exStyle};
     if (record->backend && !record->backend->OnCreate(hwnd, create)) {
         RemoveRecord(record);
@@ -321,7 +333,8 @@ BOOL IsChild(HWND parent, HWND child)
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCREATE: return TRUE;
+    case WM_NCCREATE:
+        return TRUE;
     case WM_GETTEXTLENGTH:
     case WM_GETTEXT: {
         const std::shared_ptr<WindowRecord> record = FindOrFail(hwnd);
@@ -345,8 +358,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             record->backend->OnTextChanged(hwnd, text);
         return TRUE;
     }
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    default: return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -447,7 +463,8 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLengthA(HWND hwnd)

@@ -7,12 +7,9 @@
 #include <algorithm>
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
-    : m_bkColour(GetSysColor(COLOR_BTNFACE)),
-      m_textColour(GetSysColor(COLOR_WINDOWTEXT)),
-      m_textBkColour(GetSysColor(COLOR_WINDOW)),
-      m_fixedTextColour(GetSysColor(COLOR_WINDOWTEXT)),
-      m_fixedBkColour(GetSysColor(COLOR_BTNFACE)),
-      m_lineColour(GetSysColor(COLOR_3DSHADOW))
+    : m_bkColour(GetSysColor(COLOR_BTNFACE)), m_textColour(GetSysColor(COLOR_WINDOWTEXT)),
+      m_textBkColour(GetSysColor(COLOR_WINDOW)), m_fixedTextColour(GetSysColor(COLOR_WINDOWTEXT)),
+      m_fixedBkColour(GetSysColor(COLOR_BTNFACE)), m_lineColour(GetSysColor(COLOR_3DSHADOW))
 {
     SetRowCount(rows);
     SetColumnCount(cols);
@@ -429,8 +426,10 @@ void CGridCtrl::OnSelecting(const CCellID& cell)
         minCol = m_fixedCols;
         maxCol = GetColumnCount() - 1;
         break;
-    case MOUSE_SELECT_CELLS: break;
-    default: return;
+    case MOUSE_SELECT_CELLS:
+        break;
+    default:
+        return;
     }
     ResetSelectedRange();
     for (const CCellID& kept : m_previousSelection)

@@ -124,7 +124,10 @@ public:
     void SetDefCellWidth(int width) { m_defaultWidth = width; }
 
     // --- Cells -----------------------------------------------------------------------------
-    BOOL IsValid(int row, int col) const { return row >= 0 && row < GetRowCount() && col >= 0 && col < GetColumnCount(); }
+    BOOL IsValid(int row, int col) const
+    {
+        return row >= 0 && row < GetRowCount() && col >= 0 && col < GetColumnCount();
+    }
     BOOL IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
     BOOL SetItem(const GV_ITEM* item);
     BOOL GetItem(GV_ITEM* item) const;
@@ -221,8 +224,16 @@ public:
 protected:
     // The scroll maxima and page sizes (pixels), for subclasses with their own scroll-bar
     // reset; a position goes up to maximum - page + 1, as on a window scroll bar.
-    void SetScrollMaxima(int vMax, int hMax) { m_vScrollMax = vMax; m_hScrollMax = hMax; }
-    void SetScrollPageSizes(int vPage, int hPage) { m_vPage = vPage; m_hPage = hPage; }
+    void SetScrollMaxima(int vMax, int hMax)
+    {
+        m_vScrollMax = vMax;
+        m_hScrollMax = hMax;
+    }
+    void SetScrollPageSizes(int vPage, int hPage)
+    {
+        m_vPage = vPage;
+        m_hPage = hPage;
+    }
     void DrawCell(CDC* dc, int row, int col, const RECT& rect);
     // Stores a cell's text without drawing it (FALSE for a cell that does not exist).
     BOOL SetItemTextNoRedraw(int row, int col, LPCTSTR text);
@@ -249,7 +260,7 @@ private:
     const Cell* At(int row, int col) const;
     void Invalidated();
     void SetSelected(const CCellID& cell, bool selected);
-    int RowTop(int row) const;    // y of a row's top edge (no check)
+    int RowTop(int row) const;  // y of a row's top edge (no check)
     int ColumnLeft(int col) const;
     int RowOffset(int row) const;     // pixels of the rows above `row`, unscrolled
     int ColumnOffset(int col) const;  // pixels of the columns left of `col`, unscrolled

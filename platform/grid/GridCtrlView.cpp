@@ -135,7 +135,8 @@ void CGridCtrl::DrawCell(CDC* dc, int row, int col, const RECT& rect)
     dc->FillSolidRect(rect.left, rect.bottom, width, 1, m_lineColour);
     if (cell->text.IsEmpty())
         return;
-    CRect textRect(rect.left + kTextMargin, rect.top + kTextMargin, rect.right - kTextMargin, rect.bottom - kTextMargin);
+    CRect textRect(rect.left + kTextMargin, rect.top + kTextMargin, rect.right - kTextMargin,
+                   rect.bottom - kTextMargin);
     dc->SetTextColor(fore);
     dc->DrawText(cell->text, &textRect, cell->format | DT_NOPREFIX);
 }
@@ -274,15 +275,23 @@ namespace {
 int ScrolledPos(UINT code, int pos, int line, int page, int maximum, int track)
 {
     switch (code) {
-    case SB_LINEUP: return pos - line;
-    case SB_LINEDOWN: return pos + line;
-    case SB_PAGEUP: return pos - page;
-    case SB_PAGEDOWN: return pos + page;
+    case SB_LINEUP:
+        return pos - line;
+    case SB_LINEDOWN:
+        return pos + line;
+    case SB_PAGEUP:
+        return pos - page;
+    case SB_PAGEDOWN:
+        return pos + page;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: return track;
-    case SB_TOP: return 0;
-    case SB_BOTTOM: return maximum;
-    default: return pos;
+    case SB_THUMBPOSITION:
+        return track;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return maximum;
+    default:
+        return pos;
     }
 }
 

@@ -200,13 +200,13 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD options)
 
     const bool readOnly = (options & openReadOnly) != 0;
     if (readOnly)
-        SQLSetConnectAttr(hdbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_MODE_READ_ONLY)),
-                          0);
+        SQLSetConnectAttr(hdbc, SQL_ATTR_ACCESS_MODE,
+                          reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_MODE_READ_ONLY)), 0);
     const std::string mapped =
         platform::WithBusyTimeout(platform::MapAccessConnectString(connect != nullptr ? connect : ""));
     const SQLRETURN code =
-        SQLDriverConnect(hdbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(mapped.c_str())), SQL_NTS,
-                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        SQLDriverConnect(hdbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(mapped.c_str())), SQL_NTS, nullptr,
+                         0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(code)) {
         CString message;
         CString state;

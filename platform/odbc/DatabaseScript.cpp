@@ -38,8 +38,8 @@ bool InsertRows(SQLHDBC hdbc, const SqlRows& rows, std::string* error)
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &stmt)))
         return false;
-    bool ok = SQL_SUCCEEDED(
-        SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(rows.insert.c_str())), SQL_NTS));
+    bool ok =
+        SQL_SUCCEEDED(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(rows.insert.c_str())), SQL_NTS));
     for (const std::vector<std::string>& row : rows.rows) {
         if (!ok)
             break;

@@ -66,8 +66,8 @@ std::string OdbcRegistryFault(const std::string& path)
             return {};
         return "its driver library '" + driver + "' does not exist";
     }
-    return sawSection ? "its driver entry names no driver library" : "it does not register the driver '" +
-                                                                         std::string(kOdbcAccessDriverName) + "'";
+    return sawSection ? "its driver entry names no driver library"
+                      : "it does not register the driver '" + std::string(kOdbcAccessDriverName) + "'";
 }
 
 bool IsSet(const char* name)

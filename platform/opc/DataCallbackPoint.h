@@ -35,7 +35,7 @@ public:
 private:
     IConnectionPointContainer* m_owner;
     mutable std::mutex m_mutex;
-    std::vector<std::pair<DWORD, OPC_IF::IOPCDataCallback*>> m_sinks;   // one reference each
+    std::vector<std::pair<DWORD, OPC_IF::IOPCDataCallback*>> m_sinks;  // one reference each
     DWORD m_nextCookie = 1;
 };
 

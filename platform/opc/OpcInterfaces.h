@@ -102,8 +102,7 @@ protected:
 
 struct IOPCAsyncIO2 : IUnknown {
     // The values come through IOPCDataCallback::OnReadComplete with `transaction`.
-    virtual HRESULT Read(DWORD count, OPCHANDLE* serverItems, DWORD transaction, DWORD* cancelId,
-                         HRESULT** errors) = 0;
+    virtual HRESULT Read(DWORD count, OPCHANDLE* serverItems, DWORD transaction, DWORD* cancelId, HRESULT** errors) = 0;
 
 protected:
     ~IOPCAsyncIO2() = default;

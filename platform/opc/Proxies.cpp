@@ -28,23 +28,31 @@ using platform::com::UnknownObject;
 #define CO_E_SERVER_EXEC_FAILURE PLATFORM_HRESULT(0x80080005u)
 #define CONNECT_E_ADVISELIMIT PLATFORM_HRESULT(0x80040201u)
 
-std::u16string_view ProxyText(LPCWSTR text) { return text == nullptr ? std::u16string_view() : std::u16string_view(text); }
+std::u16string_view ProxyText(LPCWSTR text)
+{
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
 
-void ProxyWriteIid(wire::Writer& w, REFIID iid) {
+void ProxyWriteIid(wire::Writer& w, REFIID iid)
+{
     w.U32(iid.Data1);
     w.U16(iid.Data2);
     w.U16(iid.Data3);
-    for (BYTE b : iid.Data4) w.U8(b);
+    for (BYTE b : iid.Data4)
+        w.U8(b);
 }
 
 template <typename T>
-T* ProxyTaskArray(size_t count) {
+T* ProxyTaskArray(size_t count)
+{
     void* block = CoTaskMemAlloc(sizeof(T) * (count == 0 ? 1 : count));
-    if (block != nullptr) std::memset(block, 0, sizeof(T) * (count == 0 ? 1 : count));
+    if (block != nullptr)
+        std::memset(block, 0, sizeof(T) * (count == 0 ? 1 : count));
     return static_cast<T*>(block);
 }
 
-void ProxyWriteItems(wire::Writer& w, DWORD count, const OPCITEMDEF* items) {
+void ProxyWriteItems(wire::Writer& w, DWORD count, const OPCITEMDEF* items)
+{
     w.U32(count);
     for (DWORD i = 0; i < count; ++i) {
         w.Text(ProxyText(items[i].szAccessPath));
@@ -55,23 +63,30 @@ void ProxyWriteItems(wire::Writer& w, DWORD count, const OPCITEMDEF* items) {
     }
 }
 
-void ProxyWriteHandles(wire::Writer& w, DWORD count, const OPCHANDLE* handles) {
+void ProxyWriteHandles(wire::Writer& w, DWORD count, const OPCHANDLE* handles)
+{
     w.U32(count);
-    for (DWORD i = 0; i < count; ++i) w.U32(handles[i]);
+    for (DWORD i = 0; i < count; ++i)
+        w.U32(handles[i]);
 }
 
 // The errors of `count` items, or false when the answer does not hold them.
-bool ProxyReadErrors(wire::Reader& r, DWORD count, HRESULT** errors) {
-    if (r.U32() != count || !r.Ok()) return false;
+bool ProxyReadErrors(wire::Reader& r, DWORD count, HRESULT** errors)
+{
+    if (r.U32() != count || !r.Ok())
+        return false;
     *errors = ProxyTaskArray<HRESULT>(count);
-    if (*errors == nullptr) return false;
-    for (DWORD i = 0; i < count; ++i) (*errors)[i] = r.I32();
+    if (*errors == nullptr)
+        return false;
+    for (DWORD i = 0; i < count; ++i)
+        (*errors)[i] = r.I32();
     return r.Ok();
 }
 
 // Frees what an unpacking left behind when the answer proved unreadable.
 template <typename T>
-void ProxyFree(T** block) {
+void ProxyFree(T** block)
+{
     if (block != nullptr && *block != nullptr) {
         CoTaskMemFree(*block);
         *block = nullptr;
@@ -87,8 +102,10 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    HRESULT GetConnectionInterface(IID* iid) override {
-        if (iid == nullptr) return E_POINTER;
+    HRESULT GetConnectionInterface(IID* iid) override
+    {
+        if (iid == nullptr)
+            return E_POINTER;
         *iid = OPC_IF::IID_IOPCDataCallback;
         return S_OK;
     }
@@ -109,27 +126,36 @@ class GroupProxy final : public OPC_IF::IOPCItemMgt,
                          public IConnectionPointContainer {
 public:
     GroupProxy(std::shared_ptr<Channel> channel, uint32_t object)
-        : m_channel(std::move(channel)), m_object(object), m_point(*this) {}
+        : m_channel(std::move(channel)), m_object(object), m_point(*this)
+    {
+    }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
         return OPC_IF::QueryGroupInterface(this, iid, object);
     }
     ULONG AddRef() override { return m_count.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Release() override {
+    ULONG Release() override
+    {
         const ULONG left = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 
     HRESULT ValidateItems(DWORD count, OPCITEMDEF* items, BOOL blobUpdate, OPCITEMRESULT** results,
-                          HRESULT** errors) override {
+                          HRESULT** errors) override
+    {
         return ItemCall(wire::Method::ValidateItems, count, items, blobUpdate, results, errors);
     }
-    HRESULT AddItems(DWORD count, OPCITEMDEF* items, OPCITEMRESULT** results, HRESULT** errors) override {
+    HRESULT AddItems(DWORD count, OPCITEMDEF* items, OPCITEMRESULT** results, HRESULT** errors) override
+    {
         return ItemCall(wire::Method::AddItems, count, items, FALSE, results, errors);
     }
-    HRESULT RemoveItems(DWORD count, OPCHANDLE* serverItems, HRESULT** errors) override {
-        if (errors == nullptr || (count > 0 && serverItems == nullptr)) return E_INVALIDARG;
+    HRESULT RemoveItems(DWORD count, OPCHANDLE* serverItems, HRESULT** errors) override
+    {
+        if (errors == nullptr || (count > 0 && serverItems == nullptr))
+            return E_INVALIDARG;
         *errors = nullptr;
         bool readable = true;
         const HRESULT hr = m_channel->Call(
@@ -139,8 +165,10 @@ public:
     }
 
     HRESULT Read(OPC_IF::OPCDATASOURCE source, DWORD count, OPCHANDLE* serverItems, OPCITEMSTATE** values,
-                 HRESULT** errors) override {
-        if (values == nullptr || errors == nullptr || (count > 0 && serverItems == nullptr)) return E_INVALIDARG;
+                 HRESULT** errors) override
+    {
+        if (values == nullptr || errors == nullptr || (count > 0 && serverItems == nullptr))
+            return E_INVALIDARG;
         *values = nullptr;
         *errors = nullptr;
         bool readable = true;
@@ -169,13 +197,16 @@ public:
             });
         if (FAILED(hr) || !readable) {
             if (*values != nullptr)
-                for (DWORD i = 0; i < count; ++i) VariantClear(&(*values)[i].vDataValue);
+                for (DWORD i = 0; i < count; ++i)
+                    VariantClear(&(*values)[i].vDataValue);
             ProxyFree(values);
         }
         return Checked(hr, readable, errors);
     }
-    HRESULT Write(DWORD count, OPCHANDLE* serverItems, VARIANT* values, HRESULT** errors) override {
-        if (errors == nullptr || (count > 0 && (serverItems == nullptr || values == nullptr))) return E_INVALIDARG;
+    HRESULT Write(DWORD count, OPCHANDLE* serverItems, VARIANT* values, HRESULT** errors) override
+    {
+        if (errors == nullptr || (count > 0 && (serverItems == nullptr || values == nullptr)))
+            return E_INVALIDARG;
         *errors = nullptr;
         bool readable = true;
         const HRESULT hr = m_channel->Call(
@@ -190,8 +221,10 @@ public:
             [&](wire::Reader& r) { readable = ProxyReadErrors(r, count, errors); });
         return Checked(hr, readable, errors);
     }
-    HRESULT Read(DWORD count, OPCHANDLE* serverItems, DWORD transaction, DWORD* cancelId, HRESULT** errors) override {
-        if (cancelId == nullptr || errors == nullptr || (count > 0 && serverItems == nullptr)) return E_INVALIDARG;
+    HRESULT Read(DWORD count, OPCHANDLE* serverItems, DWORD transaction, DWORD* cancelId, HRESULT** errors) override
+    {
+        if (cancelId == nullptr || errors == nullptr || (count > 0 && serverItems == nullptr))
+            return E_INVALIDARG;
         *errors = nullptr;
         bool readable = true;
         const HRESULT hr = m_channel->Call(
@@ -207,10 +240,13 @@ public:
         return Checked(hr, readable, errors);
     }
 
-    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        if (point == nullptr) return E_POINTER;
+    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override
+    {
+        if (point == nullptr)
+            return E_POINTER;
         *point = nullptr;
-        if (!IsEqualIID(iid, OPC_IF::IID_IOPCDataCallback)) return CONNECT_E_NOCONNECTION;
+        if (!IsEqualIID(iid, OPC_IF::IID_IOPCDataCallback))
+            return CONNECT_E_NOCONNECTION;
         m_point.AddRef();
         *point = &m_point;
         return S_OK;
@@ -220,15 +256,18 @@ public:
     uint32_t Object() const { return m_object; }
 
 private:
-    ~GroupProxy() {
+    ~GroupProxy()
+    {
         m_point.CloseRoute();
         m_channel->DropRoute(m_object);
         m_channel->Notify(m_object, wire::Method::ReleaseObject, nullptr);
     }
 
     HRESULT ItemCall(wire::Method method, DWORD count, OPCITEMDEF* items, BOOL blobUpdate, OPCITEMRESULT** results,
-                     HRESULT** errors) {
-        if (results == nullptr || errors == nullptr || (count > 0 && items == nullptr)) return E_INVALIDARG;
+                     HRESULT** errors)
+    {
+        if (results == nullptr || errors == nullptr || (count > 0 && items == nullptr))
+            return E_INVALIDARG;
         *results = nullptr;
         *errors = nullptr;
         bool readable = true;
@@ -252,12 +291,15 @@ private:
                 }
                 readable = r.Ok();
             });
-        if (FAILED(hr) || !readable) ProxyFree(results);
+        if (FAILED(hr) || !readable)
+            ProxyFree(results);
         return Checked(hr, readable, errors);
     }
 
-    static HRESULT Checked(HRESULT hr, bool readable, HRESULT** errors) {
-        if (SUCCEEDED(hr) && readable) return hr;
+    static HRESULT Checked(HRESULT hr, bool readable, HRESULT** errors)
+    {
+        if (SUCCEEDED(hr) && readable)
+            return hr;
         ProxyFree(errors);
         return FAILED(hr) ? hr : E_FAIL;
     }
@@ -268,8 +310,10 @@ private:
     CallbackPointProxy m_point;
 };
 
-HRESULT CallbackPointProxy::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
+HRESULT CallbackPointProxy::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
     if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IConnectionPoint)) {
         *object = nullptr;
         return E_NOINTERFACE;
@@ -278,25 +322,37 @@ HRESULT CallbackPointProxy::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IConnectionPoint*>(this);
     return S_OK;
 }
-ULONG CallbackPointProxy::AddRef() { return m_group.AddRef(); }
-ULONG CallbackPointProxy::Release() { return m_group.Release(); }
+ULONG CallbackPointProxy::AddRef()
+{
+    return m_group.AddRef();
+}
+ULONG CallbackPointProxy::Release()
+{
+    return m_group.Release();
+}
 
-HRESULT CallbackPointProxy::GetConnectionPointContainer(IConnectionPointContainer** container) {
-    if (container == nullptr) return E_POINTER;
+HRESULT CallbackPointProxy::GetConnectionPointContainer(IConnectionPointContainer** container)
+{
+    if (container == nullptr)
+        return E_POINTER;
     m_group.AddRef();
     *container = &m_group;
     return S_OK;
 }
 
-HRESULT CallbackPointProxy::Advise(IUnknown* sink, DWORD* cookie) {
-    if (sink == nullptr || cookie == nullptr) return E_POINTER;
+HRESULT CallbackPointProxy::Advise(IUnknown* sink, DWORD* cookie)
+{
+    if (sink == nullptr || cookie == nullptr)
+        return E_POINTER;
     *cookie = 0;
-    if (m_route) return CONNECT_E_ADVISELIMIT;
+    if (m_route)
+        return CONNECT_E_ADVISELIMIT;
     CComPtr<OPC_IF::IOPCDataCallback> callback;
     if (FAILED(sink->QueryInterface(OPC_IF::IID_IOPCDataCallback, reinterpret_cast<void**>(&callback))))
         return CONNECT_E_CANNOTCONNECT;
     auto route = std::make_shared<CallbackRoute>(callback);
-    if (!route->IsOpen()) return E_FAIL;
+    if (!route->IsOpen())
+        return E_FAIL;
     // The route is in place before the server may fire.
     m_group.GetChannel().SetRoute(m_group.Object(), route);
     DWORD remote = 0;
@@ -313,17 +369,21 @@ HRESULT CallbackPointProxy::Advise(IUnknown* sink, DWORD* cookie) {
     return hr;
 }
 
-HRESULT CallbackPointProxy::Unadvise(DWORD cookie) {
-    if (!m_route || cookie != m_cookie) return CONNECT_E_NOCONNECTION;
-    const HRESULT hr = m_group.GetChannel().Call(m_group.Object(), wire::Method::Unadvise,
-                                                 [&](wire::Writer& w) { w.U32(cookie); }, nullptr);
+HRESULT CallbackPointProxy::Unadvise(DWORD cookie)
+{
+    if (!m_route || cookie != m_cookie)
+        return CONNECT_E_NOCONNECTION;
+    const HRESULT hr = m_group.GetChannel().Call(
+        m_group.Object(), wire::Method::Unadvise, [&](wire::Writer& w) { w.U32(cookie); }, nullptr);
     CloseRoute();
     m_group.GetChannel().DropRoute(m_group.Object());
     return hr;
 }
 
-void CallbackPointProxy::CloseRoute() {
-    if (m_route) m_route->Close();
+void CallbackPointProxy::CloseRoute()
+{
+    if (m_route)
+        m_route->Close();
     m_route.reset();
     m_cookie = 0;
 }
@@ -334,8 +394,10 @@ public:
 
     HRESULT AddGroup(LPCWSTR name, BOOL active, DWORD requestedUpdateRate, OPCHANDLE clientGroup, LONG* timeBias,
                      FLOAT* percentDeadband, DWORD lcid, OPCHANDLE* serverGroup, DWORD* revisedUpdateRate, REFIID iid,
-                     IUnknown** unknown) override {
-        if (serverGroup == nullptr || revisedUpdateRate == nullptr || unknown == nullptr) return E_INVALIDARG;
+                     IUnknown** unknown) override
+    {
+        if (serverGroup == nullptr || revisedUpdateRate == nullptr || unknown == nullptr)
+            return E_INVALIDARG;
         *unknown = nullptr;
         uint32_t object = 0;
         const HRESULT hr = m_channel->Call(
@@ -354,32 +416,37 @@ public:
                 *revisedUpdateRate = r.U32();
                 object = r.U32();
             });
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
         auto* group = new GroupProxy(m_channel, object);
         const HRESULT asked = group->QueryInterface(iid, reinterpret_cast<void**>(unknown));
         group->Release();
         return FAILED(asked) ? asked : hr;
     }
-    HRESULT RemoveGroup(OPCHANDLE serverGroup, BOOL force) override {
-        return m_channel->Call(0, wire::Method::RemoveGroup,
-                               [&](wire::Writer& w) {
-                                   w.U32(serverGroup);
-                                   w.I32(force);
-                               },
-                               nullptr);
+    HRESULT RemoveGroup(OPCHANDLE serverGroup, BOOL force) override
+    {
+        return m_channel->Call(
+            0, wire::Method::RemoveGroup,
+            [&](wire::Writer& w) {
+                w.U32(serverGroup);
+                w.I32(force);
+            },
+            nullptr);
     }
 
     Channel& GetChannel() { return *m_channel; }
 
 private:
-    void* FindInterface(REFIID iid) override {
+    void* FindInterface(REFIID iid) override
+    {
         return IsEqualIID(iid, OPC_IF::IID_IOPCServer) ? static_cast<OPC_IF::IOPCServer*>(this) : nullptr;
     }
     std::shared_ptr<Channel> m_channel;
 };
 
 // The channel of a server proxy; null for any other object.
-Channel* ProxyChannel(IUnknown* server) {
+Channel* ProxyChannel(IUnknown* server)
+{
     auto* proxy = dynamic_cast<ServerProxy*>(server);
     return proxy == nullptr ? nullptr : &proxy->GetChannel();
 }
@@ -387,31 +454,36 @@ Channel* ProxyChannel(IUnknown* server) {
 class DomainProxy final : public UnknownObject<OPC_IF::IMCDomain> {
 public:
     DomainProxy(std::shared_ptr<Channel> channel, uint32_t object) : m_channel(std::move(channel)), m_object(object) {}
-    HRESULT MapFile(BSTR ncFile, BSTR targetFile, BYTE area, BYTE dataBlock, LONG mode, BSTR prefix) override {
-        return m_channel->Call(m_object, wire::Method::MapFile,
-                               [&](wire::Writer& w) {
-                                   w.Text(BstrView(ncFile));
-                                   w.Text(BstrView(targetFile));
-                                   w.U8(area);
-                                   w.U8(dataBlock);
-                                   w.I32(mode);
-                                   w.Text(BstrView(prefix));
-                               },
-                               nullptr);
+    HRESULT MapFile(BSTR ncFile, BSTR targetFile, BYTE area, BYTE dataBlock, LONG mode, BSTR prefix) override
+    {
+        return m_channel->Call(
+            m_object, wire::Method::MapFile,
+            [&](wire::Writer& w) {
+                w.Text(BstrView(ncFile));
+                w.Text(BstrView(targetFile));
+                w.U8(area);
+                w.U8(dataBlock);
+                w.I32(mode);
+                w.Text(BstrView(prefix));
+            },
+            nullptr);
     }
 
 private:
     ~DomainProxy() override { m_channel->Notify(m_object, wire::Method::ReleaseObject, nullptr); }
-    void* FindInterface(REFIID iid) override {
+    void* FindInterface(REFIID iid) override
+    {
         return IsEqualIID(iid, OPC_IF::IID_IMCDomain) ? static_cast<OPC_IF::IMCDomain*>(this) : nullptr;
     }
     std::shared_ptr<Channel> m_channel;
     uint32_t m_object;
 };
 
-HRESULT ProxyActivate(const std::string& socketPath, REFCLSID, REFIID iid, void** object) {
+HRESULT ProxyActivate(const std::string& socketPath, REFCLSID, REFIID iid, void** object)
+{
     std::shared_ptr<Channel> channel = Channel::Connect(socketPath);
-    if (!channel) return CO_E_SERVER_EXEC_FAILURE;
+    if (!channel)
+        return CO_E_SERVER_EXEC_FAILURE;
     auto* server = new ServerProxy(std::move(channel));
     const HRESULT hr = server->QueryInterface(iid, object);
     server->Release();
@@ -428,20 +500,28 @@ const bool kProxyActivatorInstalled = [] {
 // "@<ProgID>:<item>": the item of the object served by the ProgID's local server.
 class ItemMoniker final : public UnknownObject<IMoniker> {
 public:
-    ItemMoniker(std::string socketPath, std::u16string item) : m_socketPath(std::move(socketPath)), m_item(std::move(item)) {}
-    HRESULT BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
+    ItemMoniker(std::string socketPath, std::u16string item)
+        : m_socketPath(std::move(socketPath)), m_item(std::move(item))
+    {
+    }
+    HRESULT BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
         *object = nullptr;
         std::shared_ptr<Channel> channel = Channel::Connect(m_socketPath);
-        if (!channel) return CO_E_SERVER_EXEC_FAILURE;
+        if (!channel)
+            return CO_E_SERVER_EXEC_FAILURE;
         uint32_t remote = 0;
-        const HRESULT hr = channel->Call(0, wire::Method::BindDomain,
-                                         [&](wire::Writer& w) {
-                                             w.Text(m_item);
-                                             ProxyWriteIid(w, iid);
-                                         },
-                                         [&](wire::Reader& r) { remote = r.U32(); });
-        if (FAILED(hr)) return hr;
+        const HRESULT hr = channel->Call(
+            0, wire::Method::BindDomain,
+            [&](wire::Writer& w) {
+                w.Text(m_item);
+                ProxyWriteIid(w, iid);
+            },
+            [&](wire::Reader& r) { remote = r.U32(); });
+        if (FAILED(hr))
+            return hr;
         auto* domain = new DomainProxy(std::move(channel), remote);
         const HRESULT asked = domain->QueryInterface(iid, object);
         domain->Release();
@@ -449,27 +529,39 @@ public:
     }
 
 private:
-    void* FindInterface(REFIID iid) override { return IsEqualIID(iid, IID_IMoniker) ? static_cast<IMoniker*>(this) : nullptr; }
+    void* FindInterface(REFIID iid) override
+    {
+        return IsEqualIID(iid, IID_IMoniker) ? static_cast<IMoniker*>(this) : nullptr;
+    }
     std::string m_socketPath;
     std::u16string m_item;
 };
 
 class BindContext final : public UnknownObject<IBindCtx> {
-    void* FindInterface(REFIID iid) override { return IsEqualIID(iid, IID_IBindCtx) ? static_cast<IBindCtx*>(this) : nullptr; }
+    void* FindInterface(REFIID iid) override
+    {
+        return IsEqualIID(iid, IID_IBindCtx) ? static_cast<IBindCtx*>(this) : nullptr;
+    }
 };
 
 }  // namespace
 
-bool WatchServerLink(IUnknown* server, HWND window, UINT message, WPARAM tag) {
+bool WatchServerLink(IUnknown* server, HWND window, UINT message, WPARAM tag)
+{
     Channel* channel = ProxyChannel(server);
-    if (channel == nullptr) return false;
+    if (channel == nullptr)
+        return false;
     channel->Watch(window, message, tag);
     return true;
 }
 
-const char* ServerLinkFaultText(LPARAM state) { return ChannelFaultText(static_cast<ChannelFault>(state)); }
+const char* ServerLinkFaultText(LPARAM state)
+{
+    return ChannelFaultText(static_cast<ChannelFault>(state));
+}
 
-ServerLinkCounts CountServerLink(IUnknown* server) {
+ServerLinkCounts CountServerLink(IUnknown* server)
+{
     ServerLinkCounts counts;
     if (Channel* channel = ProxyChannel(server)) {
         counts.waiting = channel->PendingCount();
@@ -480,14 +572,18 @@ ServerLinkCounts CountServerLink(IUnknown* server) {
 
 }  // namespace platform::opc
 
-HRESULT CreateBindCtx(DWORD, IBindCtx** context) {
-    if (context == nullptr) return E_POINTER;
+HRESULT CreateBindCtx(DWORD, IBindCtx** context)
+{
+    if (context == nullptr)
+        return E_POINTER;
     *context = new platform::opc::BindContext;
     return S_OK;
 }
 
-HRESULT MkParseDisplayName(IBindCtx* context, LPCOLESTR name, ULONG* eaten, IMoniker** moniker) {
-    if (context == nullptr || name == nullptr || eaten == nullptr || moniker == nullptr) return E_INVALIDARG;
+HRESULT MkParseDisplayName(IBindCtx* context, LPCOLESTR name, ULONG* eaten, IMoniker** moniker)
+{
+    if (context == nullptr || name == nullptr || eaten == nullptr || moniker == nullptr)
+        return E_INVALIDARG;
     *moniker = nullptr;
     *eaten = 0;
     const std::u16string_view text(name);
@@ -496,9 +592,11 @@ HRESULT MkParseDisplayName(IBindCtx* context, LPCOLESTR name, ULONG* eaten, IMon
         return MK_E_SYNTAX;
     CLSID clsid{};
     const std::string progId = platform::Utf16ToUtf8(text.substr(1, colon - 1));
-    if (FAILED(platform::com::ClassIdFromProgId(progId, &clsid))) return MK_E_SYNTAX;
+    if (FAILED(platform::com::ClassIdFromProgId(progId, &clsid)))
+        return MK_E_SYNTAX;
     const std::string socketPath = platform::com::RegisteredLocalServer(clsid);
-    if (socketPath.empty()) return MK_E_SYNTAX;
+    if (socketPath.empty())
+        return MK_E_SYNTAX;
     *moniker = new platform::opc::ItemMoniker(socketPath, std::u16string(text.substr(colon + 1)));
     *eaten = static_cast<ULONG>(text.size());
     return S_OK;

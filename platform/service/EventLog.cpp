@@ -17,18 +17,24 @@ namespace {
 const char* TypeName(WORD type)
 {
     switch (type) {
-    case EVENTLOG_ERROR_TYPE: return "Error";
-    case EVENTLOG_WARNING_TYPE: return "Warning";
-    default: return "Information";
+    case EVENTLOG_ERROR_TYPE:
+        return "Error";
+    case EVENTLOG_WARNING_TYPE:
+        return "Warning";
+    default:
+        return "Information";
     }
 }
 
 int JournalPriority(WORD type)
 {
     switch (type) {
-    case EVENTLOG_ERROR_TYPE: return 3;    // LOG_ERR
-    case EVENTLOG_WARNING_TYPE: return 4;  // LOG_WARNING
-    default: return 6;                     // LOG_INFO
+    case EVENTLOG_ERROR_TYPE:
+        return 3;  // LOG_ERR
+    case EVENTLOG_WARNING_TYPE:
+        return 4;  // LOG_WARNING
+    default:
+        return 6;  // LOG_INFO
     }
 }
 
@@ -78,9 +84,12 @@ std::string CEventLog::GetFilePath() const
 WORD CEventLog::TypeOfId(DWORD id)
 {
     switch (id >> 30) {
-    case 3: return EVENTLOG_ERROR_TYPE;
-    case 2: return EVENTLOG_WARNING_TYPE;
-    default: return EVENTLOG_INFORMATION_TYPE;
+    case 3:
+        return EVENTLOG_ERROR_TYPE;
+    case 2:
+        return EVENTLOG_WARNING_TYPE;
+    default:
+        return EVENTLOG_INFORMATION_TYPE;
     }
 }
 

@@ -39,7 +39,7 @@ public:
 private:
     std::string m_path;
     int m_inotify = -1;
-    int m_wake = -1;                 // eventfd
+    int m_wake = -1;                  // eventfd
     unsigned long long m_offset = 0;  // bytes of whole lines already handed over
 };
 

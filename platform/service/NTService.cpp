@@ -29,7 +29,8 @@ namespace {
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -69,13 +70,11 @@ int OnPrepareForSleep(sd_bus_message* message, void* user, sd_bus_error*)
 
 CNTService::CNTService(std::string serviceName, std::string displayName, std::string description,
                        std::vector<EventMessage> eventTable, std::vector<EventMessage> commandTexts)
-    : m_serviceName(std::move(serviceName)),
-      m_displayName(std::move(displayName)),
+    : m_serviceName(std::move(serviceName)), m_displayName(std::move(displayName)),
       m_description(std::move(description)),
       // The event source is the display name, the name under which the service is installed
       // and its entries are read back.
-      m_eventLog(m_displayName, std::move(eventTable)),
-      m_commandTexts(std::move(commandTexts))
+      m_eventLog(m_displayName, std::move(eventTable)), m_commandTexts(std::move(commandTexts))
 {
 }
 

@@ -130,7 +130,9 @@ bool GetLocalIPv4AddressRows(std::vector<LocalIPv4AddressRow>& rows)
         row.mask = NetInterfacesPrefixMask(info->ifa_prefixlen);
         uint32_t flags = info->ifa_flags;
         bool haveLocal = false;
-        size_t left = message.nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)) ? message.nlmsg_len - NLMSG_LENGTH(sizeof(ifaddrmsg)) : 0;
+        size_t left = message.nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg))
+                          ? message.nlmsg_len - NLMSG_LENGTH(sizeof(ifaddrmsg))
+                          : 0;
         for (const rtattr* attribute = IFA_RTA(info); NetlinkAttributeFits(attribute, left);
              attribute = NetlinkNextAttribute(attribute, left)) {
             if ((attribute->rta_type == IFA_LOCAL || (attribute->rta_type == IFA_ADDRESS && !haveLocal)) &&
@@ -186,8 +188,10 @@ bool GetIPv4Neighbours(std::vector<uint32_t>& addresses)
         constexpr uint16_t kKnown = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP;
         if (info->ndm_family != AF_INET || (info->ndm_state & kKnown) == 0)
             return;
-        size_t left = message.nlmsg_len >= NLMSG_LENGTH(sizeof(ndmsg)) ? message.nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)) : 0;
-        const auto* attribute = reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(info) + NLMSG_ALIGN(sizeof(ndmsg)));
+        size_t left =
+            message.nlmsg_len >= NLMSG_LENGTH(sizeof(ndmsg)) ? message.nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)) : 0;
+        const auto* attribute =
+            reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(info) + NLMSG_ALIGN(sizeof(ndmsg)));
         bool haveLink = false;
         uint32_t address = 0;
         bool haveAddress = false;

@@ -14,8 +14,8 @@ struct LocalIPv4AddressRow {
     uint32_t interfaceIndex = 0;
     uint32_t address = 0;
     uint32_t mask = 0;
-    bool loopback = false;   // the interface carries IFF_LOOPBACK
-    bool permanent = false;  // the address has IFA_F_PERMANENT (configured, not leased)
+    bool loopback = false;      // the interface carries IFF_LOOPBACK
+    bool permanent = false;     // the address has IFA_F_PERMANENT (configured, not leased)
     std::string interfaceName;  // empty when the interface's name cannot be read
 };
 

@@ -9,13 +9,26 @@
 bool PriorityClassToNice(DWORD priorityClass, int& nice)
 {
     switch (priorityClass) {
-    case IDLE_PRIORITY_CLASS: nice = 19; return true;
-    case BELOW_NORMAL_PRIORITY_CLASS: nice = 10; return true;
-    case NORMAL_PRIORITY_CLASS: nice = 0; return true;
-    case ABOVE_NORMAL_PRIORITY_CLASS: nice = -5; return true;
-    case HIGH_PRIORITY_CLASS: nice = -10; return true;
-    case REALTIME_PRIORITY_CLASS: nice = -15; return true;
-    default: return false;
+    case IDLE_PRIORITY_CLASS:
+        nice = 19;
+        return true;
+    case BELOW_NORMAL_PRIORITY_CLASS:
+        nice = 10;
+        return true;
+    case NORMAL_PRIORITY_CLASS:
+        nice = 0;
+        return true;
+    case ABOVE_NORMAL_PRIORITY_CLASS:
+        nice = -5;
+        return true;
+    case HIGH_PRIORITY_CLASS:
+        nice = -10;
+        return true;
+    case REALTIME_PRIORITY_CLASS:
+        nice = -15;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -51,8 +51,9 @@ std::string ServiceUnitQuoted(const std::string& path)
 std::string MakeServiceUnitText(const std::string& description, const std::string& programPath,
                                 const std::string& serviceLines)
 {
-    return "[Unit]\nDescription=" + description + "\n\n[Service]\nType=notify\nExecStart=" + ServiceUnitQuoted(programPath) +
-           "\n" + serviceLines + "TimeoutStopSec=35\n\n[Install]\nWantedBy=multi-user.target\n";
+    return "[Unit]\nDescription=" + description +
+           "\n\n[Service]\nType=notify\nExecStart=" + ServiceUnitQuoted(programPath) + "\n" + serviceLines +
+           "TimeoutStopSec=35\n\n[Install]\nWantedBy=multi-user.target\n";
 }
 
 CServiceManager::CServiceManager(std::string serviceName) : m_serviceName(std::move(serviceName)) {}

@@ -70,18 +70,18 @@ private:
 // fixed (its time-outs then start on the fixed clock) and lives for that run.
 struct BadFrameFloodFamily {
     std::filesystem::path logFile;
-    int seconds = 200;         // wall-clock span of the flood
-    int stepsPerSecond = 0;    // reads (or frames) the peer's bytes arrive in, per second
-    int framesPerStep = 1;     // bad frames in one step
-    int otherWarnings = 10;    // spread evenly over the flood
-    std::string reportText;    // a part of the log's line for one bad frame
-    std::string warningText;   // a part of the other warnings' lines
-    std::function<void()> resetLog;         // empties the log file
-    std::function<void()> beginRun;         // makes the run's receiver
-    std::function<void()> feedStep;         // one step of bad frames to it
-    std::function<void(int step)> warn;     // one other warning
-    std::function<void()> endRun;           // drops the receiver and logs an error line, which
-                                            // hands everything before it to the file
+    int seconds = 200;                   // wall-clock span of the flood
+    int stepsPerSecond = 0;              // reads (or frames) the peer's bytes arrive in, per second
+    int framesPerStep = 1;               // bad frames in one step
+    int otherWarnings = 10;              // spread evenly over the flood
+    std::string reportText;              // a part of the log's line for one bad frame
+    std::string warningText;             // a part of the other warnings' lines
+    std::function<void()> resetLog;      // empties the log file
+    std::function<void()> beginRun;      // makes the run's receiver
+    std::function<void()> feedStep;      // one step of bad frames to it
+    std::function<void(int step)> warn;  // one other warning
+    std::function<void()> endRun;        // drops the receiver and logs an error line, which
+                                         // hands everything before it to the file
 };
 
 inline std::string ReadWholeLog(const std::filesystem::path& path)

@@ -64,17 +64,18 @@ public:
     {
         std::string bytes;
         bool closed = false;
-        WaitUntil([&] { return closed || bytes.size() >= count; }, bound, [&](std::chrono::milliseconds left) {
-            pollfd entry{m_master, POLLIN, 0};
-            if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
-                return;
-            char buffer[4096];
-            const ssize_t n = ::read(m_master, buffer, std::min(sizeof(buffer), count - bytes.size()));
-            if (n <= 0)
-                closed = true;
-            else
-                bytes.append(buffer, static_cast<size_t>(n));
-        });
+        WaitUntil([&] { return closed || bytes.size() >= count; }, bound,
+                  [&](std::chrono::milliseconds left) {
+                      pollfd entry{m_master, POLLIN, 0};
+                      if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+                          return;
+                      char buffer[4096];
+                      const ssize_t n = ::read(m_master, buffer, std::min(sizeof(buffer), count - bytes.size()));
+                      if (n <= 0)
+                          closed = true;
+                      else
+                          bytes.append(buffer, static_cast<size_t>(n));
+                  });
         return bytes;
     }
 

@@ -5,12 +5,10 @@
 
 namespace kvtest {
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound,
-               std::chrono::milliseconds poll)
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound, std::chrono::milliseconds poll)
 {
-    return WaitUntil(condition, bound, [poll](std::chrono::milliseconds left) {
-        std::this_thread::sleep_for(std::min(poll, left));
-    });
+    return WaitUntil(condition, bound,
+                     [poll](std::chrono::milliseconds left) { std::this_thread::sleep_for(std::min(poll, left)); });
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound,

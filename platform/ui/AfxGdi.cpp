@@ -30,7 +30,8 @@ Wrapper* TemporaryWrapper(std::map<std::pair<Key, std::type_index>, std::unique_
     thread_local size_t trimAt = 4096;
     if (map.size() > trimAt) {
         const DWORD lastError = ::GetLastError();
-        std::erase_if(map, [](const auto& entry) { return ::GetObjectType(reinterpret_cast<HGDIOBJ>(entry.first.first)) == 0; });
+        std::erase_if(
+            map, [](const auto& entry) { return ::GetObjectType(reinterpret_cast<HGDIOBJ>(entry.first.first)) == 0; });
         ::SetLastError(lastError);
         trimAt = std::max<size_t>(4096, map.size() * 2);
     }
@@ -48,7 +49,8 @@ T* GdiWrapper(HGDIOBJ handle)
     thread_local std::map<std::pair<HGDIOBJ, std::type_index>, std::unique_ptr<CGdiObject>> map;
     if (!handle)
         return nullptr;
-    CGdiObject* wrapper = TemporaryWrapper<CGdiObject, HGDIOBJ>(map, handle, typeid(T), [] () -> CGdiObject* { return new T(); });
+    CGdiObject* wrapper =
+        TemporaryWrapper<CGdiObject, HGDIOBJ>(map, handle, typeid(T), []() -> CGdiObject* { return new T(); });
     wrapper->m_hObject = handle;
     return static_cast<T*>(wrapper);
 }
@@ -72,12 +74,18 @@ CGdiObject::~CGdiObject()
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object)
 {
     switch (::GetObjectType(object)) {
-    case OBJ_PEN: return GdiWrapper<CPen>(object);
-    case OBJ_BRUSH: return GdiWrapper<CBrush>(object);
-    case OBJ_FONT: return GdiWrapper<CFont>(object);
-    case OBJ_BITMAP: return GdiWrapper<CBitmap>(object);
-    case OBJ_REGION: return GdiWrapper<CRgn>(object);
-    default: return GdiWrapper<CGdiObject>(object);
+    case OBJ_PEN:
+        return GdiWrapper<CPen>(object);
+    case OBJ_BRUSH:
+        return GdiWrapper<CBrush>(object);
+    case OBJ_FONT:
+        return GdiWrapper<CFont>(object);
+    case OBJ_BITMAP:
+        return GdiWrapper<CBitmap>(object);
+    case OBJ_REGION:
+        return GdiWrapper<CRgn>(object);
+    default:
+        return GdiWrapper<CGdiObject>(object);
     }
 }
 
@@ -192,7 +200,7 @@ CDC* CDC::FromHandle(HDC hdc)
     thread_local std::map<std::pair<HDC, std::type_index>, std::unique_ptr<CDC>> map;
     if (!hdc)
         return nullptr;
-    CDC* dc = TemporaryWrapper<CDC, HDC>(map, hdc, typeid(CDC), [] () -> CDC* { return new CDC(); });
+    CDC* dc = TemporaryWrapper<CDC, HDC>(map, hdc, typeid(CDC), []() -> CDC* { return new CDC(); });
     dc->m_hDC = dc->m_hAttribDC = hdc;
     return dc;
 }

@@ -53,7 +53,10 @@ public:
     static CPen* PASCAL FromHandle(HPEN pen);
 
     operator HPEN() const { return reinterpret_cast<HPEN>(m_hObject); }
-    BOOL CreatePen(int style, int width, COLORREF color) { return Attach(reinterpret_cast<HGDIOBJ>(::CreatePen(style, width, color))); }
+    BOOL CreatePen(int style, int width, COLORREF color)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreatePen(style, width, color)));
+    }
     BOOL CreatePenIndirect(LPLOGPEN logPen) { return Attach(reinterpret_cast<HGDIOBJ>(::CreatePenIndirect(logPen))); }
     int GetLogPen(LOGPEN* logPen) const { return ::GetObject(m_hObject, sizeof(LOGPEN), logPen); }
 };
@@ -67,8 +70,14 @@ public:
 
     operator HBRUSH() const { return reinterpret_cast<HBRUSH>(m_hObject); }
     BOOL CreateSolidBrush(COLORREF color) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateSolidBrush(color))); }
-    BOOL CreateHatchBrush(int index, COLORREF color) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateHatchBrush(index, color))); }
-    BOOL CreateBrushIndirect(const LOGBRUSH* logBrush) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateBrushIndirect(logBrush))); }
+    BOOL CreateHatchBrush(int index, COLORREF color)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreateHatchBrush(index, color)));
+    }
+    BOOL CreateBrushIndirect(const LOGBRUSH* logBrush)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreateBrushIndirect(logBrush)));
+    }
     BOOL CreatePatternBrush(class CBitmap* bitmap);
     // A brush of a system colour (a new brush, owned by this object).
     BOOL CreateSysColorBrush(int index) { return CreateSolidBrush(::GetSysColor(index)); }
@@ -80,14 +89,17 @@ public:
     static CFont* PASCAL FromHandle(HFONT font);
 
     operator HFONT() const { return reinterpret_cast<HFONT>(m_hObject); }
-    BOOL CreateFontIndirect(const LOGFONT* logFont) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateFontIndirect(logFont))); }
+    BOOL CreateFontIndirect(const LOGFONT* logFont)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreateFontIndirect(logFont)));
+    }
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                     BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                     BYTE pitchAndFamily, LPCTSTR faceName)
     {
         return Attach(reinterpret_cast<HGDIOBJ>(::CreateFont(height, width, escapement, orientation, weight, italic,
-                                                             underline, strikeOut, charSet, outPrecision,
-                                                             clipPrecision, quality, pitchAndFamily, faceName)));
+                                                             underline, strikeOut, charSet, outPrecision, clipPrecision,
+                                                             quality, pitchAndFamily, faceName)));
     }
     // pointSize in tenths of a point, at 96 dots per inch (80 = 8 points = 11 pixels).
     BOOL CreatePointFont(int pointSize, LPCTSTR faceName, CDC* dc = nullptr);
@@ -112,7 +124,8 @@ public:
     int GetBitmap(BITMAP* info) const { return ::GetObject(m_hObject, sizeof(BITMAP), info); }
     DWORD GetBitmapBits(DWORD count, LPVOID bits) const
     {
-        return static_cast<DWORD>(::GetBitmapBits(reinterpret_cast<HBITMAP>(m_hObject), static_cast<LONG>(count), bits));
+        return static_cast<DWORD>(
+            ::GetBitmapBits(reinterpret_cast<HBITMAP>(m_hObject), static_cast<LONG>(count), bits));
     }
     DWORD SetBitmapBits(DWORD count, const void* bits)
     {
@@ -129,9 +142,18 @@ public:
     static CRgn* PASCAL FromHandle(HRGN region);
 
     operator HRGN() const { return reinterpret_cast<HRGN>(m_hObject); }
-    BOOL CreateRectRgn(int l, int t, int r, int b) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateRectRgn(l, t, r, b))); }
-    BOOL CreateRectRgnIndirect(LPCRECT rect) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateRectRgnIndirect(rect))); }
-    BOOL CreateEllipticRgn(int l, int t, int r, int b) { return Attach(reinterpret_cast<HGDIOBJ>(::CreateEllipticRgn(l, t, r, b))); }
+    BOOL CreateRectRgn(int l, int t, int r, int b)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreateRectRgn(l, t, r, b)));
+    }
+    BOOL CreateRectRgnIndirect(LPCRECT rect)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreateRectRgnIndirect(rect)));
+    }
+    BOOL CreateEllipticRgn(int l, int t, int r, int b)
+    {
+        return Attach(reinterpret_cast<HGDIOBJ>(::CreateEllipticRgn(l, t, r, b)));
+    }
     BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode)
     {
         return Attach(reinterpret_cast<HGDIOBJ>(::CreatePolygonRgn(points, count, fillMode)));
@@ -230,11 +252,20 @@ public:
     // Clipping.
     virtual int GetClipBox(LPRECT rect) const { return ::GetClipBox(m_hDC, rect); }
     int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-    int IntersectClipRect(LPCRECT rect) { return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
+    int IntersectClipRect(LPCRECT rect)
+    {
+        return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+    }
     int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
-    int ExcludeClipRect(LPCRECT rect) { return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
+    int ExcludeClipRect(LPCRECT rect)
+    {
+        return ::ExcludeClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+    }
     int SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? HRGN(*region) : nullptr); }
-    int SelectClipRgn(CRgn* region, int mode) { return ::ExtSelectClipRgn(m_hDC, region ? HRGN(*region) : nullptr, mode); }
+    int SelectClipRgn(CRgn* region, int mode)
+    {
+        return ::ExtSelectClipRgn(m_hDC, region ? HRGN(*region) : nullptr, mode);
+    }
     int OffsetClipRgn(int dx, int dy) { return ::OffsetClipRgn(m_hDC, dx, dy); }
     BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
     BOOL PtVisible(POINT point) const { return ::PtVisible(m_hDC, point.x, point.y); }
@@ -253,7 +284,10 @@ public:
         return ::PolyPolyline(m_hDC, points, counts, static_cast<DWORD>(polylineCount));
     }
     BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
-    BOOL PolyPolygon(const POINT* points, const INT* counts, int count) { return ::PolyPolygon(m_hDC, points, counts, count); }
+    BOOL PolyPolygon(const POINT* points, const INT* counts, int count)
+    {
+        return ::PolyPolygon(m_hDC, points, counts, count);
+    }
     BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
     BOOL Rectangle(LPCRECT rect) { return ::Rectangle(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
     BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
@@ -263,8 +297,14 @@ public:
     }
     BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
     BOOL Ellipse(LPCRECT rect) { return ::Ellipse(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
-    BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return ::Pie(m_hDC, l, t, r, b, x1, y1, x2, y2); }
-    BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return ::Arc(m_hDC, l, t, r, b, x1, y1, x2, y2); }
+    BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+    {
+        return ::Pie(m_hDC, l, t, r, b, x1, y1, x2, y2);
+    }
+    BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+    {
+        return ::Arc(m_hDC, l, t, r, b, x1, y1, x2, y2);
+    }
     COLORREF SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, x, y, color); }
     COLORREF SetPixel(POINT point, COLORREF color) { return ::SetPixel(m_hDC, point.x, point.y, color); }
     BOOL SetPixelV(int x, int y, COLORREF color) { return ::SetPixelV(m_hDC, x, y, color); }
@@ -321,8 +361,14 @@ public:
     {
         return ExtTextOut(x, y, options, rect, text, static_cast<UINT>(text.GetLength()), dx);
     }
-    virtual int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) { return ::DrawText(m_hDC, text, count, rect, format); }
-    int DrawText(const CString& text, LPRECT rect, UINT format) { return DrawText(text, text.GetLength(), rect, format); }
+    virtual int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
+    {
+        return ::DrawText(m_hDC, text, count, rect, format);
+    }
+    int DrawText(const CString& text, LPRECT rect, UINT format)
+    {
+        return DrawText(text, text.GetLength(), rect, format);
+    }
     CSize GetTextExtent(LPCTSTR text, int count) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
     CSize GetOutputTextExtent(LPCTSTR text, int count) const { return GetTextExtent(text, count); }

@@ -163,7 +163,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     for (const auto& [type, content] : state.pending)
         published->setData(type, content);
     clipboard->setMimeData(published.release());  // the clipboard takes the object over
-    state.handedOut.push_back(data);               // ours now; freed with the next close
+    state.handedOut.push_back(data);              // ours now; freed with the next close
     return data;
 }
 

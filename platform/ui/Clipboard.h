@@ -23,7 +23,10 @@
 // The same number for the same name (letter case ignored), 0xC000..0xFFFF; 0 +
 // ERROR_INVALID_PARAMETER for an empty name or NULL.
 PLATFORM_API UINT RegisterClipboardFormatA(LPCSTR name);
-inline UINT RegisterClipboardFormat(LPCSTR name) { return RegisterClipboardFormatA(name); }
+inline UINT RegisterClipboardFormat(LPCSTR name)
+{
+    return RegisterClipboardFormatA(name);
+}
 
 // FALSE + ERROR_ACCESS_DENIED while another window holds the clipboard open. owner may be NULL.
 PLATFORM_API BOOL OpenClipboard(HWND owner);

@@ -21,12 +21,12 @@ public:
     CCmdUI(const CCmdUI&) = delete;
     CCmdUI& operator=(const CCmdUI&) = delete;
 
-    UINT m_nID = 0;         // the command
-    UINT m_nIndex = 0;      // the menu position or the bar's item index
+    UINT m_nID = 0;               // the command
+    UINT m_nIndex = 0;            // the menu position or the bar's item index
     CMenu* m_pMenu = nullptr;     // the menu holding the entry; null for other items
     CMenu* m_pSubMenu = nullptr;  // the entry's own popup, when it is one
     CWnd* m_pOther = nullptr;     // the window of a bar item or control; null for menu entries
-    UINT m_nIndexMax = 0;   // number of items being updated
+    UINT m_nIndexMax = 0;         // number of items being updated
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;
 

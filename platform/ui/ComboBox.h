@@ -68,7 +68,7 @@ public:
     // CBS_SORT boxes insert AddString's text in order; the index of the new item.
     int AddString(LPCTSTR text);
     int InsertString(int index, LPCTSTR text);  // -1 appends
-    int DeleteString(UINT index);  // the remaining count, or CB_ERR
+    int DeleteString(UINT index);               // the remaining count, or CB_ERR
     void ResetContent();
     int GetLBText(int index, LPTSTR text) const;
     void GetLBText(int index, CString& text) const;

@@ -146,9 +146,14 @@ bool ComboHost::ExtendedProc(UINT message, WPARAM /*wParam*/, LPARAM lParam, LRE
         RefreshExtendedIcons();
         return true;
     }
-    case CBEM_GETIMAGELIST: result = reinterpret_cast<LRESULT>(m_images); return true;
-    case CBEM_HASEDITCHANGED: result = m_editChanged ? TRUE : FALSE; return true;
-    default: return false;
+    case CBEM_GETIMAGELIST:
+        result = reinterpret_cast<LRESULT>(m_images);
+        return true;
+    case CBEM_HASEDITCHANGED:
+        result = m_editChanged ? TRUE : FALSE;
+        return true;
+    default:
+        return false;
     }
 }
 

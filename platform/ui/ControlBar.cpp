@@ -7,7 +7,7 @@ CControlBar::CControlBar() = default;
 CControlBar::~CControlBar() = default;
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal)

@@ -46,8 +46,8 @@ class CFrameWnd;
 
 // The class library's frame messages.
 #define WM_SIZEPARENT 0x0361u
-#define WM_SETMESSAGESTRING 0x0362u   // wParam string id, or lParam the text
-#define WM_IDLEUPDATECMDUI 0x0363u    // wParam: disable commands nobody handles
+#define WM_SETMESSAGESTRING 0x0362u  // wParam string id, or lParam the text
+#define WM_IDLEUPDATECMDUI 0x0363u   // wParam: disable commands nobody handles
 #define WM_INITIALUPDATE 0x0364u
 
 // What WM_PRINT / WM_PRINTCLIENT draw.

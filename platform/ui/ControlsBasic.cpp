@@ -169,8 +169,7 @@ void ControlHost::ShowCtlColor(const CtlColorAnswer& answer)
     const UINT message = CtlColorMessage();
     QWidget* widget = Widget();
     const QRgb text = answer.text;
-    const QRgb back =
-        answer.fill.style() == Qt::SolidPattern ? answer.fill.color().rgb() : Sys(COLOR_3DFACE).rgb();
+    const QRgb back = answer.fill.style() == Qt::SolidPattern ? answer.fill.color().rgb() : Sys(COLOR_3DFACE).rgb();
     if (m_colorsApplied && text == m_appliedText && back == m_appliedBack)
         return;
     m_colorsApplied = true;
@@ -178,7 +177,8 @@ void ControlHost::ShowCtlColor(const CtlColorAnswer& answer)
     m_appliedBack = back;
     QPalette palette = widget->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Active, role, QColor(text)), palette.setColor(QPalette::Inactive, role, QColor(text));
+        palette.setColor(QPalette::Active, role, QColor(text)),
+            palette.setColor(QPalette::Inactive, role, QColor(text));
     const QPalette::ColorRole backRole =
         (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX) ? QPalette::Base : QPalette::Window;
     palette.setColor(backRole, QColor(back));
@@ -244,12 +244,20 @@ LRESULT ControlHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyCtlColor();
         RequestNative();
         return 0;
-    case WM_ERASEBKGND: return TRUE;  // the widget paints its whole area
-    case WM_SETFOCUS: OnFocusChanged(true); return 0;
-    case WM_KILLFOCUS: OnFocusChanged(false); return 0;
-    case WM_GETDLGCODE: return DialogCode();
-    case WM_SETCURSOR: return TRUE;  // the widget shows its own cursor
-    default: return WindowHost::ControlProc(message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return TRUE;  // the widget paints its whole area
+    case WM_SETFOCUS:
+        OnFocusChanged(true);
+        return 0;
+    case WM_KILLFOCUS:
+        OnFocusChanged(false);
+        return 0;
+    case WM_GETDLGCODE:
+        return DialogCode();
+    case WM_SETCURSOR:
+        return TRUE;  // the widget shows its own cursor
+    default:
+        return WindowHost::ControlProc(message, wParam, lParam);
     }
 }
 
@@ -268,8 +276,10 @@ bool IsDrawnStatic(DWORD style)
     case SS_WHITEFRAME:
     case SS_ETCHEDHORZ:
     case SS_ETCHEDVERT:
-    case SS_ETCHEDFRAME: return true;
-    default: return false;
+    case SS_ETCHEDFRAME:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -316,9 +326,14 @@ void StaticHost::ApplyStyle()
     const DWORD style = Style();
     Qt::Alignment alignment = Qt::AlignLeft;
     switch (style & SS_TYPEMASK) {
-    case SS_CENTER: alignment = Qt::AlignHCenter; break;
-    case SS_RIGHT: alignment = Qt::AlignRight; break;
-    default: break;
+    case SS_CENTER:
+        alignment = Qt::AlignHCenter;
+        break;
+    case SS_RIGHT:
+        alignment = Qt::AlignRight;
+        break;
+    default:
+        break;
     }
     alignment |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
     m_label->setAlignment(alignment);
@@ -408,15 +423,33 @@ LRESULT StaticHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             RECT box;
             GetClientRect(Hwnd(), &box);
             switch (style & SS_TYPEMASK) {
-            case SS_BLACKRECT: FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
-            case SS_GRAYRECT: FillRect(hdc, &box, GetSysColorBrush(COLOR_3DSHADOW)); break;
-            case SS_WHITERECT: FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW)); break;
-            case SS_BLACKFRAME: FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
-            case SS_GRAYFRAME: FrameRect(hdc, &box, GetSysColorBrush(COLOR_3DSHADOW)); break;
-            case SS_WHITEFRAME: FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW)); break;
-            case SS_ETCHEDHORZ: DrawEdge(hdc, &box, EDGE_ETCHED, BF_TOP | BF_BOTTOM); break;
-            case SS_ETCHEDVERT: DrawEdge(hdc, &box, EDGE_ETCHED, BF_LEFT | BF_RIGHT); break;
-            default: DrawEdge(hdc, &box, EDGE_ETCHED, BF_RECT); break;
+            case SS_BLACKRECT:
+                FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
+                break;
+            case SS_GRAYRECT:
+                FillRect(hdc, &box, GetSysColorBrush(COLOR_3DSHADOW));
+                break;
+            case SS_WHITERECT:
+                FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
+                break;
+            case SS_BLACKFRAME:
+                FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
+                break;
+            case SS_GRAYFRAME:
+                FrameRect(hdc, &box, GetSysColorBrush(COLOR_3DSHADOW));
+                break;
+            case SS_WHITEFRAME:
+                FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
+                break;
+            case SS_ETCHEDHORZ:
+                DrawEdge(hdc, &box, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
+                break;
+            case SS_ETCHEDVERT:
+                DrawEdge(hdc, &box, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
+                break;
+            default:
+                DrawEdge(hdc, &box, EDGE_ETCHED, BF_RECT);
+                break;
             }
             EndPaint(Hwnd(), &paint);
             return 0;
@@ -434,12 +467,18 @@ LRESULT StaticHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (style & SS_NOTIFY)
             NotifyCode(wParam ? STN_ENABLE : STN_DISABLE);
         return 0;
-    case STM_SETIMAGE: return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(SetBitmap(reinterpret_cast<HBITMAP>(lParam))) : 0;
-    case STM_GETIMAGE: return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap) : 0;
-    case STM_SETICON: return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(wParam)));
-    case STM_GETICON: return reinterpret_cast<LRESULT>(m_icon);
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    default: break;
+    case STM_SETIMAGE:
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(SetBitmap(reinterpret_cast<HBITMAP>(lParam))) : 0;
+    case STM_GETIMAGE:
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap) : 0;
+    case STM_SETICON:
+        return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(wParam)));
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(m_icon);
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    default:
+        break;
     }
     if (!PaintsNatively())
         return WindowHost::ControlProc(message, wParam, lParam);
@@ -565,7 +604,9 @@ void ButtonHost::OnClicked()
     Busy busy(*this);
     const UINT kind = Kind();
     switch (kind) {
-    case BS_AUTOCHECKBOX: SetCheck(m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
+    case BS_AUTOCHECKBOX:
+        SetCheck(m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        break;
     case BS_AUTO3STATE:
         // Windows' order: unchecked, checked, indeterminate.
         SetCheck(m_check == BST_UNCHECKED ? BST_CHECKED : (m_check == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED));
@@ -604,7 +645,8 @@ void ButtonHost::SetCheck(int check)
     if (auto* box = qobject_cast<QCheckBox*>(m_button)) {
         if (check == BST_INDETERMINATE)
             box->setTristate(true);
-        box->setCheckState(check == BST_CHECKED ? Qt::Checked : (check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked));
+        box->setCheckState(check == BST_CHECKED ? Qt::Checked
+                                                : (check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked));
     } else {
         m_button->setChecked(check == BST_CHECKED);
     }
@@ -653,22 +695,28 @@ void ButtonHost::OnTextChanged(const char* text)
 UINT ButtonHost::DialogCode() const
 {
     switch (Kind()) {
-    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON:
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     case BS_PUSHBUTTON:
     case BS_PUSHBOX:
     case BS_USERBUTTON:
-    case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_OWNERDRAW:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    case BS_GROUPBOX: return DLGC_STATIC;
-    default: return DLGC_BUTTON;
+    case BS_AUTORADIOBUTTON:
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX:
+        return DLGC_STATIC;
+    default:
+        return DLGC_BUTTON;
     }
 }
 
 UINT ButtonHost::CtlColorMessage() const
 {
     const UINT kind = Kind();
-    const bool push = kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_PUSHBOX || (Style() & BS_PUSHLIKE);
+    const bool push =
+        kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_PUSHBOX || (Style() & BS_PUSHLIKE);
     return push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
 }
 
@@ -681,15 +729,26 @@ void ButtonHost::OnFocusChanged(bool gained)
 LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case BM_GETCHECK: return Check();
-    case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
-    case BM_GETSTATE: return State();
-    case BM_SETSTATE: SetHighlight(wParam != 0); return 0;
-    case BM_SETSTYLE: SetButtonStyle(static_cast<UINT>(wParam)); return 0;
-    case BM_CLICK: Click(); return 0;
+    case BM_GETCHECK:
+        return Check();
+    case BM_SETCHECK:
+        SetCheck(static_cast<int>(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return State();
+    case BM_SETSTATE:
+        SetHighlight(wParam != 0);
+        return 0;
+    case BM_SETSTYLE:
+        SetButtonStyle(static_cast<UINT>(wParam));
+        return 0;
+    case BM_CLICK:
+        Click();
+        return 0;
     case BM_SETIMAGE:
         return reinterpret_cast<LRESULT>(SetImage(static_cast<UINT>(wParam), reinterpret_cast<HANDLE>(lParam)));
-    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(Image(static_cast<UINT>(wParam)));
+    case BM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(Image(static_cast<UINT>(wParam)));
     case BCM_SETIMAGELIST:
         if (lParam == 0)
             return FALSE;
@@ -705,7 +764,8 @@ LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON || (Style() & BS_NOTIFY))
             NotifyCode(BN_DOUBLECLICKED);
         break;
-    default: break;
+    default:
+        break;
     }
     return ControlHost::ControlProc(message, wParam, lParam);
 }
@@ -719,7 +779,8 @@ QWidget* EditHost::MakeWidget(QWidget* parent)
     if (style & ES_MULTILINE) {
         auto* edit = new HostedWidget<QPlainTextEdit>(this, parent);
         m_multi = edit;
-        edit->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        edit->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                      : QPlainTextEdit::WidgetWidth);
         edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         edit->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         edit->setReadOnly(style & ES_READONLY);
@@ -799,7 +860,8 @@ void EditHost::SetSel(int start, int end)
             cursor.clearSelection();
         } else {
             cursor.setPosition(ByteToIndex(text, start));
-            cursor.setPosition(end < 0 ? static_cast<int>(text.size()) : ByteToIndex(text, end), QTextCursor::KeepAnchor);
+            cursor.setPosition(end < 0 ? static_cast<int>(text.size()) : ByteToIndex(text, end),
+                               QTextCursor::KeepAnchor);
         }
         m_multi->setTextCursor(cursor);
     }
@@ -843,7 +905,8 @@ void EditHost::SetLimit(int limit)
 void EditHost::SetReadOnly(bool readOnly)
 {
     const DWORD style = Style();
-    SetWindowLongPtr(Hwnd(), GWL_STYLE, static_cast<LONG_PTR>(readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+    SetWindowLongPtr(Hwnd(), GWL_STYLE,
+                     static_cast<LONG_PTR>(readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY)));
     if (m_line)
         m_line->setReadOnly(readOnly);
     else if (m_multi)
@@ -892,7 +955,8 @@ void EditHost::Clipboard(UINT message)
         else if (m_multi)
             m_multi->textCursor().removeSelectedText();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -936,8 +1000,8 @@ int EditHost::LineLength(int charIndex) const
     if (!m_multi)
         return static_cast<int>(Text().size());
     const QString text = m_multi->toPlainText();
-    const QTextBlock block = charIndex < 0 ? m_multi->textCursor().block()
-                                           : m_multi->document()->findBlock(ByteToIndex(text, charIndex));
+    const QTextBlock block =
+        charIndex < 0 ? m_multi->textCursor().block() : m_multi->document()->findBlock(ByteToIndex(text, charIndex));
     return block.isValid() ? static_cast<int>(block.text().toUtf8().size()) : 0;
 }
 
@@ -1042,9 +1106,13 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return ControlHost::ControlProc(message, wParam, lParam);
-    case WM_GETTEXT: return CopyOut(Text(), wParam, lParam);
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(Text().size());
-    case EM_SETSEL: SetSel(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+    case WM_GETTEXT:
+        return CopyOut(Text(), wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(Text().size());
+    case EM_SETSEL:
+        SetSel(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
     case EM_GETSEL: {
         int start = 0;
         int end = 0;
@@ -1055,15 +1123,28 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
         return MAKELRESULT(std::min(start, 0xFFFF), std::min(end, 0xFFFF));
     }
-    case EM_REPLACESEL: ReplaceSel(lParam ? reinterpret_cast<const char*>(lParam) : ""); return 0;
-    case EM_LIMITTEXT: SetLimit(static_cast<int>(wParam)); return 0;
-    case EM_GETLIMITTEXT: return m_limit;
-    case EM_SETREADONLY: SetReadOnly(wParam != 0); return TRUE;
-    case EM_GETMODIFY: return m_modified ? TRUE : FALSE;
-    case EM_SETMODIFY: m_modified = wParam != 0; return 0;
-    case EM_CANUNDO: return CanUndo() ? TRUE : FALSE;
+    case EM_REPLACESEL:
+        ReplaceSel(lParam ? reinterpret_cast<const char*>(lParam) : "");
+        return 0;
+    case EM_LIMITTEXT:
+        SetLimit(static_cast<int>(wParam));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return m_limit;
+    case EM_SETREADONLY:
+        SetReadOnly(wParam != 0);
+        return TRUE;
+    case EM_GETMODIFY:
+        return m_modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        m_modified = wParam != 0;
+        return 0;
+    case EM_CANUNDO:
+        return CanUndo() ? TRUE : FALSE;
     case EM_UNDO:
-    case WM_UNDO: Undo(); return TRUE;
+    case WM_UNDO:
+        Undo();
+        return TRUE;
     case EM_EMPTYUNDOBUFFER:
         if (m_line)
             m_line->setModified(false);
@@ -1071,10 +1152,15 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CUT:
     case WM_COPY:
     case WM_PASTE:
-    case WM_CLEAR: Clipboard(message); return 0;
-    case EM_GETLINECOUNT: return LineCount();
-    case EM_LINEINDEX: return LineIndex(static_cast<int>(wParam));
-    case EM_LINELENGTH: return LineLength(static_cast<int>(wParam));
+    case WM_CLEAR:
+        Clipboard(message);
+        return 0;
+    case EM_GETLINECOUNT:
+        return LineCount();
+    case EM_LINEINDEX:
+        return LineIndex(static_cast<int>(wParam));
+    case EM_LINELENGTH:
+        return LineLength(static_cast<int>(wParam));
     case EM_GETLINE: {
         // The buffer's first WORD gives its size; the line is not terminated.
         auto* buffer = reinterpret_cast<char*>(lParam);
@@ -1087,8 +1173,11 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         std::memcpy(buffer, line.data(), n);
         return static_cast<LRESULT>(n);
     }
-    case EM_SETPASSWORDCHAR: SetPasswordChar(static_cast<char>(wParam)); return 0;
-    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(m_passwordChar);
+    case EM_SETPASSWORDCHAR:
+        SetPasswordChar(static_cast<char>(wParam));
+        return 0;
+    case EM_GETPASSWORDCHAR:
+        return static_cast<unsigned char>(m_passwordChar);
     case EM_SETCUEBANNER:
         return SetCueBanner(lParam ? reinterpret_cast<const char*>(lParam) : "", wParam != 0) ? TRUE : FALSE;
     case EM_GETCUEBANNER: {
@@ -1101,10 +1190,14 @@ LRESULT EditHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         buffer[n] = '\0';
         return TRUE;
     }
-    case EM_SCROLLCARET: return TRUE;
-    case EM_LINESCROLL: return LineScroll(static_cast<int>(lParam), static_cast<int>(wParam)) ? TRUE : FALSE;
-    case EM_GETFIRSTVISIBLELINE: return FirstVisibleLine();
-    default: return ControlHost::ControlProc(message, wParam, lParam);
+    case EM_SCROLLCARET:
+        return TRUE;
+    case EM_LINESCROLL:
+        return LineScroll(static_cast<int>(lParam), static_cast<int>(wParam)) ? TRUE : FALSE;
+    case EM_GETFIRSTVISIBLELINE:
+        return FirstVisibleLine();
+    default:
+        return ControlHost::ControlProc(message, wParam, lParam);
     }
 }
 
@@ -1165,14 +1258,11 @@ HICON CStatic::GetIcon() const
     return reinterpret_cast<HICON>(::SendMessage(m_hWnd, STM_GETICON, 0, 0));
 }
 
-void CStatic::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
-{
-}
+void CStatic::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/) {}
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message != WM_DRAWITEM || lParam == 0 ||
-        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_STATIC)
+    if (message != WM_DRAWITEM || lParam == 0 || reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_STATIC)
         return CWnd::OnChildNotify(message, wParam, lParam, result);
     DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
     if (result)
@@ -1234,14 +1324,11 @@ void CButton::Click()
         SendMessage(BM_CLICK);
 }
 
-void CButton::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
-{
-}
+void CButton::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message != WM_DRAWITEM || lParam == 0 ||
-        reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_BUTTON)
+    if (message != WM_DRAWITEM || lParam == 0 || reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_BUTTON)
         return CWnd::OnChildNotify(message, wParam, lParam, result);
     DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
     if (result)

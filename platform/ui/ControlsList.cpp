@@ -50,8 +50,8 @@ int FindText(int count, int startAfter, const QString& text, bool exact, TextAt 
     for (int step = 0; step < count; ++step) {
         const int index = (first + step) % count;
         const QString item = textAt(index);
-        const bool match = exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0
-                                 : item.startsWith(text, Qt::CaseInsensitive);
+        const bool match =
+            exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive);
         if (match)
             return index;
     }
@@ -141,7 +141,8 @@ protected:
             return true;
         }
         auto* host = static_cast<ComboHost*>(Host());
-        const ComboHost::ListInput input = host && !m_handingOn ? ListInputOf(watched, event) : ComboHost::ListInput::None;
+        const ComboHost::ListInput input =
+            host && !m_handingOn ? ListInputOf(watched, event) : ComboHost::ListInput::None;
         if (input == ComboHost::ListInput::None)
             return QComboBox::eventFilter(watched, event);
         QPointer<ComboWidget> alive(this);
@@ -184,7 +185,8 @@ private:
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return ComboHost::ListInput::KeyPick;
+        case Qt::Key_Enter:
+            return ComboHost::ListInput::KeyPick;
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
@@ -193,8 +195,9 @@ private:
         case Qt::Key_End:
             // Alt with an arrow closes the list.
             return overriding || (key->modifiers() & Qt::AltModifier) ? ComboHost::ListInput::None
-                                                                     : ComboHost::ListInput::KeyStep;
-        default: return ComboHost::ListInput::None;
+                                                                      : ComboHost::ListInput::KeyStep;
+        default:
+            return ComboHost::ListInput::None;
         }
     }
 
@@ -429,7 +432,8 @@ int ComboHost::Find(int startAfter, const std::string& text, bool exact) const
 {
     if (!m_combo)
         return CB_ERR;
-    const int found = FindText(m_combo->count(), startAfter, FromUtf8(text), exact, [this](int i) { return m_combo->itemText(i); });
+    const int found =
+        FindText(m_combo->count(), startAfter, FromUtf8(text), exact, [this](int i) { return m_combo->itemText(i); });
     return found < 0 ? CB_ERR : found;
 }
 
@@ -509,13 +513,21 @@ LRESULT ComboHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         out[n] = '\0';
         return static_cast<LRESULT>(n);
     }
-    case CB_GETCOUNT: return Count();
-    case CB_GETCURSEL: return CurSel();
-    case CB_SETCURSEL: return SetCurSel(static_cast<int>(wParam));
-    case CB_ADDSTRING: return Add(text());
-    case CB_INSERTSTRING: return Insert(static_cast<int>(wParam), text());
-    case CB_DELETESTRING: return Delete(static_cast<int>(wParam));
-    case CB_RESETCONTENT: Reset(); return CB_OKAY;
+    case CB_GETCOUNT:
+        return Count();
+    case CB_GETCURSEL:
+        return CurSel();
+    case CB_SETCURSEL:
+        return SetCurSel(static_cast<int>(wParam));
+    case CB_ADDSTRING:
+        return Add(text());
+    case CB_INSERTSTRING:
+        return Insert(static_cast<int>(wParam), text());
+    case CB_DELETESTRING:
+        return Delete(static_cast<int>(wParam));
+    case CB_RESETCONTENT:
+        Reset();
+        return CB_OKAY;
     case CB_GETLBTEXT: {
         std::string item;
         return ItemText(static_cast<int>(wParam), item) ? CopyOut(item, lParam) : CB_ERR;
@@ -524,17 +536,26 @@ LRESULT ComboHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         std::string item;
         return ItemText(static_cast<int>(wParam), item) ? static_cast<LRESULT>(item.size()) : CB_ERR;
     }
-    case CB_SETITEMDATA: return SetData(static_cast<int>(wParam), static_cast<DWORD_PTR>(lParam));
-    case CB_GETITEMDATA: return static_cast<LRESULT>(Data(static_cast<int>(wParam)));
-    case CB_FINDSTRING: return Find(static_cast<int>(wParam), text(), false);
-    case CB_FINDSTRINGEXACT: return Find(static_cast<int>(wParam), text(), true);
+    case CB_SETITEMDATA:
+        return SetData(static_cast<int>(wParam), static_cast<DWORD_PTR>(lParam));
+    case CB_GETITEMDATA:
+        return static_cast<LRESULT>(Data(static_cast<int>(wParam)));
+    case CB_FINDSTRING:
+        return Find(static_cast<int>(wParam), text(), false);
+    case CB_FINDSTRINGEXACT:
+        return Find(static_cast<int>(wParam), text(), true);
     case CB_SELECTSTRING: {
         const int found = Find(static_cast<int>(wParam), text(), false);
         return found < 0 ? CB_ERR : SetCurSel(found);
     }
-    case CB_SHOWDROPDOWN: ShowDropDown(wParam != 0); return TRUE;
-    case CB_GETDROPPEDSTATE: return m_dropped ? TRUE : FALSE;
-    case CB_SETEDITSEL: SetEditSel(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); return TRUE;
+    case CB_SHOWDROPDOWN:
+        ShowDropDown(wParam != 0);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return m_dropped ? TRUE : FALSE;
+    case CB_SETEDITSEL:
+        SetEditSel(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return TRUE;
     case CB_GETEDITSEL: {
         const DWORD selection = EditSel();
         if (wParam)
@@ -543,13 +564,23 @@ LRESULT ComboHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<DWORD*>(lParam) = HIWORD(selection);
         return static_cast<LRESULT>(selection);
     }
-    case CB_LIMITTEXT: SetLimit(static_cast<int>(wParam)); return TRUE;
-    case CB_SETDROPPEDWIDTH: m_droppedWidth = static_cast<int>(wParam); return m_droppedWidth;
-    case CB_GETDROPPEDWIDTH: return m_droppedWidth > 0 ? m_droppedWidth : WindowRect().width();
-    case CB_SETITEMHEIGHT: return 0;
-    case CB_GETITEMHEIGHT: return static_cast<int>(wParam) == -1 ? FieldHeight() - 6 : QFontMetrics(DefaultGuiFont()).height() + 2;
-    case CB_SETEXTENDEDUI: m_extendedUi = wParam != 0; return CB_OKAY;
-    case CB_GETEXTENDEDUI: return m_extendedUi ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+        SetLimit(static_cast<int>(wParam));
+        return TRUE;
+    case CB_SETDROPPEDWIDTH:
+        m_droppedWidth = static_cast<int>(wParam);
+        return m_droppedWidth;
+    case CB_GETDROPPEDWIDTH:
+        return m_droppedWidth > 0 ? m_droppedWidth : WindowRect().width();
+    case CB_SETITEMHEIGHT:
+        return 0;
+    case CB_GETITEMHEIGHT:
+        return static_cast<int>(wParam) == -1 ? FieldHeight() - 6 : QFontMetrics(DefaultGuiFont()).height() + 2;
+    case CB_SETEXTENDEDUI:
+        m_extendedUi = wParam != 0;
+        return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+        return m_extendedUi ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
         if (auto* rect = reinterpret_cast<RECT*>(lParam)) {
             RECT window;
@@ -573,7 +604,8 @@ LRESULT ComboHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
                 edit->del();
         }
         return 0;
-    default: return ControlHost::ControlProc(message, wParam, lParam);
+    default:
+        return ControlHost::ControlProc(message, wParam, lParam);
     }
 }
 
@@ -597,8 +629,9 @@ QWidget* ListBoxHost::MakeWidget(QWidget* parent)
         list->setSelectionMode(QAbstractItemView::MultiSelection);
     else
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? ((style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded)
-                                                          : Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(
+        (style & WS_VSCROLL) ? ((style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded)
+                             : Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!(style & WS_BORDER) && !(ExStyle() & WS_EX_CLIENTEDGE))
         list->setFrameStyle(QFrame::NoFrame);
@@ -723,7 +756,8 @@ int ListBoxHost::Find(int startAfter, const std::string& text, bool exact) const
 {
     if (!m_list)
         return LB_ERR;
-    const int found = FindText(m_list->count(), startAfter, FromUtf8(text), exact, [this](int i) { return m_list->item(i)->text(); });
+    const int found =
+        FindText(m_list->count(), startAfter, FromUtf8(text), exact, [this](int i) { return m_list->item(i)->text(); });
     return found < 0 ? LB_ERR : found;
 }
 
@@ -812,13 +846,21 @@ LRESULT ListBoxHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto text = [lParam] { return std::string(lParam ? reinterpret_cast<const char*>(lParam) : ""); };
     switch (message) {
-    case LB_GETCOUNT: return Count();
-    case LB_GETCURSEL: return CurSel();
-    case LB_SETCURSEL: return SetCurSel(static_cast<int>(wParam));
-    case LB_ADDSTRING: return Add(text());
-    case LB_INSERTSTRING: return Insert(static_cast<int>(wParam), text());
-    case LB_DELETESTRING: return Delete(static_cast<int>(wParam));
-    case LB_RESETCONTENT: Reset(); return 0;
+    case LB_GETCOUNT:
+        return Count();
+    case LB_GETCURSEL:
+        return CurSel();
+    case LB_SETCURSEL:
+        return SetCurSel(static_cast<int>(wParam));
+    case LB_ADDSTRING:
+        return Add(text());
+    case LB_INSERTSTRING:
+        return Insert(static_cast<int>(wParam), text());
+    case LB_DELETESTRING:
+        return Delete(static_cast<int>(wParam));
+    case LB_RESETCONTENT:
+        Reset();
+        return 0;
     case LB_GETTEXT: {
         std::string item;
         return ItemText(static_cast<int>(wParam), item) ? CopyOut(item, lParam) : LB_ERR;
@@ -827,17 +869,24 @@ LRESULT ListBoxHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         std::string item;
         return ItemText(static_cast<int>(wParam), item) ? static_cast<LRESULT>(item.size()) : LB_ERR;
     }
-    case LB_SETITEMDATA: return SetData(static_cast<int>(wParam), static_cast<DWORD_PTR>(lParam));
-    case LB_GETITEMDATA: return static_cast<LRESULT>(Data(static_cast<int>(wParam)));
-    case LB_FINDSTRING: return Find(static_cast<int>(wParam), text(), false);
-    case LB_FINDSTRINGEXACT: return Find(static_cast<int>(wParam), text(), true);
+    case LB_SETITEMDATA:
+        return SetData(static_cast<int>(wParam), static_cast<DWORD_PTR>(lParam));
+    case LB_GETITEMDATA:
+        return static_cast<LRESULT>(Data(static_cast<int>(wParam)));
+    case LB_FINDSTRING:
+        return Find(static_cast<int>(wParam), text(), false);
+    case LB_FINDSTRINGEXACT:
+        return Find(static_cast<int>(wParam), text(), true);
     case LB_SELECTSTRING: {
         const int found = Find(static_cast<int>(wParam), text(), false);
         return found < 0 ? LB_ERR : SetCurSel(found);
     }
-    case LB_GETSEL: return Selected(static_cast<int>(wParam));
-    case LB_SETSEL: return SetSelected(static_cast<int>(lParam), wParam != 0);
-    case LB_GETSELCOUNT: return Multiple() ? static_cast<LRESULT>(SelectedItems().size()) : LB_ERR;
+    case LB_GETSEL:
+        return Selected(static_cast<int>(wParam));
+    case LB_SETSEL:
+        return SetSelected(static_cast<int>(lParam), wParam != 0);
+    case LB_GETSELCOUNT:
+        return Multiple() ? static_cast<LRESULT>(SelectedItems().size()) : LB_ERR;
     case LB_GETSELITEMS: {
         const std::vector<int> items = SelectedItems();
         auto* out = reinterpret_cast<int*>(lParam);
@@ -846,10 +895,14 @@ LRESULT ListBoxHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             out[i] = items[i];
         return static_cast<LRESULT>(n);
     }
-    case LB_GETTOPINDEX: return TopIndex();
-    case LB_SETTOPINDEX: return SetTopIndex(static_cast<int>(wParam));
-    case LB_GETITEMHEIGHT: return ItemHeight();
-    case LB_SETITEMHEIGHT: return 0;
+    case LB_GETTOPINDEX:
+        return TopIndex();
+    case LB_SETTOPINDEX:
+        return SetTopIndex(static_cast<int>(wParam));
+    case LB_GETITEMHEIGHT:
+        return ItemHeight();
+    case LB_SETITEMHEIGHT:
+        return 0;
     case LB_GETITEMRECT: {
         RECT rect{};
         const int result = ItemRect(static_cast<int>(wParam), rect);
@@ -857,9 +910,12 @@ LRESULT ListBoxHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<RECT*>(lParam) = rect;
         return result;
     }
-    case LB_GETCARETINDEX: return Caret();
-    case LB_SETCARETINDEX: return SetCaret(static_cast<int>(wParam));
-    default: return ControlHost::ControlProc(message, wParam, lParam);
+    case LB_GETCARETINDEX:
+        return Caret();
+    case LB_SETCARETINDEX:
+        return SetCaret(static_cast<int>(wParam));
+    default:
+        return ControlHost::ControlProc(message, wParam, lParam);
     }
 }
 
@@ -977,7 +1033,8 @@ int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const
 
 int CComboBox::SelectString(int startAfter, LPCTSTR text)
 {
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 
 void CComboBox::ShowDropDown(BOOL show)
@@ -1150,7 +1207,8 @@ int CListBox::FindStringExact(int startAfter, LPCTSTR text) const
 
 int CListBox::SelectString(int startAfter, LPCTSTR text)
 {
-    return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 
 int CListBox::GetSel(int index) const
@@ -1172,7 +1230,8 @@ int CListBox::GetSelCount() const
 
 int CListBox::GetSelItems(int maxItems, LPINT items) const
 {
-    return static_cast<int>(SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(items)));
+    return static_cast<int>(
+        SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(items)));
 }
 
 int CListBox::GetTopIndex() const

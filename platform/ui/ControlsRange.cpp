@@ -81,7 +81,8 @@ int ScrollBarHost::SetInfo(const SCROLLINFO& info)
 LRESULT ScrollBarHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case SBM_SETSCROLLINFO: return lParam ? SetInfo(*reinterpret_cast<const SCROLLINFO*>(lParam)) : 0;
+    case SBM_SETSCROLLINFO:
+        return lParam ? SetInfo(*reinterpret_cast<const SCROLLINFO*>(lParam)) : 0;
     case SBM_GETSCROLLINFO:
         if (!lParam)
             return FALSE;
@@ -92,7 +93,8 @@ LRESULT ScrollBarHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetInfo(SCROLLINFO{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, static_cast<int>(wParam), 0});
         return previous;
     }
-    case SBM_GETPOS: return m_model.Info().nPos;
+    case SBM_GETPOS:
+        return m_model.Info().nPos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW:
         SetInfo(SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, 0});
@@ -107,7 +109,8 @@ LRESULT ScrollBarHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_bar)
             m_bar->setEnabled(wParam != ESB_DISABLE_BOTH);
         return TRUE;
-    default: return ControlHost::ControlProc(message, wParam, lParam);
+    default:
+        return ControlHost::ControlProc(message, wParam, lParam);
     }
 }
 
@@ -125,7 +128,7 @@ QWidget* SpinHost::MakeWidget(QWidget* parent)
         auto* button = new QToolButton(widget);
         button->setArrowType(arrow);
         button->setAutoRepeat(true);
-        button->setAutoRepeatDelay(500);   // ms before repeating
+        button->setAutoRepeatDelay(500);    // ms before repeating
         button->setAutoRepeatInterval(50);  // ms between steps
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -278,16 +281,21 @@ LRESULT SpinHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
     case UDM_SETRANGE:
         SetRange(static_cast<short>(HIWORD(lParam)), static_cast<short>(LOWORD(lParam)));
         return 0;
-    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
-    case UDM_SETRANGE32: SetRange(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
+    case UDM_GETRANGE:
+        return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
+    case UDM_SETRANGE32:
+        SetRange(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
     case UDM_GETRANGE32:
         if (wParam)
             *reinterpret_cast<int*>(wParam) = m_lower;
         if (lParam)
             *reinterpret_cast<int*>(lParam) = m_upper;
         return 0;
-    case UDM_SETPOS: return SetPos(static_cast<short>(LOWORD(lParam)));
-    case UDM_SETPOS32: return SetPos(static_cast<int>(lParam));
+    case UDM_SETPOS:
+        return SetPos(static_cast<short>(LOWORD(lParam)));
+    case UDM_SETPOS32:
+        return SetPos(static_cast<int>(lParam));
     case UDM_GETPOS: {
         bool error = false;
         const int pos = Pos(&error);
@@ -300,9 +308,12 @@ LRESULT SpinHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<BOOL*>(lParam) = error ? TRUE : FALSE;
         return pos;
     }
-    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
-    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(m_buddy);
-    default: break;
+    case UDM_SETBUDDY:
+        return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
+    case UDM_GETBUDDY:
+        return reinterpret_cast<LRESULT>(m_buddy);
+    default:
+        break;
     }
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && !InQtInput()) {
         if (message == WM_LBUTTONUP) {
@@ -362,19 +373,33 @@ QWidget* SliderHost::MakeWidget(QWidget* parent)
         slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval((style & TBS_AUTOTICKS) ? 1 : 0);
     Prepare(slider, true);
-    QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [this](int action) { m_pendingAction = action; });
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, slider,
+                     [this](int action) { m_pendingAction = action; });
     QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [this](int) {
         if (m_programmatic)
             return;
         UINT code = TB_THUMBTRACK;
         switch (m_pendingAction) {
-        case QAbstractSlider::SliderSingleStepAdd: code = TB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = TB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = TB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = TB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = TB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = TB_BOTTOM; break;
-        default: break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = TB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = TB_LINEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = TB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = TB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = TB_TOP;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = TB_BOTTOM;
+            break;
+        default:
+            break;
         }
         m_pendingAction = -1;
         Send(code);

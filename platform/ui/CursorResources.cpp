@@ -15,7 +15,7 @@ namespace {
 
 struct RegisteredEntry {
     WORD id = 0;
-    QImage image;                   // ARGB, see-through pixels have alpha 0
+    QImage image;  // ARGB, see-through pixels have alpha 0
     QPoint hotSpot;
     std::optional<QCursor> cursor;  // made at first use, on the user-interface thread
 };

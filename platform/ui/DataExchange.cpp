@@ -148,8 +148,9 @@ template <class T>
 void CheckIntegerRange(CDataExchange* dx, T value, T minValue, T maxValue)
 {
     CheckRange(dx, value, minValue, maxValue, [&] {
-        return CString(("Please enter an integer between " + std::to_string(minValue) + " and " +
-                        std::to_string(maxValue) + ".").c_str());
+        return CString(
+            ("Please enter an integer between " + std::to_string(minValue) + " and " + std::to_string(maxValue) + ".")
+                .c_str());
     });
 }
 
@@ -217,7 +218,8 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate)
     return TRUE;
 }
 
-CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
+CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
 {
 }
 
@@ -359,7 +361,8 @@ void ExchangeComboString(CDataExchange* dx, int id, CString& value, UINT findMes
         value = TextOf(control);
         return;
     }
-    const LRESULT found = ::SendMessage(control, findMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
+    const LRESULT found = ::SendMessage(control, findMessage, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
     if (found != CB_ERR)
         ::SendMessage(control, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     else if ((::GetWindowLongPtr(control, GWL_STYLE) & 0x3u) != CBS_DROPDOWNLIST)
@@ -380,7 +383,8 @@ void ExchangeListString(CDataExchange* dx, int id, CString& value, UINT findMess
         }
         return;
     }
-    const LRESULT found = ::SendMessage(control, findMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
+    const LRESULT found = ::SendMessage(control, findMessage, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
     ::SendMessage(control, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
 
@@ -491,7 +495,8 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
 {
     if (!dx->m_bSaveAndValidate) {
         if (dx->m_idLastControl && dx->m_bEditLastControl)
-            ::SendDlgItemMessage(dx->m_pDlgWnd->m_hWnd, dx->m_idLastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+            ::SendDlgItemMessage(dx->m_pDlgWnd->m_hWnd, dx->m_idLastControl, EM_LIMITTEXT,
+                                 static_cast<WPARAM>(maxChars), 0);
         return;
     }
     if (value.GetLength() > maxChars) {

@@ -89,7 +89,7 @@ QWidget* DateTimeHost::MakeWidget(QWidget* parent)
         edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     } else {
         edit->setDisplayFormat((style & DTS_LONGDATEFORMAT) ? QStringLiteral("dddd, d. MMMM yyyy")
-                                                             : QStringLiteral("dd.MM.yyyy"));
+                                                            : QStringLiteral("dd.MM.yyyy"));
         if (!(style & DTS_UPDOWN)) {
             edit->setCalendarPopup(true);
             if (QCalendarWidget* calendar = edit->calendarWidget())
@@ -188,7 +188,8 @@ LRESULT DateTimeHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             return SetTime(nullptr) ? TRUE : FALSE;
         return time && SetTime(time) ? TRUE : FALSE;
     }
-    default: return ControlHost::ControlProc(message, wParam, lParam);
+    default:
+        return ControlHost::ControlProc(message, wParam, lParam);
     }
 }
 
@@ -226,8 +227,8 @@ BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* time)
 {
     if (!m_hWnd)
         return FALSE;
-    return static_cast<BOOL>(::SendMessage(m_hWnd, DTM_SETSYSTEMTIME, time ? GDT_VALID : GDT_NONE,
-                                           reinterpret_cast<LPARAM>(time)));
+    return static_cast<BOOL>(
+        ::SendMessage(m_hWnd, DTM_SETSYSTEMTIME, time ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(time)));
 }
 
 BOOL CDateTimeCtrl::SetTime(const CTime* time)

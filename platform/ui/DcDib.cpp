@@ -24,8 +24,9 @@ bool SupportedFormat(const BITMAPINFOHEADER& header)
 // 1, 4 or 8 bits through a colour table: drawn, not read.
 bool PaletteFormat(const BITMAPINFOHEADER& header)
 {
-    return header.biCompression == BI_RGB && (header.biBitCount == 1 || header.biBitCount == 4 || header.biBitCount == 8) &&
-           header.biWidth > 0 && header.biHeight != 0;
+    return header.biCompression == BI_RGB &&
+           (header.biBitCount == 1 || header.biBitCount == 4 || header.biBitCount == 8) && header.biWidth > 0 &&
+           header.biHeight != 0;
 }
 
 LONG AbsHeight(const BITMAPINFOHEADER& header)
@@ -64,7 +65,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITM
     const int width = image.width();
     for (UINT i = 0; i < count; ++i) {
         const UINT dibRow = start + i;  // in the bitmap's row order
-        const int imageRow = header.biHeight > 0 ? image.height() - 1 - static_cast<int>(dibRow) : static_cast<int>(dibRow);
+        const int imageRow =
+            header.biHeight > 0 ? image.height() - 1 - static_cast<int>(dibRow) : static_cast<int>(dibRow);
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(imageRow));
         BYTE* row = out + static_cast<size_t>(i) * rowBytes;
         if (header.biBitCount == 32) {
@@ -99,8 +101,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, 
 {
     DcState* dc = FindDc(hdc);
     if (!dc || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY ||
-        !(SupportedFormat(info->bmiHeader) || PaletteFormat(info->bmiHeader)) ||
-        widthSrc <= 0 || heightSrc <= 0) {
+        !(SupportedFormat(info->bmiHeader) || PaletteFormat(info->bmiHeader)) || widthSrc <= 0 || heightSrc <= 0) {
         SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
     }

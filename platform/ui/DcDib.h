@@ -63,8 +63,7 @@ inline DWORD DibRowBytes(LONG width, WORD bitCount)
 // 1. Otherwise copies the rows `start` .. `start + lines - 1` (counted from the bottom for a
 // positive height) of the bitmap in the header's format (24 or 32 bits, BI_RGB) and answers the
 // number of rows copied; 0 for an unknown bitmap or context, another format or bad arguments.
-PLATFORM_API int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
-                           UINT usage);
+PLATFORM_API int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 // Draws the source rectangle of the bitmap (24 or 32 bits, BI_RGB; its y counted from the bottom
 // for a positive height) stretched into the destination rectangle with SRCCOPY; answers the
 // number of source rows, 0 on failure (unknown context, another format or raster operation).

@@ -26,12 +26,18 @@ namespace {
 Qt::BrushStyle HatchStyle(ULONG_PTR hatch)
 {
     switch (hatch) {
-    case HS_HORIZONTAL: return Qt::HorPattern;
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::FDiagPattern;
-    case HS_BDIAGONAL: return Qt::BDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    default: return Qt::DiagCrossPattern;
+    case HS_HORIZONTAL:
+        return Qt::HorPattern;
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    default:
+        return Qt::DiagCrossPattern;
     }
 }
 
@@ -40,10 +46,14 @@ Qt::BrushStyle HatchStyle(ULONG_PTR hatch)
 QBrush BrushOf(const BrushObject& brush, const DcAttributes& a)
 {
     switch (brush.log.lbStyle) {
-    case BS_SOLID: return QBrush(QColor(ToRgb(brush.dcBrush ? a.dcBrushColor : brush.log.lbColor)));
-    case BS_HATCHED: return QBrush(QColor(ToRgb(brush.log.lbColor)), HatchStyle(brush.log.lbHatch));
-    case BS_PATTERN: return QBrush(brush.pattern);
-    default: return QBrush(Qt::NoBrush);
+    case BS_SOLID:
+        return QBrush(QColor(ToRgb(brush.dcBrush ? a.dcBrushColor : brush.log.lbColor)));
+    case BS_HATCHED:
+        return QBrush(QColor(ToRgb(brush.log.lbColor)), HatchStyle(brush.log.lbHatch));
+    case BS_PATTERN:
+        return QBrush(brush.pattern);
+    default:
+        return QBrush(Qt::NoBrush);
     }
 }
 
@@ -57,19 +67,32 @@ namespace {
 QPainter::CompositionMode Rop2Mode(int rop2)
 {
     switch (rop2) {
-    case R2_NOT: return QPainter::RasterOp_NotDestination;
-    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
-    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
-    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
-    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
-    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
-    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
-    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
-    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case R2_NOT:
+        return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN:
+        return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTXORPEN:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOTCOPYPEN:
+        return QPainter::RasterOp_NotSource;
+    case R2_MASKPEN:
+        return QPainter::RasterOp_SourceAndDestination;
+    case R2_MERGEPEN:
+        return QPainter::RasterOp_SourceOrDestination;
+    case R2_NOTMASKPEN:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_NOTMERGEPEN:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_MASKPENNOT:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_MERGENOTPEN:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -105,12 +128,18 @@ QColor Rop2Color(int rop2, const QColor& color)
 QVector<qreal> DashPattern(UINT style)
 {
     switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
-    default: return {};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+        return {1, 1};
+    default:
+        return {};
     }
 }
 
@@ -478,14 +507,26 @@ QPen BuildPen(const PenObject& object, const DcAttributes& a)
     }
     result.setWidth(width);
     switch (pen->log.lopnStyle & PS_ENDCAP_MASK) {
-    case PS_ENDCAP_SQUARE: result.setCapStyle(Qt::SquareCap); break;
-    case PS_ENDCAP_FLAT: result.setCapStyle(Qt::FlatCap); break;
-    default: result.setCapStyle(Qt::RoundCap); break;
+    case PS_ENDCAP_SQUARE:
+        result.setCapStyle(Qt::SquareCap);
+        break;
+    case PS_ENDCAP_FLAT:
+        result.setCapStyle(Qt::FlatCap);
+        break;
+    default:
+        result.setCapStyle(Qt::RoundCap);
+        break;
     }
     switch (pen->log.lopnStyle & PS_JOIN_MASK) {
-    case PS_JOIN_BEVEL: result.setJoinStyle(Qt::BevelJoin); break;
-    case PS_JOIN_MITER: result.setJoinStyle(Qt::MiterJoin); break;
-    default: result.setJoinStyle(Qt::RoundJoin); break;
+    case PS_JOIN_BEVEL:
+        result.setJoinStyle(Qt::BevelJoin);
+        break;
+    case PS_JOIN_MITER:
+        result.setJoinStyle(Qt::MiterJoin);
+        break;
+    default:
+        result.setJoinStyle(Qt::RoundJoin);
+        break;
     }
     return result;
 }
@@ -538,22 +579,61 @@ bool MapRop3(DWORD rop, QPainter::CompositionMode& mode, RopSource& source, bool
     fillBlack = fillWhite = false;
     source = RopSource::kSource;
     switch (rop) {
-    case SRCCOPY: mode = QPainter::CompositionMode_Source; return true;
-    case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; return true;
-    case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; return true;
-    case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; return true;
-    case SRCERASE: mode = QPainter::RasterOp_SourceAndNotDestination; return true;
-    case NOTSRCCOPY: mode = QPainter::RasterOp_NotSource; return true;
-    case NOTSRCERASE: mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
-    case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; return true;
-    case MERGECOPY: mode = QPainter::CompositionMode_Source; return true;  // pattern AND source: the source alone
-    case PATCOPY: source = RopSource::kPattern; mode = QPainter::CompositionMode_SourceOver; return true;
-    case PATPAINT: source = RopSource::kPattern; mode = QPainter::RasterOp_SourceOrDestination; return true;
-    case PATINVERT: source = RopSource::kPattern; mode = QPainter::RasterOp_SourceXorDestination; return true;
-    case DSTINVERT: source = RopSource::kNone; mode = QPainter::RasterOp_NotDestination; return true;
-    case BLACKNESS: source = RopSource::kNone; fillBlack = true; mode = QPainter::CompositionMode_Source; return true;
-    case WHITENESS: source = RopSource::kNone; fillWhite = true; mode = QPainter::CompositionMode_Source; return true;
-    default: return false;
+    case SRCCOPY:
+        mode = QPainter::CompositionMode_Source;
+        return true;
+    case SRCPAINT:
+        mode = QPainter::RasterOp_SourceOrDestination;
+        return true;
+    case SRCAND:
+        mode = QPainter::RasterOp_SourceAndDestination;
+        return true;
+    case SRCINVERT:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        return true;
+    case SRCERASE:
+        mode = QPainter::RasterOp_SourceAndNotDestination;
+        return true;
+    case NOTSRCCOPY:
+        mode = QPainter::RasterOp_NotSource;
+        return true;
+    case NOTSRCERASE:
+        mode = QPainter::RasterOp_NotSourceAndNotDestination;
+        return true;
+    case MERGEPAINT:
+        mode = QPainter::RasterOp_NotSourceOrDestination;
+        return true;
+    case MERGECOPY:
+        mode = QPainter::CompositionMode_Source;
+        return true;  // pattern AND source: the source alone
+    case PATCOPY:
+        source = RopSource::kPattern;
+        mode = QPainter::CompositionMode_SourceOver;
+        return true;
+    case PATPAINT:
+        source = RopSource::kPattern;
+        mode = QPainter::RasterOp_SourceOrDestination;
+        return true;
+    case PATINVERT:
+        source = RopSource::kPattern;
+        mode = QPainter::RasterOp_SourceXorDestination;
+        return true;
+    case DSTINVERT:
+        source = RopSource::kNone;
+        mode = QPainter::RasterOp_NotDestination;
+        return true;
+    case BLACKNESS:
+        source = RopSource::kNone;
+        fillBlack = true;
+        mode = QPainter::CompositionMode_Source;
+        return true;
+    case WHITENESS:
+        source = RopSource::kNone;
+        fillWhite = true;
+        mode = QPainter::CompositionMode_Source;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -856,13 +936,15 @@ BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, in
         dc->ApplyShapeTools(*painter, pie);
         const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
         if (pie) {
-            painter->drawPie(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
+            painter->drawPie(path, static_cast<int>(std::lround(start * 16)),
+                             static_cast<int>(std::lround(sweep * 16)));
         } else if (dc->PenWidth() <= 1) {
             const QPolygon pixels = ArcPixels(path, start, sweep);
             StrokeOpenPath(*dc, *painter, pixels.constData(), static_cast<int>(pixels.size()),
                            pixels.size() > 1 && pixels.first() != pixels.last());
         } else {
-            painter->drawArc(path, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(sweep * 16)));
+            painter->drawArc(path, static_cast<int>(std::lround(start * 16)),
+                             static_cast<int>(std::lround(sweep * 16)));
         }
         dc->MarkDrawnLogical(box);
         return TRUE;

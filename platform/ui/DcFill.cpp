@@ -119,8 +119,8 @@ private:
     QRect m_bounds;
     QRgb m_color;
     bool m_border;
-    bool m_direct;         // 32-bit pixels read from the scan lines
-    bool m_premultiplied;  // ... premultiplied ones, read by the image unless opaque
+    bool m_direct;                      // 32-bit pixels read from the scan lines
+    bool m_premultiplied;               // ... premultiplied ones, read by the image unless opaque
     std::uint16_t* m_stamps = nullptr;  // the thread's mask, one stamp per pixel of the bounds
     std::uint16_t m_fill = 0;           // this fill's stamp
 
@@ -237,8 +237,8 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const v
         const bool horizontal = mode == GRADIENT_FILL_RECT_H;
         const int steps = horizontal ? right - left : bottom - top;
         for (int step = 0; step < steps; ++step) {
-            const QRect band = horizontal ? QRect(left + step, top, 1, bottom - top)
-                                          : QRect(left, top + step, right - left, 1);
+            const QRect band =
+                horizontal ? QRect(left + step, top, 1, bottom - top) : QRect(left, top + step, right - left, 1);
             painter->fillRect(band, Blend(from, to, step, steps));
         }
         dc->MarkDrawnLogical(QRect(left, top, right - left, bottom - top));

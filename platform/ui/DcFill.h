@@ -51,5 +51,5 @@ struct GRADIENT_RECT {
 // column (row) has the first colour and its last the second, the ones between are
 // interpolated linearly. Triangles are not drawn: FALSE + ERROR_NOT_SUPPORTED. FALSE +
 // ERROR_INVALID_PARAMETER for a vertex index out of range.
-PLATFORM_API BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh,
-                               ULONG meshCount, ULONG mode);
+PLATFORM_API BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                               ULONG mode);

@@ -6,7 +6,6 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/Display.h"
 
-
 #include <array>
 #include <atomic>
 #include <type_traits>
@@ -251,7 +250,8 @@ HDC AddWindowDc(HWND hwnd, std::shared_ptr<Surface> surface, QRegion visible, co
         surface = NewScratchSurface();  // a window without pixels: drawing goes nowhere
         visible = QRegion(0, 0, 1, 1);
     }
-    auto dc = std::make_unique<DcState>(paint ? DcState::Kind::kPaint : DcState::Kind::kWindow, hwnd, std::move(surface));
+    auto dc =
+        std::make_unique<DcState>(paint ? DcState::Kind::kPaint : DcState::Kind::kWindow, hwnd, std::move(surface));
     dc->hasSystemClip = true;
     dc->systemClip = clip ? (visible & *clip) : visible;
     return GdiRegistry::Instance().AddDc(std::move(dc));
@@ -279,7 +279,8 @@ HDC CreateWholeWindowDc(HWND hwnd)
 
 HDC CreateScreenDc()
 {
-    return GdiRegistry::Instance().AddDc(std::make_unique<DcState>(DcState::Kind::kScreen, nullptr, NewScratchSurface()));
+    return GdiRegistry::Instance().AddDc(
+        std::make_unique<DcState>(DcState::Kind::kScreen, nullptr, NewScratchSurface()));
 }
 
 bool ReleaseWindowDc(HDC hdc)
@@ -327,9 +328,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
         return nullptr;
     }
     switch (found->kind) {
-    case GdiKind::kPen: return SelectDrawingObject(*dc, &DcAttributes::pen, &DcAttributes::penObject, found);
-    case GdiKind::kBrush: return SelectDrawingObject(*dc, &DcAttributes::brush, &DcAttributes::brushObject, found);
-    case GdiKind::kFont: return SelectDrawingObject(*dc, &DcAttributes::font, &DcAttributes::fontObject, found);
+    case GdiKind::kPen:
+        return SelectDrawingObject(*dc, &DcAttributes::pen, &DcAttributes::penObject, found);
+    case GdiKind::kBrush:
+        return SelectDrawingObject(*dc, &DcAttributes::brush, &DcAttributes::brushObject, found);
+    case GdiKind::kFont:
+        return SelectDrawingObject(*dc, &DcAttributes::font, &DcAttributes::fontObject, found);
     case GdiKind::kBitmap: {
         auto* bitmap = static_cast<BitmapObject*>(found);
         if (dc->kind != DcState::Kind::kMemory || (bitmap->selectedInto && AsObject(dc->a.bitmap) != object)) {
@@ -357,11 +361,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     if (!dc)
         return nullptr;
     switch (type) {
-    case OBJ_PEN: return AsObject(dc->a.pen);
-    case OBJ_BRUSH: return AsObject(dc->a.brush);
-    case OBJ_FONT: return AsObject(dc->a.font);
-    case OBJ_BITMAP: return AsObject(dc->a.bitmap);
-    default: return nullptr;
+    case OBJ_PEN:
+        return AsObject(dc->a.pen);
+    case OBJ_BRUSH:
+        return AsObject(dc->a.brush);
+    case OBJ_FONT:
+        return AsObject(dc->a.font);
+    case OBJ_BITMAP:
+        return AsObject(dc->a.bitmap);
+    default:
+        return nullptr;
     }
 }
 
@@ -413,27 +422,46 @@ int GetDeviceCaps(HDC hdc, int index)
     }
     const QSize screen = ScreenSize();
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return MulDiv(screen.width(), 254, 960);  // millimetres at 96 dpi
-    case VERTSIZE: return MulDiv(screen.height(), 254, 960);
-    case HORZRES: return screen.width();
-    case VERTRES: return screen.height();
-    case BITSPIXEL: return ScreenBitsPerPixel();
-    case PLANES: return 1;
-    case NUMCOLORS: return ScreenBitsPerPixel() <= 8 ? 1 << ScreenBitsPerPixel() : -1;
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return MulDiv(screen.width(), 254, 960);  // millimetres at 96 dpi
+    case VERTSIZE:
+        return MulDiv(screen.height(), 254, 960);
+    case HORZRES:
+        return screen.width();
+    case VERTRES:
+        return screen.height();
+    case BITSPIXEL:
+        return ScreenBitsPerPixel();
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return ScreenBitsPerPixel() <= 8 ? 1 << ScreenBitsPerPixel() : -1;
     case NUMBRUSHES:
-    case NUMPENS: return -1;
-    case NUMFONTS: return 0;
+    case NUMPENS:
+        return -1;
+    case NUMFONTS:
+        return 0;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    case LOGPIXELSX: return ScreenDpi(g_screenDpiX);
-    case LOGPIXELSY: return ScreenDpi(g_screenDpiY);
-    case SIZEPALETTE: return 0;
-    case COLORRES: return 24;
-    default: return 0;
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHBLT;
+    case LOGPIXELSX:
+        return ScreenDpi(g_screenDpiX);
+    case LOGPIXELSY:
+        return ScreenDpi(g_screenDpiY);
+    case SIZEPALETTE:
+        return 0;
+    case COLORRES:
+        return 24;
+    default:
+        return 0;
     }
 }
 
@@ -483,7 +511,8 @@ namespace {
 // Replaces one attribute of the current state and returns the old value; `failure` for an
 // unknown context or a value the attribute does not take.
 template <class T>
-T ExchangeAttribute(HDC hdc, T DcAttributes::*field, std::type_identity_t<T> value, std::type_identity_t<T> failure, bool valid = true)
+T ExchangeAttribute(HDC hdc, T DcAttributes::*field, std::type_identity_t<T> value, std::type_identity_t<T> failure,
+                    bool valid = true)
 {
     DcState* dc = FindOrFail(hdc);
     if (!dc || !valid)
@@ -716,12 +745,18 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode)
     }
     const QRegion current = CurrentClipOrAll(*dc);
     switch (mode) {
-    case RGN_COPY: return SetClip(*dc, source->region);
-    case RGN_AND: return SetClip(*dc, current & source->region);
-    case RGN_OR: return SetClip(*dc, current | source->region);
-    case RGN_XOR: return SetClip(*dc, current ^ source->region);
-    case RGN_DIFF: return SetClip(*dc, current - source->region);
-    default: return ERROR;
+    case RGN_COPY:
+        return SetClip(*dc, source->region);
+    case RGN_AND:
+        return SetClip(*dc, current & source->region);
+    case RGN_OR:
+        return SetClip(*dc, current | source->region);
+    case RGN_XOR:
+        return SetClip(*dc, current ^ source->region);
+    case RGN_DIFF:
+        return SetClip(*dc, current - source->region);
+    default:
+        return ERROR;
     }
 }
 

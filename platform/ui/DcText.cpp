@@ -30,11 +30,12 @@ QStringList FamiliesFor(const char* face, BYTE pitchAndFamily)
 {
     const QString name = QString::fromUtf8(face).trimmed();
     const QString lower = name.toLower();
-    static const char* const kSans[] = {"",       "ms shell dlg", "ms shell dlg 2", "ms sans serif", "microsoft sans serif",
-                                        "tahoma", "segoe ui",     "arial",          "helvetica",     "verdana",
-                                        "system", "calibri",      "trebuchet ms",   "sans serif",    "sans"};
-    static const char* const kMono[] = {"courier new", "courier", "lucida console", "consolas", "fixedsys", "terminal",
-                                        "monospace"};
+    static const char* const kSans[] = {
+        "",       "ms shell dlg", "ms shell dlg 2", "ms sans serif", "microsoft sans serif",
+        "tahoma", "segoe ui",     "arial",          "helvetica",     "verdana",
+        "system", "calibri",      "trebuchet ms",   "sans serif",    "sans"};
+    static const char* const kMono[] = {"courier new", "courier",  "lucida console", "consolas",
+                                        "fixedsys",    "terminal", "monospace"};
     static const char* const kSerif[] = {"times new roman", "times", "georgia", "serif", "ms serif"};
     for (const char* mono : kMono) {
         if (lower == QLatin1String(mono))
@@ -276,10 +277,15 @@ QFont MakeQFont(const LOGFONT& log)
     font.setUnderline(log.lfUnderline != 0);
     font.setStrikeOut(log.lfStrikeOut != 0);
     switch (log.lfQuality) {
-    case NONANTIALIASED_QUALITY: font.setStyleStrategy(QFont::NoAntialias); break;
+    case NONANTIALIASED_QUALITY:
+        font.setStyleStrategy(QFont::NoAntialias);
+        break;
     case ANTIALIASED_QUALITY:
-    case CLEARTYPE_QUALITY: font.setStyleStrategy(QFont::PreferAntialias); break;
-    default: break;
+    case CLEARTYPE_QUALITY:
+        font.setStyleStrategy(QFont::PreferAntialias);
+        break;
+    default:
+        break;
     }
     int pixels = 12;
     if (log.lfHeight < 0) {

@@ -214,7 +214,8 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 {
     auto* host = dynamic_cast<DialogHost*>(WindowHost::Of(hwnd));
     switch (message) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+        return TRUE;
     case DM_GETDEFID: {
         UINT id = host ? host->defId : 0;
         if (!id) {
@@ -223,7 +224,9 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         }
         return id ? MAKELRESULT(id, DC_HASDEFID) : 0;
     }
-    case DM_SETDEFID: SetDefaultButton(hwnd, static_cast<UINT>(wParam)); return TRUE;
+    case DM_SETDEFID:
+        SetDefaultButton(hwnd, static_cast<UINT>(wParam));
+        return TRUE;
     case WM_CLOSE: {
         // The close box stands for the Cancel button (when it is not disabled).
         const HWND cancel = GetDlgItem(hwnd, IDCANCEL);
@@ -232,7 +235,8 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     case WM_NEXTDLGCTL: {
-        const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+        const HWND target =
+            LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
         if (target) {
             SetFocus(target);
             if (SendMessage(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -240,8 +244,10 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     }
-    case WM_GETDLGCODE: return 0;
-    default: return platform::UiDefWindowProc(hwnd, message, wParam, lParam);
+    case WM_GETDLGCODE:
+        return 0;
+    default:
+        return platform::UiDefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -249,9 +255,9 @@ LRESULT CALLBACK DialogWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void RegisterDialogClassAs(const char* className)
 {
-    RegisterHostClass(
-        className, CS_DBLCLKS | CS_SAVEBITS, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1)),
-        &MakeHost<DialogHost>, &DialogWndProc);
+    RegisterHostClass(className, CS_DBLCLKS | CS_SAVEBITS,
+                      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1)), &MakeHost<DialogHost>,
+                      &DialogWndProc);
 }
 
 void RegisterDialogClass()
@@ -371,9 +377,7 @@ END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId)
-{
-}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
 
 CDialog::~CDialog()
 {
@@ -424,16 +428,18 @@ bool CDialog::MakeWindow(const DialogTemplate& dialogTemplate, HWND parent)
             y += area.top;
         }
     }
-    const std::string windowClass = m_useIndirect ? std::string(WC_DIALOG) : platform::DialogTemplateClass(m_templateId);
-    if (!CWnd::CreateEx(dialogTemplate.exStyle | WS_EX_CONTROLPARENT, windowClass.c_str(), dialogTemplate.caption.c_str(), style, x,
-                        y, width, height, parent, nullptr))
+    const std::string windowClass =
+        m_useIndirect ? std::string(WC_DIALOG) : platform::DialogTemplateClass(m_templateId);
+    if (!CWnd::CreateEx(dialogTemplate.exStyle | WS_EX_CONTROLPARENT, windowClass.c_str(),
+                        dialogTemplate.caption.c_str(), style, x, y, width, height, parent, nullptr))
         return false;
     ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
     for (const DialogItem& item : dialogTemplate.items) {
-        const HWND control = ::CreateWindowEx(
-            item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, toX(item.x), toY(item.y),
-            toX(item.cx), toY(item.cy), m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
+        const HWND control =
+            ::CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                             toX(item.x), toY(item.y), toX(item.cx), toY(item.cy), m_hWnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
         if (!control) {
             CString line;
             line.Format("Dialog \"%s\": control %d of class \"%s\" could not be made\n", dialogTemplate.caption.c_str(),
@@ -639,9 +645,10 @@ BOOL CDialog::IsDialogMessage(LPMSG msg)
         return FALSE;
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
         return FALSE;
-    const UINT code = msg->hwnd ? static_cast<UINT>(::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam,
-                                                                  reinterpret_cast<LPARAM>(msg)))
-                                : 0;
+    const UINT code =
+        msg->hwnd
+            ? static_cast<UINT>(::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)))
+            : 0;
     switch (msg->wParam) {
     case VK_RETURN: {
         if (code & DLGC_WANTALLKEYS)
@@ -671,6 +678,7 @@ BOOL CDialog::IsDialogMessage(LPMSG msg)
         ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return TRUE;
     }
-    default: return FALSE;  // Tab and the arrows move the focus through Qt's focus chain
+    default:
+        return FALSE;  // Tab and the arrows move the focus through Qt's focus chain
     }
 }

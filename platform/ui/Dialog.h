@@ -61,17 +61,27 @@ struct DialogItem {
 
     PLATFORM_API static DialogItem Control(const std::string& text, int id, const std::string& className, DWORD style,
                                            int x, int y, int cx, int cy, DWORD exStyle = 0);
-    PLATFORM_API static DialogItem PushButton(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem DefPushButton(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem LText(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem RText(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem CText(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    PLATFORM_API static DialogItem PushButton(const std::string& text, int id, int x, int y, int cx, int cy,
+                                              DWORD style = 0);
+    PLATFORM_API static DialogItem DefPushButton(const std::string& text, int id, int x, int y, int cx, int cy,
+                                                 DWORD style = 0);
+    PLATFORM_API static DialogItem LText(const std::string& text, int id, int x, int y, int cx, int cy,
+                                         DWORD style = 0);
+    PLATFORM_API static DialogItem RText(const std::string& text, int id, int x, int y, int cx, int cy,
+                                         DWORD style = 0);
+    PLATFORM_API static DialogItem CText(const std::string& text, int id, int x, int y, int cx, int cy,
+                                         DWORD style = 0);
     PLATFORM_API static DialogItem EditText(int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem CheckBox(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem AutoCheckBox(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem RadioButton(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem AutoRadioButton(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-    PLATFORM_API static DialogItem GroupBox(const std::string& text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+    PLATFORM_API static DialogItem CheckBox(const std::string& text, int id, int x, int y, int cx, int cy,
+                                            DWORD style = 0);
+    PLATFORM_API static DialogItem AutoCheckBox(const std::string& text, int id, int x, int y, int cx, int cy,
+                                                DWORD style = 0);
+    PLATFORM_API static DialogItem RadioButton(const std::string& text, int id, int x, int y, int cx, int cy,
+                                               DWORD style = 0);
+    PLATFORM_API static DialogItem AutoRadioButton(const std::string& text, int id, int x, int y, int cx, int cy,
+                                                   DWORD style = 0);
+    PLATFORM_API static DialogItem GroupBox(const std::string& text, int id, int x, int y, int cx, int cy,
+                                            DWORD style = 0);
     PLATFORM_API static DialogItem ComboBox(int id, int x, int y, int cx, int cy, DWORD style = CBS_DROPDOWNLIST);
     PLATFORM_API static DialogItem ListBox(int id, int x, int y, int cx, int cy, DWORD style = 0);
     // The same item without WS_VISIBLE.
@@ -156,7 +166,7 @@ private:
     CFont m_font;
     int m_modalResult = -1;
     bool m_ended = false;
-    bool m_modal = false;  // inside DoModal
+    bool m_modal = false;                      // inside DoModal
     class CDialogModalLoop* m_loop = nullptr;  // the loop of a DoModal that is running
 };
 

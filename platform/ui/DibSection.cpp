@@ -43,7 +43,8 @@ T ReadLittle(const QByteArray& data, size_t offset)
 {
     T value = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
-        value = static_cast<T>(value | (static_cast<T>(static_cast<BYTE>(data[static_cast<qsizetype>(offset + i)])) << (8 * i)));
+        value = static_cast<T>(
+            value | (static_cast<T>(static_cast<BYTE>(data[static_cast<qsizetype>(offset + i)])) << (8 * i)));
     return value;
 }
 
@@ -80,7 +81,8 @@ void TakePicture(HBITMAP bitmap)
     if (!object || !object->dib)
         return;
     const DibSectionData& dib = *object->dib;
-    const QImage picture = DibImage(dib.header, dib.colours.data(), static_cast<int>(dib.colours.size()), dib.bits.data());
+    const QImage picture =
+        DibImage(dib.header, dib.colours.data(), static_cast<int>(dib.colours.size()), dib.bits.data());
     if (!picture.isNull())
         object->surface->Image() = picture;
 }
@@ -113,7 +115,8 @@ HANDLE LoadBitmapFile(const char* path)
     }
     const int count = DibColourCount(header);
     const size_t tableOffset = kFileHeaderSize + header.biSize;
-    const size_t imageBytes = static_cast<size_t>(DibRowBytes(header.biWidth, header.biBitCount)) * static_cast<size_t>(RowsOf(header));
+    const size_t imageBytes =
+        static_cast<size_t>(DibRowBytes(header.biWidth, header.biBitCount)) * static_cast<size_t>(RowsOf(header));
     if (tableOffset + 4 * static_cast<size_t>(count) > size || bitsOffset > size || imageBytes > size - bitsOffset) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;

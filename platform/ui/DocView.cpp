@@ -99,10 +99,10 @@ CView::~CView()
 }
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 BOOL CView::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
@@ -204,7 +204,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible)
     bool created = false;
     if (document != nullptr) {
         if (!document->GetViews().empty())
-            frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(document->GetViews().front()->m_hWnd)));
+            frame =
+                dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(document->GetViews().front()->m_hWnd)));
     } else {
         document = CreateNewDocument();
         if (document == nullptr)

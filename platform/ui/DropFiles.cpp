@@ -128,8 +128,7 @@ bool WindowHost::HandleFileDrop(QWidget* widget, QEvent* event)
         return true;
     const QPoint client = widget->mapTo(m_widget, drop->position().toPoint()) - ClientOrigin();
     const QRect clientArea(QPoint(0, 0), ClientSize());
-    const HDROP handle =
-        platform::MakeDropHandle(files, POINT{client.x(), client.y()}, clientArea.contains(client));
+    const HDROP handle = platform::MakeDropHandle(files, POINT{client.x(), client.y()}, clientArea.contains(client));
     Busy busy(*this);
     ::SendMessage(m_hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(handle), 0);
     return true;

@@ -70,7 +70,10 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // Byte positions; end -1 selects to the end, start -1 removes the selection.
     void SetSel(int start, int end, BOOL noScroll = FALSE);
-    void SetSel(DWORD selection, BOOL noScroll = FALSE) { SetSel(LOWORD(selection), static_cast<short>(HIWORD(selection)), noScroll); }
+    void SetSel(DWORD selection, BOOL noScroll = FALSE)
+    {
+        SetSel(LOWORD(selection), static_cast<short>(HIWORD(selection)), noScroll);
+    }
     void GetSel(int& start, int& end) const;
     DWORD GetSel() const;
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);

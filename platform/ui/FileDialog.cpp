@@ -119,7 +119,8 @@ struct ScopedFileDialogAnswer::State {
     std::vector<FileDialogRequest> requests;
 };
 
-ScopedFileDialogAnswer::ScopedFileDialogAnswer(std::vector<FileDialogAnswer> answers) : m_state(std::make_shared<State>())
+ScopedFileDialogAnswer::ScopedFileDialogAnswer(std::vector<FileDialogAnswer> answers)
+    : m_state(std::make_shared<State>())
 {
     m_state->answers = std::move(answers);
     std::shared_ptr<State> state = m_state;
@@ -204,10 +205,11 @@ platform::FileDialogAnswer CFileDialog::AskPerson(const platform::FileDialogRequ
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked by Accept, as every answer is
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                            : QFileDialog::AnyFile);
+                                                                           : QFileDialog::AnyFile);
     QStringList filters;
     for (const platform::FileDialogFilter& one : request.filters)
-        filters << QString::fromUtf8((WithoutPatterns(one.description) + " (" + QtPatterns(one.patterns) + ")").c_str());
+        filters << QString::fromUtf8(
+            (WithoutPatterns(one.description) + " (" + QtPatterns(one.patterns) + ")").c_str());
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(std::min(request.filterIndex, static_cast<int>(filters.size()) - 1)));
@@ -246,7 +248,8 @@ bool CFileDialog::Accept(std::string& path) const
     if (!m_open && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && exists) {
         // Unattended, the box answers "No": nothing is overwritten without a person's word.
         const std::string text = path + " already exists.\nDo you want to replace it?";
-        const int answer = ::MessageBox(owner, text.c_str(), "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        const int answer =
+            ::MessageBox(owner, text.c_str(), "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
         if (answer != IDYES)  // 0, the default button, is "No"
             return false;
     }

@@ -40,8 +40,8 @@ struct OPENFILENAME {
     DWORD lStructSize = sizeof(OPENFILENAME);
     HWND hwndOwner = nullptr;
     LPCSTR lpstrFilter = nullptr;  // pairs of description and pattern, each ends with '\0'
-    DWORD nFilterIndex = 1;  // 1-based
-    LPSTR lpstrFile = nullptr;  // in: the default name; out: the chosen path
+    DWORD nFilterIndex = 1;        // 1-based
+    LPSTR lpstrFile = nullptr;     // in: the default name; out: the chosen path
     DWORD nMaxFile = 0;
     LPSTR lpstrFileTitle = nullptr;
     DWORD nMaxFileTitle = 0;
@@ -66,9 +66,9 @@ PLATFORM_API std::vector<FileDialogFilter> ParseFileDialogFilter(const std::stri
 // A file dialog as asked for; texts in UTF-8.
 struct FileDialogRequest {
     HWND owner = nullptr;
-    bool open = true;  // false: a save dialog
-    std::string title;  // empty: "Open" or "Save As"
-    std::string fileName;  // the default name (may hold a folder)
+    bool open = true;              // false: a save dialog
+    std::string title;             // empty: "Open" or "Save As"
+    std::string fileName;          // the default name (may hold a folder)
     std::string defaultExtension;  // without the dot
     std::string initialDirectory;
     std::vector<FileDialogFilter> filters;
@@ -148,8 +148,8 @@ private:
 
     bool m_open;
     std::string m_defaultExtension;
-    std::string m_filter;  // the filter as given, "|"-separated
+    std::string m_filter;             // the filter as given, "|"-separated
     std::vector<char> m_filterPairs;  // the same with '\0' separators, for m_ofn
-    std::vector<char> m_file;  // m_ofn.lpstrFile
+    std::vector<char> m_file;         // m_ofn.lpstrFile
     std::string m_chosen;
 };

@@ -51,9 +51,10 @@ bool CFormView::MakeControls()
     m_templateSize = CSize(toX(form.cx), toY(form.cy));
     ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (const platform::DialogItem& item : form.items) {
-        const HWND control = ::CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
-                                              toX(item.x), toY(item.y), toX(item.cx), toY(item.cy), m_hWnd,
-                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
+        const HWND control =
+            ::CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                             toX(item.x), toY(item.y), toX(item.cx), toY(item.cy), m_hWnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
         if (control == nullptr)
             continue;
         ::SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

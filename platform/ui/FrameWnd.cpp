@@ -86,13 +86,13 @@ CFrameWnd::~CFrameWnd()
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_SIZE()
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-    ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
-    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
+ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
@@ -203,9 +203,10 @@ void CFrameWnd::RecalcLayout(BOOL /*notify*/)
             continue;
         const DWORD align = bar->GetBarStyle() & CBRS_ALIGN_ANY;
         const bool horizontal = (align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) == 0;
-        const CSize size = (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC)
-                               ? bar->CalcDynamicLayout(-1, (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) | LM_STRETCH)
-                               : bar->CalcFixedLayout(TRUE, horizontal);
+        const CSize size =
+            (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC)
+                ? bar->CalcDynamicLayout(-1, (horizontal ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) | LM_STRETCH)
+                : bar->CalcFixedLayout(TRUE, horizontal);
         CRect place = rest;
         if (align & CBRS_ALIGN_TOP) {
             place.bottom = std::min(rest.bottom, rest.top + static_cast<int>(size.cy));

@@ -66,10 +66,18 @@ public:
         for (int i = 0; i < depth; ++i) {
             const int half = i;  // row i is 2i+1 pixels long
             switch (direction) {
-            case 0: Fill(QRect(cx - half, cy - depth / 2 + i, 2 * half + 1, 1), color); break;
-            case 1: Fill(QRect(cx - half, cy + (depth - 1) / 2 - i, 2 * half + 1, 1), color); break;
-            case 2: Fill(QRect(cx - depth / 2 + i, cy - half, 1, 2 * half + 1), color); break;
-            default: Fill(QRect(cx + (depth - 1) / 2 - i, cy - half, 1, 2 * half + 1), color); break;
+            case 0:
+                Fill(QRect(cx - half, cy - depth / 2 + i, 2 * half + 1, 1), color);
+                break;
+            case 1:
+                Fill(QRect(cx - half, cy + (depth - 1) / 2 - i, 2 * half + 1, 1), color);
+                break;
+            case 2:
+                Fill(QRect(cx - depth / 2 + i, cy - half, 1, 2 * half + 1), color);
+                break;
+            default:
+                Fill(QRect(cx + (depth - 1) / 2 - i, cy - half, 1, 2 * half + 1), color);
+                break;
             }
         }
     }
@@ -131,17 +139,18 @@ void DrawRadio(FramePainter& frame, const QRect& rect, UINT state)
     // A 12 × 12 classic radio circle scaled into the box: shadow arc, highlight arc, white inside.
     const int x = box.left() + (box.width() - 12) / 2;
     const int y = box.top() + (box.height() - 12) / 2;
-    frame.Glyph(x, y, {"....####....", "..##....##..", ".#........#.", ".#.........", "#..........", "#..........",
-                       "#..........", "#..........", ".#.........", ".#.........", "............", "............"},
+    frame.Glyph(x, y,
+                {"....####....", "..##....##..", ".#........#.", ".#.........", "#..........", "#..........",
+                 "#..........", "#..........", ".#.........", ".#.........", "............", "............"},
                 GetSysColor(COLOR_3DSHADOW));
-    frame.Glyph(x, y, {"............", "............", "............", "...........#", "...........#",
-                       "...........#", "...........#", "...........#", "..........#.", "..........#.",
-                       "..##....##..", "....####...."},
+    frame.Glyph(x, y,
+                {"............", "............", "............", "...........#", "...........#", "...........#",
+                 "...........#", "...........#", "..........#.", "..........#.", "..##....##..", "....####...."},
                 GetSysColor(COLOR_3DHILIGHT));
     const bool grey = (state & (DFCS_INACTIVE | DFCS_PUSHED)) != 0;
-    frame.Glyph(x, y, {"............", "....####....", "..########..", "..########..", ".##########.",
-                       ".##########.", ".##########.", ".##########.", "..########..", "..########..",
-                       "....####....", "............"},
+    frame.Glyph(x, y,
+                {"............", "....####....", "..########..", "..########..", ".##########.", ".##########.",
+                 ".##########.", ".##########.", "..########..", "..########..", "....####....", "............"},
                 GetSysColor(grey ? COLOR_3DFACE : COLOR_WINDOW));
     if (state & DFCS_CHECKED) {
         const COLORREF dot = GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
@@ -245,10 +254,18 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
         }
         int direction = 1;
         switch (part) {
-        case DFCS_SCROLLUP: direction = 0; break;
-        case DFCS_SCROLLLEFT: direction = 2; break;
-        case DFCS_SCROLLRIGHT: direction = 3; break;
-        default: direction = 1; break;  // down and the combo-box arrow
+        case DFCS_SCROLLUP:
+            direction = 0;
+            break;
+        case DFCS_SCROLLLEFT:
+            direction = 2;
+            break;
+        case DFCS_SCROLLRIGHT:
+            direction = 3;
+            break;
+        default:
+            direction = 1;
+            break;  // down and the combo-box arrow
         }
         if (state & DFCS_PUSHED)
             inner.translate(1, 1);
@@ -287,10 +304,14 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
             frame.Glyph(box.left() + (box.width() - 4) / 2, box.top() + (box.height() - 4) / 2,
                         {".##.", "####", "####", ".##."}, ink);
             break;
-        default: frame.Arrow(box, 3, ink); break;
+        default:
+            frame.Arrow(box, 3, ink);
+            break;
         }
         return TRUE;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
 }

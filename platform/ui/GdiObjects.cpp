@@ -145,10 +145,18 @@ void LoadBits(QImage& image, UINT bitsPerPixel, const void* bits)
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             switch (bitsPerPixel) {
-            case 1: out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? qRgb(255, 255, 255) : qRgb(0, 0, 0); break;
-            case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
-            case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
-            default: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
+            case 1:
+                out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                break;
+            case 8:
+                out[x] = qRgb(row[x], row[x], row[x]);
+                break;
+            case 24:
+                out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+                break;
+            default:
+                out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+                break;
             }
         }
     }
@@ -381,7 +389,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
     brush->log = *logBrush;
     switch (logBrush->lbStyle) {
     case BS_SOLID:
-    case BS_NULL: break;
+    case BS_NULL:
+        break;
     case BS_HATCHED:
         if (logBrush->lbHatch > HS_DIAGCROSS) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -398,7 +407,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
         brush->log.lbHatch = 0;
         break;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
     return reinterpret_cast<HBRUSH>(GdiRegistry::Instance().Add(std::move(brush)));
 }
@@ -522,9 +533,12 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer)
         return static_cast<int>(n);
     };
     switch (found->kind) {
-    case GdiKind::kPen: return copyOut(&static_cast<PenObject*>(found)->log, sizeof(LOGPEN));
-    case GdiKind::kBrush: return copyOut(&static_cast<BrushObject*>(found)->log, sizeof(LOGBRUSH));
-    case GdiKind::kFont: return copyOut(&static_cast<FontObject*>(found)->log, sizeof(LOGFONT));
+    case GdiKind::kPen:
+        return copyOut(&static_cast<PenObject*>(found)->log, sizeof(LOGPEN));
+    case GdiKind::kBrush:
+        return copyOut(&static_cast<BrushObject*>(found)->log, sizeof(LOGBRUSH));
+    case GdiKind::kFont:
+        return copyOut(&static_cast<FontObject*>(found)->log, sizeof(LOGFONT));
     case GdiKind::kBitmap: {
         const auto* bitmap = static_cast<BitmapObject*>(found);
         const QImage& image = bitmap->surface->Image();
@@ -536,7 +550,8 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer)
         }
         return copyOut(&info, sizeof info);
     }
-    case GdiKind::kRegion: break;
+    case GdiKind::kRegion:
+        break;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -602,12 +617,24 @@ int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode)
         return ERROR;
     }
     switch (mode) {
-    case RGN_AND: target->region = a->region.intersected(b->region); break;
-    case RGN_OR: target->region = a->region.united(b->region); break;
-    case RGN_XOR: target->region = a->region.xored(b->region); break;
-    case RGN_DIFF: target->region = a->region.subtracted(b->region); break;
-    case RGN_COPY: target->region = a->region; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return ERROR;
+    case RGN_AND:
+        target->region = a->region.intersected(b->region);
+        break;
+    case RGN_OR:
+        target->region = a->region.united(b->region);
+        break;
+    case RGN_XOR:
+        target->region = a->region.xored(b->region);
+        break;
+    case RGN_DIFF:
+        target->region = a->region.subtracted(b->region);
+        break;
+    case RGN_COPY:
+        target->region = a->region;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return ERROR;
     }
     return RegionKind(target->region);
 }

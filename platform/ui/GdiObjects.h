@@ -280,8 +280,8 @@ inline HFONT CreateFontIndirectA(const LOGFONT* logFont)
     return CreateFontIndirect(logFont);
 }
 PLATFORM_API HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                              DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                              DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+                              DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                              DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 // Makes the fonts of a TrueType file available to CreateFont by their family names for the rest
 // of the process; the number of families added (0 on failure: no such file, not a font, no GUI
 // application yet). The same file is read once per process; a second call answers the count.
@@ -315,22 +315,22 @@ PLATFORM_API DWORD GetObjectType(HGDIOBJ object);
 
 // Each kind of object handle is its own type; these take any of them where an HGDIOBJ goes,
 // as Windows code passes them. The result of SelectObject is cast back by the caller.
-#define KV_GDI_HANDLE_OVERLOADS(Handle)                                              \
-    inline BOOL DeleteObject(Handle object)                                          \
-    {                                                                                \
-        return DeleteObject(reinterpret_cast<HGDIOBJ>(object));                      \
-    }                                                                                \
-    inline int GetObject(Handle object, int size, LPVOID buffer)                     \
-    {                                                                                \
-        return GetObject(reinterpret_cast<HGDIOBJ>(object), size, buffer);           \
-    }                                                                                \
-    inline int GetObjectA(Handle object, int size, LPVOID buffer)                    \
-    {                                                                                \
-        return GetObject(reinterpret_cast<HGDIOBJ>(object), size, buffer);           \
-    }                                                                                \
-    inline DWORD GetObjectType(Handle object)                                        \
-    {                                                                                \
-        return GetObjectType(reinterpret_cast<HGDIOBJ>(object));                     \
+#define KV_GDI_HANDLE_OVERLOADS(Handle)                                                                                \
+    inline BOOL DeleteObject(Handle object)                                                                            \
+    {                                                                                                                  \
+        return DeleteObject(reinterpret_cast<HGDIOBJ>(object));                                                        \
+    }                                                                                                                  \
+    inline int GetObject(Handle object, int size, LPVOID buffer)                                                       \
+    {                                                                                                                  \
+        return GetObject(reinterpret_cast<HGDIOBJ>(object), size, buffer);                                             \
+    }                                                                                                                  \
+    inline int GetObjectA(Handle object, int size, LPVOID buffer)                                                      \
+    {                                                                                                                  \
+        return GetObject(reinterpret_cast<HGDIOBJ>(object), size, buffer);                                             \
+    }                                                                                                                  \
+    inline DWORD GetObjectType(Handle object)                                                                          \
+    {                                                                                                                  \
+        return GetObjectType(reinterpret_cast<HGDIOBJ>(object));                                                       \
     }
 KV_GDI_HANDLE_OVERLOADS(HPEN)
 KV_GDI_HANDLE_OVERLOADS(HBRUSH)

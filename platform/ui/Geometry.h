@@ -125,7 +125,10 @@ public:
         right = r;
         bottom = b;
     }
-    void SetRect(POINT topLeft, POINT bottomRight) noexcept { SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y); }
+    void SetRect(POINT topLeft, POINT bottomRight) noexcept
+    {
+        SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     void SetRectEmpty() noexcept { SetRect(0, 0, 0, 0); }
     void CopyRect(LPCRECT srcRect) noexcept { *static_cast<RECT*>(this) = *srcRect; }
     bool EqualRect(LPCRECT rect) const noexcept
@@ -264,14 +267,38 @@ public:
     void operator-=(LPCRECT rect) noexcept { DeflateRect(rect); }
     void operator&=(const RECT& rect) noexcept { IntersectRect(this, &rect); }
     void operator|=(const RECT& rect) noexcept { UnionRect(this, &rect); }
-    CRect operator+(POINT point) const noexcept { return Changed([point](CRect& r) { r += point; }); }
-    CRect operator-(POINT point) const noexcept { return Changed([point](CRect& r) { r -= point; }); }
-    CRect operator+(SIZE size) const noexcept { return Changed([size](CRect& r) { r += size; }); }
-    CRect operator-(SIZE size) const noexcept { return Changed([size](CRect& r) { r -= size; }); }
-    CRect operator+(LPCRECT rect) const noexcept { return Changed([rect](CRect& r) { r += rect; }); }
-    CRect operator-(LPCRECT rect) const noexcept { return Changed([rect](CRect& r) { r -= rect; }); }
-    CRect operator&(const RECT& rect) const noexcept { return Changed([&rect](CRect& r) { r &= rect; }); }
-    CRect operator|(const RECT& rect) const noexcept { return Changed([&rect](CRect& r) { r |= rect; }); }
+    CRect operator+(POINT point) const noexcept
+    {
+        return Changed([point](CRect& r) { r += point; });
+    }
+    CRect operator-(POINT point) const noexcept
+    {
+        return Changed([point](CRect& r) { r -= point; });
+    }
+    CRect operator+(SIZE size) const noexcept
+    {
+        return Changed([size](CRect& r) { r += size; });
+    }
+    CRect operator-(SIZE size) const noexcept
+    {
+        return Changed([size](CRect& r) { r -= size; });
+    }
+    CRect operator+(LPCRECT rect) const noexcept
+    {
+        return Changed([rect](CRect& r) { r += rect; });
+    }
+    CRect operator-(LPCRECT rect) const noexcept
+    {
+        return Changed([rect](CRect& r) { r -= rect; });
+    }
+    CRect operator&(const RECT& rect) const noexcept
+    {
+        return Changed([&rect](CRect& r) { r &= rect; });
+    }
+    CRect operator|(const RECT& rect) const noexcept
+    {
+        return Changed([&rect](CRect& r) { r |= rect; });
+    }
 
 private:
     // A copy of this rectangle with one of the changes above applied.

@@ -66,7 +66,8 @@ bool ParseHelpAddress(const std::string& url, std::string& helpFile, std::string
     const size_t slash = helpFile.rfind('/');
     const size_t dot = helpFile.rfind('.');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t nameEnd = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : helpFile.size();
+    const size_t nameEnd =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : helpFile.size();
     const std::string name = helpFile.substr(nameStart, nameEnd - nameStart);
     return !name.empty() && !page.empty() && name != ".." && !HasParentStep(page);
 }
@@ -104,8 +105,10 @@ HelpTopicResult ReadCompiledHelpTopic(const std::string& helpFile, const std::st
     if (unit.length > kMaxHelpTopicBytes)
         return HelpTopicResult::Damaged;
     text.resize(static_cast<size_t>(unit.length));
-    const LONGINT64 read = unit.length == 0 ? 0
-        : chm_retrieve_object(file.get(), &unit, reinterpret_cast<unsigned char*>(text.data()), 0, static_cast<LONGINT64>(unit.length));
+    const LONGINT64 read = unit.length == 0
+                               ? 0
+                               : chm_retrieve_object(file.get(), &unit, reinterpret_cast<unsigned char*>(text.data()),
+                                                     0, static_cast<LONGINT64>(unit.length));
     if (read != static_cast<LONGINT64>(unit.length)) {
         text.clear();
         return HelpTopicResult::Damaged;
@@ -176,8 +179,8 @@ protected:
 
 private:
     QTextBrowser* m_browser = nullptr;
-    std::string m_url;   // last address asked for
-    std::string m_file;  // file shown, empty for an empty page
+    std::string m_url;                                       // last address asked for
+    std::string m_file;                                      // file shown, empty for an empty page
     HelpTopicResult m_result = HelpTopicResult::NoHelpFile;  // of the last Navigate
 };
 

@@ -71,6 +71,7 @@ PLATFORM_API bool ParseHelpAddress(const std::string& url, std::string& helpFile
 inline constexpr unsigned long long kMaxHelpTopicBytes = 16ull * 1024 * 1024;
 
 // Reads the topic "/<page>" of a compiled help file into text.
-PLATFORM_API HelpTopicResult ReadCompiledHelpTopic(const std::string& helpFile, const std::string& page, std::string& text);
+PLATFORM_API HelpTopicResult ReadCompiledHelpTopic(const std::string& helpFile, const std::string& page,
+                                                   std::string& text);
 
 }  // namespace platform

@@ -75,4 +75,3 @@ protected:
     virtual void OnDocumentComplete(LPCTSTR url);
     virtual void OnCommandStateChange(long command, BOOL enable);
 };
-

@@ -38,7 +38,8 @@ void LayoutIpFields(HWND control)
         const int left = client.left + i * quarter;
         const int right = i == kIpFieldCount - 1 ? client.right : left + quarter - gap;
         if (fields[static_cast<size_t>(i)])
-            MoveWindow(fields[static_cast<size_t>(i)], left, client.top, right - left, client.bottom - client.top, TRUE);
+            MoveWindow(fields[static_cast<size_t>(i)], left, client.top, right - left, client.bottom - client.top,
+                       TRUE);
     }
 }
 
@@ -81,9 +82,9 @@ LRESULT CALLBACK IpAddressWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE: {
         const DWORD disabled = GetWindowLong(hwnd, GWL_STYLE) & WS_DISABLED;
         for (int i = 0; i < kIpFieldCount; ++i) {
-            HWND field = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_NUMBER | disabled, 0, 0,
-                                        10, 10, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), nullptr,
-                                        nullptr);
+            HWND field =
+                CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_NUMBER | disabled, 0, 0, 10, 10,
+                               hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), nullptr, nullptr);
             if (!field)
                 return -1;
             SendMessage(field, EM_LIMITTEXT, 3, 0);
@@ -91,7 +92,9 @@ LRESULT CALLBACK IpAddressWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         LayoutIpFields(hwnd);
         return 0;
     }
-    case WM_SIZE: LayoutIpFields(hwnd); return 0;
+    case WM_SIZE:
+        LayoutIpFields(hwnd);
+        return 0;
     case WM_SETFONT:
         for (HWND field : IpFields(hwnd))
             if (field)
@@ -125,7 +128,8 @@ LRESULT CALLBACK IpAddressWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         // A field's change is the control's change for its parent.
         if (HIWORD(wParam) == EN_CHANGE) {
             if (HWND parent = GetParent(hwnd))
-                SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_CHANGE), reinterpret_cast<LPARAM>(hwnd));
+                SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_CHANGE),
+                            reinterpret_cast<LPARAM>(hwnd));
         }
         return 0;
     case IPM_CLEARADDRESS:
@@ -170,7 +174,8 @@ LRESULT CALLBACK IpAddressWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             SetFocus(field);
         return 0;
     }
-    default: return platform::UiDefWindowProc(hwnd, message, wParam, lParam);
+    default:
+        return platform::UiDefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -207,8 +207,7 @@ BOOL DrawStateText(HDC hdc, const char* text, int length, int x, int y, int cx, 
         return FALSE;
     if (length <= 0)
         length = static_cast<int>(std::char_traits<char>::length(text));
-    const UINT format =
-        DT_LEFT | DT_TOP | DT_SINGLELINE | ((flags & 0x000Fu) == DST_TEXT ? UINT(DT_NOPREFIX) : 0u);
+    const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | ((flags & 0x000Fu) == DST_TEXT ? UINT(DT_NOPREFIX) : 0u);
     if (cx <= 0 || cy <= 0) {
         RECT measured{0, 0, 0, 0};
         ::DrawText(hdc, text, length, &measured, format | DT_CALCRECT);

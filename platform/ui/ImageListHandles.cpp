@@ -63,7 +63,8 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect placed(list->count * list->width, 0, added * list->width, list->strip.height());
     painter.fillRect(placed, Qt::transparent);
-    painter.drawImage(placed.topLeft(), source, QRect(0, 0, placed.width(), std::min(source.height(), placed.height())));
+    painter.drawImage(placed.topLeft(), source,
+                      QRect(0, 0, placed.width(), std::min(source.height(), placed.height())));
     painter.end();
     const int first = list->count;
     list->count = needed;

@@ -17,7 +17,8 @@ protected:
     {
         if (m_owner != nullptr) {
             switch (message) {
-            case WM_GETDLGCODE: return DLGC_WANTALLKEYS | CEdit::WindowProc(message, wParam, lParam);
+            case WM_GETDLGCODE:
+                return DLGC_WANTALLKEYS | CEdit::WindowProc(message, wParam, lParam);
             case WM_KEYDOWN:
                 if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
                     m_owner->End(wParam == VK_ESCAPE);
@@ -34,7 +35,8 @@ protected:
                     m_owner->End(false);
                 return result;
             }
-            default: break;
+            default:
+                break;
             }
         }
         return CEdit::WindowProc(message, wParam, lParam);

@@ -80,9 +80,12 @@ private:
 Qt::Alignment AlignmentOf(int format)
 {
     switch (format & 0x3) {
-    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case LVCFMT_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -110,7 +113,8 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     table->horizontalHeader()->setHighlightSections(false);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    table->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                    : QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setShowGrid(false);
@@ -123,17 +127,17 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     table->verticalHeader()->setMinimumSectionSize(1);
     table->horizontalHeader()->setMinimumSectionSize(0);  // a column may be as narrow as the program makes it
 
-    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table, [this] { OnSelectionChanged(); });
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, table,
+                     [this] { OnSelectionChanged(); });
     // A click moves the current row before the selection; reporting at the selection change
     // gives one LVN_ITEMCHANGED per item. A move of the current row alone is reported when
     // control returns to the loop.
-    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, table,
-                     [this, table] {
-                         QTimer::singleShot(0, table, [hwnd = Hwnd()] {
-                             if (auto* host = ControlHost::As<ListViewHost>(hwnd))
-                                 host->OnSelectionChanged();
-                         });
-                     });
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, table, [this, table] {
+        QTimer::singleShot(0, table, [hwnd = Hwnd()] {
+            if (auto* host = ControlHost::As<ListViewHost>(hwnd))
+                host->OnSelectionChanged();
+        });
+    });
     QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table, [this](int column) {
         Busy busy(*this);
         NMLISTVIEW info{};
@@ -153,7 +157,8 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
             info.iItem = m_table->rowAt(inView.y());
             info.iSubItem = std::max(0, m_table->columnAt(inView.x()));
             info.ptAction = POINT{client.x(), client.y()};
-            info.uKeyFlags = static_cast<UINT>(MouseKeyFlags(event->buttons(), event->modifiers()) & (MK_SHIFT | MK_CONTROL));
+            info.uKeyFlags =
+                static_cast<UINT>(MouseKeyFlags(event->buttons(), event->modifiers()) & (MK_SHIFT | MK_CONTROL));
             const bool right = event->button() == Qt::RightButton;
             if (event->type() == QEvent::MouseButtonDblClick) {
                 info.hdr.code = right ? NM_RDBLCLK : NM_DBLCLK;
@@ -258,13 +263,15 @@ DWORD ListViewHost::SetExtendedStyle(DWORD exStyle)
 
 QTableWidgetItem* ListViewHost::Cell(int row, int column, bool create) const
 {
-    if (!m_table || row < 0 || row >= m_table->rowCount() || column < 0 || column >= std::max(1, m_table->columnCount()))
+    if (!m_table || row < 0 || row >= m_table->rowCount() || column < 0 ||
+        column >= std::max(1, m_table->columnCount()))
         return nullptr;
     QTableWidgetItem* cell = m_table->item(row, column);
     if (!cell && create) {
         cell = new QTableWidgetItem();
         cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        const int format = static_cast<size_t>(column) < m_formats.size() ? m_formats[static_cast<size_t>(column)] : LVCFMT_LEFT;
+        const int format =
+            static_cast<size_t>(column) < m_formats.size() ? m_formats[static_cast<size_t>(column)] : LVCFMT_LEFT;
         cell->setTextAlignment(AlignmentOf(format));
         if (column == 0 && (m_exStyle & LVS_EX_CHECKBOXES)) {
             cell->setFlags(cell->flags() | Qt::ItemIsUserCheckable);
@@ -288,7 +295,8 @@ int ListViewHost::InsertColumn(int column, const LVCOLUMN& info)
     m_table->insertColumn(position);
     const int format = (info.mask & LVCF_FMT) ? info.fmt : LVCFMT_LEFT;
     m_formats.insert(m_formats.begin() + position, format);
-    auto* header = new QTableWidgetItem((info.mask & LVCF_TEXT) && info.pszText ? QString::fromUtf8(info.pszText) : QString());
+    auto* header =
+        new QTableWidgetItem((info.mask & LVCF_TEXT) && info.pszText ? QString::fromUtf8(info.pszText) : QString());
     header->setTextAlignment(AlignmentOf(format));
     m_table->setHorizontalHeaderItem(position, header);
     if ((info.mask & LVCF_WIDTH) && info.cx >= 0)
@@ -380,7 +388,8 @@ int ListViewHost::InsertItem(const LVITEM& info)
         Programmatic guard(*this);
         const QSignalBlocker blocker(m_table->selectionModel());
         m_table->insertRow(position);
-        m_knownStates.insert(m_knownStates.begin() + std::min<size_t>(static_cast<size_t>(position), m_knownStates.size()), 0);
+        m_knownStates.insert(
+            m_knownStates.begin() + std::min<size_t>(static_cast<size_t>(position), m_knownStates.size()), 0);
         QTableWidgetItem* cell = Cell(position, 0, true);
         cell->setText(text);
         if (info.mask & LVIF_PARAM)
@@ -476,7 +485,8 @@ bool ListViewHost::DeleteItem(int item)
     {
         const QSignalBlocker blocker(m_table->selectionModel());
         m_table->removeRow(item);
-        m_knownStates.erase(m_knownStates.begin() + std::min<size_t>(static_cast<size_t>(item), m_knownStates.size() - 1));
+        m_knownStates.erase(m_knownStates.begin() +
+                            std::min<size_t>(static_cast<size_t>(item), m_knownStates.size() - 1));
     }
     if (m_selectionMark == item)
         m_selectionMark = -1;
@@ -530,7 +540,8 @@ bool ListViewHost::SetItemData(int item, LPARAM data)
 
 LPARAM ListViewHost::ItemData(int item) const
 {
-    const QTableWidgetItem* cell = (m_table && item >= 0 && item < m_table->rowCount()) ? m_table->item(item, 0) : nullptr;
+    const QTableWidgetItem* cell =
+        (m_table && item >= 0 && item < m_table->rowCount()) ? m_table->item(item, 0) : nullptr;
     return cell ? static_cast<LPARAM>(cell->data(kListParamRole).toLongLong()) : 0;
 }
 
@@ -551,8 +562,9 @@ bool ListViewHost::SetItemState(int item, UINT state, UINT mask)
         if ((state & LVIS_SELECTED) && (Style() & LVS_SINGLESEL))
             selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         else
-            selection->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                         QItemSelectionModel::Rows);
+            selection->select(index,
+                              ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                  QItemSelectionModel::Rows);
     }
     if (mask & LVIS_FOCUSED) {
         if (state & LVIS_FOCUSED)
@@ -562,7 +574,8 @@ bool ListViewHost::SetItemState(int item, UINT state, UINT mask)
     }
     if ((mask & LVIS_STATEIMAGEMASK) && (m_exStyle & LVS_EX_CHECKBOXES)) {
         if (QTableWidgetItem* cell = Cell(item, 0, true))
-            cell->setCheckState((state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? Qt::Checked : Qt::Unchecked);
+            cell->setCheckState((state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? Qt::Checked
+                                                                                          : Qt::Unchecked);
     }
     // With check boxes the state picture is the check state, kept by the cell.
     const UINT kept = mask & kListStoredStateBits & ~((m_exStyle & LVS_EX_CHECKBOXES) ? LVIS_STATEIMAGEMASK : 0u);
@@ -580,7 +593,8 @@ UINT ListViewHost::ItemState(int item, UINT mask) const
     UINT state = StateOf(item) | StoredState(item);
     if ((m_exStyle & LVS_EX_CHECKBOXES) && m_table && item >= 0 && item < m_table->rowCount()) {
         const QTableWidgetItem* cell = m_table->item(item, 0);
-        state = (state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(cell && cell->checkState() == Qt::Checked ? 2 : 1);
+        state =
+            (state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(cell && cell->checkState() == Qt::Checked ? 2 : 1);
     }
     return state & mask;
 }
@@ -678,7 +692,8 @@ void ListViewHost::ShowImages(int row)
         QPainter painter(&pictures);
         const int stateIndex = static_cast<int>((stored & LVIS_STATEIMAGEMASK) >> 12);
         if (states && stateIndex > 0)
-            any |= DrawImageListPicture(painter, states->GetSafeHandle(), stateIndex - 1, QPoint(0, 0), ILD_TRANSPARENT);
+            any |=
+                DrawImageListPicture(painter, states->GetSafeHandle(), stateIndex - 1, QPoint(0, 0), ILD_TRANSPARENT);
         if (small)
             any |= DrawImageListPicture(painter, small->GetSafeHandle(), ItemImage(row), QPoint(stateSize.width(), 0),
                                         ILD_TRANSPARENT | (stored & LVIS_OVERLAYMASK));
@@ -739,7 +754,8 @@ void ListViewHost::DrawOwnerRows(QPainter& painter, const QRegion& region)
     ::FillRect(dc, &all, backBrush);
     ::DeleteObject(backBrush);
     // The context as the list hands it out: its font and its text colours, text drawn opaque.
-    const HGDIOBJ previousFont = ::SelectObject(dc, Font() ? reinterpret_cast<HGDIOBJ>(Font()) : ::GetStockObject(DEFAULT_GUI_FONT));
+    const HGDIOBJ previousFont =
+        ::SelectObject(dc, Font() ? reinterpret_cast<HGDIOBJ>(Font()) : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetTextColor(dc, m_textColor);
     ::SetBkColor(dc, m_textBackColor);
     ::SetBkMode(dc, OPAQUE);
@@ -755,7 +771,8 @@ void ListViewHost::DrawOwnerRows(QPainter& painter, const QRegion& region)
         record.CtlID = id;
         record.itemID = static_cast<UINT>(row);
         record.itemAction = ODA_DRAWENTIRE;
-        record.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0u) | ((state & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u);
+        record.itemState =
+            ((state & LVIS_SELECTED) ? ODS_SELECTED : 0u) | ((state & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u);
         record.hwndItem = hwnd;
         record.hDC = dc;
         record.rcItem = bounds;
@@ -1257,9 +1274,7 @@ CImageList* CListCtrl::GetImageList(int kind) const
     return host ? host->ImageList(kind) : nullptr;
 }
 
-void CListCtrl::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
-{
-}
+void CListCtrl::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/) {}
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {

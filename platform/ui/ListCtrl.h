@@ -238,7 +238,7 @@ struct LVGROUP {
     int iGroupId;
     UINT stateMask;  // LVGS_* that `state` sets or reads
     UINT state;
-    UINT uAlign;  // LVGA_HEADER_*
+    UINT uAlign;    // LVGA_HEADER_*
     LPSTR pszTask;  // the task link's text; empty: no link
     UINT cchTask;
 };

@@ -46,7 +46,8 @@ int ListGroupSet::Insert(int index, const LVGROUP& info)
     Group group;
     group.id = info.iGroupId;
     Apply(group, info);
-    const size_t at = (index < 0 || static_cast<size_t>(index) > m_groups.size()) ? m_groups.size() : static_cast<size_t>(index);
+    const size_t at =
+        (index < 0 || static_cast<size_t>(index) > m_groups.size()) ? m_groups.size() : static_cast<size_t>(index);
     m_groups.insert(m_groups.begin() + static_cast<std::ptrdiff_t>(at), std::move(group));
     return static_cast<int>(at);
 }

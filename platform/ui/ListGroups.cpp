@@ -57,7 +57,8 @@ protected:
             if (m_host.OnGroupBandMouse(static_cast<QMouseEvent*>(event)))
                 return true;
             break;
-        default: break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -216,7 +217,8 @@ void ListViewHost::PaintGroupBands(QPainter& painter, const QRegion& region)
         if (!link.isEmpty()) {
             RecordShownText(QString::fromUtf8(group->task.c_str()));
             painter.setPen(kListGroupLinkColor);
-            painter.drawText(link, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(group->task.c_str()));
+            painter.drawText(link, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             QString::fromUtf8(group->task.c_str()));
         }
     }
 }

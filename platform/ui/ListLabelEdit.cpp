@@ -34,18 +34,19 @@ CEdit* ListViewHost::EditLabel(int item)
     RECT label{};
     if (!ItemRect(item, 0, LVIR_LABEL, label))
         return nullptr;
-    const bool opened = m_labelEditor.Open(Hwnd(), label, CString(text.c_str()), [this, item](bool cancelled, const CString& edited) {
-        Busy busy(*this);
-        std::string newText = edited.GetString();
-        NMLVDISPINFO info{};
-        info.hdr.code = LVN_ENDLABELEDIT;
-        info.item.mask = LVIF_TEXT;
-        info.item.iItem = item;
-        info.item.pszText = cancelled ? nullptr : newText.data();
-        info.item.cchTextMax = cancelled ? 0 : static_cast<int>(newText.size()) + 1;
-        if (Notify(info.hdr) != 0 && !cancelled && item < ItemCount())
-            SetItemText(item, 0, newText);
-    });
+    const bool opened =
+        m_labelEditor.Open(Hwnd(), label, CString(text.c_str()), [this, item](bool cancelled, const CString& edited) {
+            Busy busy(*this);
+            std::string newText = edited.GetString();
+            NMLVDISPINFO info{};
+            info.hdr.code = LVN_ENDLABELEDIT;
+            info.item.mask = LVIF_TEXT;
+            info.item.iItem = item;
+            info.item.pszText = cancelled ? nullptr : newText.data();
+            info.item.cchTextMax = cancelled ? 0 : static_cast<int>(newText.size()) + 1;
+            if (Notify(info.hdr) != 0 && !cancelled && item < ItemCount())
+                SetItemText(item, 0, newText);
+        });
     return opened ? m_labelEditor.Edit() : nullptr;
 }
 

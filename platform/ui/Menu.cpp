@@ -277,7 +277,8 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool systemMenu)
     }
     // The owner prepares the menu (states, owner-drawn entries) before it shows.
     if (owner)
-        ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, systemMenu ? TRUE : FALSE));
+        ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                      MAKELPARAM(0, systemMenu ? TRUE : FALSE));
     if (!IsMenu(menu))
         return FALSE;  // the owner destroyed it
     const platform::TrackMenuRequest request{menu, flags, x, y, owner, systemMenu};

@@ -54,17 +54,17 @@ class CWnd;
 
 struct MENUITEMINFO {
     UINT cbSize;
-    UINT fMask;          // MIIM_*: the fields read or written
-    UINT fType;          // MFT_*
-    UINT fState;         // MFS_*
+    UINT fMask;   // MIIM_*: the fields read or written
+    UINT fType;   // MFT_*
+    UINT fState;  // MFS_*
     UINT wID;
     HMENU hSubMenu;
     HBITMAP hbmpChecked;    // not kept
     HBITMAP hbmpUnchecked;  // not kept
     ULONG_PTR dwItemData;
-    LPSTR dwTypeData;    // the text: a buffer of cch characters when reading
-    UINT cch;            // characters without the terminator
-    HBITMAP hbmpItem;       // not kept
+    LPSTR dwTypeData;  // the text: a buffer of cch characters when reading
+    UINT cch;          // characters without the terminator
+    HBITMAP hbmpItem;  // not kept
 };
 typedef MENUITEMINFO* LPMENUITEMINFO;
 typedef const MENUITEMINFO* LPCMENUITEMINFO;

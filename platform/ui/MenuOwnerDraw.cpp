@@ -93,7 +93,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || (m_entry.flags & (MF_GRAYED | MF_DISABLED)) || !rect().contains(event->pos()))
+        if (event->button() != Qt::LeftButton || (m_entry.flags & (MF_GRAYED | MF_DISABLED)) ||
+            !rect().contains(event->pos()))
             return;
         if (m_chosen != nullptr)
             *m_chosen = m_entry.id;

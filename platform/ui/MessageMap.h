@@ -110,36 +110,37 @@ struct AFX_CMDHANDLERINFO {
 namespace platform::ui::msgmap {
 
 // The invokers, one per handler signature (implemented by the window layer).
-#define KV_DECLARE_INVOKER(name) \
-    PLATFORM_API bool name(CCmdTarget* target, AFX_PMSG handler, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-KV_DECLARE_INVOKER(Invoke_v_v);       // void ()
-KV_DECLARE_INVOKER(Invoke_i_CS);      // int (LPCREATESTRUCT)
-KV_DECLARE_INVOKER(Invoke_v_uii);     // void (UINT, int, int)           WM_SIZE
-KV_DECLARE_INVOKER(Invoke_v_ii);      // void (int, int)                 WM_MOVE
-KV_DECLARE_INVOKER(Invoke_b_D);       // BOOL (CDC*)                     WM_ERASEBKGND
-KV_DECLARE_INVOKER(Invoke_v_uP);      // void (UINT, CPoint)             mouse, client coordinates
-KV_DECLARE_INVOKER(Invoke_b_usP);     // BOOL (UINT, short, CPoint)      WM_MOUSEWHEEL, screen coordinates
-KV_DECLARE_INVOKER(Invoke_v_uuu);     // void (UINT, UINT, UINT)         keys and characters
-KV_DECLARE_INVOKER(Invoke_v_W);       // void (CWnd*)                    focus, capture
-KV_DECLARE_INVOKER(Invoke_v_b);       // void (BOOL)                     WM_ENABLE
-KV_DECLARE_INVOKER(Invoke_v_t);       // void (UINT_PTR)                 WM_TIMER
-KV_DECLARE_INVOKER(Invoke_v_uuS);     // void (UINT, UINT, CScrollBar*)  WM_HSCROLL / WM_VSCROLL
-KV_DECLARE_INVOKER(Invoke_b_Wuu);     // BOOL (CWnd*, UINT, UINT)        WM_SETCURSOR
-KV_DECLARE_INVOKER(Invoke_u_v);       // UINT ()                         WM_GETDLGCODE
-KV_DECLARE_INVOKER(Invoke_h_DWu);     // HBRUSH (CDC*, CWnd*, UINT)      WM_CTLCOLOR*
-KV_DECLARE_INVOKER(Invoke_v_bu);      // void (BOOL, UINT)               WM_SHOWWINDOW
-KV_DECLARE_INVOKER(Invoke_v_WP);      // void (CWnd*, CPoint)            WM_CONTEXTMENU
-KV_DECLARE_INVOKER(Invoke_v_MMI);     // void (MINMAXINFO*)              WM_GETMINMAXINFO
-KV_DECLARE_INVOKER(Invoke_v_uWb);     // void (UINT, CWnd*, BOOL)        WM_ACTIVATE
-KV_DECLARE_INVOKER(Invoke_v_ul);      // void (UINT, LPARAM)             WM_SYSCOMMAND
-KV_DECLARE_INVOKER(Invoke_l_wl);      // LRESULT (WPARAM, LPARAM)        ON_MESSAGE
-KV_DECLARE_INVOKER(Invoke_v_u);       // void (UINT id)                  command ranges
-KV_DECLARE_INVOKER(Invoke_v_NMpl);    // void (NMHDR*, LRESULT*)         notifications
-KV_DECLARE_INVOKER(Invoke_b_NMpl);    // BOOL (NMHDR*, LRESULT*)         notifications, _EX forms
-KV_DECLARE_INVOKER(Invoke_v_uNMpl);   // void (UINT id, NMHDR*, LRESULT*) notification ranges
-KV_DECLARE_INVOKER(Invoke_v_uu);      // void (UINT, UINT)               reflected scrolling
-KV_DECLARE_INVOKER(Invoke_h_Du);      // HBRUSH (CDC*, UINT)             reflected WM_CTLCOLOR*
-KV_DECLARE_INVOKER(Invoke_v_CmdUI);   // void (CCmdUI*)                  command state, the record in lParam
+#define KV_DECLARE_INVOKER(name)                                                                                       \
+    PLATFORM_API bool name(CCmdTarget* target, AFX_PMSG handler, UINT message, WPARAM wParam, LPARAM lParam,           \
+                           LRESULT* result)
+KV_DECLARE_INVOKER(Invoke_v_v);      // void ()
+KV_DECLARE_INVOKER(Invoke_i_CS);     // int (LPCREATESTRUCT)
+KV_DECLARE_INVOKER(Invoke_v_uii);    // void (UINT, int, int)           WM_SIZE
+KV_DECLARE_INVOKER(Invoke_v_ii);     // void (int, int)                 WM_MOVE
+KV_DECLARE_INVOKER(Invoke_b_D);      // BOOL (CDC*)                     WM_ERASEBKGND
+KV_DECLARE_INVOKER(Invoke_v_uP);     // void (UINT, CPoint)             mouse, client coordinates
+KV_DECLARE_INVOKER(Invoke_b_usP);    // BOOL (UINT, short, CPoint)      WM_MOUSEWHEEL, screen coordinates
+KV_DECLARE_INVOKER(Invoke_v_uuu);    // void (UINT, UINT, UINT)         keys and characters
+KV_DECLARE_INVOKER(Invoke_v_W);      // void (CWnd*)                    focus, capture
+KV_DECLARE_INVOKER(Invoke_v_b);      // void (BOOL)                     WM_ENABLE
+KV_DECLARE_INVOKER(Invoke_v_t);      // void (UINT_PTR)                 WM_TIMER
+KV_DECLARE_INVOKER(Invoke_v_uuS);    // void (UINT, UINT, CScrollBar*)  WM_HSCROLL / WM_VSCROLL
+KV_DECLARE_INVOKER(Invoke_b_Wuu);    // BOOL (CWnd*, UINT, UINT)        WM_SETCURSOR
+KV_DECLARE_INVOKER(Invoke_u_v);      // UINT ()                         WM_GETDLGCODE
+KV_DECLARE_INVOKER(Invoke_h_DWu);    // HBRUSH (CDC*, CWnd*, UINT)      WM_CTLCOLOR*
+KV_DECLARE_INVOKER(Invoke_v_bu);     // void (BOOL, UINT)               WM_SHOWWINDOW
+KV_DECLARE_INVOKER(Invoke_v_WP);     // void (CWnd*, CPoint)            WM_CONTEXTMENU
+KV_DECLARE_INVOKER(Invoke_v_MMI);    // void (MINMAXINFO*)              WM_GETMINMAXINFO
+KV_DECLARE_INVOKER(Invoke_v_uWb);    // void (UINT, CWnd*, BOOL)        WM_ACTIVATE
+KV_DECLARE_INVOKER(Invoke_v_ul);     // void (UINT, LPARAM)             WM_SYSCOMMAND
+KV_DECLARE_INVOKER(Invoke_l_wl);     // LRESULT (WPARAM, LPARAM)        ON_MESSAGE
+KV_DECLARE_INVOKER(Invoke_v_u);      // void (UINT id)                  command ranges
+KV_DECLARE_INVOKER(Invoke_v_NMpl);   // void (NMHDR*, LRESULT*)         notifications
+KV_DECLARE_INVOKER(Invoke_b_NMpl);   // BOOL (NMHDR*, LRESULT*)         notifications, _EX forms
+KV_DECLARE_INVOKER(Invoke_v_uNMpl);  // void (UINT id, NMHDR*, LRESULT*) notification ranges
+KV_DECLARE_INVOKER(Invoke_v_uu);     // void (UINT, UINT)               reflected scrolling
+KV_DECLARE_INVOKER(Invoke_h_Du);     // HBRUSH (CDC*, UINT)             reflected WM_CTLCOLOR*
+KV_DECLARE_INVOKER(Invoke_v_CmdUI);  // void (CCmdUI*)                  command state, the record in lParam
 #undef KV_DECLARE_INVOKER
 
 }  // namespace platform::ui::msgmap
@@ -147,38 +148,42 @@ KV_DECLARE_INVOKER(Invoke_v_CmdUI);   // void (CCmdUI*)                  command
 // The handler of `Member` with the signature Ret Args, erased to AFX_PMSG. The inner cast
 // checks the signature; the outer one moves the pointer to CCmdTarget; the invoker copies
 // the representation back into the same type (member-function pointers share one size).
-#define KV_AFX_PFN(Ret, Args, Member) \
-    std::bit_cast<AFX_PMSG>(static_cast<Ret(CCmdTarget::*) Args>(static_cast<Ret(ThisClass::*) Args>(&ThisClass::Member)))
+#define KV_AFX_PFN(Ret, Args, Member)                                                                                  \
+    std::bit_cast<AFX_PMSG>(                                                                                           \
+        static_cast<Ret(CCmdTarget::*) Args>(static_cast<Ret(ThisClass::*) Args>(&ThisClass::Member)))
 
-#define KV_AFX_ENTRY(message, code, id, lastId, invoker, Ret, Args, Member) \
-    {static_cast<UINT>(message), static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(lastId), \
-     &::platform::ui::msgmap::invoker, KV_AFX_PFN(Ret, Args, Member)},
+#define KV_AFX_ENTRY(message, code, id, lastId, invoker, Ret, Args, Member)                                            \
+    {static_cast<UINT>(message), static_cast<UINT>(code),          static_cast<UINT>(id),                              \
+     static_cast<UINT>(lastId),  &::platform::ui::msgmap::invoker, KV_AFX_PFN(Ret, Args, Member)},
 
 // --- Tables ----------------------------------------------------------------------------------
 
-#define DECLARE_MESSAGE_MAP()                            \
-protected:                                               \
-    static const AFX_MSGMAP* GetThisMessageMap();        \
-    const AFX_MSGMAP* GetMessageMap() const override;    \
-                                                         \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                                      \
+    const AFX_MSGMAP* GetMessageMap() const override;                                                                  \
+                                                                                                                       \
 private:
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
-    const AFX_MSGMAP* theClass::GetMessageMap() const                                       \
-    {                                                                                       \
-        return GetThisMessageMap();                                                         \
-    }                                                                                       \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                                         \
-    {                                                                                       \
-        typedef theClass ThisClass;                                                         \
-        typedef baseClass TheBaseClass;                                                     \
-        static_assert(sizeof(ThisClass) > 0 && sizeof(TheBaseClass) > 0, "complete classes"); \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                  \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef baseClass TheBaseClass;                                                                                \
+        static_assert(sizeof(ThisClass) > 0 && sizeof(TheBaseClass) > 0, "complete classes");                          \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                                       \
-    {0, 0, 0, 0, nullptr, nullptr}};                                                            \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
-        return &messageMap;                                                                     \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, nullptr, nullptr                                                                                   \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]};                       \
+    return &messageMap;                                                                                                \
     }
 
 // --- Window messages -------------------------------------------------------------------------
@@ -199,13 +204,16 @@ private:
 #define ON_WM_CAPTURECHANGED() KV_AFX_ENTRY(WM_CAPTURECHANGED, 0, 0, 0, Invoke_v_W, void, (CWnd*), OnCaptureChanged)
 #define ON_WM_LBUTTONDOWN() KV_AFX_ENTRY(WM_LBUTTONDOWN, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnLButtonDown)
 #define ON_WM_LBUTTONUP() KV_AFX_ENTRY(WM_LBUTTONUP, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnLButtonUp)
-#define ON_WM_LBUTTONDBLCLK() KV_AFX_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnLButtonDblClk)
+#define ON_WM_LBUTTONDBLCLK()                                                                                          \
+    KV_AFX_ENTRY(WM_LBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() KV_AFX_ENTRY(WM_RBUTTONDOWN, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnRButtonDown)
 #define ON_WM_RBUTTONUP() KV_AFX_ENTRY(WM_RBUTTONUP, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnRButtonUp)
-#define ON_WM_RBUTTONDBLCLK() KV_AFX_ENTRY(WM_RBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnRButtonDblClk)
+#define ON_WM_RBUTTONDBLCLK()                                                                                          \
+    KV_AFX_ENTRY(WM_RBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnRButtonDblClk)
 #define ON_WM_MBUTTONDOWN() KV_AFX_ENTRY(WM_MBUTTONDOWN, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonDown)
 #define ON_WM_MBUTTONUP() KV_AFX_ENTRY(WM_MBUTTONUP, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonUp)
-#define ON_WM_MBUTTONDBLCLK() KV_AFX_ENTRY(WM_MBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonDblClk)
+#define ON_WM_MBUTTONDBLCLK()                                                                                          \
+    KV_AFX_ENTRY(WM_MBUTTONDBLCLK, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMButtonDblClk)
 #define ON_WM_MOUSEMOVE() KV_AFX_ENTRY(WM_MOUSEMOVE, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMouseMove)
 #define ON_WM_MOUSEHOVER() KV_AFX_ENTRY(WM_MOUSEHOVER, 0, 0, 0, Invoke_v_uP, void, (UINT, CPoint), OnMouseHover)
 #define ON_WM_MOUSELEAVE() KV_AFX_ENTRY(WM_MOUSELEAVE, 0, 0, 0, Invoke_v_v, void, (), OnMouseLeave)
@@ -222,7 +230,8 @@ private:
 #define ON_WM_GETDLGCODE() KV_AFX_ENTRY(WM_GETDLGCODE, 0, 0, 0, Invoke_u_v, UINT, (), OnGetDlgCode)
 #define ON_WM_CTLCOLOR() KV_AFX_ENTRY(WM_CTLCOLOR, 0, 0, 0, Invoke_h_DWu, HBRUSH, (CDC*, CWnd*, UINT), OnCtlColor)
 #define ON_WM_CONTEXTMENU() KV_AFX_ENTRY(WM_CONTEXTMENU, 0, 0, 0, Invoke_v_WP, void, (CWnd*, CPoint), OnContextMenu)
-#define ON_WM_GETMINMAXINFO() KV_AFX_ENTRY(WM_GETMINMAXINFO, 0, 0, 0, Invoke_v_MMI, void, (MINMAXINFO*), OnGetMinMaxInfo)
+#define ON_WM_GETMINMAXINFO()                                                                                          \
+    KV_AFX_ENTRY(WM_GETMINMAXINFO, 0, 0, 0, Invoke_v_MMI, void, (MINMAXINFO*), OnGetMinMaxInfo)
 #define ON_WM_ACTIVATE() KV_AFX_ENTRY(WM_ACTIVATE, 0, 0, 0, Invoke_v_uWb, void, (UINT, CWnd*, BOOL), OnActivate)
 #define ON_WM_SYSCOMMAND() KV_AFX_ENTRY(WM_SYSCOMMAND, 0, 0, 0, Invoke_v_ul, void, (UINT, LPARAM), OnSysCommand)
 #define ON_WM_SYSCOLORCHANGE() KV_AFX_ENTRY(WM_SYSCOLORCHANGE, 0, 0, 0, Invoke_v_v, void, (), OnSysColorChange)
@@ -236,12 +245,13 @@ private:
 #define ON_COMMAND(id, Member) KV_AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, id, Invoke_v_v, void, (), Member)
 // void Member(CCmdUI*): the state of command `id` (enabled, checked, text) asked for a menu
 // entry, a bar button or a status pane.
-#define ON_UPDATE_COMMAND_UI(id, Member) \
+#define ON_UPDATE_COMMAND_UI(id, Member)                                                                               \
     KV_AFX_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, Invoke_v_CmdUI, void, (CCmdUI*), Member)
-#define ON_COMMAND_RANGE(id, lastId, Member) \
+#define ON_COMMAND_RANGE(id, lastId, Member)                                                                           \
     KV_AFX_ENTRY(WM_COMMAND, CN_COMMAND, id, lastId, Invoke_v_u, void, (UINT), Member)
 #define ON_CONTROL(code, id, Member) KV_AFX_ENTRY(WM_COMMAND, code, id, id, Invoke_v_v, void, (), Member)
-#define ON_CONTROL_RANGE(code, id, lastId, Member) KV_AFX_ENTRY(WM_COMMAND, code, id, lastId, Invoke_v_u, void, (UINT), Member)
+#define ON_CONTROL_RANGE(code, id, lastId, Member)                                                                     \
+    KV_AFX_ENTRY(WM_COMMAND, code, id, lastId, Invoke_v_u, void, (UINT), Member)
 #define ON_BN_CLICKED(id, Member) ON_CONTROL(BN_CLICKED, id, Member)
 #define ON_BN_DOUBLECLICKED(id, Member) ON_CONTROL(BN_DOUBLECLICKED, id, Member)
 #define ON_BN_SETFOCUS(id, Member) ON_CONTROL(BN_SETFOCUS, id, Member)
@@ -269,21 +279,26 @@ private:
 #define ON_STN_DBLCLK(id, Member) ON_CONTROL(STN_DBLCLK, id, Member)
 
 // void Member(NMHDR*, LRESULT*) for WM_NOTIFY records with this code from this control id.
-#define ON_NOTIFY(code, id, Member) KV_AFX_ENTRY(WM_NOTIFY, code, id, id, Invoke_v_NMpl, void, (NMHDR*, LRESULT*), Member)
-#define ON_NOTIFY_RANGE(code, id, lastId, Member) \
+#define ON_NOTIFY(code, id, Member)                                                                                    \
+    KV_AFX_ENTRY(WM_NOTIFY, code, id, id, Invoke_v_NMpl, void, (NMHDR*, LRESULT*), Member)
+#define ON_NOTIFY_RANGE(code, id, lastId, Member)                                                                      \
     KV_AFX_ENTRY(WM_NOTIFY, code, id, lastId, Invoke_v_uNMpl, void, (UINT, NMHDR*, LRESULT*), Member)
-#define ON_NOTIFY_EX(code, id, Member) KV_AFX_ENTRY(WM_NOTIFY, code, id, id, Invoke_b_NMpl, BOOL, (NMHDR*, LRESULT*), Member)
+#define ON_NOTIFY_EX(code, id, Member)                                                                                 \
+    KV_AFX_ENTRY(WM_NOTIFY, code, id, id, Invoke_b_NMpl, BOOL, (NMHDR*, LRESULT*), Member)
 
 // Reflected to the control that sent them: a handled notification does not reach the parent
 // (with the _EX form, only when the handler returns TRUE).
-#define ON_NOTIFY_REFLECT(code, Member) \
+#define ON_NOTIFY_REFLECT(code, Member)                                                                                \
     KV_AFX_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, Invoke_v_NMpl, void, (NMHDR*, LRESULT*), Member)
-#define ON_NOTIFY_REFLECT_EX(code, Member) \
+#define ON_NOTIFY_REFLECT_EX(code, Member)                                                                             \
     KV_AFX_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, Invoke_b_NMpl, BOOL, (NMHDR*, LRESULT*), Member)
-#define ON_CONTROL_REFLECT(code, Member) KV_AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, Invoke_v_v, void, (), Member)
-#define ON_WM_HSCROLL_REFLECT() KV_AFX_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, 0, 0, 0, Invoke_v_uu, void, (UINT, UINT), HScroll)
-#define ON_WM_VSCROLL_REFLECT() KV_AFX_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, 0, 0, 0, Invoke_v_uu, void, (UINT, UINT), VScroll)
+#define ON_CONTROL_REFLECT(code, Member)                                                                               \
+    KV_AFX_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, Invoke_v_v, void, (), Member)
+#define ON_WM_HSCROLL_REFLECT()                                                                                        \
+    KV_AFX_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, 0, 0, 0, Invoke_v_uu, void, (UINT, UINT), HScroll)
+#define ON_WM_VSCROLL_REFLECT()                                                                                        \
+    KV_AFX_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, 0, 0, 0, Invoke_v_uu, void, (UINT, UINT), VScroll)
 // HBRUSH CtlColor(CDC*, UINT ctlColor): the control's own colours; a null brush leaves the
 // message to the parent.
-#define ON_WM_CTLCOLOR_REFLECT() \
+#define ON_WM_CTLCOLOR_REFLECT()                                                                                       \
     KV_AFX_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, Invoke_h_Du, HBRUSH, (CDC*, UINT), CtlColor)

@@ -29,14 +29,14 @@
 #define ODS_FOCUS 0x0010u
 
 struct DRAWITEMSTRUCT {
-    UINT CtlType;      // ODT_*
+    UINT CtlType;  // ODT_*
     UINT CtlID;
-    UINT itemID;       // the item's index
-    UINT itemAction;   // ODA_*
-    UINT itemState;    // ODS_*
-    HWND hwndItem;     // the control
-    HDC hDC;           // draw here, only inside rcItem
-    RECT rcItem;       // the item in the control's client coordinates
+    UINT itemID;      // the item's index
+    UINT itemAction;  // ODA_*
+    UINT itemState;   // ODS_*
+    HWND hwndItem;    // the control
+    HDC hDC;          // draw here, only inside rcItem
+    RECT rcItem;      // the item in the control's client coordinates
     ULONG_PTR itemData;
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;

@@ -36,8 +36,11 @@ LRESULT OwnerDrawButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lPa
 {
     const HWND hwnd = Hwnd();
     switch (message) {
-    case WM_PAINT: Paint(); return 0;
-    case WM_GETDLGCODE: return DialogCode();
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_GETDLGCODE:
+        return DialogCode();
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!IsWindowEnabled(hwnd))
@@ -98,10 +101,16 @@ LRESULT OwnerDrawButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lPa
         }
         InvalidateRect(hwnd, nullptr, FALSE);  // the focus state is part of the drawing
         return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case BM_GETSTATE: return (m_pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE: SetPushed(wParam != 0); return 0;
-    case BM_GETCHECK: return BST_UNCHECKED;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case BM_GETSTATE:
+        return (m_pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        SetPushed(wParam != 0);
+        return 0;
+    case BM_GETCHECK:
+        return BST_UNCHECKED;
     case BM_SETIMAGE: {
         // Kept for the drawing code to ask for (BM_GETIMAGE); the button shows nothing itself.
         if (wParam != IMAGE_ICON && wParam != IMAGE_BITMAP)
@@ -113,13 +122,15 @@ LRESULT OwnerDrawButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lPa
         return reinterpret_cast<LRESULT>(previous);
     }
     case BM_GETIMAGE:
-        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
-                                    : wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap) : 0;
+        return wParam == IMAGE_ICON     ? reinterpret_cast<LRESULT>(m_icon)
+               : wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap)
+                                        : 0;
     case BM_CLICK:
         if (IsWindowEnabled(hwnd))
             Clicked();
         return 0;
-    default: break;
+    default:
+        break;
     }
     return WindowHost::ControlProc(message, wParam, lParam);
 }

@@ -29,7 +29,8 @@ public:
     void Set(int x, int y, uint32_t colour)
     {
         if (x >= 0 && y >= 0 && x < m_Image.width && y < m_Image.height)
-            m_Image.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_Image.width) + static_cast<size_t>(x)] = colour;
+            m_Image.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_Image.width) + static_cast<size_t>(x)] =
+                colour;
     }
     void Fill(int left, int top, int width, int height, uint32_t colour)
     {

@@ -68,17 +68,27 @@ protected:
     static std::optional<int> PageCaps(int index, QSize size, int dpi, int colors)
     {
         switch (index) {
-        case TECHNOLOGY: return DT_RASPRINTER;
-        case HORZRES: return size.width();
-        case VERTRES: return size.height();
+        case TECHNOLOGY:
+            return DT_RASPRINTER;
+        case HORZRES:
+            return size.width();
+        case VERTRES:
+            return size.height();
         case LOGPIXELSX:
-        case LOGPIXELSY: return dpi;
-        case HORZSIZE: return MulDiv(size.width(), 254, dpi * 10);
-        case VERTSIZE: return MulDiv(size.height(), 254, dpi * 10);
-        case NUMCOLORS: return colors;
-        case BITSPIXEL: return colors <= 2 ? 1 : 24;
-        case PLANES: return 1;
-        default: return std::nullopt;
+        case LOGPIXELSY:
+            return dpi;
+        case HORZSIZE:
+            return MulDiv(size.width(), 254, dpi * 10);
+        case VERTSIZE:
+            return MulDiv(size.height(), 254, dpi * 10);
+        case NUMCOLORS:
+            return colors;
+        case BITSPIXEL:
+            return colors <= 2 ? 1 : 24;
+        case PLANES:
+            return 1;
+        default:
+            return std::nullopt;
         }
     }
 

@@ -18,9 +18,7 @@ constexpr DWORD kSheetTopLevelStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_T
 
 // --- CPropertyPage -------------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage(UINT templateId) : CDialog(templateId)
-{
-}
+CPropertyPage::CPropertyPage(UINT templateId) : CDialog(templateId) {}
 
 CPropertyPage::~CPropertyPage()
 {
@@ -92,11 +90,11 @@ BOOL CPropertyPage::Create(UINT templateId, CWnd* parent)
 // --- CPropertySheet ------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)
-    ON_BN_CLICKED(ID_WIZBACK, OnBackButton)
-    ON_BN_CLICKED(ID_WIZNEXT, OnNextButton)
-    ON_BN_CLICKED(ID_WIZFINISH, OnFinishButton)
-    ON_MESSAGE(PSM_SETWIZBUTTONS, OnSetWizButtons)
-    ON_MESSAGE(PSM_PRESSBUTTON, OnPressButton)
+ON_BN_CLICKED(ID_WIZBACK, OnBackButton)
+ON_BN_CLICKED(ID_WIZNEXT, OnNextButton)
+ON_BN_CLICKED(ID_WIZFINISH, OnFinishButton)
+ON_MESSAGE(PSM_SETWIZBUTTONS, OnSetWizButtons)
+ON_MESSAGE(PSM_PRESSBUTTON, OnPressButton)
 END_MESSAGE_MAP()
 
 CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT selectPage)
@@ -179,11 +177,20 @@ BOOL CPropertySheet::PressButton(int button)
     ApplyPendingButtons();
     int id = 0;
     switch (button) {
-    case PSBTN_BACK: id = ID_WIZBACK; break;
-    case PSBTN_NEXT: id = ID_WIZNEXT; break;
-    case PSBTN_FINISH: id = ID_WIZFINISH; break;
-    case PSBTN_CANCEL: id = IDCANCEL; break;
-    default: return FALSE;
+    case PSBTN_BACK:
+        id = ID_WIZBACK;
+        break;
+    case PSBTN_NEXT:
+        id = ID_WIZNEXT;
+        break;
+    case PSBTN_FINISH:
+        id = ID_WIZFINISH;
+        break;
+    case PSBTN_CANCEL:
+        id = IDCANCEL;
+        break;
+    default:
+        return FALSE;
     }
     if (!ButtonWorks(id))
         return FALSE;

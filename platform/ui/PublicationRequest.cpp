@@ -16,7 +16,8 @@ namespace {
 // Text fields travel between tabs, one record a line.
 std::string PublicationField(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
@@ -99,8 +100,8 @@ std::string FormatPublishedWindowLine(const PublishedWindow& window)
 {
     const unsigned flags = (window.visible ? 1u : 0u) | (window.iconic ? 2u : 0u) | (window.foreground ? 4u : 0u);
     std::ostringstream out;
-    out << "W\t" << window.handle << '\t' << (window.foreground ? window.activatedMs : 0) << '\t' << window.style << '\t'
-        << window.exStyle << '\t' << flags << '\t' << window.rect.left << ',' << window.rect.top << ','
+    out << "W\t" << window.handle << '\t' << (window.foreground ? window.activatedMs : 0) << '\t' << window.style
+        << '\t' << window.exStyle << '\t' << flags << '\t' << window.rect.left << ',' << window.rect.top << ','
         << window.rect.right << ',' << window.rect.bottom << '\t' << PublicationField(window.className) << '\t'
         << PublicationField(window.title) << '\n';
     return out.str();

@@ -16,9 +16,12 @@ namespace {
 Qt::Alignment PushFaceHorizontal(DWORD style)
 {
     switch (style & BS_CENTER) {
-    case BS_LEFT: return Qt::AlignLeft;
-    case BS_RIGHT: return Qt::AlignRight;
-    default: return Qt::AlignHCenter;  // BS_CENTER, or no alignment: push buttons centre
+    case BS_LEFT:
+        return Qt::AlignLeft;
+    case BS_RIGHT:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignHCenter;  // BS_CENTER, or no alignment: push buttons centre
     }
 }
 
@@ -69,9 +72,14 @@ void PushButtonWidget::paintEvent(QPaintEvent* event)
 
     qreal top = box.top();
     switch (m_style & BS_VCENTER) {
-    case BS_TOP: break;
-    case BS_BOTTOM: top = box.bottom() + 1 - height; break;
-    default: top += (box.height() - height) / 2; break;  // BS_VCENTER, or none
+    case BS_TOP:
+        break;
+    case BS_BOTTOM:
+        top = box.bottom() + 1 - height;
+        break;
+    default:
+        top += (box.height() - height) / 2;
+        break;  // BS_VCENTER, or none
     }
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     painter.setPen(option.palette.color(group, QPalette::ButtonText));

@@ -24,11 +24,11 @@
 #define UDS_NOTHOUSANDS 0x0080u
 #define UDS_HOTTRACK 0x0100u
 // Messages of the up-down (the C++ methods below work on the control directly).
-#define UDM_SETRANGE (WM_USER + 101)    // lParam MAKELPARAM(upper, lower)
-#define UDM_GETRANGE (WM_USER + 102)    // MAKELONG(upper, lower)
-#define UDM_SETPOS (WM_USER + 103)      // lParam the position (low word); the previous one
-#define UDM_GETPOS (WM_USER + 104)      // the position in the low word; high word non-zero on error
-#define UDM_SETBUDDY (WM_USER + 105)    // wParam the buddy; the previous one
+#define UDM_SETRANGE (WM_USER + 101)  // lParam MAKELPARAM(upper, lower)
+#define UDM_GETRANGE (WM_USER + 102)  // MAKELONG(upper, lower)
+#define UDM_SETPOS (WM_USER + 103)    // lParam the position (low word); the previous one
+#define UDM_GETPOS (WM_USER + 104)    // the position in the low word; high word non-zero on error
+#define UDM_SETBUDDY (WM_USER + 105)  // wParam the buddy; the previous one
 #define UDM_GETBUDDY (WM_USER + 106)
 #define UDM_SETRANGE32 (WM_USER + 111)  // wParam lower, lParam upper
 #define UDM_GETRANGE32 (WM_USER + 112)  // wParam, lParam: int* lower, upper

@@ -54,7 +54,9 @@ protected:
             platform::ui::detail::Input().mouseSeen = true;
         }
         switch (event->type()) {
-        case QEvent::MouseMove: Follow(static_cast<QMouseEvent*>(event)); return true;
+        case QEvent::MouseMove:
+            Follow(static_cast<QMouseEvent*>(event));
+            return true;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
@@ -73,8 +75,10 @@ protected:
                 Finish(TrackerLoopEnd::cancelled);
             return true;
         case QEvent::KeyRelease:
-        case QEvent::Wheel: return true;
-        default: return false;
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -143,15 +147,24 @@ struct TrackerEdges {
 TrackerEdges EdgesOfHandle(CRect& rect, int handle)
 {
     switch (handle) {
-    case CRectTracker::hitTopLeft: return {&rect.left, &rect.top};
-    case CRectTracker::hitTopRight: return {&rect.right, &rect.top};
-    case CRectTracker::hitBottomRight: return {&rect.right, &rect.bottom};
-    case CRectTracker::hitBottomLeft: return {&rect.left, &rect.bottom};
-    case CRectTracker::hitTop: return {nullptr, &rect.top};
-    case CRectTracker::hitRight: return {&rect.right, nullptr};
-    case CRectTracker::hitBottom: return {nullptr, &rect.bottom};
-    case CRectTracker::hitLeft: return {&rect.left, nullptr};
-    default: return {&rect.left, &rect.top};  // hitMiddle: the top-left corner leads
+    case CRectTracker::hitTopLeft:
+        return {&rect.left, &rect.top};
+    case CRectTracker::hitTopRight:
+        return {&rect.right, &rect.top};
+    case CRectTracker::hitBottomRight:
+        return {&rect.right, &rect.bottom};
+    case CRectTracker::hitBottomLeft:
+        return {&rect.left, &rect.bottom};
+    case CRectTracker::hitTop:
+        return {nullptr, &rect.top};
+    case CRectTracker::hitRight:
+        return {&rect.right, nullptr};
+    case CRectTracker::hitBottom:
+        return {nullptr, &rect.bottom};
+    case CRectTracker::hitLeft:
+        return {&rect.left, nullptr};
+    default:
+        return {&rect.left, &rect.top};  // hitMiddle: the top-left corner leads
     }
 }
 
@@ -159,14 +172,19 @@ LPCSTR CursorOfHit(int hit)
 {
     switch (hit) {
     case CRectTracker::hitTopLeft:
-    case CRectTracker::hitBottomRight: return IDC_SIZENWSE;
+    case CRectTracker::hitBottomRight:
+        return IDC_SIZENWSE;
     case CRectTracker::hitTopRight:
-    case CRectTracker::hitBottomLeft: return IDC_SIZENESW;
+    case CRectTracker::hitBottomLeft:
+        return IDC_SIZENESW;
     case CRectTracker::hitTop:
-    case CRectTracker::hitBottom: return IDC_SIZENS;
+    case CRectTracker::hitBottom:
+        return IDC_SIZENS;
     case CRectTracker::hitLeft:
-    case CRectTracker::hitRight: return IDC_SIZEWE;
-    default: return IDC_SIZEALL;
+    case CRectTracker::hitRight:
+        return IDC_SIZEWE;
+    default:
+        return IDC_SIZEALL;
     }
 }
 
@@ -204,15 +222,34 @@ void CRectTracker::GetHandleRect(int handle, CRect* handleRect) const
     int x = leftX;
     int y = topY;
     switch (handle) {
-    case hitTopLeft: break;
-    case hitTopRight: x = rightX; break;
-    case hitBottomRight: x = rightX; y = bottomY; break;
-    case hitBottomLeft: y = bottomY; break;
-    case hitTop: x = midX; break;
-    case hitRight: x = rightX; y = midY; break;
-    case hitBottom: x = midX; y = bottomY; break;
-    case hitLeft: y = midY; break;
-    default: break;
+    case hitTopLeft:
+        break;
+    case hitTopRight:
+        x = rightX;
+        break;
+    case hitBottomRight:
+        x = rightX;
+        y = bottomY;
+        break;
+    case hitBottomLeft:
+        y = bottomY;
+        break;
+    case hitTop:
+        x = midX;
+        break;
+    case hitRight:
+        x = rightX;
+        y = midY;
+        break;
+    case hitBottom:
+        x = midX;
+        y = bottomY;
+        break;
+    case hitLeft:
+        y = midY;
+        break;
+    default:
+        break;
     }
     handleRect->SetRect(x, y, x + size, y + size);
 }
@@ -258,8 +295,10 @@ int CRectTracker::NormalizeHit(int handle) const
     if (handle < hitTopLeft || handle > hitLeft)
         return handle;
     // Each handle's mirror across the vertical and the horizontal middle line.
-    static const int kAcross[8] = {hitTopRight, hitTopLeft, hitBottomLeft, hitBottomRight, hitTop, hitLeft, hitBottom, hitRight};
-    static const int kUpDown[8] = {hitBottomLeft, hitBottomRight, hitTopRight, hitTopLeft, hitBottom, hitRight, hitTop, hitLeft};
+    static const int kAcross[8] = {hitTopRight, hitTopLeft, hitBottomLeft, hitBottomRight,
+                                   hitTop,      hitLeft,    hitBottom,     hitRight};
+    static const int kUpDown[8] = {hitBottomLeft, hitBottomRight, hitTopRight, hitTopLeft,
+                                   hitBottom,     hitRight,       hitTop,      hitLeft};
     if (m_rect.Width() < 0)
         handle = kAcross[handle];
     if (m_rect.Height() < 0)

@@ -47,17 +47,26 @@ std::string ShownTextLine(const std::string& text)
     line.reserve(text.size() + 1);
     for (const char c : text) {
         switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        case '\t': line += "\\t"; break;
-        default: line += c; break;
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        default:
+            line += c;
+            break;
         }
     }
     line += '\n';
     return line;
 }
-
 
 bool ShownInViewport(const QAbstractItemView& view, const QRect& itemRect)
 {

@@ -19,7 +19,8 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD style
         return FALSE;
     m_rows.assign(static_cast<size_t>(rows), Band{});
     m_columns.assign(static_cast<size_t>(columns), Band{});
-    return CreateEx(WS_EX_CONTROLPARENT, nullptr, "", style | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), parent, id);
+    return CreateEx(WS_EX_CONTROLPARENT, nullptr, "", style | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), parent,
+                    id);
 }
 
 BOOL CSplitterWnd::CreateView(int row, int column, AfxViewFactory viewClass, SIZE initialSize, CCreateContext* context)

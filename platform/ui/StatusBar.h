@@ -28,7 +28,7 @@ struct NMMOUSE {
     NMHDR hdr;
     DWORD_PTR dwItemSpec;  // the pane index
     DWORD_PTR dwItemData;
-    POINT pt;              // client coordinates of the bar
+    POINT pt;  // client coordinates of the bar
     LPARAM dwHitInfo;
 };
 typedef NMMOUSE* LPNMMOUSE;

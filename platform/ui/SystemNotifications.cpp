@@ -56,7 +56,7 @@ struct SystemNotificationSource::Impl {
     sd_bus* bus = nullptr;
     sd_bus_slot* match = nullptr;
     sd_bus_slot* inhibitCall = nullptr;  // the delay lock asked for and not answered yet
-    int delayLock = -1;  // logind's delay lock; -1 while none is held
+    int delayLock = -1;                  // logind's delay lock; -1 while none is held
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QSocketNotifier> writable;
     std::vector<QMetaObject::Connection> connections;

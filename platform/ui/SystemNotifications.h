@@ -38,7 +38,7 @@ namespace platform {
 class PLATFORM_API SystemNotificationSource {
 public:
     struct Options {
-        std::string busAddress;                          // empty: the system bus
+        std::string busAddress;                               // empty: the system bus
         std::string loginService = "org.freedesktop.login1";  // the signal's sender; empty: any
     };
     SystemNotificationSource();

@@ -59,7 +59,8 @@ protected:
         QStyleOptionTabWidgetFrame option;
         option.initFrom(this);
         const int barHeight = m_bar ? m_bar->height() : 0;
-        option.rect = m_bottom ? QRect(0, 0, width(), height() - barHeight + 1) : QRect(0, barHeight - 1, width(), height() - barHeight + 1);
+        option.rect = m_bottom ? QRect(0, 0, width(), height() - barHeight + 1)
+                               : QRect(0, barHeight - 1, width(), height() - barHeight + 1);
         option.tabBarSize = m_bar ? m_bar->size() : QSize();
         option.shape = m_bottom ? QTabBar::RoundedSouth : QTabBar::RoundedNorth;
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
@@ -194,16 +195,15 @@ void TabHost::DrawOwnerItem(QPainter& painter, int item, const QRect& inner, boo
     record.hwndItem = hwnd;
     record.hDC = dc;
     record.rcItem = ToRect(itemRect);
-    record.itemData = static_cast<ULONG_PTR>(item < static_cast<int>(m_params.size()) ? m_params[static_cast<size_t>(item)] : 0);
+    record.itemData =
+        static_cast<ULONG_PTR>(item < static_cast<int>(m_params.size()) ? m_params[static_cast<size_t>(item)] : 0);
     if (HWND parent = ::GetParent(hwnd))
         ::SendMessage(parent, WM_DRAWITEM, record.CtlID, reinterpret_cast<LPARAM>(&record));
     if (const QImage* pixels = surface.Finish())
         painter.drawImage(inner.topLeft(), *pixels);
 }
 
-void TabHost::OnFocusChanged(bool /*gained*/)
-{
-}
+void TabHost::OnFocusChanged(bool /*gained*/) {}
 
 int TabHost::BarHeight() const
 {
@@ -263,8 +263,7 @@ void TabHost::ShowImage(int item)
     if (!m_bar || item < 0 || item >= m_bar->count())
         return;
     const int image = m_images[static_cast<size_t>(item)];
-    const QImage picture =
-        m_imageList ? ImageListPicture(m_imageList->GetSafeHandle(), image) : QImage();
+    const QImage picture = m_imageList ? ImageListPicture(m_imageList->GetSafeHandle(), image) : QImage();
     if (picture.isNull()) {
         m_bar->setTabIcon(item, QIcon());
         return;
@@ -394,7 +393,8 @@ void TabHost::Print(HDC hdc, LPARAM flags)
     if (!painter)
         return;
     // The control's own picture: the display frame and the tab row, not the windows inside it.
-    const QWidget::RenderFlags background = (flags & PRF_ERASEBKGND) ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
+    const QWidget::RenderFlags background =
+        (flags & PRF_ERASEBKGND) ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
     frame->render(painter, QPoint(0, 0), QRegion(), background);
     if (m_bar)
         m_bar->render(painter, m_bar->pos(), QRegion(), QWidget::DrawChildren);
@@ -566,9 +566,7 @@ CSize CTabCtrl::SetItemSize(CSize size)
     return CSize(0, 0);
 }
 
-void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/)
-{
-}
+void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT /*drawItem*/) {}
 
 BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {

@@ -47,7 +47,7 @@ constexpr FixedThemeColor kFixedTheme[] = {
 };
 
 struct TestThemeState {
-    bool themed = true;     // visual styles on
+    bool themed = true;      // visual styles on
     bool testTheme = false;  // the colours below stand in for the fixed theme
     std::map<std::tuple<std::string, int, int, int>, COLORREF> colors;
     std::set<std::tuple<std::string, int, int>> transparent;
@@ -237,14 +237,15 @@ ScopedTestTheme::~ScopedTestTheme()
 
 void ScopedTestTheme::SetColor(const char* className, int part, int state, int property, COLORREF color)
 {
-    ThemeState().colors[{ThemeClassKey(QString::fromUtf8(className != nullptr ? className : "")), part, state,
-                         property}] = color;
+    ThemeState()
+        .colors[{ThemeClassKey(QString::fromUtf8(className != nullptr ? className : "")), part, state, property}] =
+        color;
 }
 
 void ScopedTestTheme::SetPartiallyTransparent(const char* className, int part, int state, bool transparent)
 {
-    const std::tuple<std::string, int, int> key{
-        ThemeClassKey(QString::fromUtf8(className != nullptr ? className : "")), part, state};
+    const std::tuple<std::string, int, int> key{ThemeClassKey(QString::fromUtf8(className != nullptr ? className : "")),
+                                                part, state};
     if (transparent)
         ThemeState().transparent.insert(key);
     else

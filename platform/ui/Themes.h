@@ -24,8 +24,8 @@ KV_DECLARE_HANDLE(HTHEME);
 #define TMT_EDGEFILLCOLOR 3808
 
 // Answers of the theme calls.
-#define KV_THEME_E_FAIL (static_cast<HRESULT>(0x80004005u))      // no such colour
-#define KV_THEME_E_HANDLE (static_cast<HRESULT>(0x80070006u))    // not a theme handle
+#define KV_THEME_E_FAIL (static_cast<HRESULT>(0x80004005u))    // no such colour
+#define KV_THEME_E_HANDLE (static_cast<HRESULT>(0x80070006u))  // not a theme handle
 
 // The theme data of `hwnd` for the class list (for example u"EDIT"); null without visual styles
 // or when hwnd is not a window. A class the theme has no colours for still gets a handle, whose

@@ -33,13 +33,13 @@ QBrush CheckedFaceBrush()
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CToolBarCtrl, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
-    ON_WM_CAPTURECHANGED()
-    ON_WM_MOUSELEAVE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_CAPTURECHANGED()
+ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 CToolBarCtrl::CToolBarCtrl() = default;
@@ -153,7 +153,8 @@ BOOL CToolBarCtrl::CheckButton(int id, BOOL check)
     if (index < 0)
         return FALSE;
     BYTE& state = m_buttons[static_cast<size_t>(index)].info.fsState;
-    const BYTE wanted = check ? static_cast<BYTE>(state | TBSTATE_CHECKED) : static_cast<BYTE>(state & ~TBSTATE_CHECKED);
+    const BYTE wanted =
+        check ? static_cast<BYTE>(state | TBSTATE_CHECKED) : static_cast<BYTE>(state & ~TBSTATE_CHECKED);
     if (wanted != state) {
         state = wanted;
         RedrawButton(index);
@@ -173,7 +174,8 @@ BOOL CToolBarCtrl::EnableButton(int id, BOOL enable)
     if (index < 0)
         return FALSE;
     BYTE& state = m_buttons[static_cast<size_t>(index)].info.fsState;
-    const BYTE wanted = enable ? static_cast<BYTE>(state | TBSTATE_ENABLED) : static_cast<BYTE>(state & ~TBSTATE_ENABLED);
+    const BYTE wanted =
+        enable ? static_cast<BYTE>(state | TBSTATE_ENABLED) : static_cast<BYTE>(state & ~TBSTATE_ENABLED);
     if (wanted != state) {
         state = wanted;
         if (!enable && m_tracked == index)

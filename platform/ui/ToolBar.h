@@ -45,10 +45,10 @@ class CToolTipCtrl;
 #define TBDDRET_NODEFAULT 1
 
 struct TBBUTTON {
-    int iBitmap;     // picture of the image list; -1: none
-    int idCommand;   // command sent with WM_COMMAND
-    BYTE fsState;    // TBSTATE_*
-    BYTE fsStyle;    // TBSTYLE_BUTTON or TBSTYLE_CHECK
+    int iBitmap;    // picture of the image list; -1: none
+    int idCommand;  // command sent with WM_COMMAND
+    BYTE fsState;   // TBSTATE_*
+    BYTE fsStyle;   // TBSTYLE_BUTTON or TBSTYLE_CHECK
     DWORD_PTR dwData;
     INT_PTR iString;  // not used: captions are set with CToolBar::SetButtonText
 };
@@ -132,12 +132,12 @@ private:
     int m_minWidth = 0;         // pixels; 0: no bound
     int m_maxWidth = 0;         // pixels; 0: no bound
     DWORD m_extendedStyle = 0;
-    CImageList* m_images = nullptr;   // borrowed
+    CImageList* m_images = nullptr;          // borrowed
     CImageList* m_hotImages = nullptr;       // borrowed
     CImageList* m_disabledImages = nullptr;  // borrowed
-    int m_hot = -1;  // enabled button under the pointer; -1: none
-    CToolTipCtrl* m_toolTips = nullptr;  // borrowed
-    int m_tracked = -1;  // button under a held left button; -1: none
+    int m_hot = -1;                          // enabled button under the pointer; -1: none
+    CToolTipCtrl* m_toolTips = nullptr;      // borrowed
+    int m_tracked = -1;                      // button under a held left button; -1: none
     bool m_trackedInside = false;
 };
 

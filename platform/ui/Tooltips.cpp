@@ -83,9 +83,12 @@ int ToolTipHost::Delay(DWORD which) const
     if (it != m_delays.end())
         return it->second;
     switch (which) {
-    case TTDT_AUTOPOP: return 5000;  // ms the tip stays
-    case TTDT_RESHOW: return 100;
-    default: return 500;             // ms before it shows
+    case TTDT_AUTOPOP:
+        return 5000;  // ms the tip stays
+    case TTDT_RESHOW:
+        return 100;
+    default:
+        return 500;  // ms before it shows
     }
 }
 

@@ -69,8 +69,9 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
     if (!(style & WS_BORDER) && !(ExStyle() & WS_EX_CLIENTEDGE))
         tree->setFrameStyle(QFrame::NoFrame);
     Prepare(tree, true);
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                     [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnCurrentChanged(current, previous); });
+    QObject::connect(
+        tree, &QTreeWidget::currentItemChanged, tree,
+        [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnCurrentChanged(current, previous); });
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
         if (!m_programmatic && !SendExpanding(item, true)) {
             Programmatic guard(*this);
@@ -103,7 +104,8 @@ QWidget* TreeViewHost::MakeWidget(QWidget* parent)
         },
         tree));
     // Installed last, so it runs before the click notifications above.
-    tree->viewport()->installEventFilter(new WindowMouseRelay(Hwnd(), WindowMouseRelay::Moves::kPassed, tree->viewport()));
+    tree->viewport()->installEventFilter(
+        new WindowMouseRelay(Hwnd(), WindowMouseRelay::Moves::kPassed, tree->viewport()));
     return tree;
 }
 
@@ -286,10 +288,17 @@ bool TreeViewHost::Expand(HTREEITEM handle, UINT code)
         return false;
     Programmatic guard(*this);  // programmatic expansion sends no notification
     switch (code & 0x3) {
-    case TVE_EXPAND: item->setExpanded(true); break;
-    case TVE_COLLAPSE: item->setExpanded(false); break;
-    case TVE_TOGGLE: item->setExpanded(!item->isExpanded()); break;
-    default: return false;
+    case TVE_EXPAND:
+        item->setExpanded(true);
+        break;
+    case TVE_COLLAPSE:
+        item->setExpanded(false);
+        break;
+    case TVE_TOGGLE:
+        item->setExpanded(!item->isExpanded());
+        break;
+    default:
+        return false;
     }
     return true;
 }
@@ -339,8 +348,10 @@ bool TreeViewHost::Select(HTREEITEM handle, UINT code)
         if (item)
             m_tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
         return true;
-    case TVGN_DROPHILITE: return SetDropHilite(handle);
-    default: return false;
+    case TVGN_DROPHILITE:
+        return SetDropHilite(handle);
+    default:
+        return false;
     }
 }
 
@@ -362,7 +373,8 @@ bool TreeViewHost::GetItem(TVITEM& info) const
         info.state = state & (info.stateMask ? info.stateMask : 0xFFFFFFFFu);
     }
     if (info.mask & TVIF_CHILDREN)
-        info.cChildren = item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ? 1 : 0;
+        info.cChildren =
+            item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ? 1 : 0;
     if (info.mask & TVIF_IMAGE)
         info.iImage = item->data(0, kTreeImageRole).toInt();
     if (info.mask & TVIF_SELECTEDIMAGE)
@@ -412,9 +424,12 @@ HTREEITEM TreeViewHost::Next(HTREEITEM handle, UINT code) const
     QTreeWidgetItem* root = m_tree->invisibleRootItem();
     QTreeWidgetItem* item = (handle && handle != TVI_ROOT) ? ItemOf(handle) : nullptr;
     switch (code) {
-    case TVGN_ROOT: return HandleOf(root->childCount() ? root->child(0) : nullptr);
-    case TVGN_CARET: return HandleOf(m_tree->currentItem());
-    case TVGN_DROPHILITE: return HandleOf(m_dropHilite);
+    case TVGN_ROOT:
+        return HandleOf(root->childCount() ? root->child(0) : nullptr);
+    case TVGN_CARET:
+        return HandleOf(m_tree->currentItem());
+    case TVGN_DROPHILITE:
+        return HandleOf(m_dropHilite);
     case TVGN_CHILD: {
         QTreeWidgetItem* parent = item ? item : ((handle && handle != TVI_ROOT) ? nullptr : root);
         return parent && parent->childCount() ? HandleOf(parent->child(0)) : nullptr;
@@ -427,17 +442,22 @@ HTREEITEM TreeViewHost::Next(HTREEITEM handle, UINT code) const
         const int index = parent->indexOfChild(item) + (code == TVGN_NEXT ? 1 : -1);
         return index >= 0 && index < parent->childCount() ? HandleOf(parent->child(index)) : nullptr;
     }
-    case TVGN_PARENT: return item ? HandleOf(item->parent()) : nullptr;
-    case TVGN_FIRSTVISIBLE: return HandleOf(m_tree->itemAt(QPoint(1, 1)));
-    case TVGN_NEXTVISIBLE: return item ? HandleOf(m_tree->itemBelow(item)) : nullptr;
-    case TVGN_PREVIOUSVISIBLE: return item ? HandleOf(m_tree->itemAbove(item)) : nullptr;
+    case TVGN_PARENT:
+        return item ? HandleOf(item->parent()) : nullptr;
+    case TVGN_FIRSTVISIBLE:
+        return HandleOf(m_tree->itemAt(QPoint(1, 1)));
+    case TVGN_NEXTVISIBLE:
+        return item ? HandleOf(m_tree->itemBelow(item)) : nullptr;
+    case TVGN_PREVIOUSVISIBLE:
+        return item ? HandleOf(m_tree->itemAbove(item)) : nullptr;
     case TVGN_LASTVISIBLE: {
         QTreeWidgetItem* last = root->childCount() ? root->child(root->childCount() - 1) : nullptr;
         while (last && last->isExpanded() && last->childCount())
             last = last->child(last->childCount() - 1);
         return HandleOf(last);
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

@@ -170,24 +170,26 @@ CEdit* TreeViewHost::EditLabel(HTREEITEM handle)
         return nullptr;
     RECT client{};
     ::GetClientRect(Hwnd(), &client);
-    label.right = std::max(label.right + 16, std::min(static_cast<int>(client.right), static_cast<int>(label.left) + 80));
+    label.right =
+        std::max(label.right + 16, std::min(static_cast<int>(client.right), static_cast<int>(label.left) + 80));
     label.top -= 1;
     label.bottom += 1;
-    const bool opened = m_labelEditor.Open(Hwnd(), label, CString(text.c_str()), [this, handle](bool cancelled, const CString& edited) {
-        Busy busy(*this);
-        std::string newText = edited.GetString();
-        NMTVDISPINFO info{};
-        info.hdr.code = TVN_ENDLABELEDIT;
-        info.item = Describe(ItemOf(handle));
-        info.item.hItem = handle;
-        info.item.mask |= TVIF_TEXT;
-        info.item.pszText = cancelled ? nullptr : newText.data();
-        info.item.cchTextMax = cancelled ? 0 : static_cast<int>(newText.size()) + 1;
-        if (Notify(info.hdr) != 0 && !cancelled) {
-            if (QTreeWidgetItem* renamed = ItemOf(handle))
-                renamed->setText(0, QString::fromUtf8(newText.c_str()));
-        }
-    });
+    const bool opened =
+        m_labelEditor.Open(Hwnd(), label, CString(text.c_str()), [this, handle](bool cancelled, const CString& edited) {
+            Busy busy(*this);
+            std::string newText = edited.GetString();
+            NMTVDISPINFO info{};
+            info.hdr.code = TVN_ENDLABELEDIT;
+            info.item = Describe(ItemOf(handle));
+            info.item.hItem = handle;
+            info.item.mask |= TVIF_TEXT;
+            info.item.pszText = cancelled ? nullptr : newText.data();
+            info.item.cchTextMax = cancelled ? 0 : static_cast<int>(newText.size()) + 1;
+            if (Notify(info.hdr) != 0 && !cancelled) {
+                if (QTreeWidgetItem* renamed = ItemOf(handle))
+                    renamed->setText(0, QString::fromUtf8(newText.c_str()));
+            }
+        });
     return opened ? m_labelEditor.Edit() : nullptr;
 }
 

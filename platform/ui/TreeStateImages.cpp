@@ -26,9 +26,12 @@ UINT TreeViewHost::StateIndex(QTreeWidgetItem* item) const
     if (!check.isValid())
         return stored;
     switch (static_cast<Qt::CheckState>(check.toInt())) {
-    case Qt::Checked: return 2;
-    case Qt::PartiallyChecked: return 3;
-    default: return 1;
+    case Qt::Checked:
+        return 2;
+    case Qt::PartiallyChecked:
+        return 3;
+    default:
+        return 1;
     }
 }
 

@@ -52,7 +52,8 @@ QImage ToQImage(const platform::ImageData& image)
     for (int y = 0; y < image.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < image.width; ++x)
-            line[x] = 0xFF000000u | image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+            line[x] = 0xFF000000u |
+                      image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
     }
     return out;
 }
@@ -66,7 +67,8 @@ void FromQImage(const QImage& source, platform::ImageData& image)
     for (int y = 0; y < image.height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < image.width; ++x)
-            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = line[x] & 0x00FFFFFFu;
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] =
+                line[x] & 0x00FFFFFFu;
     }
 }
 
@@ -85,29 +87,46 @@ bool Grab(HWND hwnd, QImage& image)
 std::vector<int> ButtonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default:
+        return {IDOK};
     }
 }
 
 QString ButtonText(int id)
 {
     switch (id) {
-    case IDOK: return QStringLiteral("OK");
-    case IDCANCEL: return QStringLiteral("Cancel");
-    case IDABORT: return QStringLiteral("&Abort");
-    case IDRETRY: return QStringLiteral("&Retry");
-    case IDIGNORE: return QStringLiteral("&Ignore");
-    case IDYES: return QStringLiteral("&Yes");
-    case IDNO: return QStringLiteral("&No");
-    case IDTRYAGAIN: return QStringLiteral("&Try Again");
-    case IDCONTINUE: return QStringLiteral("&Continue");
-    default: return QStringLiteral("OK");
+    case IDOK:
+        return QStringLiteral("OK");
+    case IDCANCEL:
+        return QStringLiteral("Cancel");
+    case IDABORT:
+        return QStringLiteral("&Abort");
+    case IDRETRY:
+        return QStringLiteral("&Retry");
+    case IDIGNORE:
+        return QStringLiteral("&Ignore");
+    case IDYES:
+        return QStringLiteral("&Yes");
+    case IDNO:
+        return QStringLiteral("&No");
+    case IDTRYAGAIN:
+        return QStringLiteral("&Try Again");
+    case IDCONTINUE:
+        return QStringLiteral("&Continue");
+    default:
+        return QStringLiteral("OK");
     }
 }
 
@@ -117,8 +136,8 @@ int PresentWithQt(const platform::MessageBoxRequest& box)
 {
     if (!platform::ui::detail::IsUiThread() || !platform::IsUiInteractive()) {
         CString line;
-        line.Format("MessageBox \"%s\": %s -> %s (the display cannot interact)\n", box.caption.c_str(), box.text.c_str(),
-                    platform::MessageBoxAnswerName(platform::DefaultMessageBoxAnswer(box.type)));
+        line.Format("MessageBox \"%s\": %s -> %s (the display cannot interact)\n", box.caption.c_str(),
+                    box.text.c_str(), platform::MessageBoxAnswerName(platform::DefaultMessageBoxAnswer(box.type)));
         OutputDebugStringA(line);
         return 0;
     }
@@ -127,17 +146,26 @@ int PresentWithQt(const platform::MessageBoxRequest& box)
     dialog.setWindowTitle(QString::fromUtf8(box.caption.c_str()));
     dialog.setText(QString::fromUtf8(box.text.c_str()));
     switch (box.type & MB_ICONMASK) {
-    case MB_ICONHAND: dialog.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: dialog.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: dialog.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: dialog.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONHAND:
+        dialog.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        dialog.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        dialog.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        dialog.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     const std::vector<int> ids = ButtonsOf(box.type);
     std::vector<QPushButton*> buttons;
     for (int id : ids) {
-        const QMessageBox::ButtonRole role = (id == IDCANCEL || id == IDNO || id == IDABORT) ? QMessageBox::RejectRole
-                                                                                              : QMessageBox::AcceptRole;
+        const QMessageBox::ButtonRole role =
+            (id == IDCANCEL || id == IDNO || id == IDABORT) ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         buttons.push_back(dialog.addButton(ButtonText(id), role));
         if (id == IDCANCEL || (ids.size() == 1 && id == IDOK))
             dialog.setEscapeButton(buttons.back());
@@ -168,7 +196,8 @@ bool IsUiInteractive()
     return !ui::detail::IsHeadlessPlatform();
 }
 
-ScopedUiInteractive::ScopedUiInteractive(bool interactive) : m_previous(g_interactiveOverride.exchange(interactive ? 1 : 0))
+ScopedUiInteractive::ScopedUiInteractive(bool interactive)
+    : m_previous(g_interactiveOverride.exchange(interactive ? 1 : 0))
 {
 }
 
@@ -235,7 +264,7 @@ namespace {
 struct IconStore {
     std::mutex mutex;
     std::map<UINT, QImage> images;
-    std::map<UINT, HBITMAP> loaded;  // shared handles, kept for the process
+    std::map<UINT, HBITMAP> loaded;   // shared handles, kept for the process
     std::map<HBITMAP, QImage> files;  // icons loaded from files, until DestroyIcon
 };
 

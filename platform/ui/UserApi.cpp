@@ -180,11 +180,18 @@ BOOL ShowWindow(HWND hwnd, int command)
         switch (command) {
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
-        case SW_SHOWMINNOACTIVE: widget->showMinimized(); break;
-        case SW_SHOWMAXIMIZED: widget->showMaximized(); break;
+        case SW_SHOWMINNOACTIVE:
+            widget->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            widget->showMaximized();
+            break;
         case SW_RESTORE:
-        case SW_SHOWNORMAL: widget->showNormal(); break;
-        default: break;
+        case SW_SHOWNORMAL:
+            widget->showNormal();
+            break;
+        default:
+            break;
         }
     }
     const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED ||
@@ -411,11 +418,16 @@ HWND GetWindow(HWND hwnd, UINT command)
         return nullptr;
     const auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (command) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return (at != siblings.end() && at + 1 != siblings.end()) ? *(at + 1) : nullptr;
-    case GW_HWNDPREV: return (at != siblings.end() && at != siblings.begin()) ? *(at - 1) : nullptr;
-    default: return nullptr;
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return (at != siblings.end() && at + 1 != siblings.end()) ? *(at + 1) : nullptr;
+    case GW_HWNDPREV:
+        return (at != siblings.end() && at != siblings.begin()) ? *(at - 1) : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -429,15 +441,18 @@ HWND GetAncestor(HWND hwnd, UINT flags)
     if (!IsWindow(hwnd))
         return nullptr;
     switch (flags) {
-    case GA_PARENT: return (StyleOf(hwnd) & WS_CHILD) ? ::GetParent(hwnd) : nullptr;
-    case GA_ROOT: return TopLevelOf(hwnd);
+    case GA_PARENT:
+        return (StyleOf(hwnd) & WS_CHILD) ? ::GetParent(hwnd) : nullptr;
+    case GA_ROOT:
+        return TopLevelOf(hwnd);
     case GA_ROOTOWNER: {
         HWND root = TopLevelOf(hwnd);
         while (HWND owner = GetWindow(root, GW_OWNER))
             root = TopLevelOf(owner);
         return root;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -808,7 +823,8 @@ HWND SetCapture(HWND hwnd)
     input.capture = hwnd;
     if (old)
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    if (WindowHost* host = WindowHost::Of(hwnd); host && host->Widget() && host->Widget()->isVisible() && PlatformStacksWindows())
+    if (WindowHost* host = WindowHost::Of(hwnd);
+        host && host->Widget() && host->Widget()->isVisible() && PlatformStacksWindows())
         host->Widget()->grabMouse();
     return old;
 }
@@ -891,56 +907,83 @@ int GetSystemMetrics(int index)
     const QRect work = ScreenGeometry(true);
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return screen.width();
+    case SM_CXVIRTUALSCREEN:
+        return screen.width();
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return screen.height();
-    case SM_XVIRTUALSCREEN: return screen.left();
-    case SM_YVIRTUALSCREEN: return screen.top();
-    case SM_CXFULLSCREEN: return work.width();
-    case SM_CYFULLSCREEN: return work.height() - 19;
-    case SM_CXMAXIMIZED: return work.width() + 8;
-    case SM_CYMAXIMIZED: return work.height() + 8;
+    case SM_CYVIRTUALSCREEN:
+        return screen.height();
+    case SM_XVIRTUALSCREEN:
+        return screen.left();
+    case SM_YVIRTUALSCREEN:
+        return screen.top();
+    case SM_CXFULLSCREEN:
+        return work.width();
+    case SM_CYFULLSCREEN:
+        return work.height() - 19;
+    case SM_CXMAXIMIZED:
+        return work.width() + 8;
+    case SM_CYMAXIMIZED:
+        return work.height() + 8;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 19;
+    case SM_CXHTHUMB:
+        return 17;
+    case SM_CYCAPTION:
+        return 19;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+        return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYDLGFRAME:
+        return 3;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+        return 4;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+        return 2;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+        return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
+    case SM_CYSMICON:
+        return 16;
     case SM_CYMENU:
     case SM_CXMENUSIZE:
-    case SM_CYMENUSIZE: return 19;
+    case SM_CYMENUSIZE:
+        return 19;
     case SM_CXSIZE:
-    case SM_CYSIZE: return 18;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
+    case SM_CYSIZE:
+        return 18;
+    case SM_CXMIN:
+        return 112;
+    case SM_CYMIN:
+        return 27;
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMINTRACK:
+        return 27;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
     case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
+    case SM_CYDRAG:
+        return 4;
     case SM_MOUSEPRESENT:
     case SM_MOUSEWHEELPRESENT:
-    case SM_CMONITORS: return 1;
-    case SM_CMOUSEBUTTONS: return 3;
+    case SM_CMONITORS:
+        return 1;
+    case SM_CMOUSEBUTTONS:
+        return 3;
     case SM_SWAPBUTTON:
-    case SM_REMOTESESSION: return 0;
-    default: return 0;
+    case SM_REMOTESESSION:
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -1165,13 +1208,22 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (lParam == ' ')
                 platform::ui::detail::ShowSystemMenu(hwnd);
             return 0;
-        case SC_CLOSE: return SendMessage(hwnd, WM_CLOSE, 0, 0);
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-        default: return 0;
+        case SC_CLOSE:
+            return SendMessage(hwnd, WM_CLOSE, 0, 0);
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            return 0;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            return 0;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            return 0;
+        default:
+            return 0;
         }
-    case WM_GETDLGCODE: return 0;
+    case WM_GETDLGCODE:
+        return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -1189,10 +1241,14 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (host)
             host->SetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
         return 0;
-    case WM_GETFONT: return host ? reinterpret_cast<LRESULT>(host->Font()) : 0;
-    case WM_NCHITTEST: return HTCLIENT;
-    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_NOTIFYFORMAT: return NFR_ANSI;
+    case WM_GETFONT:
+        return host ? reinterpret_cast<LRESULT>(host->Font()) : 0;
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    case WM_MOUSEACTIVATE:
+        return MA_ACTIVATE;
+    case WM_NOTIFYFORMAT:
+        return NFR_ANSI;
     case WM_SETREDRAW:
         if (host && host->Widget())
             host->Widget()->setUpdatesEnabled(wParam != 0);
@@ -1201,8 +1257,10 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRINTCLIENT:
     case WM_ACTIVATE:
     case WM_SHOWWINDOW:
-    case WM_ENABLE: return 0;
-    default: return ::DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_ENABLE:
+        return 0;
+    default:
+        return ::DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -226,7 +226,7 @@ typedef const SCROLLINFO* LPCSCROLLINFO;
 
 struct PAINTSTRUCT {
     HDC hdc;
-    BOOL fErase;  // TRUE when WM_ERASEBKGND was not handled
+    BOOL fErase;   // TRUE when WM_ERASEBKGND was not handled
     RECT rcPaint;  // bounding box of the invalid part, client coordinates
     BOOL fRestore;
     BOOL fIncUpdate;

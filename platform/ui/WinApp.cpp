@@ -107,7 +107,8 @@ void CRecentFileList::WriteList()
         return;
     for (int i = 0; i < m_size; ++i) {
         const CString entry = WinAppEntryName(m_entryFormat, i + 1);
-        app->WriteProfileString(m_section, entry, i < GetCount() ? static_cast<LPCTSTR>(m_names[static_cast<size_t>(i)]) : "");
+        app->WriteProfileString(m_section, entry,
+                                i < GetCount() ? static_cast<LPCTSTR>(m_names[static_cast<size_t>(i)]) : "");
     }
 }
 
@@ -145,7 +146,7 @@ CWinApp::~CWinApp()
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
 END_MESSAGE_MAP()
 
 BOOL CWinApp::InitInstance()
@@ -171,7 +172,8 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles)
     m_pRecentFileList.reset();
     if (maxRecentFiles == 0)
         return;
-    m_pRecentFileList = std::make_unique<CRecentFileList>(0, "Recent File List", "File%d", static_cast<int>(maxRecentFiles));
+    m_pRecentFileList =
+        std::make_unique<CRecentFileList>(0, "Recent File List", "File%d", static_cast<int>(maxRecentFiles));
     m_pRecentFileList->ReadList();
 }
 
@@ -202,7 +204,8 @@ CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaul
     if (::RegQueryValueEx(key, entry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
         std::string buffer(size + 1, '\0');
         DWORD got = size + 1;
-        if (::RegQueryValueEx(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &got) == ERROR_SUCCESS)
+        if (::RegQueryValueEx(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &got) ==
+            ERROR_SUCCESS)
             value = buffer.c_str();
     }
     ::RegCloseKey(key);
@@ -219,8 +222,9 @@ UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue)
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    const bool read = ::RegQueryValueEx(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS &&
-                      type == REG_DWORD;
+    const bool read =
+        ::RegQueryValueEx(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD;
     ::RegCloseKey(key);
     return read ? value : static_cast<UINT>(defaultValue);
 }

@@ -90,7 +90,7 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
     CString m_strAppName;
-    LPCTSTR m_pszAppName = nullptr;      // m_strAppName's text
+    LPCTSTR m_pszAppName = nullptr;  // m_strAppName's text
     CString m_strRegistryKey;
     LPCTSTR m_pszRegistryKey = nullptr;  // null until SetRegistryKey
     CWnd* m_pMainWnd = nullptr;

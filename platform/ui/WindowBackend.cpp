@@ -96,8 +96,7 @@ public:
     {
         AttachPendingWnd(hwnd);
         const HostFactory factory = FactoryFor(hwnd);
-        std::unique_ptr<WindowHost> made =
-            factory ? factory(hwnd, create) : std::make_unique<WindowHost>(hwnd, create);
+        std::unique_ptr<WindowHost> made = factory ? factory(hwnd, create) : std::make_unique<WindowHost>(hwnd, create);
         WindowHost* host = made.release();
         platform::SetWindowBackendData(hwnd, host);
         QWidget* parentWidget = nullptr;
@@ -168,24 +167,24 @@ struct UiLayerInstaller {
     {
         platform::SetWindowBackend(&Backend());
         SetWindowDcSource(WindowDcSource{[](HWND hwnd, QRegion* visible) -> std::shared_ptr<Surface> {
-            WindowHost* host = WindowHost::Of(hwnd);
-            if (!host)
-                return nullptr;
-            *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
-            return host->SurfaceForDc();
-        },
-        [](HWND hwnd, QRegion* visible) -> std::shared_ptr<Surface> {
-            WindowHost* host = WindowHost::Of(hwnd);
-            if (!host)
-                return nullptr;
-            if (!host->HasNonClientArea()) {
-                *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
-                return host->SurfaceForDc();
-            }
-            std::shared_ptr<Surface> window = host->WholeWindowSurface();
-            *visible = QRegion(window->Image().rect());
-            return window;
-        }});
+                                             WindowHost* host = WindowHost::Of(hwnd);
+                                             if (!host)
+                                                 return nullptr;
+                                             *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
+                                             return host->SurfaceForDc();
+                                         },
+                                         [](HWND hwnd, QRegion* visible) -> std::shared_ptr<Surface> {
+                                             WindowHost* host = WindowHost::Of(hwnd);
+                                             if (!host)
+                                                 return nullptr;
+                                             if (!host->HasNonClientArea()) {
+                                                 *visible = QRegion(QRect(QPoint(0, 0), host->ClientSize()));
+                                                 return host->SurfaceForDc();
+                                             }
+                                             std::shared_ptr<Surface> window = host->WholeWindowSurface();
+                                             *visible = QRegion(window->Image().rect());
+                                             return window;
+                                         }});
         EnsureBuiltinClasses();
         InstallUiServices();
     }

@@ -44,11 +44,15 @@ bool IsExtendedKey(int key, bool keypad)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Insert:
-    case Qt::Key_Delete: return !keypad;
+    case Qt::Key_Delete:
+        return !keypad;
     case Qt::Key_Enter:
-    case Qt::Key_NumLock: return true;
-    case Qt::Key_Slash: return keypad;
-    default: return false;
+    case Qt::Key_NumLock:
+        return true;
+    case Qt::Key_Slash:
+        return keypad;
+    default:
+        return false;
     }
 }
 
@@ -57,10 +61,14 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool doubleClicks)
     const bool dbl = type == QEvent::MouseButtonDblClick;
     const bool up = type == QEvent::MouseButtonRelease;
     switch (button) {
-    case Qt::LeftButton: return up ? WM_LBUTTONUP : (dbl && doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
-    case Qt::RightButton: return up ? WM_RBUTTONUP : (dbl && doubleClicks ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
-    case Qt::MiddleButton: return up ? WM_MBUTTONUP : (dbl && doubleClicks ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN);
-    default: return 0;
+    case Qt::LeftButton:
+        return up ? WM_LBUTTONUP : (dbl && doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+    case Qt::RightButton:
+        return up ? WM_RBUTTONUP : (dbl && doubleClicks ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
+    case Qt::MiddleButton:
+        return up ? WM_MBUTTONUP : (dbl && doubleClicks ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN);
+    default:
+        return 0;
     }
 }
 
@@ -75,9 +83,10 @@ struct CursorEntry {
     Qt::CursorShape shape;
 };
 constexpr CursorEntry kCursors[] = {
-    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},    {32515, Qt::CrossCursor},
-    {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor}, {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},
-    {32645, Qt::SizeVerCursor},   {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},
+    {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
     {32650, Qt::BusyCursor},      {32651, Qt::WhatsThisCursor},
 };
 
@@ -107,70 +116,124 @@ UINT VirtualKeyFromQt(const QKeyEvent& event)
         return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return VK_MENU;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_AltGr:
+        return VK_MENU;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Menu:
+        return VK_APPS;
     case Qt::Key_Meta:
-    case Qt::Key_Super_L: return VK_LWIN;
-    case Qt::Key_Super_R: return VK_RWIN;
-    case Qt::Key_Clear: return VK_CLEAR;
-    case Qt::Key_Help: return VK_HELP;
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : '8';
-    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
-    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
-    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_Super_L:
+        return VK_LWIN;
+    case Qt::Key_Super_R:
+        return VK_RWIN;
+    case Qt::Key_Clear:
+        return VK_CLEAR;
+    case Qt::Key_Help:
+        return VK_HELP;
+    case Qt::Key_Asterisk:
+        return keypad ? VK_MULTIPLY : '8';
+    case Qt::Key_Plus:
+        return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Period:
+        return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Slash:
+        return keypad ? VK_DIVIDE : VK_OEM_2;
     case Qt::Key_Comma:
-    case Qt::Key_Less: return VK_OEM_COMMA;
-    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Less:
+        return VK_OEM_COMMA;
+    case Qt::Key_Greater:
+        return VK_OEM_PERIOD;
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return VK_OEM_1;
-    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Colon:
+        return VK_OEM_1;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_AsciiTilde:
+        return VK_OEM_3;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_BraceLeft:
+        return VK_OEM_4;
     case Qt::Key_Backslash:
-    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_Bar:
+        return VK_OEM_5;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_BraceRight:
+        return VK_OEM_6;
     case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return VK_OEM_7;
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
-    case Qt::Key_Underscore: return VK_OEM_MINUS;
-    case Qt::Key_Question: return VK_OEM_2;
-    default: return 0;
+    case Qt::Key_QuoteDbl:
+        return VK_OEM_7;
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_At:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_AsciiCircum:
+        return '6';
+    case Qt::Key_Ampersand:
+        return '7';
+    case Qt::Key_ParenLeft:
+        return '9';
+    case Qt::Key_ParenRight:
+        return '0';
+    case Qt::Key_Underscore:
+        return VK_OEM_MINUS;
+    case Qt::Key_Question:
+        return VK_OEM_2;
+    default:
+        return 0;
     }
 }
 
@@ -285,18 +348,25 @@ bool WindowHost::FilterEvent(QWidget* widget, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: return HandleMouse(widget, static_cast<QMouseEvent*>(event));
-    case QEvent::Wheel: return HandleWheel(widget, static_cast<QWheelEvent*>(event));
+    case QEvent::MouseMove:
+        return HandleMouse(widget, static_cast<QMouseEvent*>(event));
+    case QEvent::Wheel:
+        return HandleWheel(widget, static_cast<QWheelEvent*>(event));
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return HandleKey(widget, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        return HandleKey(widget, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
-    case QEvent::FocusOut: HandleFocus(static_cast<QFocusEvent*>(event), event->type() == QEvent::FocusIn); return false;
+    case QEvent::FocusOut:
+        HandleFocus(static_cast<QFocusEvent*>(event), event->type() == QEvent::FocusIn);
+        return false;
     case QEvent::Resize:
     case QEvent::Move:
         if (widget == m_widget)
             HandleResize();
         return false;
-    case QEvent::Leave: HandleLeave(); return false;
+    case QEvent::Leave:
+        HandleLeave();
+        return false;
     case QEvent::Close:
         if (widget == m_widget && widget->isWindow()) {
             // The close box: the program decides (WM_CLOSE's default destroys the window).
@@ -328,11 +398,14 @@ bool WindowHost::FilterEvent(QWidget* widget, QEvent* event)
             return true;
         return !PaintsNatively();
     }
-    case QEvent::ContextMenu: return !PaintsNatively();  // WM_CONTEXTMENU comes from WM_RBUTTONUP
+    case QEvent::ContextMenu:
+        return !PaintsNatively();  // WM_CONTEXTMENU comes from WM_RBUTTONUP
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop: return HandleFileDrop(widget, event);
-    default: return false;
+    case QEvent::Drop:
+        return HandleFileDrop(widget, event);
+    default:
+        return false;
     }
 }
 
@@ -353,7 +426,8 @@ bool WindowHost::HandleMouse(QWidget* widget, QMouseEvent* event)
                                      : MouseMessage(event->type(), event->button(), captor->m_classStyle & CS_DBLCLKS);
             if (message) {
                 const QPoint client = captor->ScreenToClient(global);
-                SendMessage(input.capture, message, MouseKeyFlags(event->buttons(), event->modifiers()), PackPoint(client));
+                SendMessage(input.capture, message, MouseKeyFlags(event->buttons(), event->modifiers()),
+                            PackPoint(client));
             }
             event->accept();
             return true;
@@ -514,15 +588,22 @@ SHORT GetAsyncKeyState(int virtualKey)
         const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
         switch (virtualKey) {
         case VK_SHIFT:
-        case VK_LSHIFT: return (modifiers & Qt::ShiftModifier) ? static_cast<SHORT>(0x8000) : 0;
+        case VK_LSHIFT:
+            return (modifiers & Qt::ShiftModifier) ? static_cast<SHORT>(0x8000) : 0;
         case VK_CONTROL:
-        case VK_LCONTROL: return (modifiers & Qt::ControlModifier) ? static_cast<SHORT>(0x8000) : 0;
+        case VK_LCONTROL:
+            return (modifiers & Qt::ControlModifier) ? static_cast<SHORT>(0x8000) : 0;
         case VK_MENU:
-        case VK_LMENU: return (modifiers & Qt::AltModifier) ? static_cast<SHORT>(0x8000) : 0;
-        case VK_LBUTTON: return (buttons & Qt::LeftButton) ? static_cast<SHORT>(0x8000) : 0;
-        case VK_RBUTTON: return (buttons & Qt::RightButton) ? static_cast<SHORT>(0x8000) : 0;
-        case VK_MBUTTON: return (buttons & Qt::MiddleButton) ? static_cast<SHORT>(0x8000) : 0;
-        default: break;
+        case VK_LMENU:
+            return (modifiers & Qt::AltModifier) ? static_cast<SHORT>(0x8000) : 0;
+        case VK_LBUTTON:
+            return (buttons & Qt::LeftButton) ? static_cast<SHORT>(0x8000) : 0;
+        case VK_RBUTTON:
+            return (buttons & Qt::RightButton) ? static_cast<SHORT>(0x8000) : 0;
+        case VK_MBUTTON:
+            return (buttons & Qt::MiddleButton) ? static_cast<SHORT>(0x8000) : 0;
+        default:
+            break;
         }
     }
     return static_cast<SHORT>(GetKeyState(virtualKey) & 0x8000);

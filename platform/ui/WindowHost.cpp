@@ -114,8 +114,8 @@ int ScrollModel::MaxPos() const
 
 bool ScrollModel::CanScroll() const
 {
-    return m_info.nMax > m_info.nMin &&
-           (m_info.nPage == 0 || static_cast<long long>(m_info.nPage) <= static_cast<long long>(m_info.nMax) - m_info.nMin);
+    return m_info.nMax > m_info.nMin && (m_info.nPage == 0 || static_cast<long long>(m_info.nPage) <=
+                                                                  static_cast<long long>(m_info.nMax) - m_info.nMin);
 }
 
 int ScrollModel::Set(const SCROLLINFO& info)
@@ -153,18 +153,31 @@ bool ScrollModel::TakeAction(int action, const QScrollBar* bar, UINT& code, int&
 {
     pos = m_info.nPos;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; return true;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; return true;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; return true;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; return true;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; return true;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; return true;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        return true;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        return true;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        return true;
+    case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        return true;
+    case QAbstractSlider::SliderToMinimum:
+        code = SB_TOP;
+        return true;
+    case QAbstractSlider::SliderToMaximum:
+        code = SB_BOTTOM;
+        return true;
     case QAbstractSlider::SliderMove:
         code = SB_THUMBTRACK;
         pos = bar ? bar->sliderPosition() : pos;
         m_info.nTrackPos = pos;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -557,7 +570,8 @@ void WindowHost::SendSizeAndMove(bool force)
         m_sentSize = client;
         WPARAM kind = SIZE_RESTORED;
         if (m_widget && m_widget->isWindow())
-            kind = m_widget->isMinimized() ? SIZE_MINIMIZED : (m_widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+            kind =
+                m_widget->isMinimized() ? SIZE_MINIMIZED : (m_widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
         SendMessage(m_hwnd, WM_SIZE, kind, MAKELPARAM(client.width(), client.height()));
         if (m_destroyed)
             return;
@@ -711,9 +725,10 @@ private:
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
         option.activeSubControls = QStyle::SC_None;
-        const Look look{style(), size(), static_cast<int>(option.state), option.direction, option.palette,
-                        option.minimum, option.maximum, option.sliderPosition, option.sliderValue,
-                        option.singleStep, option.pageStep, option.upsideDown};
+        const Look look{
+            style(),         size(),           static_cast<int>(option.state), option.direction,   option.palette,
+            option.minimum,  option.maximum,   option.sliderPosition,          option.sliderValue, option.singleStep,
+            option.pageStep, option.upsideDown};
         const QImage* picture = nullptr;
         for (const Picture& kept : Kept()) {
             if (kept.look == look)

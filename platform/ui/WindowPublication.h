@@ -41,10 +41,10 @@ struct PublishedWindow {
     DWORD exStyle = 0;
     bool visible = false;
     bool iconic = false;
-    bool foreground = false;  // the process's foreground window while that program is active
-    uint64_t activatedMs = 0; // for the foreground window: when that program last moved its focus
-                              // (steady clock, ms; the clock is common to all processes); else 0
-    RECT rect{};              // screen pixels
+    bool foreground = false;   // the process's foreground window while that program is active
+    uint64_t activatedMs = 0;  // for the foreground window: when that program last moved its focus
+                               // (steady clock, ms; the clock is common to all processes); else 0
+    RECT rect{};               // screen pixels
     std::string className;
     std::string title;
 };

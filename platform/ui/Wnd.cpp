@@ -48,7 +48,7 @@ void PurgeTemporaries()
     }
 }
 
-thread_local CWnd* t_pendingWnd = nullptr;  // the object inside CreateEx on this thread
+thread_local CWnd* t_pendingWnd = nullptr;      // the object inside CreateEx on this thread
 thread_local AFX_THREAD_STATE t_threadState{};  // m_lastSentMsg: the message being handled (for Default())
 thread_local int t_dispatchDepth = 0;
 
@@ -67,7 +67,8 @@ struct CWndAccess {
     {
         Permanent()[hwnd] = &wnd;
         wnd.m_hWnd = hwnd;
-        const auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+        const auto old =
+            reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
         wnd.m_pfnOriginal = old;
         wnd.m_pfnSuper = old == &AfxWndProc ? &platform::UiDefWindowProc : old;
     }
@@ -109,7 +110,6 @@ CWnd* WindowObjectAs(HWND hwnd, const std::type_info& type, CWnd* (*make)(), boo
 }
 
 }  // namespace platform::ui::detail
-
 
 void AfxThrowResourceException()
 {
@@ -272,8 +272,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;  // already has a window
     }
-    CREATESTRUCT create{param,  AfxGetInstanceHandle(), idOrMenu, parent,     height, width,
-                        y,      x,                      static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCT create{param, AfxGetInstanceHandle(),   idOrMenu,   parent,    height, width, y,
+                        x,     static_cast<LONG>(style), windowName, className, exStyle};
     if (!PreCreateWindow(create)) {
         PostNcDestroy();
         return FALSE;
@@ -284,8 +284,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     CWnd* const saved = t_pendingWnd;
     t_pendingWnd = this;
     const HWND hwnd = ::CreateWindowEx(create.dwExStyle, create.lpszClass, create.lpszName,
-                                      static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
-                                      create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
+                                       static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
+                                       create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
     t_pendingWnd = saved;
     if (!hwnd)
         return FALSE;
@@ -312,13 +312,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& create)
     return TRUE;
 }
 
-void CWnd::PreSubclassWindow()
-{
-}
+void CWnd::PreSubclassWindow() {}
 
-void CWnd::PostNcDestroy()
-{
-}
+void CWnd::PostNcDestroy() {}
 
 // --- CWnd: message plumbing --------------------------------------------------------------------
 
@@ -555,9 +551,7 @@ int CWnd::GetDlgItemText(int id, CString& text) const
     return text.GetLength();
 }
 
-void CWnd::DoDataExchange(CDataExchange* /*dx*/)
-{
-}
+void CWnd::DoDataExchange(CDataExchange* /*dx*/) {}
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
 {

@@ -137,7 +137,10 @@ public:
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
     BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
-    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE) { ::MoveWindow(m_hWnd, x, y, width, height, repaint); }
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE)
+    {
+        ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+    }
     void MoveWindow(LPCRECT rect, BOOL repaint = TRUE)
     {
         ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
@@ -161,7 +164,10 @@ public:
     }
     void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
-    void InvalidateRgn(CRgn* region, BOOL erase = TRUE) { ::InvalidateRgn(m_hWnd, region ? HRGN(*region) : nullptr, erase); }
+    void InvalidateRgn(CRgn* region, BOOL erase = TRUE)
+    {
+        ::InvalidateRgn(m_hWnd, region ? HRGN(*region) : nullptr, erase);
+    }
     void ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
     void ValidateRgn(CRgn* region) { ::ValidateRgn(m_hWnd, region ? HRGN(*region) : nullptr); }
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }
@@ -229,7 +235,7 @@ public:
     static CWnd* PASCAL WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
 
     // --- Timers -------------------------------------------------------------------------
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void (CALLBACK* proc)(HWND, UINT, UINT_PTR, DWORD) = nullptr)
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void(CALLBACK* proc)(HWND, UINT, UINT_PTR, DWORD) = nullptr)
     {
         return ::SetTimer(m_hWnd, id, elapseMs, proc);
     }
@@ -255,12 +261,18 @@ public:
     void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const { ::GetScrollRange(m_hWnd, bar, minPos, maxPos); }
     int GetScrollLimit(int bar) const;
     void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
-    BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows); }
+    BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH)
+    {
+        return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows);
+    }
 
     // --- Dialog items -------------------------------------------------------------------
     void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
     UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
-    void CheckRadioButton(int firstId, int lastId, int checkId) { ::CheckRadioButton(m_hWnd, firstId, lastId, checkId); }
+    void CheckRadioButton(int firstId, int lastId, int checkId)
+    {
+        ::CheckRadioButton(m_hWnd, firstId, lastId, checkId);
+    }
     int GetCheckedRadioButton(int firstId, int lastId) const;
     int GetDlgItemText(int id, LPTSTR text, int maxCount) const
     {

@@ -92,7 +92,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         // Not drawn by the parent: the control's own class draws its item.
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         // A menu entry's hwndItem is the menu's handle: there is no control to pass it to.
-        if (item->CtlType != ODT_MENU && item->hwndItem && ReflectLastMsg(item->hwndItem, message, wParam, lParam, result))
+        if (item->CtlType != ODT_MENU && item->hwndItem &&
+            ReflectLastMsg(item->hwndItem, message, wParam, lParam, result))
             return TRUE;
     }
     UINT lookup = message;
@@ -160,9 +161,13 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_COMMAND:
         entry = FindEntry(WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(static_cast<short>(HIWORD(wParam))), 0);
         break;
-    case WM_NOTIFY: entry = FindEntry(WM_REFLECT_BASE + WM_NOTIFY, reinterpret_cast<NMHDR*>(lParam)->code, 0); break;
+    case WM_NOTIFY:
+        entry = FindEntry(WM_REFLECT_BASE + WM_NOTIFY, reinterpret_cast<NMHDR*>(lParam)->code, 0);
+        break;
     case WM_HSCROLL:
-    case WM_VSCROLL: entry = FindEntry(WM_REFLECT_BASE + message, 0, 0); break;
+    case WM_VSCROLL:
+        entry = FindEntry(WM_REFLECT_BASE + message, 0, 0);
+        break;
     default:
         if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC)
             return FALSE;
@@ -421,7 +426,7 @@ bool Invoke_v_uP(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r
 bool Invoke_b_usP(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r)
 {
     *r = (t->*As<BOOL (CCmdTarget::*)(UINT, short, CPoint)>(h))(LOWORD(w), static_cast<short>(HIWORD(w)),
-                                                                 CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
+                                                                CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
     return true;
 }
 
@@ -458,7 +463,8 @@ bool Invoke_v_t(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM, LRESULT* r)
 bool Invoke_v_uuS(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r)
 {
     CScrollBar* bar = l ? CScrollBar::FromHandle(reinterpret_cast<HWND>(l)) : nullptr;
-    (t->*As<void (CCmdTarget::*)(UINT, UINT, CScrollBar*)>(h))(LOWORD(w), static_cast<UINT>(static_cast<short>(HIWORD(w))), bar);
+    (t->*As<void (CCmdTarget::*)(UINT, UINT, CScrollBar*)>(h))(LOWORD(w),
+                                                               static_cast<UINT>(static_cast<short>(HIWORD(w))), bar);
     *r = 0;
     return true;
 }
@@ -567,7 +573,8 @@ bool Invoke_b_NMpl(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM, LPARAM l, LRESULT* r
 bool Invoke_v_uNMpl(CCmdTarget* t, AFX_PMSG h, UINT, WPARAM w, LPARAM l, LRESULT* r)
 {
     LRESULT result = 0;
-    (t->*As<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(h))(static_cast<UINT>(w), reinterpret_cast<NMHDR*>(l), &result);
+    (t->*As<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(h))(static_cast<UINT>(w), reinterpret_cast<NMHDR*>(l),
+                                                              &result);
     *r = result;
     return true;
 }

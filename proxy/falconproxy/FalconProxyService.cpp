@@ -30,17 +30,24 @@ void CProxy::OnLogMessage(BYTE severity, BYTE type, const CString& text1, const 
     const std::string p2 = text2.GetString();
     if (severity == CLogMessageTypes::Severity_Error) {
         switch (type) {
-        case CLogMessageTypes::Type_InvalidConfiguration: m_Service.ReportEvent(Msg::kInvalidConfiguration); break;
+        case CLogMessageTypes::Type_InvalidConfiguration:
+            m_Service.ReportEvent(Msg::kInvalidConfiguration);
+            break;
         case CLogMessageTypes::Type_ConfigurationNotAvailable:
             m_Service.ReportEvent(Msg::kConfigurationNotAvailable);
             break;
-        case CLogMessageTypes::Type_CreateFailed: m_Service.ReportEvent(Msg::kCreateFailed); break;
-        case CLogMessageTypes::Type_ProxyLoop: m_Service.ReportEvent(Msg::kProxyLoop); break;
+        case CLogMessageTypes::Type_CreateFailed:
+            m_Service.ReportEvent(Msg::kCreateFailed);
+            break;
+        case CLogMessageTypes::Type_ProxyLoop:
+            m_Service.ReportEvent(Msg::kProxyLoop);
+            break;
         case CLogMessageTypes::Type_ListenFailed:
             if (!p1.empty())
                 m_Service.ReportEvent(Msg::kListenFailed, {p1});
             break;
-        default: break;
+        default:
+            break;
         }
     } else if (severity == CLogMessageTypes::Severity_Warning) {
         switch (type) {
@@ -60,7 +67,8 @@ void CProxy::OnLogMessage(BYTE severity, BYTE type, const CString& text1, const 
             if (!p1.empty() && !p2.empty())
                 m_Service.ReportEvent(Msg::kAddressAlreadyExists, {p1, p2});
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }

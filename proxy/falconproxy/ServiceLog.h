@@ -8,15 +8,15 @@
 extern CLogComponent* g_pLogFalconProxyService;
 extern CLogComponent* g_pLogServiceBase;
 
-#define SERVICE_LOG(level, ...)                                                          \
-    do {                                                                                 \
-        CLogComponent* const serviceLog = g_pLogFalconProxyService;                      \
-        if (serviceLog && (serviceLog->GetLevel() & ::Base::LevelBit(level)))            \
-            serviceLog->Log(level, __VA_ARGS__);                                         \
+#define SERVICE_LOG(level, ...)                                                                                        \
+    do {                                                                                                               \
+        CLogComponent* const serviceLog = g_pLogFalconProxyService;                                                    \
+        if (serviceLog && (serviceLog->GetLevel() & ::Base::LevelBit(level)))                                          \
+            serviceLog->Log(level, __VA_ARGS__);                                                                       \
     } while (0)
 
-#define SERVICE_CHECK(expr, ...)                                                                              \
-    (static_cast<bool>(expr) ||                                                                               \
-     (::Base::ReportFailedCheck(g_pLogFalconProxyService, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, \
-                                nullptr, true, __VA_ARGS__),                                                  \
+#define SERVICE_CHECK(expr, ...)                                                                                       \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(g_pLogFalconProxyService, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr,     \
+                                nullptr, true, __VA_ARGS__),                                                           \
       false))

@@ -161,7 +161,8 @@ bool ReadRegistryText(HKEY key, const char* valueName, CString& text)
     if (size == 0 || size > kEnvImportValueBytes - 1)
         return false;
     if (type == REG_SZ) {
-        text = CString(reinterpret_cast<const char*>(buffer), static_cast<int>(strnlen(reinterpret_cast<const char*>(buffer), size)));
+        text = CString(reinterpret_cast<const char*>(buffer),
+                       static_cast<int>(strnlen(reinterpret_cast<const char*>(buffer), size)));
         return true;
     }
     if (type == REG_DWORD && size >= sizeof(DWORD)) {

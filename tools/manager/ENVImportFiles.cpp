@@ -63,7 +63,8 @@ bool EnvOdbcIniDatabase(const char* dataSource, CString& file)
 {
     std::vector<std::string> inis;
     const CString user = GetEnvironmentText("ODBCINI");
-    inis.push_back(!user.IsEmpty() ? user.GetString() : (std::string(GetEnvironmentText("HOME").GetString()) + "/.odbc.ini"));
+    inis.push_back(!user.IsEmpty() ? user.GetString()
+                                   : (std::string(GetEnvironmentText("HOME").GetString()) + "/.odbc.ini"));
     const CString system = GetEnvironmentText("ODBCSYSINI");
     inis.push_back(!system.IsEmpty() ? std::string(system.GetString()) + "/odbc.ini" : std::string("/etc/odbc.ini"));
     for (const std::string& ini : inis) {
@@ -118,7 +119,8 @@ bool ImportDataSourceFile(const char* dataSource, const char* target, bool keepE
     if (!CopyFileChecked(source.GetString(), target, false)) {
         report << "\t failed to import file " << line;
         report << "\t\t '" << source << "'" << line;
-        report << "\t to" << "\t\t '" << target << "'" << line;
+        report << "\t to"
+               << "\t\t '" << target << "'" << line;
         return false;
     }
     return true;
@@ -128,7 +130,8 @@ bool ImportDatabases(CZRStringStream& report)
 {
     bool all = true;
     for (const EnvDataSource& source : kEnvDataSources)
-        all = ImportDataSourceFile(source.name, EnvCnfFile(source.target).GetString(), source.keepExisting, report) && all;
+        all = ImportDataSourceFile(source.name, EnvCnfFile(source.target).GetString(), source.keepExisting, report) &&
+              all;
     return all;
 }
 
@@ -150,7 +153,8 @@ bool UpdateConfigurationAccessRights(CZRStringStream& report)
     bool all = true;
     for (POSITION pos = order.GetHeadPosition(); pos != nullptr;) {
         const CString name = order.GetNext(pos);
-        const auto found = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == name; });
+        const auto found =
+            std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == name; });
         if (found == files.end())
             continue;
         CZRPath path(found->second);
@@ -190,9 +194,9 @@ bool ExportRegistryData(CZRStringStream& report, int64_t runTime)
 bool BackupConfiguration(int64_t time, CZRStringStream& report)
 {
     // The copies are the installation library's; the report names them in the import's order.
-    const ConfigurationFile order[] = {ConfigurationFile::Xml,          ConfigurationFile::Language,
-                                       ConfigurationFile::GagingLanguage, ConfigurationFile::PreBalancing,
-                                       ConfigurationFile::System,       ConfigurationFile::Ini};
+    const ConfigurationFile order[] = {
+        ConfigurationFile::Xml,          ConfigurationFile::Language, ConfigurationFile::GagingLanguage,
+        ConfigurationFile::PreBalancing, ConfigurationFile::System,   ConfigurationFile::Ini};
     bool failed = false;
     for (const ConfigurationFile file : order) {
         if (!BackupConfigurationFile(file, time)) {

@@ -31,7 +31,15 @@ namespace {
 
 // The options that select a task, in the order in which the first present one wins.
 constexpr const char* kManagerTaskOptions[] = {
-    "/i", "/r", "/u", "/voxa", "/no-voxa", "/backup", "/register-root-dir", "/unregister-root-dir", "/validate-root-dir",
+    "/i",
+    "/r",
+    "/u",
+    "/voxa",
+    "/no-voxa",
+    "/backup",
+    "/register-root-dir",
+    "/unregister-root-dir",
+    "/validate-root-dir",
 };
 
 // The start-menu entries that older installations left, removed by the import in this order.
@@ -90,8 +98,8 @@ CString CApp::GetRegistryKeyName()
 
 bool CApp::CreateDocTemplates()
 {
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>,
-                                          &AfxNew<CVw, CView>));
+    AddDocTemplate(
+        new CSingleDocTemplate(IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>, &AfxNew<CVw, CView>));
     return true;
 }
 

@@ -21,8 +21,8 @@ struct FrmButtonText {
 };
 
 constexpr FrmButtonText kFrmButtonTexts[] = {
-    {ID_CONTEXT_WELCOME, "Welcome"},       {ID_CONTEXT_COMPORTS, "Serial Interfaces"},
-    {ID_CONTEXT_PROXY, "Proxy Service"},   {ID_CONTEXT_VOXA, "VOXA Support"},
+    {ID_CONTEXT_WELCOME, "Welcome"},     {ID_CONTEXT_COMPORTS, "Serial Interfaces"},
+    {ID_CONTEXT_PROXY, "Proxy Service"}, {ID_CONTEXT_VOXA, "VOXA Support"},
     {ID_CONTEXT_SYSTEM, "System"},
 };
 
@@ -68,7 +68,8 @@ int CFrm::OnCreate(LPCREATESTRUCT create)
     if (CZRFrameWnd::OnCreate(create) == -1)
         return -1;
     if (!m_wndToolBar.Create(this, CBRS_TOP, AFX_IDW_TOOLBAR) ||
-        !m_wndToolBar.LoadToolBar(IDB_PAGE_IMAGES, kFrmButtons, static_cast<int>(std::size(kFrmButtons)), kFrmImageMask))
+        !m_wndToolBar.LoadToolBar(IDB_PAGE_IMAGES, kFrmButtons, static_cast<int>(std::size(kFrmButtons)),
+                                  kFrmImageMask))
         return -1;
     for (const FrmButtonText& button : kFrmButtonTexts)
         m_wndToolBar.SetButtonText(button.id, button.text);

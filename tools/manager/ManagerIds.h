@@ -26,8 +26,8 @@ inline constexpr UINT IDB_BUTTON_IMAGES = 520;
 inline constexpr UINT IDS_APP_TITLE = 57344;
 
 // Controls.
-inline constexpr UINT IDC_TAB = 1000;        // the view's tab control
-inline constexpr UINT IDC_HTML = 1003;       // every page's HTML control
+inline constexpr UINT IDC_TAB = 1000;   // the view's tab control
+inline constexpr UINT IDC_HTML = 1003;  // every page's HTML control
 
 // Page groups: the tool-bar commands.
 inline constexpr UINT ID_CONTEXT_SYSTEM = 32795;

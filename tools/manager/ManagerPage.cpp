@@ -120,9 +120,7 @@ void CManagerPage::ShowPage()
     ShowHtmlPage(&m_html, m_section);
 }
 
-void CManagerPage::OnLinkClicked(const CString& /*target*/)
-{
-}
+void CManagerPage::OnLinkClicked(const CString& /*target*/) {}
 
 LRESULT CManagerPage::OnControlNotify(CWnd* /*control*/, CZRCtrlNotify& /*record*/)
 {
@@ -174,8 +172,8 @@ void RegisterManagerPageTemplate(UINT id, const char* caption, int htmlHeight, s
     page.style = WS_CHILD;
     page.cx = kManagerPageWidthDlu;
     page.cy = kManagerPageHeightDlu;
-    page.items.push_back(platform::DialogItem::Control("", static_cast<int>(IDC_HTML), kZRHtmlCtrlClassName,
-                                                       WS_VISIBLE, 0, 0, kManagerPageWidthDlu, htmlHeight));
+    page.items.push_back(platform::DialogItem::Control("", static_cast<int>(IDC_HTML), kZRHtmlCtrlClassName, WS_VISIBLE,
+                                                       0, 0, kManagerPageWidthDlu, htmlHeight));
     for (platform::DialogItem& item : items)
         page.items.push_back(std::move(item));
     platform::RegisterDialogTemplate(id, std::move(page));

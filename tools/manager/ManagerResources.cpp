@@ -28,7 +28,8 @@ platform::ImageData ResourceStrip(const uint32_t* colours, int count)
         for (int y = 2; y < kResourceImageSize - 2; ++y) {
             for (int x = 2; x < kResourceImageSize - 2; ++x) {
                 const bool edge = y == 2 || y == kResourceImageSize - 3 || x == 2 || x == kResourceImageSize - 3;
-                image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(left + x)] =
+                image
+                    .pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(left + x)] =
                     edge ? 0xFF303030u : colours[index];
             }
         }
@@ -64,8 +65,8 @@ void RegisterManagerResources()
     platform::RegisterBitmapResource(IDB_PAGE_IMAGES, ResourceStrip(pages, static_cast<int>(std::size(pages))));
     uint32_t ports[16];
     for (int index = 0; index < 16; ++index)
-        ports[index] = 0xFF000000u | (static_cast<uint32_t>(40 + index * 13) << 16) | (static_cast<uint32_t>(200 - index * 9) << 8) |
-                       static_cast<uint32_t>(60 + index * 11);
+        ports[index] = 0xFF000000u | (static_cast<uint32_t>(40 + index * 13) << 16) |
+                       (static_cast<uint32_t>(200 - index * 9) << 8) | static_cast<uint32_t>(60 + index * 11);
     platform::RegisterBitmapResource(IDB_PORT_IMAGES, ResourceStrip(ports, 16));
     // The buttons' pictures: 5 start (green), 7 remove (red), the others grey.
     uint32_t buttons[8];

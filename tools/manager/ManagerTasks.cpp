@@ -162,8 +162,8 @@ int SetRootDirVariable(const char* path)
         return 0;
     if (!RewriteRootDirFile(file.GetString(), value.empty() ? std::string() : RootDirLine(value)))
         return 0;
-    const int set = value.empty() ? ::unsetenv(kManagerRootDirVariable)
-                                  : ::setenv(kManagerRootDirVariable, value.c_str(), 1);
+    const int set =
+        value.empty() ? ::unsetenv(kManagerRootDirVariable) : ::setenv(kManagerRootDirVariable, value.c_str(), 1);
     return set == 0 ? 1 : 0;
 }
 

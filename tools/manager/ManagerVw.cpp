@@ -32,14 +32,10 @@ std::unique_ptr<CManagerPage> VwMakePage()
 }
 
 const CVwPageRow kVwPageRows[] = {
-    {0, &VwMakePage<CPageWelcome>},
-    {1, &VwMakePage<CPageComEnum>},
-    {1, &VwMakePage<CPageComDriver>},
-    {2, &VwMakePage<CPageProxyService>},
-    {3, &VwMakePage<CPageDetectVOXA>},
-    {4, &VwMakePage<CPageSystemControl>},
-    {4, &VwMakePage<CPageSystemUpdate>},
-    {4, &VwMakePage<CPageSystemTestFacility>},
+    {0, &VwMakePage<CPageWelcome>},      {1, &VwMakePage<CPageComEnum>},
+    {1, &VwMakePage<CPageComDriver>},    {2, &VwMakePage<CPageProxyService>},
+    {3, &VwMakePage<CPageDetectVOXA>},   {4, &VwMakePage<CPageSystemControl>},
+    {4, &VwMakePage<CPageSystemUpdate>}, {4, &VwMakePage<CPageSystemTestFacility>},
 };
 
 // The tool-bar command of each group (0 for the groups without one).
@@ -123,7 +119,8 @@ void CVw::FitFrame()
     if (frame == nullptr)
         return;
     // The bars count before the frame is shown, when the layout still passes them over.
-    const int bars = frame->GetToolBar().CalcFixedLayout(TRUE, TRUE).cy + frame->GetStatusBar().CalcFixedLayout(TRUE, TRUE).cy;
+    const int bars =
+        frame->GetToolBar().CalcFixedLayout(TRUE, TRUE).cy + frame->GetStatusBar().CalcFixedLayout(TRUE, TRUE).cy;
     CRect client;
     frame->GetClientRect(&client);
     const CSize form = GetTemplateSize();

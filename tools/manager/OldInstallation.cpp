@@ -31,20 +31,21 @@ namespace fs = std::filesystem;
 // 2.5.0, device pictures, INI file).
 const char* const kOldReleasePrograms[] = {"cockpit.exe", "cockpitviewer.exe"};
 const char* const kOldReleaseFiles[] = {
-    "tarvos.ocx", "FalconService.exe", "relaysetup.exe", "nodesetup.exe",
-    "devlink.dll", "journal.dll", "lexicon.dll", "plantdata.dll", "ncbridge.dll", "firmwareloader.dll",
-    "portsetup.dll", "vqbas.dll", "vqcom.dll", "vqgui.dll", "vqxml.dll",
-    "acqview1.dlm", "acqview2.dlm", "checkup.dlm", "checkdual.dlm", "checkquad.dlm", "Label.dlm", "ncview1.dlm",
-    "q5page.dlm", "emitbasic.dlm", "hydroview1.dlm", "mechview1.dlm", "mechview2.dlm", "mechview3.dlm",
-    "trimpage.dlm", "vectortrim.dlm", "spectrum.dlm", "gaging.dlm", "harrier.dlm", "curveeditor.dlm",
-    "mfc71.dll", "mfc71u.dll", "msvcr71.dll", "msvcp71.dll", "mfc80.dll", "mfc80u.dll", "msvcr80.dll", "msvcp80.dll",
-    "xerces-c_2_5_0.dll",
-    "cockpit.ini",
+    "tarvos.ocx",    "FalconService.exe", "relaysetup.exe",     "nodesetup.exe",   "devlink.dll",
+    "journal.dll",   "lexicon.dll",       "plantdata.dll",      "ncbridge.dll",    "firmwareloader.dll",
+    "portsetup.dll", "vqbas.dll",         "vqcom.dll",          "vqgui.dll",       "vqxml.dll",
+    "acqview1.dlm",  "acqview2.dlm",      "checkup.dlm",        "checkdual.dlm",   "checkquad.dlm",
+    "Label.dlm",     "ncview1.dlm",       "q5page.dlm",         "emitbasic.dlm",   "hydroview1.dlm",
+    "mechview1.dlm", "mechview2.dlm",     "mechview3.dlm",      "trimpage.dlm",    "vectortrim.dlm",
+    "spectrum.dlm",  "gaging.dlm",        "harrier.dlm",        "curveeditor.dlm", "mfc71.dll",
+    "mfc71u.dll",    "msvcr71.dll",       "msvcp71.dll",        "mfc80.dll",       "mfc80u.dll",
+    "msvcr80.dll",   "msvcp80.dll",       "xerces-c_2_5_0.dll", "cockpit.ini",
 };
-const char* const kOldReleasePatterns[] = {"*.bmp", "log_*.htm", "languageSet*.mdb", "pbConfig*.mdb",
-                                           "sysConfig*.mdb", "*.ldb"};
+const char* const kOldReleasePatterns[] = {"*.bmp",         "log_*.htm",      "languageSet*.mdb",
+                                           "pbConfig*.mdb", "sysConfig*.mdb", "*.ldb"};
 const char* const kOldReleaseTrailing[] = {"EnableLogging.reg", "DisableLogging.reg", "EnableVOXA.reg",
-                                           "DisableVOXA.reg", "history.txt", "tmp.txt", "Merlin8.ttf"};
+                                           "DisableVOXA.reg",   "history.txt",        "tmp.txt",
+                                           "Merlin8.ttf"};
 const char* const kOldReleaseTrees[] = {"calibrix", "help", "icons", "Microsoft.VC80.CRT", "Microsoft.VC80.MFC"};
 const char* const kOldFontValues[] = {"Merlin8", "Merlin8 Standard", "Merlin8 Standard (TrueType)"};
 constexpr char kOldFontsKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
@@ -279,8 +280,8 @@ bool RemoveUninstallEntry()
         CZRRegistry entry;
         CString displayName;
         const CString path = CString(kOldUninstallKey) + "\\" + name;
-        if (entry.Open(HKEY_LOCAL_MACHINE, path.GetString(), KEY_READ) && entry.ReadString("DisplayName", displayName) &&
-            displayName.CompareNoCase("Korvel System 4700") == 0) {
+        if (entry.Open(HKEY_LOCAL_MACHINE, path.GetString(), KEY_READ) &&
+            entry.ReadString("DisplayName", displayName) && displayName.CompareNoCase("Korvel System 4700") == 0) {
             found = name;
             break;
         }

@@ -39,13 +39,13 @@ void CPageComEnum::RegisterTemplate()
         IDD_PAGE_COM_ENUM, "Serial Port Summary", kComEnumHtmlHeight,
         {
             DialogItem::Control("", static_cast<int>(IDC_COMENUM_LIST), WC_LISTVIEW,
-                                WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                7, 106, 316, 52),
+                                WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 7,
+                                106, 316, 52),
             DialogItem::AutoCheckBox("Show all Serial Ports (Including preconfigured USB Ports)",
                                      static_cast<int>(IDC_COMENUM_ALLPORTS), 7, 162, 316, 10, WS_TABSTOP),
             DialogItem::PushButton("Reload", static_cast<int>(IDC_COMENUM_RELOAD), 7, 178, 60, 14, WS_TABSTOP),
-            DialogItem::PushButton("Disable Pointing Device", static_cast<int>(IDC_COMENUM_DISABLE), 131, 178, 94,
-                                   14, WS_TABSTOP),
+            DialogItem::PushButton("Disable Pointing Device", static_cast<int>(IDC_COMENUM_DISABLE), 131, 178, 94, 14,
+                                   WS_TABSTOP),
             DialogItem::PushButton("Enable Pointing Device", static_cast<int>(IDC_COMENUM_ENABLE), 229, 178, 94, 14,
                                    WS_TABSTOP),
         });

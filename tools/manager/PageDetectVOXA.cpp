@@ -26,15 +26,14 @@ CPageDetectVOXA::~CPageDetectVOXA() = default;
 void CPageDetectVOXA::RegisterTemplate()
 {
     using platform::DialogItem;
-    RegisterManagerPageTemplate(IDD_PAGE_DETECT_VOXA, "Support for VOXA", kVoxaHtmlHeight,
-                                {
-                                    DialogItem::AutoCheckBox("Disable Q5 and VOXA integration",
-                                                             static_cast<int>(IDC_VOXA_DISABLE), 14, 128, 300, 10,
-                                                             WS_TABSTOP),
-                                    DialogItem::AutoCheckBox("Disable \"Change Function\" for multiple Q5 applications",
-                                                             static_cast<int>(IDC_VOXA_DISABLE_FUNCCHANGE), 14, 144,
-                                                             300, 10, WS_TABSTOP),
-                                });
+    RegisterManagerPageTemplate(
+        IDD_PAGE_DETECT_VOXA, "Support for VOXA", kVoxaHtmlHeight,
+        {
+            DialogItem::AutoCheckBox("Disable Q5 and VOXA integration", static_cast<int>(IDC_VOXA_DISABLE), 14, 128,
+                                     300, 10, WS_TABSTOP),
+            DialogItem::AutoCheckBox("Disable \"Change Function\" for multiple Q5 applications",
+                                     static_cast<int>(IDC_VOXA_DISABLE_FUNCCHANGE), 14, 144, 300, 10, WS_TABSTOP),
+        });
 }
 
 void CPageDetectVOXA::OnInitPage()

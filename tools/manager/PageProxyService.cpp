@@ -39,7 +39,8 @@ void RegisterProxyServiceTemplate()
             DialogItem::LText("Account Password:", -1, 10, 156, 90, 8),
             DialogItem::EditText(static_cast<int>(IDC_SERVICE_PASSWORD), 105, 154, 140, 12,
                                  WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD),
-            DialogItem::PushButton("Install Service", static_cast<int>(IDC_SERVICE_INSTALL), 254, 106, 72, 14, WS_TABSTOP),
+            DialogItem::PushButton("Install Service", static_cast<int>(IDC_SERVICE_INSTALL), 254, 106, 72, 14,
+                                   WS_TABSTOP),
             DialogItem::PushButton("Uninstall Service", static_cast<int>(IDC_SERVICE_UNINSTALL), 254, 122, 72, 14,
                                    WS_TABSTOP),
             DialogItem::PushButton("Start Service", static_cast<int>(IDC_SERVICE_START), 254, 138, 72, 14, WS_TABSTOP),
@@ -171,8 +172,8 @@ LRESULT CPageProxyService::OnControlNotify(CWnd* control, CZRCtrlNotify& record)
     if ((control == &m_cbStartType || control == &m_cbInteract) && record.m_nCode == kZRComboNotifySelected) {
         // A reconfiguration that fails is not reported; the combos keep the new selection.
         if (IsProxyServiceInstalled())
-            InstallProxyService(m_cbInteract.GetCurSel() > 0 ? TRUE : FALSE, m_cbStartType.GetCurSel() > 0 ? TRUE : FALSE,
-                                nullptr, nullptr);
+            InstallProxyService(m_cbInteract.GetCurSel() > 0 ? TRUE : FALSE,
+                                m_cbStartType.GetCurSel() > 0 ? TRUE : FALSE, nullptr, nullptr);
     }
     return 0;
 }
@@ -190,8 +191,9 @@ void CPageProxyService::OnInstall()
     // password is passed on only to be dropped: the user's own login needs none here.
     if (!account.IsEmpty())
         interactive = FALSE;
-    const BOOL installed = InstallProxyService(interactive, demandStart, account.IsEmpty() ? nullptr : account.GetString(),
-                                               account.IsEmpty() || password.IsEmpty() ? nullptr : password.GetString());
+    const BOOL installed =
+        InstallProxyService(interactive, demandStart, account.IsEmpty() ? nullptr : account.GetString(),
+                            account.IsEmpty() || password.IsEmpty() ? nullptr : password.GetString());
     if (!installed)
         ErrorMessageBox("%s", GetLastErrorText().GetString());
     UpdateState();

@@ -66,7 +66,9 @@ void CPageSystemControl::RunRegistration(int bRegister, const char* successText,
         return;
     RunReportAction(
         *tasks, tasks->GetRegisterReportPath(),
-        [tasks, bRegister](CString& message, CString& /*reportPath*/) { return tasks->RegisterControl(bRegister, message); },
+        [tasks, bRegister](CString& message, CString& /*reportPath*/) {
+            return tasks->RegisterControl(bRegister, message);
+        },
         [this] { ShowPage(); }, successText, question);
 }
 

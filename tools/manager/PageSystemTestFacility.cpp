@@ -26,12 +26,12 @@ CPageSystemTestFacility::~CPageSystemTestFacility() = default;
 void CPageSystemTestFacility::RegisterTemplate()
 {
     using platform::DialogItem;
-    RegisterManagerPageTemplate(IDD_PAGE_SYSTEM_TEST_FACILITY, "System Test Facility", kTestFacilityHtmlHeight,
-                                {
-                                    DialogItem::AutoCheckBox("Mark this installation as a Test Facility installation.",
-                                                             static_cast<int>(IDC_TEST_FACILITY), 14, 160, 300, 10,
-                                                             WS_TABSTOP),
-                                });
+    RegisterManagerPageTemplate(
+        IDD_PAGE_SYSTEM_TEST_FACILITY, "System Test Facility", kTestFacilityHtmlHeight,
+        {
+            DialogItem::AutoCheckBox("Mark this installation as a Test Facility installation.",
+                                     static_cast<int>(IDC_TEST_FACILITY), 14, 160, 300, 10, WS_TABSTOP),
+        });
 }
 
 void CPageSystemTestFacility::OnInitPage()

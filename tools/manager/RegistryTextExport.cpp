@@ -66,7 +66,8 @@ void ExportKey(HKEY key, const std::string& name, std::string& out)
         if (RegQueryValueEx(key, valueName, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS)
             continue;
         data.resize(dataSize);
-        out += (*valueName == '\0' ? std::string("@") : ExportQuoted(valueName)) + "=" + ExportValue(type, data) + "\r\n";
+        out +=
+            (*valueName == '\0' ? std::string("@") : ExportQuoted(valueName)) + "=" + ExportValue(type, data) + "\r\n";
     }
     out += "\r\n";
     for (DWORD index = 0; index < kExportMaxSubKeys; ++index) {

@@ -48,7 +48,8 @@ bool SimLinkDatabase(std::vector<std::string>* filled, std::string* error)
             ok = false;
         } else if (path.IsEmpty()) {
             if (!opc.SetOpcLinkDescription(connection.GetString(), link.column, link.path, link.type)) {
-                *error = std::string("the link ") + link.column + " of " + connection.GetString() + " cannot be written";
+                *error =
+                    std::string("the link ") + link.column + " of " + connection.GetString() + " cannot be written";
                 ok = false;
             } else if (filled != nullptr) {
                 filled->push_back(link.column);

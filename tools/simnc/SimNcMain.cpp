@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     simnc::SimOptions options;
     bool registerServer = false;
     bool linkDatabase = false;
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     bool quit = false;
     while (!quit && std::getline(std::cin, line)) {
         const std::string error = nc.Command(line, &quit);
-        if (!error.empty()) std::fprintf(stderr, "simnc: %s\n", error.c_str());
+        if (!error.empty())
+            std::fprintf(stderr, "simnc: %s\n", error.c_str());
     }
     return 0;
 }

@@ -17,9 +17,9 @@ inline constexpr char kStarterViewerTitle[] = "Korvel System Viewer";
 inline constexpr int kStarterDefaultCloseDelayMs = 1000;
 
 struct StarterLaunch {
-    bool viewer = false;              // "/mode:start" among the arguments
-    std::vector<std::string> handOn;  // the arguments as received (own path first) without the delays
-    int startDelayMs = 0;             // "/cockpit-start-timeout"
+    bool viewer = false;                             // "/mode:start" among the arguments
+    std::vector<std::string> handOn;                 // the arguments as received (own path first) without the delays
+    int startDelayMs = 0;                            // "/cockpit-start-timeout"
     int closeDelayMs = kStarterDefaultCloseDelayMs;  // "/starter-close-timeout", never below the start delay
 };
 

@@ -108,7 +108,8 @@ private:
         grid->addWidget(startViewer, 8, 1);
         grid->addWidget(closeViewer, 8, 2);
         grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 8, 3);
-        m_cmdArgsViewer = Edit(central, "cmdArgsViewer", "/mode:start 100,250 300x200", "/mode:start 100,250 300x200 ...");
+        m_cmdArgsViewer =
+            Edit(central, "cmdArgsViewer", "/mode:start 100,250 300x200", "/mode:start 100,250 300x200 ...");
         grid->addWidget(m_cmdArgsViewer, 9, 1, 1, 5);
         m_statusViewer = new QLabel("the status", central);
         m_statusViewer->setObjectName("statusViewer");
@@ -156,7 +157,8 @@ private:
     }
     void ChooseFolder()
     {
-        const QString file = QFileDialog::getOpenFileName(this, "Choose Cockpit.exe", QString(), kStarterCockpitProgram);
+        const QString file =
+            QFileDialog::getOpenFileName(this, "Choose Cockpit.exe", QString(), kStarterCockpitProgram);
         if (file.isEmpty())
             return;
         m_folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());

@@ -45,8 +45,8 @@ int CCockpitApp::InitInstance(const std::string& commandLine)
     // line before the name is set would name a log after the program file).
     CommandLineOptions startOptions;
     startOptions.parse(commandLine, false);
-    const bool normalStart = lower.find("/?") == std::string::npos && startOptions.m_mode == 0 &&
-                             !startOptions.m_multipleInstances;
+    const bool normalStart =
+        lower.find("/?") == std::string::npos && startOptions.m_mode == 0 && !startOptions.m_multipleInstances;
     if (normalStart && !m_singleInstance.Create(kSingleInstanceName, 1)) {
         m_handedOver = true;
         ReportHandOver();
@@ -87,8 +87,9 @@ void CCockpitApp::ReportHandOver()
     // not this start's to write.
     CZRSingleInstance::Record running;
     if (CZRSingleInstance::ReadRecord(kSingleInstanceName, running))
-        std::fprintf(stderr, "%s runs already for this user (process %u): its window is brought to the front "
-                             "and this start ends.\n",
+        std::fprintf(stderr,
+                     "%s runs already for this user (process %u): its window is brought to the front "
+                     "and this start ends.\n",
                      kCockpitTitle, static_cast<unsigned>(running.processId));
     else
         std::fprintf(stderr, "%s runs already for this user: this start ends.\n", kCockpitTitle);

@@ -45,11 +45,11 @@ private:
     static void ReportHandOver();
 
     std::vector<CString> m_startErrors;  // see AddStartError; logged by InitInstance
-    int m_restartOnExit = 0;  // set by a confirmed series start-up import
-    std::string m_commandLine;  // given again to the restarted program
+    int m_restartOnExit = 0;             // set by a confirmed series start-up import
+    std::string m_commandLine;           // given again to the restarted program
     CCockpitDlg* m_mainDialog = nullptr;
     int m_viewerModeResult = 0;
-    bool m_dialogRan = false;  // a start that ended before its dialog hands no viewer back
+    bool m_dialogRan = false;   // a start that ended before its dialog hands no viewer back
     bool m_handedOver = false;  // another instance held the guard: this start ended at once
     CZRSingleInstance m_singleInstance;
     int m_otherInstanceClosed = 0;

@@ -83,8 +83,8 @@ bool CCockpitDlg::RegisterTemplates()
 {
     const bool classRegistered = platform::RegisterDialogWindowClass(kCockpitWindowClass) != FALSE;
     platform::DialogTemplate main;
-    main.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
-                 DS_SETFONT;
+    main.style =
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_SETFONT;
     main.exStyle = WS_EX_APPWINDOW;
     main.cx = 320;
     main.cy = 180;
@@ -126,7 +126,8 @@ void CCockpitDlg::ReadIniFile()
     m_menuBar.SetForceVisibleButtons(bar.forceVisibleButtons);
     m_menuBar.SetDisableSpecialKeys(bar.disableSpecialKeys);
     if (!::SelectLanguage(m_settings.language.GetString())) {
-        ::MessageBox(nullptr, "Failed to load language database?! Please validate your installation.\nPress OK to exit.",
+        ::MessageBox(nullptr,
+                     "Failed to load language database?! Please validate your installation.\nPress OK to exit.",
                      kCockpitTitle, MB_ICONHAND);
         m_languageDatabaseFailed = 1;
     }
@@ -280,8 +281,8 @@ void CCockpitDlg::SelectCommMedia()
 {
     const BusSetup setup = BusSetupOf(m_settings);
     if (setup.channel1.medium != -1)
-        m_tarvos.SelectCommMedia(setup.pcAddress, setup.channel1.medium,
-                                 setup.channel1.first.GetString(), setup.channel1.second.GetString());
+        m_tarvos.SelectCommMedia(setup.pcAddress, setup.channel1.medium, setup.channel1.first.GetString(),
+                                 setup.channel1.second.GetString());
     m_tarvos.SelectCommMedia2(setup.channel2.medium, setup.channel2.first.GetString(),
                               setup.channel2.second.GetString());
 }
@@ -317,8 +318,7 @@ BOOL CCockpitDlg::PreTranslateMessage(MSG* msg)
     const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP;
     if (key && m_keyFilter && m_keyFilter(msg))
         return TRUE;
-    if (m_menuBar.GetSafeHwnd() && (key || msg->hwnd == m_menuBar.GetSafeHwnd()) &&
-        m_menuBar.PreTranslateMessage(msg))
+    if (m_menuBar.GetSafeHwnd() && (key || msg->hwnd == m_menuBar.GetSafeHwnd()) && m_menuBar.PreTranslateMessage(msg))
         return TRUE;
     return CDialog::PreTranslateMessage(msg);
 }
@@ -406,7 +406,8 @@ LRESULT CCockpitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_tarvos.EnableActiveX(1);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
@@ -698,9 +699,8 @@ void CCockpitDlg::RunCommand(DWORD command)
         m_currentMenu = 1;
         break;
     case 4097:
-        if (m_settings.askBeforeQuit &&
-            ::MessageBox(m_hWnd, GetText("ASK_APP_EXIT").GetString(), kCockpitTitle, MB_YESNO | MB_ICONQUESTION) ==
-                IDNO)
+        if (m_settings.askBeforeQuit && ::MessageBox(m_hWnd, GetText("ASK_APP_EXIT").GetString(), kCockpitTitle,
+                                                     MB_YESNO | MB_ICONQUESTION) == IDNO)
             return;
         COCKPIT_LOG(LOGLEVEL_DEBUG, "quit application via exit (F8) button");
         EndProgram();
@@ -717,8 +717,12 @@ void CCockpitDlg::RunCommand(DWORD command)
         UpdateMenuBar();
         break;
     }
-    case 2: OpenGeneralSettingsDialog(); break;
-    case 4099: OpenInformationDialog(); break;
+    case 2:
+        OpenGeneralSettingsDialog();
+        break;
+    case 4099:
+        OpenInformationDialog();
+        break;
     case 4106:
     case 4107:
         if (m_settingsDlg) {
@@ -774,9 +778,15 @@ void CCockpitDlg::RunCommand(DWORD command)
         SetPageGroupKeys();
         UpdateMenuBar();
         break;
-    case 4116: CreateSeriesStartupFile(); break;
-    case 4117: ImportSeriesStartupFile(); break;
-    case 4120: StartOnScreenKeyboard(); break;
+    case 4116:
+        CreateSeriesStartupFile();
+        break;
+    case 4117:
+        ImportSeriesStartupFile();
+        break;
+    case 4120:
+        StartOnScreenKeyboard();
+        break;
     default:
         // 0 to 4 switch menus (the caller).
         break;

@@ -68,12 +68,18 @@ void CCockpitDlg::CreateSeriesStartupFile()
         if (std::strcmp(section, entry.section) != 0)
             document->AddIniSection(section = entry.section);
         switch (entry.kind) {
-        case ProgramIniEntry::Kind::kNumber: document->AddIniLine(entry.key, s.*entry.number); break;
-        case ProgramIniEntry::Kind::kText: document->AddIniLine(entry.key, (s.*entry.text).GetString()); break;
+        case ProgramIniEntry::Kind::kNumber:
+            document->AddIniLine(entry.key, s.*entry.number);
+            break;
+        case ProgramIniEntry::Kind::kText:
+            document->AddIniLine(entry.key, (s.*entry.text).GetString());
+            break;
         case ProgramIniEntry::Kind::kCommunication:
             document->AddIniLine(entry.key, EncodeCommunicationSelected(s));
             break;
-        case ProgramIniEntry::Kind::kPcAddress: document->AddIniLine(entry.key, s.pcAddress); break;
+        case ProgramIniEntry::Kind::kPcAddress:
+            document->AddIniLine(entry.key, s.pcAddress);
+            break;
         }
     }
     document->AddRights();

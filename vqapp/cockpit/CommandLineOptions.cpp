@@ -32,11 +32,11 @@ struct AnchorWord {
 };
 
 constexpr AnchorWord kAnchorWords[] = {
-    {"center", AnchorCenter},       {"middle", AnchorCenter},  {"c", AnchorCenter},          {"m", AnchorCenter},
-    {"topleft", AnchorTopLeft},     {"tl", AnchorTopLeft},     {"top", AnchorTop},            {"t", AnchorTop},
-    {"topright", AnchorTopRight},   {"tr", AnchorTopRight},    {"right", AnchorRight},        {"r", AnchorRight},
+    {"center", AnchorCenter},           {"middle", AnchorCenter},  {"c", AnchorCenter},      {"m", AnchorCenter},
+    {"topleft", AnchorTopLeft},         {"tl", AnchorTopLeft},     {"top", AnchorTop},       {"t", AnchorTop},
+    {"topright", AnchorTopRight},       {"tr", AnchorTopRight},    {"right", AnchorRight},   {"r", AnchorRight},
     {"bottomright", AnchorBottomRight}, {"br", AnchorBottomRight}, {"bottom", AnchorBottom}, {"b", AnchorBottom},
-    {"bottomleft", AnchorBottomLeft}, {"bl", AnchorBottomLeft}, {"left", AnchorLeft},         {"l", AnchorLeft},
+    {"bottomleft", AnchorBottomLeft},   {"bl", AnchorBottomLeft},  {"left", AnchorLeft},     {"l", AnchorLeft},
 };
 
 // One size value: an integer, in percent (clamped to 1..100) when a '%' follows its first character.
@@ -128,8 +128,8 @@ int CommandLineArguments::split(const std::string& text)
 
 const char* CommandLineOptions::anchorName(int anchor)
 {
-    static const char* const names[] = {"None",        "Center", "TopLeft",    "Top",  "TopRight",
-                                        "Right",       "BottomRight", "Bottom", "BottomLeft", "Left"};
+    static const char* const names[] = {"None",  "Center",      "TopLeft", "Top",        "TopRight",
+                                        "Right", "BottomRight", "Bottom",  "BottomLeft", "Left"};
     return (anchor >= 0 && anchor <= AnchorLeft) ? names[anchor] : "???";
 }
 

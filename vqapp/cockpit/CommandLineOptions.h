@@ -87,8 +87,8 @@ public:
     std::string m_autohideParent;
     std::string m_autocloseWindow;
     std::string m_autocloseApplication;
-    int m_layer = -1;       // start screen; -1 none
-    int m_startPage = -1;   // /startpage module:page; -1 none
+    int m_layer = -1;      // start screen; -1 none
+    int m_startPage = -1;  // /startpage module:page; -1 none
     int m_startModule = -1;
     int m_pcAddress = -1;  // 100 to 109; -1 none
     int m_topmost = 0;

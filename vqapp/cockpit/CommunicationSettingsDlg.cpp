@@ -12,8 +12,9 @@
 #include <cstdlib>
 
 // A failed internal check of the page: logged through "Cockpit" and shown in the "Error" box.
-#define COMM_CHECK_FALSE(text) \
-    ::Base::ReportFailedCheck(g_pLogCockpit, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", nullptr, true, text)
+#define COMM_CHECK_FALSE(text)                                                                                         \
+    ::Base::ReportFailedCheck(g_pLogCockpit, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", nullptr, true, \
+                              text)
 
 namespace {
 
@@ -35,8 +36,8 @@ uint32_t CommPixel(COLORREF c)
 // The colour of each row picture (bitmap 192): 0 manual input, 1 searching, 5 proxy, 6 adapter,
 // 7 serial port, 8 unreachable adapter; 2 to 4 and 9 are spare.
 constexpr COLORREF kCommImageColours[kCommImageCount] = {
-    RGB(240, 200, 0), RGB(0, 0, 255), RGB(128, 128, 128), RGB(128, 128, 128), RGB(128, 128, 128),
-    RGB(0, 160, 0),   RGB(0, 128, 192), RGB(192, 96, 0),  RGB(220, 0, 0),     RGB(128, 128, 128),
+    RGB(240, 200, 0), RGB(0, 0, 255),   RGB(128, 128, 128), RGB(128, 128, 128), RGB(128, 128, 128),
+    RGB(0, 160, 0),   RGB(0, 128, 192), RGB(192, 96, 0),    RGB(220, 0, 0),     RGB(128, 128, 128),
 };
 
 // Each picture: a filled square (2..13) of its colour with a white bar through its upper half, on
@@ -102,8 +103,8 @@ ON_NOTIFY(LVN_ITEMCHANGED, CCommunicationSettingsDlg::kConnectionList, OnLvnItem
 ON_NOTIFY(NM_SETFOCUS, CCommunicationSettingsDlg::kConnectionList, OnSetFocusList)
 ON_EN_SETFOCUS(CCommunicationSettingsDlg::kPcAddressEdit, OnSetFocusFirstField)
 ON_BN_SETFOCUS(CCommunicationSettingsDlg::kEnabledCheck, OnSetFocusFirstField)
-ON_CONTROL_RANGE(EN_SETFOCUS, CCommunicationSettingsDlg::kFirstOctetEdit, CCommunicationSettingsDlg::kFirstOctetEdit + 3,
-                 OnSetFocusOctet)
+ON_CONTROL_RANGE(EN_SETFOCUS, CCommunicationSettingsDlg::kFirstOctetEdit,
+                 CCommunicationSettingsDlg::kFirstOctetEdit + 3, OnSetFocusOctet)
 ON_EN_SETFOCUS(CCommunicationSettingsDlg::kPortEdit, OnSetFocusPort)
 ON_EN_KILLFOCUS(CCommunicationSettingsDlg::kPcAddressEdit, OnKillFocusPcAddress)
 END_MESSAGE_MAP()
@@ -124,18 +125,20 @@ void CCommunicationSettingsDlg::RegisterTemplate()
     page.cx = 280;
     page.cy = 150;
     page.fontName = "MS Sans Serif";
-    const auto mark = [](const char* text, int id, int x, int y) { return DialogItem::CText(text, id, x, y, 8, 10).Hidden(); };
+    const auto mark = [](const char* text, int id, int x, int y) {
+        return DialogItem::CText(text, id, x, y, 8, 10).Hidden();
+    };
     page.items = {
         mark(">", kMarkFirstField, 2, 5),
         DialogItem::LText("", kPcAddressLabel, 12, 6, 70, 8),
         DialogItem::EditText(kPcAddressEdit, 84, 4, 30, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP),
         DialogItem::AutoCheckBox("", kEnabledCheck, 12, 5, 180, 10, WS_TABSTOP),
-        DialogItem::Control("", kRefreshButton, WC_BUTTON, BS_PUSHBUTTON | BS_ICON | WS_TABSTOP | WS_VISIBLE, 250, 2, 20,
-                            16),
+        DialogItem::Control("", kRefreshButton, WC_BUTTON, BS_PUSHBUTTON | BS_ICON | WS_TABSTOP | WS_VISIBLE, 250, 2,
+                            20, 16),
         mark(">", kMarkList, 2, 24),
         DialogItem::Control("", kConnectionList, WC_LISTVIEW,
-                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 12, 22,
-                            258, 92),
+                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 12,
+                            22, 258, 92),
         mark(">", kMarkManual, 2, 122),
         DialogItem::LText("IP:", kIpLabel, 12, 123, 14, 8).Hidden(),
         DialogItem::EditText(kFirstOctetEdit, 28, 121, 20, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP).Hidden(),
@@ -263,8 +266,8 @@ void CCommunicationSettingsDlg::EnableControls()
 {
     if (!GetSafeHwnd())
         return;
-    const int ids[] = {kPcAddressLabel, kPcAddressEdit, kConnectionList, kIpLabel, kFirstOctetEdit, kFirstOctetEdit + 1,
-                       kFirstOctetEdit + 2, kFirstOctetEdit + 3, kPortEdit};
+    const int ids[] = {kPcAddressLabel,     kPcAddressEdit,      kConnectionList,     kIpLabel, kFirstOctetEdit,
+                       kFirstOctetEdit + 1, kFirstOctetEdit + 2, kFirstOctetEdit + 3, kPortEdit};
     if (!m_Enabled) {
         ClearConnectionList();
         m_JumpMark = 0;
@@ -288,7 +291,8 @@ void CCommunicationSettingsDlg::BuildConfiguration()
         } else {
             m_Connection.SetFromOctets(m_ManualOctets[0], m_ManualOctets[1], m_ManualOctets[2], m_ManualOctets[3]);
             CString text;
-            text.Format("%s:%u", m_Connection.GetAddressText().GetString(), static_cast<unsigned>(m_ManualPort & 0xFFFFu));
+            text.Format("%s:%u", m_Connection.GetAddressText().GetString(),
+                        static_cast<unsigned>(m_ManualPort & 0xFFFFu));
             m_Connection.SetFromString(text.GetString());
         }
     } else {
@@ -347,7 +351,8 @@ void CCommunicationSettingsDlg::FindAvailableConnections()
     AddSearchingRow();
 }
 
-void CCommunicationSettingsDlg::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAdapterInformationEx>& adapters)
+void CCommunicationSettingsDlg::OnAdapterInformationsProcessed(
+    Base::CAKArray<Lantronix::CAdapterInformationEx>& adapters)
 {
     OnAdaptersEx(adapters);
 }
@@ -404,8 +409,8 @@ void CCommunicationSettingsDlg::ClearConnectionList()
 void CCommunicationSettingsDlg::AddRow(const CString& first, const CString& second, int image,
                                        const Base::CIPAddress& address)
 {
-    const int row = m_List.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, m_List.GetItemCount(), first.GetString(), 0, 0,
-                                      image, reinterpret_cast<LPARAM>(new Base::CIPAddress(address)));
+    const int row = m_List.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, m_List.GetItemCount(), first.GetString(), 0,
+                                      0, image, reinterpret_cast<LPARAM>(new Base::CIPAddress(address)));
     if (row >= 0)
         m_List.SetItemText(row, 1, second.GetString());
 }
@@ -598,13 +603,17 @@ void CCommunicationSettingsDlg::DisplayJumpMark()
 {
     if (!GetSafeHwnd())
         return;
-    const int marks[] = {kMarkFirstField,     kMarkList,           kMarkManual,    kMarkFirstOctet,
-                         kMarkFirstOctet + 1, kMarkFirstOctet + 2, kMarkFirstOctet + 3, kMarkPortLeft, kMarkPortRight};
+    const int marks[] = {kMarkFirstField,     kMarkList,           kMarkManual,   kMarkFirstOctet, kMarkFirstOctet + 1,
+                         kMarkFirstOctet + 2, kMarkFirstOctet + 3, kMarkPortLeft, kMarkPortRight};
     for (const int id : marks)
         GetDlgItem(id)->ShowWindow(SW_HIDE);
     switch (m_JumpMark) {
-    case 0: GetDlgItem(kMarkFirstField)->ShowWindow(SW_SHOW); break;
-    case 1: GetDlgItem(kMarkList)->ShowWindow(SW_SHOW); break;
+    case 0:
+        GetDlgItem(kMarkFirstField)->ShowWindow(SW_SHOW);
+        break;
+    case 1:
+        GetDlgItem(kMarkList)->ShowWindow(SW_SHOW);
+        break;
     case 2:
     case 3:
     case 4:
@@ -617,7 +626,9 @@ void CCommunicationSettingsDlg::DisplayJumpMark()
         GetDlgItem(kMarkPortLeft)->ShowWindow(SW_SHOW);
         GetDlgItem(kMarkPortRight)->ShowWindow(SW_SHOW);
         break;
-    default: COMM_CHECK_FALSE("impossible"); break;
+    default:
+        COMM_CHECK_FALSE("impossible");
+        break;
     }
 }
 

@@ -40,8 +40,14 @@ public:
     static constexpr int kMarkPortRight = 1066;
 
     // Pictures of the list rows (bitmap 192).
-    enum Image : int { kImageManual = 0, kImageSearching = 1, kImageProxy = 5, kImageAdapter = 6, kImageSerial = 7,
-                       kImageUnreachable = 8 };
+    enum Image : int {
+        kImageManual = 0,
+        kImageSearching = 1,
+        kImageProxy = 5,
+        kImageAdapter = 6,
+        kImageSerial = 7,
+        kImageUnreachable = 8
+    };
     // Port of the "SEARCHING" row's address 0.0.0.0: matches no configuration.
     static constexpr WORD kSearchingPort = 65535;
 

@@ -41,7 +41,8 @@ std::string BuildDefaultConfiguration()
         text += "\r\n";
     }
     for (const CModuleTypePages& type : AllModuleTypePages()) {
-        text += std::string("\t\t\t<") + type.typeKey + " value=\"" + type.defaultList + "\"></" + type.typeKey + ">\r\n";
+        text +=
+            std::string("\t\t\t<") + type.typeKey + " value=\"" + type.defaultList + "\"></" + type.typeKey + ">\r\n";
     }
     for (const char* line : tail) {
         text += line;

@@ -65,13 +65,20 @@ void CGeneralSettingsDlg::RegisterTemplates()
 CDialog* CGeneralSettingsDlg::Page(int entry)
 {
     switch (entry) {
-    case kLanguage: return &m_language;
-    case kChannel1: return &m_channel1;
-    case kChannel2: return &m_channel2;
-    case kAccessRights: return &m_rights;
-    case kMenuBar: return &m_menuBar;
-    case kOpc: return &m_opc;
-    default: return nullptr;
+    case kLanguage:
+        return &m_language;
+    case kChannel1:
+        return &m_channel1;
+    case kChannel2:
+        return &m_channel2;
+    case kAccessRights:
+        return &m_rights;
+    case kMenuBar:
+        return &m_menuBar;
+    case kOpc:
+        return &m_opc;
+    default:
+        return nullptr;
     }
 }
 
@@ -200,13 +207,26 @@ void CGeneralSettingsDlg::Up()
 {
     if (m_editMode) {
         switch (Selection()) {
-        case kLanguage: m_language.Up(); break;
-        case kChannel1: m_channel1.UpDownHandler(1); break;
-        case kChannel2: m_channel2.UpDownHandler(1); break;
-        case kAccessRights: m_rights.Up(); break;
-        case kMenuBar: m_menuBar.ToggleRowBack(); break;
-        case kOpc: m_opc.Up(); break;
-        default: break;
+        case kLanguage:
+            m_language.Up();
+            break;
+        case kChannel1:
+            m_channel1.UpDownHandler(1);
+            break;
+        case kChannel2:
+            m_channel2.UpDownHandler(1);
+            break;
+        case kAccessRights:
+            m_rights.Up();
+            break;
+        case kMenuBar:
+            m_menuBar.ToggleRowBack();
+            break;
+        case kOpc:
+            m_opc.Up();
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -218,13 +238,26 @@ void CGeneralSettingsDlg::Down()
 {
     if (m_editMode) {
         switch (Selection()) {
-        case kLanguage: m_language.Down(); break;
-        case kChannel1: m_channel1.UpDownHandler(0); break;
-        case kChannel2: m_channel2.UpDownHandler(0); break;
-        case kAccessRights: m_rights.Down(); break;
-        case kMenuBar: m_menuBar.ToggleRow(); break;
-        case kOpc: m_opc.Down(); break;
-        default: break;
+        case kLanguage:
+            m_language.Down();
+            break;
+        case kChannel1:
+            m_channel1.UpDownHandler(0);
+            break;
+        case kChannel2:
+            m_channel2.UpDownHandler(0);
+            break;
+        case kAccessRights:
+            m_rights.Down();
+            break;
+        case kMenuBar:
+            m_menuBar.ToggleRow();
+            break;
+        case kOpc:
+            m_opc.Down();
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -235,13 +268,26 @@ void CGeneralSettingsDlg::Down()
 void CGeneralSettingsDlg::Jump(int direction)
 {
     switch (Selection()) {
-    case kLanguage: m_language.Jump(); break;
-    case kChannel1: m_channel1.Jump(direction); break;
-    case kChannel2: m_channel2.Jump(direction); break;
-    case kAccessRights: m_rights.Jump(direction); break;
-    case kMenuBar: m_menuBar.MoveRow(direction); break;
-    case kOpc: m_opc.Jump(direction); break;
-    default: break;
+    case kLanguage:
+        m_language.Jump();
+        break;
+    case kChannel1:
+        m_channel1.Jump(direction);
+        break;
+    case kChannel2:
+        m_channel2.Jump(direction);
+        break;
+    case kAccessRights:
+        m_rights.Jump(direction);
+        break;
+    case kMenuBar:
+        m_menuBar.MoveRow(direction);
+        break;
+    case kOpc:
+        m_opc.Jump(direction);
+        break;
+    default:
+        break;
     }
 }
 

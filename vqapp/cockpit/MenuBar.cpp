@@ -26,12 +26,12 @@ struct ButtonRow {
 
 // In the order of the bar's members.
 constexpr ButtonRow kButtonRows[CMenuBar::kButtons] = {
-    {1018, 2, "IDI_INC", IDI_INC},   {1019, 3, "IDI_DEC", IDI_DEC},     {1014, 0, "IDI_SBA1", IDI_SBA1},
-    {1017, 3, "IDI_SBA4", IDI_SBA4}, {1016, 2, "IDI_SBA3", IDI_SBA3},   {1015, 1, "IDI_SBA2", IDI_SBA2},
-    {1011, 1, "IDI_DOWN", IDI_DOWN}, {1010, 0, "IDI_UP", IDI_UP},       {1013, 3, "IDI_RIGHT", IDI_RIGHT},
-    {1012, 2, "IDI_LEFT", IDI_LEFT}, {1021, 6, "IDI_NEXT", IDI_NEXT},   {1022, 7, "IDI_BACK", IDI_BACK},
-    {1009, 7, nullptr, 0},           {1008, 6, nullptr, 0},             {1007, 5, nullptr, 0},
-    {1006, 4, nullptr, 0},           {1005, 3, nullptr, 0},             {1004, 2, nullptr, 0},
+    {1018, 2, "IDI_INC", IDI_INC},   {1019, 3, "IDI_DEC", IDI_DEC},   {1014, 0, "IDI_SBA1", IDI_SBA1},
+    {1017, 3, "IDI_SBA4", IDI_SBA4}, {1016, 2, "IDI_SBA3", IDI_SBA3}, {1015, 1, "IDI_SBA2", IDI_SBA2},
+    {1011, 1, "IDI_DOWN", IDI_DOWN}, {1010, 0, "IDI_UP", IDI_UP},     {1013, 3, "IDI_RIGHT", IDI_RIGHT},
+    {1012, 2, "IDI_LEFT", IDI_LEFT}, {1021, 6, "IDI_NEXT", IDI_NEXT}, {1022, 7, "IDI_BACK", IDI_BACK},
+    {1009, 7, nullptr, 0},           {1008, 6, nullptr, 0},           {1007, 5, nullptr, 0},
+    {1006, 4, nullptr, 0},           {1005, 3, nullptr, 0},           {1004, 2, nullptr, 0},
     {1003, 1, nullptr, 0},           {1002, 0, nullptr, 0},
 };
 
@@ -44,10 +44,18 @@ struct StandardImage {
 };
 
 constexpr StandardImage kStandardImages[] = {
-    {0, "IDI_LEFTARROW", IDI_LEFTARROW}, {0, "IDI_INC2", IDI_INC2}, {0, "IDI_INC", IDI_INC},
-    {0, "IDI_DEC2", IDI_DEC2},           {0, "IDI_ROTATE", IDI_ROTATE}, {1, "IDI_DEC2", IDI_DEC2},
-    {1, "IDI_DEC", IDI_DEC},             {1, "IDI_INC", IDI_INC},   {2, "IDI_DEC", IDI_DEC},
-    {3, "IDI_INC2", IDI_INC2},           {4, "IDI_INC", IDI_INC},   {5, "IDI_DEC", IDI_DEC},
+    {0, "IDI_LEFTARROW", IDI_LEFTARROW},
+    {0, "IDI_INC2", IDI_INC2},
+    {0, "IDI_INC", IDI_INC},
+    {0, "IDI_DEC2", IDI_DEC2},
+    {0, "IDI_ROTATE", IDI_ROTATE},
+    {1, "IDI_DEC2", IDI_DEC2},
+    {1, "IDI_DEC", IDI_DEC},
+    {1, "IDI_INC", IDI_INC},
+    {2, "IDI_DEC", IDI_DEC},
+    {3, "IDI_INC2", IDI_INC2},
+    {4, "IDI_INC", IDI_INC},
+    {5, "IDI_DEC", IDI_DEC},
     {6, "IDI_RIGHTARROW", IDI_RIGHTARROW},
 };
 
@@ -328,15 +336,24 @@ bool CMenuBar::IsShown(int id)
 bool CMenuBar::HasUsableButton(int position)
 {
     switch (position) {
-    case 0: return IsEnabledButton(1002) || IsShown(1010) || IsShown(1014);
-    case 1: return IsShown(1003) || IsShown(1011) || IsShown(1015);
-    case 2: return IsShown(1004) || IsShown(1012) || IsShown(1018) || IsShown(1016);
-    case 3: return IsShown(1005) || IsShown(1013) || IsShown(1019) || IsShown(1017);
-    case 4: return IsShown(1006);
-    case 5: return IsEnabledButton(1007);
-    case 6: return IsShown(1008) || IsShown(1021);
-    case 7: return IsEnabledButton(1009) || IsShown(1022);
-    default: return false;
+    case 0:
+        return IsEnabledButton(1002) || IsShown(1010) || IsShown(1014);
+    case 1:
+        return IsShown(1003) || IsShown(1011) || IsShown(1015);
+    case 2:
+        return IsShown(1004) || IsShown(1012) || IsShown(1018) || IsShown(1016);
+    case 3:
+        return IsShown(1005) || IsShown(1013) || IsShown(1019) || IsShown(1017);
+    case 4:
+        return IsShown(1006);
+    case 5:
+        return IsEnabledButton(1007);
+    case 6:
+        return IsShown(1008) || IsShown(1021);
+    case 7:
+        return IsEnabledButton(1009) || IsShown(1022);
+    default:
+        return false;
     }
 }
 
@@ -402,10 +419,14 @@ bool CMenuBar::IsHoldButton(const CMenuButton& button)
     const auto is = [&](const char* text) { return caption == text; };
     const auto isText = [&](const char* key) { return caption == GetText(key); };
     switch (id) {
-    case 1002: return isText("CHAMBER1") || is("IDI_INC2");
-    case 1003: return isText("CHAMBER2") || is("IDI_DEC2") || is("IDI_INC");
-    case 1004: return isText("CHAMBER3") || is("IDI_INC") || is("IDI_DEC");
-    default: return isText("CHAMBER4") || is("IDI_DEC");
+    case 1002:
+        return isText("CHAMBER1") || is("IDI_INC2");
+    case 1003:
+        return isText("CHAMBER2") || is("IDI_DEC2") || is("IDI_INC");
+    case 1004:
+        return isText("CHAMBER3") || is("IDI_INC") || is("IDI_DEC");
+    default:
+        return isText("CHAMBER4") || is("IDI_DEC");
     }
 }
 

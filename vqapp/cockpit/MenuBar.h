@@ -20,7 +20,11 @@ class CMenuBar;
 class CMenuButton : public CButton {
 public:
     CMenuButton();
-    void Bind(CMenuBar* bar, int position) { m_bar = bar; m_position = position; }
+    void Bind(CMenuBar* bar, int position)
+    {
+        m_bar = bar;
+        m_position = position;
+    }
     int Position() const { return m_position; }
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
 

@@ -19,10 +19,8 @@ constexpr COLORREF kBarIconFill = RGB(255, 255, 255);
 class BarIconCanvas {
 public:
     BarIconCanvas()
-        : m_dc(CreateCompatibleDC(nullptr)),
-          m_bitmap(CreateBitmap(kMenuBarIconSize, kMenuBarIconSize, 1, 32, nullptr)),
-          m_ink(CreateSolidBrush(kBarIconInk)),
-          m_fill(CreateSolidBrush(kBarIconFill))
+        : m_dc(CreateCompatibleDC(nullptr)), m_bitmap(CreateBitmap(kMenuBarIconSize, kMenuBarIconSize, 1, 32, nullptr)),
+          m_ink(CreateSolidBrush(kBarIconInk)), m_fill(CreateSolidBrush(kBarIconFill))
     {
         m_oldBitmap = SelectObject(m_dc, m_bitmap);
         const RECT all{0, 0, kMenuBarIconSize, kMenuBarIconSize};
@@ -145,11 +143,13 @@ constexpr BarIconRow kBarIcons[] = {
     {IDI_NEXT, [](BarIconCanvas& c) { c.Shape(kBarIconRightArrow, true); }},
     {IDI_INC, [](BarIconCanvas& c) { c.Sign(16, 11, true); }},
     {IDI_DEC, [](BarIconCanvas& c) { c.Sign(16, 11, false); }},
-    {IDI_INC2, [](BarIconCanvas& c) {
+    {IDI_INC2,
+     [](BarIconCanvas& c) {
          c.Sign(9, 5, true);
          c.Sign(23, 5, true);
      }},
-    {IDI_DEC2, [](BarIconCanvas& c) {
+    {IDI_DEC2,
+     [](BarIconCanvas& c) {
          c.Sign(9, 5, false);
          c.Sign(23, 5, false);
      }},

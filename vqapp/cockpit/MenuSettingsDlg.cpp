@@ -38,9 +38,14 @@ BOOL CMenuSettingsDlg::OnInitDialog()
     const struct {
         int id;
         const char* key;
-    } texts[] = {{1107, "MENUBAR_HINT"}, {kHideUnused, "HIDE_UNUSED_BUTTONS"}, {kShowKeyCode, "SHOW_FKEY_CODE"},
-                 {kEightButtons, "8BUTTONS"}, {kEightButtons + 1, "10BUTTONS"}, {kF1ToF8, "F1F8"},
-                 {kF1ToF8 + 1, "F2F9"}, {1106, "MENU_START_POINT"}};
+    } texts[] = {{1107, "MENUBAR_HINT"},
+                 {kHideUnused, "HIDE_UNUSED_BUTTONS"},
+                 {kShowKeyCode, "SHOW_FKEY_CODE"},
+                 {kEightButtons, "8BUTTONS"},
+                 {kEightButtons + 1, "10BUTTONS"},
+                 {kF1ToF8, "F1F8"},
+                 {kF1ToF8 + 1, "F2F9"},
+                 {1106, "MENU_START_POINT"}};
     for (const auto& text : texts)
         SetDlgItemText(text.id, GetText(text.key).GetString());
     for (const char* entry : {"START_MENU_MAIN", "START_MENU_FUNCTIONS"})
@@ -84,11 +89,21 @@ void CMenuSettingsDlg::ToggleRow()
         return;
     UpdateData(TRUE);
     switch (m_row) {
-    case 0: m_hideUnusedButtons = !m_hideUnusedButtons; break;
-    case 1: m_showKeyCode = !m_showKeyCode; break;
-    case 2: m_tenButtons = m_tenButtons == 1 ? 0 : 1; break;
-    case 3: m_keysF2ToF9 = m_keysF2ToF9 == 1 ? 0 : 1; break;
-    default: m_startMenu = m_startMenu == 1 ? 0 : 1; break;
+    case 0:
+        m_hideUnusedButtons = !m_hideUnusedButtons;
+        break;
+    case 1:
+        m_showKeyCode = !m_showKeyCode;
+        break;
+    case 2:
+        m_tenButtons = m_tenButtons == 1 ? 0 : 1;
+        break;
+    case 3:
+        m_keysF2ToF9 = m_keysF2ToF9 == 1 ? 0 : 1;
+        break;
+    default:
+        m_startMenu = m_startMenu == 1 ? 0 : 1;
+        break;
     }
     UpdateData(FALSE);
 }

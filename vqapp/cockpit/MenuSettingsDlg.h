@@ -15,7 +15,7 @@ public:
     static constexpr int kEightButtons = 1101;  // 1102 ten
     static constexpr int kF1ToF8 = 1103;        // 1104 F2 to F9
     static constexpr int kStartMenu = 1105;
-    static constexpr int kFirstMarker = 1067;   // 1067 to 1071, one per row
+    static constexpr int kFirstMarker = 1067;  // 1067 to 1071, one per row
 
     explicit CMenuSettingsDlg(CWnd* parent = nullptr);
     static void RegisterTemplate();
@@ -31,7 +31,7 @@ public:
     int m_showKeyCode = 1;
     int m_tenButtons = 0;
     int m_keysF2ToF9 = 0;
-    int m_startMenu = 0;   // combo entry: 0 main menu, 1 functions menu
+    int m_startMenu = 0;  // combo entry: 0 main menu, 1 functions menu
     int CurrentRow() const { return m_row; }
 
 protected:

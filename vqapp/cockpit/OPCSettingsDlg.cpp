@@ -14,7 +14,7 @@ constexpr int kOpcServerLabel = 1169;
 constexpr int kOpcItemDefinitionLabel = 1170;
 constexpr int kOpcItemLabel = 1171;
 constexpr int kOpcItemTypeLabel = 1172;
-constexpr int kOpcFocusBase = 1159;  // a field's control id less this is its mark
+constexpr int kOpcFocusBase = 1159;   // a field's control id less this is its mark
 constexpr int kOpcMarkerBase = 1066;  // marker of mark k: 1066 + k
 constexpr int kOpcMarkerSide = 16;
 constexpr COLORREF kOpcMarkerInk = RGB(0, 0, 160);
@@ -25,11 +25,8 @@ struct OpcLabelText {
     const char* key;
 };
 constexpr OpcLabelText kOpcLabelTexts[] = {
-    {kOpcServerLabel, "OPC_SERVER_NAME"},
-    {kOpcItemDefinitionLabel, "OPC_ITEM_DEFINITION"},
-    {kOpcItemLabel, "OPC_ITEM"},
-    {kOpcItemTypeLabel, "OPC_ITEM_TYPE"},
-    {COPCSettingsDlg::kMapAccNc, "MAP_ACC_NC"},
+    {kOpcServerLabel, "OPC_SERVER_NAME"}, {kOpcItemDefinitionLabel, "OPC_ITEM_DEFINITION"}, {kOpcItemLabel, "OPC_ITEM"},
+    {kOpcItemTypeLabel, "OPC_ITEM_TYPE"}, {COPCSettingsDlg::kMapAccNc, "MAP_ACC_NC"},
 };
 
 // The field marker: a solid triangle pointing right, the rest see-through.
@@ -264,24 +261,39 @@ void COPCSettingsDlg::StepType(int step)
 void COPCSettingsDlg::Up()
 {
     switch (m_nMark) {
-    case 1: FocusAndSelect(kServerName); break;
-    case 2: StepItem(1); break;
-    case 3: FocusAndSelect(kItemPath); break;
-    case 4: StepType(1); break;
+    case 1:
+        FocusAndSelect(kServerName);
+        break;
+    case 2:
+        StepItem(1);
+        break;
+    case 3:
+        FocusAndSelect(kItemPath);
+        break;
+    case 4:
+        StepType(1);
+        break;
     case 5:
         CheckDlgButton(kMapAccNc, IsDlgButtonChecked(kMapAccNc) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
         OnMapAccNcClicked();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void COPCSettingsDlg::Down()
 {
     switch (m_nMark) {
-    case 2: StepItem(-1); break;
-    case 4: StepType(-1); break;
-    default: Up(); break;  // the edits and the check box answer both keys alike
+    case 2:
+        StepItem(-1);
+        break;
+    case 4:
+        StepType(-1);
+        break;
+    default:
+        Up();
+        break;  // the edits and the check box answer both keys alike
     }
 }
 
@@ -327,7 +339,8 @@ BOOL COPCSettingsDlg::PreTranslateMessage(MSG* msg)
             field->SetFocus();
         return TRUE;
     case VK_RETURN:
-    case VK_ESCAPE: return TRUE;  // the page never closes itself
+    case VK_ESCAPE:
+        return TRUE;  // the page never closes itself
     case VK_F3:
     case VK_F4:
     case VK_F5:
@@ -337,7 +350,8 @@ BOOL COPCSettingsDlg::PreTranslateMessage(MSG* msg)
         if (CWnd* main = AfxGetMainWnd())
             main->PreTranslateMessage(msg);
         return TRUE;
-    default: break;
+    default:
+        break;
     }
     return CDialog::PreTranslateMessage(msg);
 }

@@ -116,12 +116,18 @@ bool WriteProgramSettings(const char* iniPath, const ProgramSettings& settings)
     text(CockpitIni::kVersion.section, CockpitIni::kVersion.key, CockpitIni::kVersion.defaultValue);
     for (const ProgramIniEntry& entry : kProgramIniEntries) {
         switch (entry.kind) {
-        case IniKind::kNumber: number(entry.section, entry.key, settings.*entry.number); break;
-        case IniKind::kText: text(entry.section, entry.key, settings.*entry.text); break;
+        case IniKind::kNumber:
+            number(entry.section, entry.key, settings.*entry.number);
+            break;
+        case IniKind::kText:
+            text(entry.section, entry.key, settings.*entry.text);
+            break;
         case IniKind::kCommunication:
             number(entry.section, entry.key, EncodeCommunicationSelected(settings));
             break;
-        case IniKind::kPcAddress: number(entry.section, entry.key, settings.pcAddress); break;
+        case IniKind::kPcAddress:
+            number(entry.section, entry.key, settings.pcAddress);
+            break;
         }
     }
     return ok;

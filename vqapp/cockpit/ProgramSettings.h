@@ -23,7 +23,7 @@ struct ProgramSettings {
     int useOpcLanguage = CockpitIni::DefaultNumber(CockpitIni::kUseOpcLanguage);
     int pcAddress = CockpitIni::DefaultNumber(CockpitIni::kPcAddress);  // 100 to 109
     int secondChannelUsed = 0;  // the three channel members code "Communication, Selected" 0
-    int medium1 = 0;  // 0 serial, 1 TCP, -1 none
+    int medium1 = 0;            // 0 serial, 1 TCP, -1 none
     int medium2 = 0;
     CString portNumber = CockpitIni::kPortNumber.defaultValue;
     CString baudRate = CockpitIni::kBaudRate.defaultValue;
@@ -51,8 +51,8 @@ struct MenuBarIniSettings {
 struct ProgramIniEntry : CockpitIni::Key {
     enum class Kind { kNumber, kText, kCommunication, kPcAddress };
     Kind kind;
-    int ProgramSettings::*number = nullptr;     // kNumber
-    CString ProgramSettings::*text = nullptr;   // kText
+    int ProgramSettings::*number = nullptr;    // kNumber
+    CString ProgramSettings::*text = nullptr;  // kText
 };
 // The entries written by the program (Version excepted), in the series start-up file's order.
 extern const ProgramIniEntry kProgramIniEntries[19];

@@ -141,8 +141,8 @@ void CRightsSettingsDlg::ShowPicture(int mark)
 void CRightsSettingsDlg::ShowControls()
 {
     const int nc = m_useNcRights ? SW_HIDE : SW_SHOW;
-    for (int id : {kAskForPassword, kLevelHeading, kSeparator, kFirstLevel, kFirstLevel + 1, kFirstLevel + 2,
-                   kFirstLevel + 3}) {
+    for (int id :
+         {kAskForPassword, kLevelHeading, kSeparator, kFirstLevel, kFirstLevel + 1, kFirstLevel + 2, kFirstLevel + 3}) {
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(nc);
     }
@@ -202,7 +202,7 @@ void CRightsSettingsDlg::Down()
 void CRightsSettingsDlg::Jump(int forward)
 {
     if (!m_useNcRights) {
-        static constexpr int kForward[4] = {1, 2, 3, 1};   // by mark: 0 (unused), 1, 2, 3
+        static constexpr int kForward[4] = {1, 2, 3, 1};  // by mark: 0 (unused), 1, 2, 3
         static constexpr int kBackward[4] = {1, 3, 1, 2};
         m_jumpMark = forward ? kForward[m_jumpMark] : kBackward[m_jumpMark];
         ShowPicture(m_jumpMark);

@@ -107,9 +107,8 @@ short CTarvos::ImportSeriesStartup(LPCTSTR strFileName, short dbImport, short* m
                                    long numberOfModules)
 {
     short result = 0;
-    InvokeHelper(kDispImportSeriesStartup, DISPATCH_METHOD, VT_I2, &result,
-                 Params(VTS_BSTR VTS_I2 VTS_PI2 VTS_I4), strFileName, dbImport, moduleConfiguration,
-                 static_cast<LONG>(numberOfModules));
+    InvokeHelper(kDispImportSeriesStartup, DISPATCH_METHOD, VT_I2, &result, Params(VTS_BSTR VTS_I2 VTS_PI2 VTS_I4),
+                 strFileName, dbImport, moduleConfiguration, static_cast<LONG>(numberOfModules));
     return result;
 }
 

@@ -44,7 +44,8 @@ void CTreeCtrlEx::SetCheck(HTREEITEM item, int mode)
         else if (index == kLocked)
             next = kPartlyTicked;
         break;
-    default: break;
+    default:
+        break;
     }
     SetStateIndex(item, next);
     if (next < kUnticked || next > kLocked)
@@ -53,7 +54,8 @@ void CTreeCtrlEx::SetCheck(HTREEITEM item, int mode)
         const UINT own = GetStateIndex(parent);
         if (own == kNoBox || own == kLocked)
             continue;
-        SetStateIndex(parent, AllChildrenTicked(parent) ? kTicked : (NoChildTicked(parent) ? kUnticked : kPartlyTicked));
+        SetStateIndex(parent,
+                      AllChildrenTicked(parent) ? kTicked : (NoChildTicked(parent) ? kUnticked : kPartlyTicked));
     }
 }
 

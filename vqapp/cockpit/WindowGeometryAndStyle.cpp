@@ -94,20 +94,30 @@ void WindowGeometryAndStyle::calculateGeometry(const RECT& work, SIZE screen, bo
             switch (g.anchor) {
             case AnchorCenter:
             case AnchorTop:
-            case AnchorBottom: left = work.left + (Width(work) - width) / 2 + g.x; break;
+            case AnchorBottom:
+                left = work.left + (Width(work) - width) / 2 + g.x;
+                break;
             case AnchorTopRight:
             case AnchorRight:
-            case AnchorBottomRight: left = work.right - width + g.x; break;
-            default: break;
+            case AnchorBottomRight:
+                left = work.right - width + g.x;
+                break;
+            default:
+                break;
             }
             switch (g.anchor) {
             case AnchorCenter:
             case AnchorRight:
-            case AnchorLeft: top = work.top + (Height(work) - height) / 2 + g.y; break;
+            case AnchorLeft:
+                top = work.top + (Height(work) - height) / 2 + g.y;
+                break;
             case AnchorBottomRight:
             case AnchorBottom:
-            case AnchorBottomLeft: top = work.bottom - height + g.y; break;
-            default: break;
+            case AnchorBottomLeft:
+                top = work.bottom - height + g.y;
+                break;
+            default:
+                break;
             }
             MoveTo(m_rect, left, top);
             COCKPIT_LOG(LOGLEVEL_DEBUG, "anchor: %s (=> rect=%s)", CommandLineOptions::anchorName(g.anchor),

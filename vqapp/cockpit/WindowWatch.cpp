@@ -103,7 +103,8 @@ void CWindowWatch::Tick()
         else
             HideOrQuit(2);
     } else if (m_options.m_autohideMode == 1) {
-        if (WindowLookup::IsForegroundTitle(front, "maschine") || WindowLookup::IsForegroundTitle(front, kViewerTitle) ||
+        if (WindowLookup::IsForegroundTitle(front, "maschine") ||
+            WindowLookup::IsForegroundTitle(front, kViewerTitle) ||
             WindowLookup::IsForegroundTitle(front, kCockpitTitle) ||
             WindowLookup::IsForegroundTitle(front, diagnosisTitle.GetString()))
             Show();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kImportBoxSize = 16;  // pixels of one picture
+constexpr int kImportBoxSize = 16;               // pixels of one picture
 constexpr uint32_t kImportBoxWhite = 0xFFFFFFu;  // see-through
 constexpr uint32_t kImportBoxBlack = 0x000000u;
 constexpr uint32_t kImportBoxGrey = 0x808080u;
@@ -147,8 +147,8 @@ void CXMLImportDlg::AddModule(const char* label, int sameType)
     const HTREEITEM item = m_tree.InsertItem(label ? label : "", m_modulesItem);
     if (!sameType)
         m_tree.SetStateIndex(item, CTreeCtrlEx::kLocked);
-    m_tree.SetStateIndex(m_modulesItem, m_tree.AllChildrenUnavailable(m_modulesItem) ? CTreeCtrlEx::kLocked
-                                                                                    : CTreeCtrlEx::kUnticked);
+    m_tree.SetStateIndex(m_modulesItem,
+                         m_tree.AllChildrenUnavailable(m_modulesItem) ? CTreeCtrlEx::kLocked : CTreeCtrlEx::kUnticked);
     m_tree.Expand(m_modulesItem, TVE_EXPAND);
 }
 

@@ -5,8 +5,8 @@
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 BEGIN_MESSAGE_MAP(CChangePwdDlg, CDialog)
-    ON_EN_SETFOCUS(CChangePwdDlg::kNewPasswordEdit, OnSetFocusNewPassword)
-    ON_EN_SETFOCUS(CChangePwdDlg::kConfirmationEdit, OnSetFocusConfirmation)
+ON_EN_SETFOCUS(CChangePwdDlg::kNewPasswordEdit, OnSetFocusNewPassword)
+ON_EN_SETFOCUS(CChangePwdDlg::kConfirmationEdit, OnSetFocusConfirmation)
 END_MESSAGE_MAP()
 
 CChangePwdDlg::CChangePwdDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}

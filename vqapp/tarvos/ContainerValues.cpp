@@ -12,7 +12,7 @@ namespace {
 // Swedish, which the NC's numbers leave without a name, has its own.
 struct ContainerValuesCode {
     const char* code;
-    int ncLanguage;      // -1: `name` instead
+    int ncLanguage;  // -1: `name` instead
     const char* name;
 };
 constexpr ContainerValuesCode kContainerValuesCodes[] = {

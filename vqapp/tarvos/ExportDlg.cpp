@@ -10,8 +10,8 @@ constexpr char kExportNoDataRate[] = "---";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CExportDlg, CDialog)
-    ON_BN_CLICKED(CExportDlg::kMethod1Radio, OnMethod)
-    ON_BN_CLICKED(CExportDlg::kMethod2Radio, OnMethod)
+ON_BN_CLICKED(CExportDlg::kMethod1Radio, OnMethod)
+ON_BN_CLICKED(CExportDlg::kMethod2Radio, OnMethod)
 END_MESSAGE_MAP()
 
 CExportDlg::CExportDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
@@ -36,7 +36,8 @@ platform::DialogTemplate CExportDlg::MakeTemplate()
     dialog.items.push_back(DialogItem::Control("", -1, "Static", SS_ETCHEDHORZ, 7, 104, 226, 1));
     dialog.items.push_back(DialogItem::AutoRadioButton("", kMethod1Radio, 14, 112, 130, 10, WS_GROUP | WS_TABSTOP));
     dialog.items.push_back(DialogItem::AutoRadioButton("", kMethod2Radio, 14, 128, 130, 10));
-    dialog.items.push_back(DialogItem::ComboBox(kDataRateCombo, 150, 126, 80, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+    dialog.items.push_back(
+        DialogItem::ComboBox(kDataRateCombo, 150, 126, 80, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
     dialog.items.push_back(DialogItem::Control("", -1, "Static", SS_ETCHEDHORZ, 7, 146, 226, 1));
     dialog.items.push_back(DialogItem::DefPushButton("", IDOK, 240, 7, 50, 14));
     dialog.items.push_back(DialogItem::PushButton("", IDCANCEL, 240, 25, 50, 14));

@@ -17,10 +17,10 @@ constexpr int kHelpEmissionNumbers[] = {1,  2,  3,  5,  6,  7,  8,  9,  10, 11, 
 struct HelpTopicRow {
     DWORD first;
     DWORD last;
-    const char* topic;      // the topic, or what stands before its three-digit number ("A")
-    const char* suffix;     // what follows the number (".htm"); null for a topic without number
-    int number;             // the number of `first` (the list's entry with `numbers`); -1 for a fixed topic
-    const int* numbers;     // the numbers in code order; null: consecutive from `number`
+    const char* topic;   // the topic, or what stands before its three-digit number ("A")
+    const char* suffix;  // what follows the number (".htm"); null for a topic without number
+    int number;          // the number of `first` (the list's entry with `numbers`); -1 for a fixed topic
+    const int* numbers;  // the numbers in code order; null: consecutive from `number`
 };
 
 constexpr HelpTopicRow kHelpTopicRows[] = {

@@ -41,9 +41,9 @@ void loadIOSettings(const char* iniPath, CIOSettings& settings)
     const int pcAddress = ReadNumber(iniPath, kPcAddress);
     if (pcAddress < kFirstPcAddress || pcAddress > kLastPcAddress) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning,
-                   "PC address must be in range [100, ..., 109] but \"%d\" provided (in cockpit.ini) => falling "
-                   "back to pc address 100",
-                   pcAddress);
+                        "PC address must be in range [100, ..., 109] but \"%d\" provided (in cockpit.ini) => falling "
+                        "back to pc address 100",
+                        pcAddress);
         settings.pcAddress = kFirstPcAddress;
     } else {
         settings.pcAddress = pcAddress;

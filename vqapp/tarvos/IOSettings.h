@@ -23,9 +23,9 @@ inline constexpr int kLastPcAddress = 109;
 
 struct CChannelSettings {
     int medium = kMediumNone;
-    int comPort = 1;        // COM port number (COM1 = 1)
+    int comPort = 1;  // COM port number (COM1 = 1)
     int tcpPort = 8000;
-    CString ipAddress;      // dotted IPv4 text
+    CString ipAddress;  // dotted IPv4 text
     int baudRateCode = kBaudCode57600;
 };
 

@@ -19,7 +19,7 @@ CInterfaceCallLog::CInterfaceCallLog(const char* method, const char* argumentFor
     }
     TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s(%s) called", method, arguments.GetString());
     ::Tarvos::g_pLogTarvos->LogStartBlock(kTarvosLogSource, static_cast<DWORD>(__LINE__), m_function.GetString(),
-                                kTarvosInterface.bit, kTarvosInterface.name);
+                                          kTarvosInterface.bit, kTarvosInterface.name);
     m_blockOpen = true;
 }
 
@@ -36,8 +36,8 @@ DWORD CInterfaceCallLog::EndBlock()
     CLogComponent* const component = ::Tarvos::g_pLogTarvos;
     if (component == nullptr)
         return 0;
-    component->LogEndBlock(kTarvosLogSource, static_cast<DWORD>(__LINE__), m_function.GetString(),
-                           kTarvosInterface.bit, kTarvosInterface.name);
+    component->LogEndBlock(kTarvosLogSource, static_cast<DWORD>(__LINE__), m_function.GetString(), kTarvosInterface.bit,
+                           kTarvosInterface.name);
     return component->LogGetLastBlockDuration();
 }
 
@@ -45,7 +45,7 @@ long CInterfaceCallLog::Returns(long result)
 {
     const DWORD duration = EndBlock();
     TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns: %ld [%ums]", m_method, result,
-               static_cast<unsigned>(duration));
+                    static_cast<unsigned>(duration));
     return result;
 }
 
@@ -68,12 +68,12 @@ void CInterfaceCallLog::ReturnsNothing()
 {
     const DWORD duration = EndBlock();
     TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns [%ums]", m_method,
-               static_cast<unsigned>(duration));
+                    static_cast<unsigned>(duration));
 }
 
 void CInterfaceCallLog::ReturnsText(const char* text)
 {
     const DWORD duration = EndBlock();
     TARVOS_CTRL_LOG(m_function.GetString(), kTarvosInterface, "%s() returns: %s [%ums]", m_method,
-               text != nullptr ? text : "", static_cast<unsigned>(duration));
+                    text != nullptr ? text : "", static_cast<unsigned>(duration));
 }

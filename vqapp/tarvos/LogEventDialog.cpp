@@ -16,11 +16,11 @@ constexpr char kLogDialogOpenPrefix[] = "Open ";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLogEventDialog, CDialog)
-    ON_BN_CLICKED(CLogEventDialog::kAutoHideId, OnAutoHideClicked)
-    ON_BN_CLICKED(CLogEventDialog::kAutoShowId, OnAutoShowClicked)
-    ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
-    ON_MESSAGE(WM_TIMER, OnTimerMessage)
-    ON_WM_DESTROY()
+ON_BN_CLICKED(CLogEventDialog::kAutoHideId, OnAutoHideClicked)
+ON_BN_CLICKED(CLogEventDialog::kAutoShowId, OnAutoShowClicked)
+ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
+ON_MESSAGE(WM_TIMER, OnTimerMessage)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 void CLogEventDialog::RegisterTemplate()
@@ -40,7 +40,8 @@ void CLogEventDialog::RegisterTemplate()
         platform::DialogItem::RText("Start nodesetup", kDeviceConfiguratorLinkId, 186, 120, 126, 8, SS_NOTIFY));
     dialog.items.push_back(
         platform::DialogItem::RText("Start relaysetup", kProxyConfiguratorLinkId, 186, 132, 126, 8, SS_NOTIFY));
-    dialog.items.push_back(platform::DialogItem::RText(kLogDialogOpenPrefix, kLogFileLinkId, 186, 144, 126, 8, SS_NOTIFY));
+    dialog.items.push_back(
+        platform::DialogItem::RText(kLogDialogOpenPrefix, kLogFileLinkId, 186, 144, 126, 8, SS_NOTIFY));
     dialog.items.push_back(platform::DialogItem::DefPushButton("OK", IDOK, 264, 158, 50, 14));
     platform::RegisterDialogTemplate(kTemplateId, dialog);
 }

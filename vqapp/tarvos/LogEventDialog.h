@@ -81,10 +81,10 @@ private:
     CZRStcHyperLink m_linkDeviceConfigurator;
     CZRStcHyperLink m_linkProxyConfigurator;
     CZRStcHyperLink m_linkLogFile;
-    int m_nAutoHide = 1;                                // check box 309
-    int m_nAutoShow = 1;                                // check box 310
+    int m_nAutoHide = 1;  // check box 309
+    int m_nAutoShow = 1;  // check box 310
     int m_bNoCountdown = 0;
-    CWnd* m_pRepaintWnd = nullptr;                      // not owned
-    CLogEventElementList* m_pLogEventList = nullptr;    // the handler's; not owned
-    int m_nTicks = 0;                                   // ticks since the countdown started
+    CWnd* m_pRepaintWnd = nullptr;                    // not owned
+    CLogEventElementList* m_pLogEventList = nullptr;  // the handler's; not owned
+    int m_nTicks = 0;                                 // ticks since the countdown started
 };

@@ -31,14 +31,12 @@ void LogEventCheckFailed(DWORD line, const char* function, const char* expressio
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLogEventHandler, Base::CMessageWnd)
-    ON_MESSAGE(CLogEventHandler::kDisplayMessage, OnDisplayLogEvents)
+ON_MESSAGE(CLogEventHandler::kDisplayMessage, OnDisplayLogEvents)
 END_MESSAGE_MAP()
 
 CLogEventHandler::CLogEventHandler()
-    : m_pDialog(std::make_unique<CLogEventDialog>()),
-      m_nDoAutoHide(ReadSwitch(kAutoHide)),
-      m_nDoAutoShow(ReadSwitch(kAutoShow)),
-      m_pList(std::make_unique<CLogEventElementList>())
+    : m_pDialog(std::make_unique<CLogEventDialog>()), m_nDoAutoHide(ReadSwitch(kAutoHide)),
+      m_nDoAutoShow(ReadSwitch(kAutoShow)), m_pList(std::make_unique<CLogEventElementList>())
 {
     if (CLogComponent* log = ::Tarvos::g_pLogTarvos)
         log->SetLogInterface(this);

@@ -58,6 +58,6 @@ public:
     bool WantsBlocksOf(int address) const { return (ChannelMask(address) & 1) != 0; }
 
 private:
-    CMeasurementBlock m_block;  // the last measurement block
+    CMeasurementBlock m_block;                     // the last measurement block
     int m_channelMasks[kMeasurementModules] = {};  // by address
 };

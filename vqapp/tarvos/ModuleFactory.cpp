@@ -19,7 +19,8 @@ constexpr int kFirstRemoteController = 110;
 // The constructor of module class T behind the table's one signature; every class takes the
 // control, address, label and screen and reads nothing of the identification record.
 template <class T>
-CModule* MakeFactoryModule(CWnd* control, int address, const CString& label, int page, const CModuleIdentification& /*id*/)
+CModule* MakeFactoryModule(CWnd* control, int address, const CString& label, int page,
+                           const CModuleIdentification& /*id*/)
 {
     return new T(control, address, label, page);
 }

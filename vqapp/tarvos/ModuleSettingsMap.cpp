@@ -20,7 +20,7 @@ struct SettingsBalancerRow {
 };
 
 constexpr SettingsBalancerRow kSettingsBalancerRows[] = {
-    {1, 2, 1, 0xFF, false},   {2, 3, 2, 0xFFFF, false},  {3, 5, 1, 0xFF, false},   {4, 6, 2, 0xFFFF, false},
+    {1, 2, 1, 0xFF, false},   {2, 3, 2, 0xFFFF, false},  {3, 5, 1, 0xFF, false},    {4, 6, 2, 0xFFFF, false},
     {5, 8, 2, 0xFFFF, false}, {6, 10, 2, 0xFFFF, false}, {7, 12, 2, 0xFFFF, false}, {8, 14, 1, 0x0F, false},
     {9, 15, 1, 0xFF, false},  {10, 16, 1, 0xFF, false},  {11, 17, 1, 0x0F, false},  {12, 18, 2, 0xFFFF, false},
     {13, 20, 1, 0xFF, false}, {14, 21, 1, 0xFF, false},  {15, 22, 1, 0xFF, false},  {16, 23, 1, 0xFF, true},
@@ -39,7 +39,7 @@ struct SettingsAeField {
     int mask;
 };
 constexpr SettingsAeField kSettingsAeFields[] = {{0, 1}, {1, 3}, {3, 3}, {5, 1}, {6, 1}};
-constexpr int kSettingsAeConfiguration = 1;   // the configuration byte is S1, telegram byte 2
+constexpr int kSettingsAeConfiguration = 1;        // the configuration byte is S1, telegram byte 2
 constexpr long kSettingsAeFirstByteParameter = 6;  // 6 to 21: telegram byte p - 3
 constexpr long kSettingsAeLastParameter = 21;
 

@@ -14,8 +14,8 @@
 namespace {
 
 // By the NC's language numbers (its own order, not the language library's).
-constexpr const char* kNcLanguageNames[] = {"Deutsch",   "English", "Francais", "Italiano", "Espanol",
-                                            "Cesky",     "Português", "Türkçe", "Magyar",   "Româna"};
+constexpr const char* kNcLanguageNames[] = {"Deutsch", "English",   "Francais", "Italiano", "Espanol",
+                                            "Cesky",   "Português", "Türkçe",   "Magyar",   "Româna"};
 
 }  // namespace
 

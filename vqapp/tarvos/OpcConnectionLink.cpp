@@ -46,8 +46,8 @@ std::unique_ptr<Item> LinkMakeItem(COpcUIControlInterface& owner, const char* ca
 
 void LinkReportImpossible(const char* function)
 {
-    Base::ReportFailedCheck(::Tarvos::g_pLogTarvos, __FILE__, static_cast<DWORD>(__LINE__), function, "FALSE",
-                            nullptr, false, "%s", "impossible");
+    Base::ReportFailedCheck(::Tarvos::g_pLogTarvos, __FILE__, static_cast<DWORD>(__LINE__), function, "FALSE", nullptr,
+                            false, "%s", "impossible");
 }
 
 }  // namespace
@@ -142,4 +142,7 @@ int COpcConnectionLink::ConnectLanguage()
     return ConnectSelectedServer();
 }
 
-void COpcConnectionLink::DeleteLanguage() { m_pLanguage.reset(); }
+void COpcConnectionLink::DeleteLanguage()
+{
+    m_pLanguage.reset();
+}

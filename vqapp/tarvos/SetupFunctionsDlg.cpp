@@ -31,8 +31,8 @@ const char* const kAccessTexts[] = {"OBSERVER", "OPERATOR", "EXPERT", "ADMINISTR
 char* FunctionNameField(_MacroFN_& function, int language)
 {
     char* const fields[CSetupFunctionsDlg::kMaxLanguages] = {
-        function.Language1, function.Language2, function.Language3, function.Language4,
-        function.Language5, function.Language6, function.Language7, function.Language8,
+        function.Language1, function.Language2,  function.Language3,  function.Language4,
+        function.Language5, function.Language6,  function.Language7,  function.Language8,
         function.Language9, function.Language10, function.Language11, function.Language12};
     return fields[language];
 }
@@ -70,18 +70,18 @@ CString TrimmedLabel(const CModule& module)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSetupFunctionsDlg, CDialog)
-    ON_MESSAGE(kShowTableAgainMessage, OnShowTableAgain)
-    ON_NOTIFY(LVN_ITEMCHANGED, SetupFunctions::kFunctionList, OnItemChanged)
-    ON_NOTIFY(NM_CLICK, SetupFunctions::kFunctionList, OnListClick)
-    ON_CONTROL_RANGE(BN_CLICKED, SetupFunctions::kFirstLanguageButton, SetupFunctions::kLastLanguageButton, OnLanguage)
-    ON_CBN_SELCHANGE(SetupFunctions::kModuleList, OnModuleChosen)
-    ON_CBN_SELCHANGE(SetupFunctions::kSpecialList, OnSpecialChosen)
-    ON_EN_CHANGE(SetupFunctions::kNameEdit, OnNameChanged)
-    ON_BN_CLICKED(SetupFunctions::kNewButton, OnNew)
-    ON_BN_CLICKED(SetupFunctions::kAddButton, OnAdd)
-    ON_BN_CLICKED(SetupFunctions::kDeleteButton, OnDelete)
-    ON_BN_CLICKED(SetupFunctions::kUpButton, OnUp)
-    ON_BN_CLICKED(SetupFunctions::kDownButton, OnDown)
+ON_MESSAGE(kShowTableAgainMessage, OnShowTableAgain)
+ON_NOTIFY(LVN_ITEMCHANGED, SetupFunctions::kFunctionList, OnItemChanged)
+ON_NOTIFY(NM_CLICK, SetupFunctions::kFunctionList, OnListClick)
+ON_CONTROL_RANGE(BN_CLICKED, SetupFunctions::kFirstLanguageButton, SetupFunctions::kLastLanguageButton, OnLanguage)
+ON_CBN_SELCHANGE(SetupFunctions::kModuleList, OnModuleChosen)
+ON_CBN_SELCHANGE(SetupFunctions::kSpecialList, OnSpecialChosen)
+ON_EN_CHANGE(SetupFunctions::kNameEdit, OnNameChanged)
+ON_BN_CLICKED(SetupFunctions::kNewButton, OnNew)
+ON_BN_CLICKED(SetupFunctions::kAddButton, OnAdd)
+ON_BN_CLICKED(SetupFunctions::kDeleteButton, OnDelete)
+ON_BN_CLICKED(SetupFunctions::kUpButton, OnUp)
+ON_BN_CLICKED(SetupFunctions::kDownButton, OnDown)
 END_MESSAGE_MAP()
 
 CSetupFunctionsDlg::CSetupFunctionsDlg(const CModuleList* modules, CWnd* parent)
@@ -125,10 +125,11 @@ void CSetupFunctionsDlg::SubclassControls()
     m_specialList.SubclassDlgItem(kSpecialList, this);
     m_pageList.SubclassDlgItem(kPageList, this);
     m_accessList.SubclassDlgItem(kAccessList, this);
-    const std::pair<CButton*, std::pair<int, UINT>> buttons[] = {
-        {&m_upButton, {kUpButton, kUpIcon}},       {&m_downButton, {kDownButton, kDownIcon}},
-        {&m_newButton, {kNewButton, kNewIcon}},    {&m_addButton, {kAddButton, kAddIcon}},
-        {&m_deleteButton, {kDeleteButton, kDeleteIcon}}};
+    const std::pair<CButton*, std::pair<int, UINT>> buttons[] = {{&m_upButton, {kUpButton, kUpIcon}},
+                                                                 {&m_downButton, {kDownButton, kDownIcon}},
+                                                                 {&m_newButton, {kNewButton, kNewIcon}},
+                                                                 {&m_addButton, {kAddButton, kAddIcon}},
+                                                                 {&m_deleteButton, {kDeleteButton, kDeleteIcon}}};
     for (const auto& [button, ids] : buttons) {
         button->SubclassDlgItem(static_cast<UINT>(ids.first), this);
         button->SetIcon(::LoadIcon(nullptr, MAKEINTRESOURCE(ids.second)));
@@ -311,7 +312,8 @@ void CSetupFunctionsDlg::EnterNewFunctionState()
 
 void CSetupFunctionsDlg::EnableDefinition(BOOL enable)
 {
-    for (CWnd* control : std::initializer_list<CWnd*>{&m_moduleList, &m_specialList, &m_pageList, &m_setEdit, &m_accessList})
+    for (CWnd* control :
+         std::initializer_list<CWnd*>{&m_moduleList, &m_specialList, &m_pageList, &m_setEdit, &m_accessList})
         control->EnableWindow(enable);
 }
 
@@ -369,7 +371,8 @@ void CSetupFunctionsDlg::OnNameChanged()
 
 void CSetupFunctionsDlg::UpdateAddButton()
 {
-    const bool named = std::any_of(std::begin(m_names), std::end(m_names), [](const CString& n) { return !n.IsEmpty(); });
+    const bool named =
+        std::any_of(std::begin(m_names), std::end(m_names), [](const CString& n) { return !n.IsEmpty(); });
     m_addButton.EnableWindow(named && m_moduleList.GetCurSel() >= 0 && SelectedRow() < 0);
 }
 

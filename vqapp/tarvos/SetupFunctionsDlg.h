@@ -82,7 +82,7 @@ private:
     const CModule* FindModule(const CString& name) const;
     CString ChosenModuleName() const;
 
-    const CModuleList* m_pModules;  // the control's; not owned
+    const CModuleList* m_pModules;   // the control's; not owned
     _MacroFN_ m_function{};          // the function shown, or the one being built
     int m_nLanguages = 0;            // installed languages, at most kMaxLanguages
     CString m_names[kMaxLanguages];  // the names being edited, language 0 first

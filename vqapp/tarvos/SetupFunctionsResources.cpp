@@ -69,8 +69,12 @@ platform::ImageData SetupIconPicture(UINT id)
 {
     SetupIconCanvas canvas;
     switch (id) {
-    case kUpIcon: canvas.Arrow(3, 1, kSetupIconBlue); break;
-    case kDownIcon: canvas.Arrow(kIconSize - 4, -1, kSetupIconBlue); break;
+    case kUpIcon:
+        canvas.Arrow(3, 1, kSetupIconBlue);
+        break;
+    case kDownIcon:
+        canvas.Arrow(kIconSize - 4, -1, kSetupIconBlue);
+        break;
     case kAddIcon:
         canvas.Fill(4, 10, 19, 13, kSetupIconGreen);
         canvas.Fill(10, 4, 13, 19, kSetupIconGreen);
@@ -92,7 +96,8 @@ platform::ImageData SetupIconPicture(UINT id)
         canvas.Fill(13, 3, 13, 8, kSetupIconBlack);
         canvas.Fill(13, 8, 17, 8, kSetupIconBlack);
         break;
-    default: return platform::ImageData{};
+    default:
+        return platform::ImageData{};
     }
     return canvas.Image();
 }
@@ -118,8 +123,8 @@ platform::DialogTemplate MakeTemplate()
     // Three columns of four language buttons, the first of them opening the group.
     for (int k = 0; k <= kLastLanguageButton - kFirstLanguageButton; ++k) {
         const DWORD style = k == 0 ? WS_GROUP | WS_TABSTOP : 0u;
-        items.push_back(DialogItem::AutoRadioButton("", kFirstLanguageButton + k, 7 + (k % 3) * 67, 34 + (k / 3) * 11, 64,
-                                                    10, style));
+        items.push_back(DialogItem::AutoRadioButton("", kFirstLanguageButton + k, 7 + (k % 3) * 67, 34 + (k / 3) * 11,
+                                                    64, 10, style));
     }
     constexpr DWORD kDropDown = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     items.push_back(DialogItem::LText("", kModuleLabel, 7, 82, 98, 8, WS_GROUP));

@@ -18,8 +18,8 @@ class CSoftkeyEvents {
 public:
     virtual void ResetSoftkeyList() = 0;
     // `iconName` null for a key that shows its caption, else `caption` is empty.
-    virtual void AddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
-                            SHORT visible, SHORT enable, LONG eventId) = 0;
+    virtual void AddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position, SHORT visible,
+                            SHORT enable, LONG eventId) = 0;
     virtual void UpdateSoftkeyList() = 0;
 
 protected:

@@ -26,16 +26,16 @@ bool tryOpenSysConfigDb(const SysConfigOpener& open)
         if (open(kSysConfigDataSource) != -1) {
             if (attempt > 1)
                 TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Opened SysConfig.mdb successfully (total attempts %d)",
-                           attempt);
+                                attempt);
             return true;
         }
         if (attempt == kSysConfigOpenAttempts) {
             TARVOS_CTRL_LOG(kFunction, kTarvosError, "Could not open SysConfig.mdb (attempt %d of %d)", attempt,
-                       kSysConfigOpenAttempts);
+                            kSysConfigOpenAttempts);
             break;
         }
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "Could not open SysConfig.mdb (attempt %d of %d)", attempt,
-                   kSysConfigOpenAttempts);
+                        kSysConfigOpenAttempts);
         std::this_thread::sleep_for(wait);
         wait *= 2;
     }

@@ -72,42 +72,42 @@ private:
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_ERASEBKGND()
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-    ON_MESSAGE(WM_MODULESET, OnModuleSet)
-    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
-    ON_MESSAGE(WM_DEVICE_CONNECTION, OnConnect)
-    ON_MESSAGE(WM_SELECTMODULEPAGE, OnSelectModulePage)
-    ON_MESSAGE(WM_SETHELPCONTEXT, OnSetHelpContext)
-    ON_MESSAGE(WM_ADDRESSCONFLICT, OnAddressConflict)
-    ON_MESSAGE(WM_MODULECHANGED, OnModuleChanged)
-    ON_MESSAGE(WM_ENABLEBUTTONS, OnEnableButtons)
-    ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
-    ON_MESSAGE(WM_SETPREBALMENU, OnSetPrebalMenu)
-    ON_MESSAGE(WM_SETQ5MENU, OnSetQ5Menu)
-    ON_MESSAGE(WM_PREBALSTATECHANGED, OnPrebalStateChanged)
-    ON_MESSAGE(WM_DISPLAYLAYERLOADED, OnDisplayLayerLoaded)
-    ON_MESSAGE(WM_DONOTDISTURB, OnDoNotDisturb)
-    ON_MESSAGE(WM_PREBALTERMINATE, OnPrebalTerminate)
-    ON_MESSAGE(WM_SETGAGINGMENU, OnSetGagingMenu)
-    ON_MESSAGE(WM_COMMONAE_ENVELOPE_RECEIVED, OnCommonAEEnvelopeReceived)
-    ON_MESSAGE(WM_COMMONAE_ENVELOPE_SENT, OnCommonAEEnvelopeSent)
-    ON_WM_SIZE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_SETCURSOR()
-    ON_COMMAND_RANGE(kContextPage1, kContextPage6, OnContextPage)
-    ON_COMMAND_RANGE(kContextPage7, kContextPage20, OnContextPage)
-    ON_COMMAND(kContextAlignRaster, OnAlignRaster)
-    ON_COMMAND(kContextRearrange, OnRearrangeViews)
-    ON_COMMAND(kContextDeleteSelectedViews, OnDeleteSelectedViews)
-    ON_COMMAND(kContextDeleteAllViews, OnDeleteAllViews)
-    ON_COMMAND(kContextPrintContent, OnPrintContent)
-    ON_COMMAND(kContextPrintSelected, OnPrintSelected)
-    ON_COMMAND(kContextExportData, OnExport)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+ON_MESSAGE(WM_DEVICE_CONNECTION, OnConnect)
+ON_MESSAGE(WM_SELECTMODULEPAGE, OnSelectModulePage)
+ON_MESSAGE(WM_SETHELPCONTEXT, OnSetHelpContext)
+ON_MESSAGE(WM_ADDRESSCONFLICT, OnAddressConflict)
+ON_MESSAGE(WM_MODULECHANGED, OnModuleChanged)
+ON_MESSAGE(WM_ENABLEBUTTONS, OnEnableButtons)
+ON_MESSAGE(WM_ENABLEBUTTONSEX, OnEnableButtonsEx)
+ON_MESSAGE(WM_SETPREBALMENU, OnSetPrebalMenu)
+ON_MESSAGE(WM_SETQ5MENU, OnSetQ5Menu)
+ON_MESSAGE(WM_PREBALSTATECHANGED, OnPrebalStateChanged)
+ON_MESSAGE(WM_DISPLAYLAYERLOADED, OnDisplayLayerLoaded)
+ON_MESSAGE(WM_DONOTDISTURB, OnDoNotDisturb)
+ON_MESSAGE(WM_PREBALTERMINATE, OnPrebalTerminate)
+ON_MESSAGE(WM_SETGAGINGMENU, OnSetGagingMenu)
+ON_MESSAGE(WM_COMMONAE_ENVELOPE_RECEIVED, OnCommonAEEnvelopeReceived)
+ON_MESSAGE(WM_COMMONAE_ENVELOPE_SENT, OnCommonAEEnvelopeSent)
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_SETCURSOR()
+ON_COMMAND_RANGE(kContextPage1, kContextPage6, OnContextPage)
+ON_COMMAND_RANGE(kContextPage7, kContextPage20, OnContextPage)
+ON_COMMAND(kContextAlignRaster, OnAlignRaster)
+ON_COMMAND(kContextRearrange, OnRearrangeViews)
+ON_COMMAND(kContextDeleteSelectedViews, OnDeleteSelectedViews)
+ON_COMMAND(kContextDeleteAllViews, OnDeleteAllViews)
+ON_COMMAND(kContextPrintContent, OnPrintContent)
+ON_COMMAND(kContextPrintSelected, OnPrintSelected)
+ON_COMMAND(kContextExportData, OnExport)
 END_MESSAGE_MAP()
 
 int CTarvosCtrl::GetInstanceCount()
@@ -116,10 +116,8 @@ int CTarvosCtrl::GetInstanceCount()
 }
 
 CTarvosCtrl::CTarvosCtrl()
-    : m_host(std::make_unique<CHost>(*this)),
-      m_gagingKeys(*m_host, m_softkeys, m_systemConfiguration),
-      m_nc(*m_host, m_access),
-      m_userFunctions(*m_host, m_softkeys, m_systemConfiguration),
+    : m_host(std::make_unique<CHost>(*this)), m_gagingKeys(*m_host, m_softkeys, m_systemConfiguration),
+      m_nc(*m_host, m_access), m_userFunctions(*m_host, m_softkeys, m_systemConfiguration),
       m_keyEvents(*m_host, m_softkeys, m_access, m_systemConfiguration, m_userFunctions)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::CTarvosCtrl";
@@ -153,7 +151,7 @@ CTarvosCtrl::~CTarvosCtrl()
                     left);
     if (m_bDoNotDisturb)
         TARVOS_CTRL_LOG(kFunction, kTarvosError,
-                   "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
+                        "Current page: %d (please do not destroy the ActiveX control in this state)!", m_nCurrentPage);
     if (m_connection.IsActive() && GetSafeHwnd() != nullptr) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(FALSE) not called! calling in destructor...");
         EnableActiveX(0);

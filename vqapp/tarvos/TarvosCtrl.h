@@ -135,8 +135,8 @@ public:
     void FireNewAccessLevel(LONG accessLevel);
     void FireNewLanguageSelected(const char* language);
     void FireResetSoftkeyList();
-    void FireAddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
-                        SHORT visible, SHORT enable, LONG eventId);
+    void FireAddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position, SHORT visible,
+                        SHORT enable, LONG eventId);
     void FireNewModuleDetected(SHORT id, SHORT type);
     void FireNewMeasurementData(SHORT moduleId, SHORT channelId, LONG positionNumber, LONG numberOfSamples);
     void FirePrebalancingStateChanged(LONG address, LONG state, LONG info);
@@ -282,14 +282,14 @@ private:
     CNcCoupling m_nc;  // the NC link and the NC's language, access level and screen
 
     // Module detection.
-    CModuleDetector m_detector;  // request pacing, modules announced, the /startpage option
+    CModuleDetector m_detector;          // request pacing, modules announced, the /startpage option
     CMeasurementRecorder m_measurement;  // the last measurement block and the channel masks
 
     // Soft keys.
-    CSoftkeyBar m_softkeys;  // the menus, the current keys and the keys fired last
-    CAccessLevel m_access;  // the level, how it was reached, and the NC's say in it
+    CSoftkeyBar m_softkeys;          // the menus, the current keys and the keys fired last
+    CAccessLevel m_access;           // the level, how it was reached, and the NC's say in it
     CUserFunctions m_userFunctions;  // the function menu and the user function running
-    CControlKeyEvents m_keyEvents;  // what the control's own keys do
+    CControlKeyEvents m_keyEvents;   // what the control's own keys do
 
     // Pages.
     int m_nCurrentPage = 1;
@@ -310,8 +310,8 @@ private:
 public:
     // 0 done or nothing to do; 1 no control window; 2 not allowed now (do-not-disturb, or an "LA"
     // module's page); 6 the page needs a module of a fitting type at `cycle` (its bus address).
-    LONG SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
-                    LONG security, LONG pageParam);
+    LONG SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation, LONG security,
+                    LONG pageParam);
     // SelectPage (displayLayer, 0, 0, 0, parameter, 0, securityLevel, 0).
     LONG ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel);
     // 0 done or not on a free screen; 1 no module with views at `address` (-1 deselects).

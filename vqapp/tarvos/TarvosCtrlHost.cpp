@@ -67,7 +67,8 @@ void CTarvosCtrl::CHost::StartNcAccessLevel()
     static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
     CAccessLevel& access = m_control.m_access;
     access.SetLevel(kAccessObserver);
-    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)", static_cast<long>(access.Level()));
+    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
+                    static_cast<long>(access.Level()));
     m_control.FireNewAccessLevel(access.Level());
     m_control.m_systemConfiguration.BroadcastAccessLevel(access.Level());
     m_control.ShowMenu(1);

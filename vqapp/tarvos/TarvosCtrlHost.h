@@ -8,9 +8,9 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 
 class CTarvosCtrl::CHost final : public CUserFunctionHost,
-                                  public CNcCouplingHost,
-                                  public CControlKeyHost,
-                                  public CGagingKeyHost {
+                                 public CNcCouplingHost,
+                                 public CControlKeyHost,
+                                 public CGagingKeyHost {
 public:
     // The control window's timer of the gauging module's pending screen key.
     static constexpr UINT_PTR kGagingScreenTimer = 2;

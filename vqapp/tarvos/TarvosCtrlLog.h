@@ -34,9 +34,9 @@ inline bool TarvosLogIsOn(const TarvosLevel& level)
 
 // TARVOS_CTRL_LOG("CTarvosCtrl::EnableActiveX", kTarvosWarning, "format %d", value): one line
 // when the level is on; nothing is formatted otherwise.
-#define TARVOS_CTRL_LOG(function, level, ...)                                                                 \
-    do {                                                                                                      \
-        if (TarvosLogIsOn(level))                                                                             \
-            ::Tarvos::g_pLogTarvos->Log(kTarvosLogSource, static_cast<DWORD>(__LINE__), function, (level).bit, \
-                                        (level).name, __VA_ARGS__);                                           \
+#define TARVOS_CTRL_LOG(function, level, ...)                                                                          \
+    do {                                                                                                               \
+        if (TarvosLogIsOn(level))                                                                                      \
+            ::Tarvos::g_pLogTarvos->Log(kTarvosLogSource, static_cast<DWORD>(__LINE__), function, (level).bit,         \
+                                        (level).name, __VA_ARGS__);                                                    \
     } while (0)

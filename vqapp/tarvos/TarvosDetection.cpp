@@ -16,7 +16,6 @@
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 #include "vqlib/vqprt/proxy/ProxyStateIndication.h"
 
-
 namespace {
 
 using Devlink::CDeliveredTelegram;

@@ -73,9 +73,8 @@ const platform::com::DispatchTable<CTarvosCtrl>& TarvosDispatchInterface()
             Method<&CTarvosCtrl::SetValueLong>(kDispSetValueLong, "SetValueLong", "method SetValueLong"),
             Method<&CTarvosCtrl::GetValueDouble>(kDispGetValueDouble, "GetValueDouble", "method GetValueDouble"),
             Method<&CTarvosCtrl::SetValueDouble>(kDispSetValueDouble, "SetValueDouble", "method SetValueDouble"),
-            Method<&CTarvosCtrl::GetBridgeheadVersionString>(kDispGetBridgeheadVersionString,
-                                                             "GetBridgeheadVersionString",
-                                                             "method GetBridgeheadVersionString"),
+            Method<&CTarvosCtrl::GetBridgeheadVersionString>(
+                kDispGetBridgeheadVersionString, "GetBridgeheadVersionString", "method GetBridgeheadVersionString"),
             Method<&CTarvosCtrl::GetApiVersion>(kDispGetApiVersion, "GetApiVersion", "method GetApiVersion"),
             Method<&CTarvosCtrl::GetCurrentDataRates>(kDispGetCurrentDataRates, "GetCurrentDataRates",
                                                       "method GetCurrentDataRates"),

@@ -14,8 +14,8 @@ constexpr int kTextLeft = 10;
 constexpr int kTextTop = 10;
 constexpr int kSecondTextTop = 45;
 // The page box of a free screen: three rectangles stepped by 2 pixels at the right edge.
-constexpr int kPageBoxLeft = 34;   // from the right edge
-constexpr int kPageBoxRight = 6;   // from the right edge
+constexpr int kPageBoxLeft = 34;  // from the right edge
+constexpr int kPageBoxRight = 6;  // from the right edge
 constexpr int kPageBoxHeight = 18;
 constexpr int kPageNumberLeft = 26;  // from the right edge
 constexpr int kPageNumberTop = 6;

@@ -27,8 +27,8 @@ SHORT CTarvosCtrl::AttachForEnvelopeTransfer(SHORT moduleID)
 
 SHORT CTarvosCtrl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
 {
-    CInterfaceCallLog call("ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d", EnvelopeTransferFileText(lpszFile),
-                           static_cast<int>(moduleID), static_cast<int>(set));
+    CInterfaceCallLog call("ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d",
+                           EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
     const SHORT attached = AttachForEnvelopeTransfer(moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));

@@ -26,14 +26,29 @@ std::vector<CString> HarrierChannelNames(int configuration)
     std::vector<CString> names;
     for (int field = 0; field < 4; ++field) {
         switch ((configuration >> (3 * field)) & 7) {
-        case 0: break;
-        case 1: names.push_back(GetText("AE_CHANNEL")); break;
-        case 2: names.push_back(GetText("CRASH_CHANNEL")); break;
-        case 3: names.emplace_back("U"); break;
-        case 4: names.emplace_back("P1"); break;
-        case 5: names.emplace_back("P2"); break;
-        case 6: names.emplace_back("P3"); break;
-        default: names.emplace_back("P4"); break;
+        case 0:
+            break;
+        case 1:
+            names.push_back(GetText("AE_CHANNEL"));
+            break;
+        case 2:
+            names.push_back(GetText("CRASH_CHANNEL"));
+            break;
+        case 3:
+            names.emplace_back("U");
+            break;
+        case 4:
+            names.emplace_back("P1");
+            break;
+        case 5:
+            names.emplace_back("P2");
+            break;
+        case 6:
+            names.emplace_back("P3");
+            break;
+        default:
+            names.emplace_back("P4");
+            break;
         }
     }
     return names;
@@ -93,10 +108,9 @@ void CTarvosCtrl::OnExport()
             const std::vector<CString> names = HarrierChannelNames(view->m_nParameter[0]);
             const size_t count = names.size();
             dialog.SetChannels(count >= 1, count >= 2, count >= 3, count >= 4);
-            dialog.SetChannelNames(count >= 1 ? names[0].GetString() : nullptr,
-                                   count >= 2 ? names[1].GetString() : nullptr,
-                                   count >= 3 ? names[2].GetString() : nullptr,
-                                   count >= 4 ? names[3].GetString() : nullptr);
+            dialog.SetChannelNames(
+                count >= 1 ? names[0].GetString() : nullptr, count >= 2 ? names[1].GetString() : nullptr,
+                count >= 3 ? names[2].GetString() : nullptr, count >= 4 ? names[3].GetString() : nullptr);
             module->GetCurrentDataRate(&rates[0], &rates[1], &rates[2], &rates[3], view);
             fileName = "VQ4700.csv";
         } else {

@@ -40,8 +40,9 @@ LRESULT CTarvosCtrl::OnModuleData(WPARAM wParam, LPARAM lParam)
     const int address = lParam > static_cast<LPARAM>(kSender) ? message[kSender] : -1;
     CModule* const module = address >= 0 ? m_systemConfiguration.FindModule(address) : nullptr;
     // A block without its position bytes carries nothing to report.
-    if (lParam >= static_cast<LPARAM>(kFirstSample) && message[kCommand] == ModuleTelegram::kDataBlock1 && module != nullptr &&
-        GetModuleTypeFacts(module->m_nModuleType).measurementBlocks && m_measurement.WantsBlocksOf(address)) {
+    if (lParam >= static_cast<LPARAM>(kFirstSample) && message[kCommand] == ModuleTelegram::kDataBlock1 &&
+        module != nullptr && GetModuleTypeFacts(module->m_nModuleType).measurementBlocks &&
+        m_measurement.WantsBlocksOf(address)) {
         const int samples = static_cast<int>(lParam) - static_cast<int>(kFirstSample);
         if (samples > kMeasurementSamples) {
             // The block holds 1024 samples; the rest of a longer telegram is not reported.
@@ -69,8 +70,8 @@ void CTarvosCtrl::UpdateDevlinkNotifyMask(int address)
     if (module == nullptr || !GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
         return;
     const int mask = m_measurement.ChannelMask(address);
-    TARVOS_CTRL_LOG("CTarvosCtrl::updateDevlinkNotifyMask", kTarvosInterface, "update Devlink notify mask for module %d to: %d",
-                    address, mask);
+    TARVOS_CTRL_LOG("CTarvosCtrl::updateDevlinkNotifyMask", kTarvosInterface,
+                    "update Devlink notify mask for module %d to: %d", address, mask);
     Notify(GetSafeHwnd(), mask != 0 ? Devlink::kNotifyModuleData : 0, address);
 }
 

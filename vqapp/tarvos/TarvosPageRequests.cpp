@@ -167,7 +167,8 @@ LRESULT CTarvosCtrl::OnSetGagingMenu(WPARAM wParam, LPARAM /*lParam*/)
     if (module == nullptr)
         return 1;
     if (GetModuleTypeFacts(module->m_nModuleType).gagingControl && wParam <= kLastGagingMenu)
-        module->SetCurrentMenu(static_cast<int>(wParam), m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
+        module->SetCurrentMenu(static_cast<int>(wParam), m_softkeys.Codes(), m_softkeys.Captions(),
+                               m_softkeys.Owners());
     ShowMenu(0);
     return 1;
 }
@@ -180,8 +181,8 @@ void CTarvosCtrl::OnSize(UINT nType, int cx, int cy)
     CModule* const module = m_systemConfiguration.GetSelectedModule();
     CModuleView* const guide = module != nullptr ? module->FindView(kGuidePage) : nullptr;
     if (guide != nullptr)
-        guide->MoveToRect(CRect(kGuideLeft, kGuideTop, kGuideLeft + cx - kGuideWidthMargin,
-                                kGuideTop + cy - kGuideHeightMargin));
+        guide->MoveToRect(
+            CRect(kGuideLeft, kGuideTop, kGuideLeft + cx - kGuideWidthMargin, kGuideTop + cy - kGuideHeightMargin));
 }
 
 // --- the weight-position file ------------------------------------------------------------------

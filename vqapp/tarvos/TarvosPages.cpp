@@ -22,7 +22,6 @@ constexpr int kPageSpecial = 120;   // spectrum, envelope editor, sensor configu
 constexpr int kPageGagingFirst = 200;
 constexpr int kPageGagingLast = 299;
 
-
 // Pages that do not become the previous page when they are left: the module pages return to the
 // page shown before them, and so do the gauging module's four screens.
 constexpr int kPagesNotRemembered[] = {100, 110, 120, 200, 210, 220, 230};
@@ -216,8 +215,8 @@ LONG CTarvosCtrl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BO
 
 LRESULT CTarvosCtrl::OnSelectModulePage(WPARAM wParam, LPARAM lParam)
 {
-    SelectPage(static_cast<LONG>(wParam), 0, 0, 0, static_cast<LONG>(lParam), 1, CAccessLevel::SecurityOf(m_access.Level()),
-               0);
+    SelectPage(static_cast<LONG>(wParam), 0, 0, 0, static_cast<LONG>(lParam), 1,
+               CAccessLevel::SecurityOf(m_access.Level()), 0);
     return 1;
 }
 

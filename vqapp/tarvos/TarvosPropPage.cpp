@@ -59,6 +59,6 @@ void CTarvosPropPage::RegisterResources()
     page.fontPoints = 8;
     page.items.push_back(platform::DialogItem::LText(kPropPageText, -1, 10, 6, 227, 50));
     platform::RegisterDialogTemplate(kTarvosPropPageTemplateId, page);
-    platform::RegisterStringResources({{kTarvosPropPageTypeNameId, kTarvosPropPageTypeName},
-                                       {kTarvosPropPageCaptionId, kTarvosPropPageCaption}});
+    platform::RegisterStringResources(
+        {{kTarvosPropPageTypeNameId, kTarvosPropPageTypeName}, {kTarvosPropPageCaptionId, kTarvosPropPageCaption}});
 }

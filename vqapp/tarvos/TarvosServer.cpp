@@ -8,7 +8,7 @@
 
 // The control's one property page.
 BEGIN_PROPPAGEIDS(CTarvosCtrl, 1)
-    PROPPAGEID(CTarvosPropPage::ClassId())
+PROPPAGEID(CTarvosPropPage::ClassId())
 END_PROPPAGEIDS(CTarvosCtrl)
 
 const platform::com::TypeLibrary& TarvosTypeLibrary()
@@ -27,11 +27,10 @@ const platform::com::TypeLibrary& TarvosTypeLibrary()
 const platform::com::ServerModule& TarvosServerModule()
 {
     using platform::com::ServerModule;
-    static const ServerModule server(
-        &TarvosTypeLibrary(),
-        {ServerModule::Class{{TarvosClassId(), kTarvosProgId, kTarvosTypeName, kTarvosThreadingModel,
-                              kTarvosMiscStatus, true},
-                             &platform::com::CreateObject<CTarvosCtrl>}},
-        {&CTarvosPropPage::Factory()});
+    static const ServerModule server(&TarvosTypeLibrary(),
+                                     {ServerModule::Class{{TarvosClassId(), kTarvosProgId, kTarvosTypeName,
+                                                           kTarvosThreadingModel, kTarvosMiscStatus, true},
+                                                          &platform::com::CreateObject<CTarvosCtrl>}},
+                                     {&CTarvosPropPage::Factory()});
     return server;
 }

@@ -143,7 +143,8 @@ LRESULT CTarvosCtrl::OnSetPrebalMenu(WPARAM wParam, LPARAM /*lParam*/)
     module->SetCurrentMenu(menu, m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     if (m_nCurrentPage == kPrebalancingPage) {
         const bool ends = (facts.speaksWren && n == 5) || (facts.planeBalancer && n == 3);
-        m_softkeys.Captions()[7] = ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
+        m_softkeys.Captions()[7] =
+            ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
     }
     m_softkeys.Menus().SetCaption(kMenuPrebalancing, 7, m_softkeys.Captions()[7]);
     ShowMenu(0);

@@ -17,8 +17,8 @@ constexpr LONG kValuesUnknownId = 1;
 LONG CTarvosCtrl::SetStringValue(LONG valueID, LPCSTR stringValue, LONG* retVal)
 {
     const char* const code = stringValue != nullptr ? stringValue : "";
-    CInterfaceCallLog call("SetStringValue", "valueID=%ld, stringValue=%s, retVal=%d", static_cast<long>(valueID),
-                           code, retVal != nullptr ? static_cast<int>(*retVal) : 0);
+    CInterfaceCallLog call("SetStringValue", "valueID=%ld, stringValue=%s, retVal=%d", static_cast<long>(valueID), code,
+                           retVal != nullptr ? static_cast<int>(*retVal) : 0);
     const CContainerValues::StringValueAnswer answer = m_values.SetStringValue(valueID, code);
     if (!answer.language.IsEmpty())
         SelectLanguage(answer.language.GetString());

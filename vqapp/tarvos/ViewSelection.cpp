@@ -17,8 +17,8 @@ void SelectionSaveViewsOf(const CModuleView& view, CSystemConfiguration& modules
 void CViewSelection::CreateTracker()
 {
     const CRect trackerRect(1, 1, 2, 2);
-    m_pTracker = std::make_unique<CRectTracker>(
-        &trackerRect, CRectTracker::solidLine | CRectTracker::hatchedBorder | CRectTracker::resizeOutside);
+    m_pTracker = std::make_unique<CRectTracker>(&trackerRect, CRectTracker::solidLine | CRectTracker::hatchedBorder |
+                                                                  CRectTracker::resizeOutside);
 }
 
 int CViewSelection::Count() const
@@ -64,8 +64,7 @@ CModuleView* CViewSelection::ResizableView() const
     return view->IsScalingAllowed() && view->HasWindow() ? view : nullptr;
 }
 
-bool CViewSelection::PlaceView(CModuleView& view, const CRect& rect, const CRect& before,
-                               CSystemConfiguration& modules)
+bool CViewSelection::PlaceView(CModuleView& view, const CRect& rect, const CRect& before, CSystemConfiguration& modules)
 {
     view.MoveToRect(rect);
     SelectionSaveViewsOf(view, modules);

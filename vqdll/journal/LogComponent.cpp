@@ -190,10 +190,10 @@ void CLogComponent::LogFormattedV(const char* file, DWORD line, const char* func
 
 // --- message calls -----------------------------------------------------------------------------
 
-#define KV_JOURNAL_FORWARD(call)   \
-    va_list args;                  \
-    va_start(args, format);        \
-    call;                          \
+#define KV_JOURNAL_FORWARD(call)                                                                                       \
+    va_list args;                                                                                                      \
+    va_start(args, format);                                                                                            \
+    call;                                                                                                              \
     va_end(args)
 
 void CLogComponent::Log(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
@@ -205,8 +205,8 @@ void CLogComponent::Log(const char* file, DWORD line, const char* function, DWOR
     KV_JOURNAL_FORWARD(LogFormattedV(file, line, function, level, levelName, nullptr, false, format, args));
 }
 
-void CLogComponent::LogRequested(const char* file, DWORD line, const char* function, DWORD level,
-                                 const char* levelName, const char* format, ...)
+void CLogComponent::LogRequested(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                                 const char* format, ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -243,8 +243,8 @@ void CLogComponent::LogID(const char* file, DWORD line, const char* function, DW
     KV_JOURNAL_FORWARD(LogFormattedV(file, line, function, level, levelName, FormatId(id), false, format, args));
 }
 
-void CLogComponent::LogFuncID(const char* file, DWORD line, const char* function, DWORD level,
-                              const char* levelName, const char* id, const char* format, ...)
+void CLogComponent::LogFuncID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                              const char* id, const char* format, ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -252,8 +252,8 @@ void CLogComponent::LogFuncID(const char* file, DWORD line, const char* function
     KV_JOURNAL_FORWARD(LogFormattedV(file, line, function, level, levelName, id, true, format, args));
 }
 
-void CLogComponent::LogFuncID(const char* file, DWORD line, const char* function, DWORD level,
-                              const char* levelName, DWORD id, const char* format, ...)
+void CLogComponent::LogFuncID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                              DWORD id, const char* format, ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -261,9 +261,8 @@ void CLogComponent::LogFuncID(const char* file, DWORD line, const char* function
     KV_JOURNAL_FORWARD(LogFormattedV(file, line, function, level, levelName, FormatId(id), true, format, args));
 }
 
-void CLogComponent::LogAssertV(const char* file, DWORD line, const char* function, DWORD level,
-                               const char* levelName, const char* expression, const char* id, const char* format,
-                               va_list args)
+void CLogComponent::LogAssertV(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                               const char* expression, const char* id, const char* format, va_list args)
 {
     const char* text = FormatText(format, args);
     m_scratch.Format("ASSERT(%s) failed: %s(%d):  %s", expression != nullptr ? expression : "",
@@ -271,30 +270,29 @@ void CLogComponent::LogAssertV(const char* file, DWORD line, const char* functio
     hlpLogMapper(file, line, function, level, levelName, id, m_scratch);
 }
 
-void CLogComponent::LogAssert(const char* file, DWORD line, const char* function, DWORD level,
-                              const char* levelName, const char* expression, const char* format, ...)
+void CLogComponent::LogAssert(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                              const char* expression, const char* format, ...)
 {
     Lock lock(m_mutex);
     KV_JOURNAL_FORWARD(LogAssertV(file, line, function, level, levelName, expression, nullptr, format, args));
 }
 
-void CLogComponent::LogAssertID(const char* file, DWORD line, const char* function, DWORD level,
-                                const char* levelName, const char* expression, const char* id, const char* format,
-                                ...)
+void CLogComponent::LogAssertID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                                const char* expression, const char* id, const char* format, ...)
 {
     Lock lock(m_mutex);
     KV_JOURNAL_FORWARD(LogAssertV(file, line, function, level, levelName, expression, id, format, args));
 }
 
-void CLogComponent::LogAssertID(const char* file, DWORD line, const char* function, DWORD level,
-                                const char* levelName, const char* expression, DWORD id, const char* format, ...)
+void CLogComponent::LogAssertID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                                const char* expression, DWORD id, const char* format, ...)
 {
     Lock lock(m_mutex);
     KV_JOURNAL_FORWARD(LogAssertV(file, line, function, level, levelName, expression, FormatId(id), format, args));
 }
 
-void CLogComponent::LogEvent(const char*, DWORD, const char*, DWORD level, const char* levelName,
-                             const char* format, ...)
+void CLogComponent::LogEvent(const char*, DWORD, const char*, DWORD level, const char* levelName, const char* format,
+                             ...)
 {
     Lock lock(m_mutex);
     CLogControl* control = GetLogControl();
@@ -335,9 +333,8 @@ void CLogComponent::LogDump(const char* file, DWORD line, const char* function, 
     KV_JOURNAL_FORWARD(LogDumpV(file, line, function, level, levelName, nullptr, data, length, false, format, args));
 }
 
-void CLogComponent::LogDumpID(const char* file, DWORD line, const char* function, DWORD level,
-                              const char* levelName, const char* id, const void* data, DWORD length,
-                              const char* format, ...)
+void CLogComponent::LogDumpID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                              const char* id, const void* data, DWORD length, const char* format, ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -345,9 +342,8 @@ void CLogComponent::LogDumpID(const char* file, DWORD line, const char* function
     KV_JOURNAL_FORWARD(LogDumpV(file, line, function, level, levelName, id, data, length, false, format, args));
 }
 
-void CLogComponent::LogDumpID(const char* file, DWORD line, const char* function, DWORD level,
-                              const char* levelName, DWORD id, const void* data, DWORD length, const char* format,
-                              ...)
+void CLogComponent::LogDumpID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                              DWORD id, const void* data, DWORD length, const char* format, ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -356,8 +352,8 @@ void CLogComponent::LogDumpID(const char* file, DWORD line, const char* function
         LogDumpV(file, line, function, level, levelName, FormatId(id), data, length, false, format, args));
 }
 
-void CLogComponent::LogFuncDump(const char* file, DWORD line, const char* function, DWORD level,
-                                const char* levelName, const void* data, DWORD length, const char* format, ...)
+void CLogComponent::LogFuncDump(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                                const void* data, DWORD length, const char* format, ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -376,8 +372,8 @@ void CLogComponent::LogFuncDumpID(const char* file, DWORD line, const char* func
 }
 
 void CLogComponent::LogFuncDumpID(const char* file, DWORD line, const char* function, DWORD level,
-                                  const char* levelName, DWORD id, const void* data, DWORD length,
-                                  const char* format, ...)
+                                  const char* levelName, DWORD id, const void* data, DWORD length, const char* format,
+                                  ...)
 {
     if ((level & GetLevel()) == 0)
         return;
@@ -390,8 +386,8 @@ void CLogComponent::LogFuncDumpID(const char* file, DWORD line, const char* func
 
 // --- routing -------------------------------------------------------------------------------------
 
-void CLogComponent::hlpLogMapper(const char* file, DWORD line, const char* function, DWORD level,
-                                 const char* levelName, const char* id, const char* text)
+void CLogComponent::hlpLogMapper(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
+                                 const char* id, const char* text)
 {
     if (m_collecting != 0) {
         m_collectedLevel = level;
@@ -413,8 +409,7 @@ void CLogComponent::hlpLogDumpMapper(const char* file, DWORD line, const char* f
                                      const char* caption)
 {
     if (CLogControl* control = GetLogControl())
-        control->WriteDump(m_handle, file, line, function, level, levelName, id, data, length, ColorOf(level),
-                           caption);
+        control->WriteDump(m_handle, file, line, function, level, levelName, id, data, length, ColorOf(level), caption);
 }
 
 // --- collected lines -----------------------------------------------------------------------------
@@ -437,8 +432,8 @@ void CLogComponent::LogEndLine(const char* file, DWORD line, const char* functio
     // A line without collected call has level 0, which the log control does not write.
     if (m_collectedLevel != 0) {
         if (CLogControl* control = GetLogControl())
-            control->WriteLine(m_handle, file, line, function, m_collectedLevel, m_collectedLevelName,
-                               m_collectedId, ColorOf(m_collectedLevel), m_collectedText);
+            control->WriteLine(m_handle, file, line, function, m_collectedLevel, m_collectedLevelName, m_collectedId,
+                               ColorOf(m_collectedLevel), m_collectedText);
     }
     m_collectedLevel = 0;
     m_collectedLevelName.Empty();

@@ -104,8 +104,8 @@ public:
     static DWORD ld(DWORD mask);
 
     // --- messages (printf formats; a NULL format counts as an empty text) ---------------------
-    void Log(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-             const char* format, ...) __attribute__((format(printf, 7, 8)));
+    void Log(const char* file, DWORD line, const char* function, DWORD level, const char* levelName, const char* format,
+             ...) __attribute__((format(printf, 7, 8)));
     // A line the operator asked for (a monitor's log of every telegram it shows): written whole,
     // not held back by the flood guard that keeps repeated lines of a call site from a peer's
     // bad input out of the file; the log file's size rules still bound it.
@@ -114,15 +114,15 @@ public:
     // "function(line) text", or the text alone when the line format shows FUNCTION itself.
     void LogFunc(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                  const char* format, ...) __attribute__((format(printf, 7, 8)));
-    void LogID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-               const char* id, const char* format, ...) __attribute__((format(printf, 8, 9)));
+    void LogID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName, const char* id,
+               const char* format, ...) __attribute__((format(printf, 8, 9)));
     // A numeric identifier is shown with "%d" (0xFFFFFFFF shows as -1).
     void LogID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName, DWORD id,
                const char* format, ...) __attribute__((format(printf, 8, 9)));
     void LogFuncID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                    const char* id, const char* format, ...) __attribute__((format(printf, 8, 9)));
-    void LogFuncID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-                   DWORD id, const char* format, ...) __attribute__((format(printf, 8, 9)));
+    void LogFuncID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName, DWORD id,
+                   const char* format, ...) __attribute__((format(printf, 8, 9)));
     // No level test here; the master level still applies in the log control.
     void LogAssert(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                    const char* expression, const char* format, ...) __attribute__((format(printf, 8, 9)));
@@ -130,8 +130,7 @@ public:
                      const char* expression, const char* id, const char* format, ...)
         __attribute__((format(printf, 9, 10)));
     void LogAssertID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-                     const char* expression, DWORD id, const char* format, ...)
-        __attribute__((format(printf, 9, 10)));
+                     const char* expression, DWORD id, const char* format, ...) __attribute__((format(printf, 9, 10)));
     // Only to the event sink, whatever the masks; never to the debugger output or the file.
     void LogEvent(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                   const char* format, ...) __attribute__((format(printf, 7, 8)));
@@ -145,14 +144,12 @@ public:
     void LogDumpID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName, DWORD id,
                    const void* data, DWORD length, const char* format, ...) __attribute__((format(printf, 10, 11)));
     void LogFuncDump(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-                     const void* data, DWORD length, const char* format, ...)
-        __attribute__((format(printf, 9, 10)));
+                     const void* data, DWORD length, const char* format, ...) __attribute__((format(printf, 9, 10)));
     void LogFuncDumpID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                        const char* id, const void* data, DWORD length, const char* format, ...)
         __attribute__((format(printf, 10, 11)));
-    void LogFuncDumpID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-                       DWORD id, const void* data, DWORD length, const char* format, ...)
-        __attribute__((format(printf, 10, 11)));
+    void LogFuncDumpID(const char* file, DWORD line, const char* function, DWORD level, const char* levelName, DWORD id,
+                       const void* data, DWORD length, const char* format, ...) __attribute__((format(printf, 10, 11)));
 
     // --- collected lines ------------------------------------------------------------------------
     // From LogStartLine to LogEndLine the message calls of this component (of any thread) are
@@ -199,8 +196,7 @@ public:
     // gives the thread's previous text (empty before the first success).
     static const char* LogGetLastErrorString(DWORD code);
     // A line without component, identifier or colour, under the level name "Information".
-    static void OldWriteLoggingInfo(const char* file, DWORD line, const char* function, DWORD level,
-                                    const char* text);
+    static void OldWriteLoggingInfo(const char* file, DWORD line, const char* function, DWORD level, const char* text);
 
     // --- pushed by the log control (no lock: single atomic stores) ------------------------------
     void hlpSetLevel(DWORD mask) override;
@@ -232,18 +228,17 @@ private:
     void LogAssertV(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
                     const char* expression, const char* id, const char* format, va_list args);
     void LogDumpV(const char* file, DWORD line, const char* function, DWORD level, const char* levelName,
-                  const char* id, const void* data, DWORD length, bool withFunction, const char* format,
-                  va_list args);
+                  const char* id, const void* data, DWORD length, bool withFunction, const char* format, va_list args);
 
     CLogControlComponent* m_handle = nullptr;  // the entry in the log control; NULL after destruction
     CLogComponent** m_owner = nullptr;         // the caller's pointer to this component
     std::atomic<DWORD> m_level{0xFFFFFFFFu};
     std::atomic<int> m_stopOnAssert{0};
-    std::unique_ptr<char[]> m_buffer;  // format buffer, starts at 64 bytes and only grows
+    std::unique_ptr<char[]> m_buffer;                // format buffer, starts at 64 bytes and only grows
     std::unique_ptr<CLogFormatCheck> m_formatCheck;  // the formats given, checked once each
-    size_t m_bufferSize = 0;           // bytes
-    char m_id[128] = {};               // numeric identifier as text
-    CString m_scratch;                 // function prefix and dump captions
+    size_t m_bufferSize = 0;                         // bytes
+    char m_id[128] = {};                             // numeric identifier as text
+    CString m_scratch;                               // function prefix and dump captions
     std::atomic<DWORD> m_colors[kColorCount];
     int m_collecting = 0;
     bool m_requested = false;  // the line being written is one the operator asked for

@@ -295,8 +295,8 @@ uint64_t CLogControl::NowMs()
     return platform::FileTimeToTicks(now) / 10000u;  // 100 ns -> ms
 }
 
-bool CLogControl::Admits(CLogControlComponent* handle, const char* file, DWORD line, const char* function,
-                         DWORD level, const char* levelName, DWORD color)
+bool CLogControl::Admits(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
+                         const char* levelName, DWORD color)
 {
     if ((level & journal::CLogFloodGuard::kGuardedLevels) == 0)
         return true;  // trace lines are written whole; the clock is not read for them
@@ -317,8 +317,8 @@ void CLogControl::WriteSuppressedRun(const journal::LogSuppressedRun& run, uint6
     if (m_loggingDisabled || !Passes(handle, run.level))
         return;
     const std::string text = journal::CLogFloodGuard::SuppressedText(run, nowMs);
-    Output(handle, run.file.c_str(), run.line, run.function.c_str(),
-           run.level, run.levelName.c_str(), nullptr, run.color, text.c_str());
+    Output(handle, run.file.c_str(), run.line, run.function.c_str(), run.level, run.levelName.c_str(), nullptr,
+           run.color, text.c_str());
 }
 
 void CLogControl::Output(const CLogControlComponent* handle, const char* file, DWORD line, const char* function,
@@ -404,8 +404,8 @@ void CLogControl::ReportFileError()
     if (m_fileErrorReported)
         return;
     m_fileErrorReported = true;
-    const CString text = CString("Logging ERROR: writing the log file ") + m_file.GetFilePath() + " failed: " +
-                         m_file.ErrorText() + "\n";
+    const CString text = CString("Logging ERROR: writing the log file ") + m_file.GetFilePath() +
+                         " failed: " + m_file.ErrorText() + "\n";
     OutputDebugStringA(text);
 }
 
@@ -575,9 +575,11 @@ void CLogControl::ReloadSettingsLocked()
             ApplyFileNameSetting(ReadText(kConfig, "Filename", DefaultLogFileName()));
             m_maxLogFileSize = ReadNumber(kConfig, "MaxLogFileSize", m_maxLogFileSize);
             m_masterLevel = ReadNumber(kConfig, "Level", m_masterLevel);
-            m_outputDevices = static_cast<int>(ReadNumber(kConfig, "OutputDevice", static_cast<DWORD>(m_outputDevices)));
+            m_outputDevices =
+                static_cast<int>(ReadNumber(kConfig, "OutputDevice", static_cast<DWORD>(m_outputDevices)));
             m_formatText = ReadText(kConfig, "Format", m_formatText);
-            m_linesToFlush = static_cast<int>(ReadNumber(kConfig, "FileLinesToFlush", static_cast<DWORD>(m_linesToFlush)));
+            m_linesToFlush =
+                static_cast<int>(ReadNumber(kConfig, "FileLinesToFlush", static_cast<DWORD>(m_linesToFlush)));
             m_displayLoggingInformation = ReadNumber(kConfig, "DisplayLoggingInformation", m_displayLoggingInformation);
             m_dump.bytesPerRow = ReadNumber(kConfig, "NumberBytesInHexDumpLine", m_dump.bytesPerRow);
             ApplyDumpFormatSetting(ReadText(kConfig, "HexDumpFormat", m_dump.byteFormat.c_str()));

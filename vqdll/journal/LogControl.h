@@ -65,8 +65,7 @@ public:
     enum class Guard { On, Off };
     // The central write path; handle NULL for a message without component. id NULL: none.
     void WriteLine(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
-                   const char* levelName, const char* id, DWORD color, const char* message,
-                   Guard guard = Guard::On);
+                   const char* levelName, const char* id, DWORD color, const char* message, Guard guard = Guard::On);
     void WriteDump(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
                    const char* levelName, const char* id, const void* data, DWORD length, DWORD color,
                    const char* caption);
@@ -109,8 +108,8 @@ private:
     bool Admits(CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
                 const char* levelName, DWORD color);
     // Renders a line and writes it to the output devices. Under m_mutex.
-    void Output(const CLogControlComponent* handle, const char* file, DWORD line, const char* function,
-                DWORD level, const char* levelName, const char* id, DWORD color, const char* message);
+    void Output(const CLogControlComponent* handle, const char* file, DWORD line, const char* function, DWORD level,
+                const char* levelName, const char* id, DWORD color, const char* message);
     // The line that ends a suppressed run, at the run's kind. Under m_mutex.
     void WriteSuppressedRun(const journal::LogSuppressedRun& run, uint64_t nowMs);
     // Milliseconds of the layer's wall clock (the flood guard's time).
@@ -151,16 +150,16 @@ private:
     bool m_loggingDisabled = false;
     DWORD m_masterLevel = 0x0000000Fu;
     int m_outputDevices = kOutputFile;
-    CString m_logFileName = "log.htm";            // the "Filename" setting in force
-    DWORD m_maxLogFileSize = 100000000u;          // bytes
+    CString m_logFileName = "log.htm";    // the "Filename" setting in force
+    DWORD m_maxLogFileSize = 100000000u;  // bytes
     int m_linesToFlush = 100;
-    int m_linesLeft = 0;                          // until the next flush
+    int m_linesLeft = 0;  // until the next flush
     DWORD m_displayLoggingInformation = 1;
     journal::LogDumpSettings m_dump;
     bool m_firstLoad = true;
     int m_processStopOnAssert = 0;
-    DWORD m_logLockEnabled = 1;                   // kept in the settings file, no effect
-    int m_applicationFlag = 1;                    // second argument of SetApplicationName, kept
+    DWORD m_logLockEnabled = 1;  // kept in the settings file, no effect
+    int m_applicationFlag = 1;   // second argument of SetApplicationName, kept
     bool m_shutDown = false;
 
     std::array<std::atomic<DWORD>, kBlockSlots> m_blockTimes{};  // start ticks, then durations (ms)
@@ -174,12 +173,12 @@ private:
     bool m_html = false;
     bool m_fileErrorReported = false;
 
-    std::string m_line;       // rendered line, reused
-    std::string m_fileBytes;  // a line in the file's form, reused
+    std::string m_line;                // rendered line, reused
+    std::string m_fileBytes;           // a line in the file's form, reused
     ULONGLONG m_cachedSecond = ~0ull;  // 100-ns ticks / 10^7 of the cached local time
     SYSTEMTIME m_cachedLocal{};
 
-    std::string m_platformTarget;   // the header's platform texts, computed once
+    std::string m_platformTarget;  // the header's platform texts, computed once
     std::string m_platformRunning;
     bool m_platformKnown = false;
 

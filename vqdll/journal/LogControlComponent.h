@@ -45,8 +45,8 @@ private:
     CLogComponentInterface* m_component;
     CString m_name;
     DWORD m_level = 0xFFFFFFFFu;
-    DWORD m_version = 1;       // kept in the file, no further effect
-    int m_stopOnAssert = 1;    // the component's own switch; the process switch must be on too
+    DWORD m_version = 1;     // kept in the file, no further effect
+    int m_stopOnAssert = 1;  // the component's own switch; the process switch must be on too
     std::vector<CLevelDescription> m_levels;
     std::mutex m_mutex;
 };

@@ -29,49 +29,49 @@ constexpr DWORD JournalLevelBit(const char*, DWORD, const char*, DWORD level, co
 
 // True when the component exists and its mask lets the level through. The level arguments come
 // last (variadic) because a level macro expands to five arguments.
-#define LOG_IS_ON(component, ...) \
+#define LOG_IS_ON(component, ...)                                                                                      \
     ((component) != nullptr && (((component)->GetLevel() & JournalLevelBit(__VA_ARGS__)) != 0u))
 
-#define LOG_MSG(component, level, ...)                \
-    do {                                              \
-        if (LOG_IS_ON(component, level))              \
-            (component)->Log(level, __VA_ARGS__);     \
+#define LOG_MSG(component, level, ...)                                                                                 \
+    do {                                                                                                               \
+        if (LOG_IS_ON(component, level))                                                                               \
+            (component)->Log(level, __VA_ARGS__);                                                                      \
     } while (0)
 
-#define LOG_FUNC(component, level, ...)               \
-    do {                                              \
-        if (LOG_IS_ON(component, level))              \
-            (component)->LogFunc(level, __VA_ARGS__); \
+#define LOG_FUNC(component, level, ...)                                                                                \
+    do {                                                                                                               \
+        if (LOG_IS_ON(component, level))                                                                               \
+            (component)->LogFunc(level, __VA_ARGS__);                                                                  \
     } while (0)
 
-#define LOG_ID(component, level, id, ...)              \
-    do {                                               \
-        if (LOG_IS_ON(component, level))               \
-            (component)->LogID(level, id, __VA_ARGS__); \
+#define LOG_ID(component, level, id, ...)                                                                              \
+    do {                                                                                                               \
+        if (LOG_IS_ON(component, level))                                                                               \
+            (component)->LogID(level, id, __VA_ARGS__);                                                                \
     } while (0)
 
-#define LOG_DUMP(component, level, data, length, ...)               \
-    do {                                                            \
-        if (LOG_IS_ON(component, level))                            \
-            (component)->LogDump(level, data, length, __VA_ARGS__); \
+#define LOG_DUMP(component, level, data, length, ...)                                                                  \
+    do {                                                                                                               \
+        if (LOG_IS_ON(component, level))                                                                               \
+            (component)->LogDump(level, data, length, __VA_ARGS__);                                                    \
     } while (0)
 
-#define LOG_EVENT(component, level, ...)               \
-    do {                                               \
-        if ((component) != nullptr)                    \
-            (component)->LogEvent(level, __VA_ARGS__); \
+#define LOG_EVENT(component, level, ...)                                                                               \
+    do {                                                                                                               \
+        if ((component) != nullptr)                                                                                    \
+            (component)->LogEvent(level, __VA_ARGS__);                                                                 \
     } while (0)
 
 // A failed check is logged at "Error" with its expression text; the program then stops in an
 // attached debugger when the component asks for it (DebugBreak does nothing without one), and
 // goes on.
-#define LOG_ASSERT(component, expression, ...)                                           \
-    do {                                                                                 \
-        if (!(expression) && (component) != nullptr) {                                   \
-            (component)->LogAssert(LOGLEVEL_ERROR, #expression, __VA_ARGS__);            \
-            if ((component)->LogStopOnAssert() != 0)                                     \
-                DebugBreak();                                                            \
-        }                                                                                \
+#define LOG_ASSERT(component, expression, ...)                                                                         \
+    do {                                                                                                               \
+        if (!(expression) && (component) != nullptr) {                                                                 \
+            (component)->LogAssert(LOGLEVEL_ERROR, #expression, __VA_ARGS__);                                          \
+            if ((component)->LogStopOnAssert() != 0)                                                                   \
+                DebugBreak();                                                                                          \
+        }                                                                                                              \
     } while (0)
 
 // Pairs LogStartBlock and LogEndBlock for a scope: messages inside are indented and the block's

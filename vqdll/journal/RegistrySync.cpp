@@ -33,11 +33,11 @@ int CRegistrySync::Load()
     // The file's time and size tell one state of it from the next.
     WIN32_FILE_ATTRIBUTE_DATA state{};
     GetFileAttributesEx(m_path, GetFileExInfoStandard, &state);
-    const CString failure = FormatString("%s|%u|%u|%u|%u", m_store.GetErrorText().GetString(),
-                                         static_cast<unsigned>(state.ftLastWriteTime.dwHighDateTime),
-                                         static_cast<unsigned>(state.ftLastWriteTime.dwLowDateTime),
-                                         static_cast<unsigned>(state.nFileSizeHigh),
-                                         static_cast<unsigned>(state.nFileSizeLow));
+    const CString failure =
+        FormatString("%s|%u|%u|%u|%u", m_store.GetErrorText().GetString(),
+                     static_cast<unsigned>(state.ftLastWriteTime.dwHighDateTime),
+                     static_cast<unsigned>(state.ftLastWriteTime.dwLowDateTime),
+                     static_cast<unsigned>(state.nFileSizeHigh), static_cast<unsigned>(state.nFileSizeLow));
     if (failure != m_reportedFailure) {
         m_reportedFailure = failure;
         OutputDebugStringA("Logging WARNING: the settings file \"" + m_path + "\" cannot be used (" +

@@ -73,14 +73,14 @@ private:
     static Credentials ReadCredentials();
 
     // Loads the center or gauging texts into the table (see the header comment).
-    bool LoadTexts(const CString& path, const char* user, const char* password, const char* language,
-                   CTextTable& table, size_t buckets, bool reportActive);
+    bool LoadTexts(const CString& path, const char* user, const char* password, const char* language, CTextTable& table,
+                   size_t buckets, bool reportActive);
     bool LoadCustomTexts(const CString& path, const char* user, const char* password, const char* language);
 
     CTextTable m_mapCenterTexts;
     CTextTable m_mapGagingTexts;
-    CString m_strCurrentLanguage;      // empty until a load succeeds
-    CString m_centerTextsFile;         // the center texts' file of the last ReadLanguageSet, as found
-    CStringList m_listLanguageNames;   // filled on first demand, kept for the life of the object
-    int m_bLanguageSetRead = 0;        // 1 once ReadLanguageSet has run
+    CString m_strCurrentLanguage;     // empty until a load succeeds
+    CString m_centerTextsFile;        // the center texts' file of the last ReadLanguageSet, as found
+    CStringList m_listLanguageNames;  // filled on first demand, kept for the life of the object
+    int m_bLanguageSetRead = 0;       // 1 once ReadLanguageSet has run
 };

@@ -15,7 +15,7 @@ const VARTYPE CCurrentAxisPosition::ms_AvailableVarTypes[7] = {VT_BSTR, VT_I2, V
 const VARTYPE CLanguageSelection::ms_AvailableVarTypes[7] = {VT_BSTR, VT_I1, VT_I2, VT_I4, VT_UI1, VT_UI2, VT_UI4};
 const VARTYPE COperatingModeItem::ms_AvailableVarTypes[7] = {VT_BSTR, VT_I1, VT_I2, VT_I4, VT_UI1, VT_UI2, VT_UI4};
 const VARTYPE CScreenSwitch::ms_AvailableVarTypes[7] = {VT_BSTR, VT_I1, VT_I2, VT_I4, VT_UI1, VT_UI2, VT_UI4};
-const VARTYPE CSpindleDriveLoad::ms_AvailableVarTypes[9] = {VT_BSTR, VT_I1, VT_I2, VT_I4, VT_R4,
+const VARTYPE CSpindleDriveLoad::ms_AvailableVarTypes[9] = {VT_BSTR, VT_I1,  VT_I2,  VT_I4, VT_R4,
                                                             VT_R8,   VT_UI1, VT_UI2, VT_UI4};
 const VARTYPE CSpindleName::ms_AvailableVarTypes[1] = {VT_BSTR};
 
@@ -28,9 +28,9 @@ constexpr CNCItemTable NCItemTable(const char* link, const char* changedCheck, c
             failureCheck};
 }
 
-const CNCItemTable kAccessRightsTable = NCItemTable<CAccessRights>(
-    "AccessLevel", "CAccessRights::OnAccessRightsChanged() BaseClass not called",
-    "CAccessRights::OnAccessRightsFailure() BaseClass not called");
+const CNCItemTable kAccessRightsTable =
+    NCItemTable<CAccessRights>("AccessLevel", "CAccessRights::OnAccessRightsChanged() BaseClass not called",
+                               "CAccessRights::OnAccessRightsFailure() BaseClass not called");
 const CNCItemTable kActualSpeedTable = NCItemTable<CActualSpindleSpeed>(
     "ActualSpindleSpeed", "CActualSpindleSpeed::OnActualSpindleSpeedItemChanged() BaseClass not called",
     "CActualSpindleSpeed::OnActualSpindleSpeedItemFailure() BaseClass not called");
@@ -40,21 +40,21 @@ const CNCItemTable kCmdSpeedTable = NCItemTable<CCmdSpindleSpeed>(
 const CNCItemTable kAxisPositionTable = NCItemTable<CCurrentAxisPosition>(
     nullptr, "CCurrentAxisPosition::OnCurrentAxisPositionItemChanged() BaseClass not called",
     "CCurrentAxisPosition::OnCurrentAxisPositionItemFailure() BaseClass not called");
-const CNCItemTable kLanguageTable = NCItemTable<CLanguageSelection>(
-    "Language", "CLanguageSelection::OnLanguageSelectionChanged BaseClass not called",
-    "CLanguageSelection::OnLanguageSelectionFailure() BaseClass not called");
+const CNCItemTable kLanguageTable =
+    NCItemTable<CLanguageSelection>("Language", "CLanguageSelection::OnLanguageSelectionChanged BaseClass not called",
+                                    "CLanguageSelection::OnLanguageSelectionFailure() BaseClass not called");
 const CNCItemTable kOperatingModeTable = NCItemTable<COperatingModeItem>(
     "OperatingMode", "COperatingModeItem::OnOperationModeItemChanged BaseClass not called",
     "COperatingModeItem::OnOperationModeItemFailure() BaseClass not called");
-const CNCItemTable kScreenSwitchTable = NCItemTable<CScreenSwitch>(
-    "ScreenSwitch", "CScreenSwitch::OnScreenChanged() BaseClass not called",
-    "CScreenSwitch::OnScreenFailure() BaseClass not called");
-const CNCItemTable kDriveLoadTable = NCItemTable<CSpindleDriveLoad>(
-    "DriveLoad", "CSpindleDriveLoad::OnSpindleDriveLoadItemChanged BaseClass not called",
-    "CSpindleDriveLoad::OnSpindleDriveLoadItemFailiure() BaseClass not called");
-const CNCItemTable kSpindleNameTable = NCItemTable<CSpindleName>(
-    "SpindleName", "CSpindleName::OnItemChanged BaseClass not called",
-    "CSpindleName::OnSpindleNameItemFailiure() BaseClass not called");
+const CNCItemTable kScreenSwitchTable =
+    NCItemTable<CScreenSwitch>("ScreenSwitch", "CScreenSwitch::OnScreenChanged() BaseClass not called",
+                               "CScreenSwitch::OnScreenFailure() BaseClass not called");
+const CNCItemTable kDriveLoadTable =
+    NCItemTable<CSpindleDriveLoad>("DriveLoad", "CSpindleDriveLoad::OnSpindleDriveLoadItemChanged BaseClass not called",
+                                   "CSpindleDriveLoad::OnSpindleDriveLoadItemFailiure() BaseClass not called");
+const CNCItemTable kSpindleNameTable =
+    NCItemTable<CSpindleName>("SpindleName", "CSpindleName::OnItemChanged BaseClass not called",
+                              "CSpindleName::OnSpindleNameItemFailiure() BaseClass not called");
 
 // The NC's language codes by number.
 const char* const kNCLanguageCodes[] = {"gr", "uk", "fr", "it", "es", "cz", "pt", "tr", "hu", "ro", "se"};
@@ -88,7 +88,10 @@ void CNCItem::OnItemFailure()
     OPC_CHECK(m_BaseClassCalled, "%s", m_rTable.failureCheck);
 }
 
-void CNCItem::CheckChanged() { OPC_CHECK(m_BaseClassCalled, "%s", m_rTable.changedCheck); }
+void CNCItem::CheckChanged()
+{
+    OPC_CHECK(m_BaseClassCalled, "%s", m_rTable.changedCheck);
+}
 
 int CNCItem::ConvertText(CString& text, const VARIANT& value) const
 {
@@ -163,11 +166,14 @@ int CNCRealItem::ReadRealText(CString& text, FILETIME* timeStamp)
 
 // ---- the accepted types of each class --------------------------------------------------------
 
-#define KV_NC_ITEM_TYPES(Class)                                                                    \
-    int Class::GetNumberVarTypes() { return static_cast<int>(std::size(ms_AvailableVarTypes)); }   \
-    VARTYPE Class::GetVarTypeAt(int index)                                                         \
-    {                                                                                              \
-        return VarTypeAt(ms_AvailableVarTypes, GetNumberVarTypes(), index);                        \
+#define KV_NC_ITEM_TYPES(Class)                                                                                        \
+    int Class::GetNumberVarTypes()                                                                                     \
+    {                                                                                                                  \
+        return static_cast<int>(std::size(ms_AvailableVarTypes));                                                      \
+    }                                                                                                                  \
+    VARTYPE Class::GetVarTypeAt(int index)                                                                             \
+    {                                                                                                                  \
+        return VarTypeAt(ms_AvailableVarTypes, GetNumberVarTypes(), index);                                            \
     }
 
 KV_NC_ITEM_TYPES(CAccessRights)
@@ -196,12 +202,24 @@ void CAccessRights::OnItemChanged(const COleVariant& value, const FILETIME& time
     DeliverChanged([&] { OnAccessRightsChanged(m_AccessRights, level, timeStamp, quality); });
 }
 
-int CAccessRights::GetAccessRights(CString& text) { return ReadText(text); }
+int CAccessRights::GetAccessRights(CString& text)
+{
+    return ReadText(text);
+}
 
-int CAccessRights::GetAccessRights(int& level) { return ReadInt(level); }
+int CAccessRights::GetAccessRights(int& level)
+{
+    return ReadInt(level);
+}
 
-void CAccessRights::OnAccessRightsChanged(const CString&, int, const FILETIME&, WORD) { m_BaseClassCalled = 1; }
-void CAccessRights::OnAccessRightsFailure() { m_BaseClassCalled = 1; }
+void CAccessRights::OnAccessRightsChanged(const CString&, int, const FILETIME&, WORD)
+{
+    m_BaseClassCalled = 1;
+}
+void CAccessRights::OnAccessRightsFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 // ---- speeds, drive load and axis position ----------------------------------------------------
 
@@ -215,7 +233,10 @@ void CActualSpindleSpeed::OnActualSpindleSpeedItemChanged(const double&, const C
     m_BaseClassCalled = 1;
 }
 
-void CActualSpindleSpeed::OnActualSpindleSpeedItemFailure() { m_BaseClassCalled = 1; }
+void CActualSpindleSpeed::OnActualSpindleSpeedItemFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 CCmdSpindleSpeed::CCmdSpindleSpeed(COPCGroup* group, const char* name) : CNCRealItem(group, name, kCmdSpeedTable) {}
 
@@ -224,18 +245,22 @@ void CCmdSpindleSpeed::OnCmdSpindleSpeedItemChanged(const double&, const CString
     m_BaseClassCalled = 1;
 }
 
-void CCmdSpindleSpeed::OnCmdSpindleSpeedItemFailure() { m_BaseClassCalled = 1; }
-
-CSpindleDriveLoad::CSpindleDriveLoad(COPCGroup* group, const char* name) : CNCRealItem(group, name, kDriveLoadTable)
+void CCmdSpindleSpeed::OnCmdSpindleSpeedItemFailure()
 {
+    m_BaseClassCalled = 1;
 }
+
+CSpindleDriveLoad::CSpindleDriveLoad(COPCGroup* group, const char* name) : CNCRealItem(group, name, kDriveLoadTable) {}
 
 void CSpindleDriveLoad::OnSpindleDriveLoadItemChanged(const double&, const CString&, const FILETIME&, WORD)
 {
     m_BaseClassCalled = 1;
 }
 
-void CSpindleDriveLoad::OnSpindleDriveLoadItemFailure() { m_BaseClassCalled = 1; }
+void CSpindleDriveLoad::OnSpindleDriveLoadItemFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 CCurrentAxisPosition::CCurrentAxisPosition(COPCGroup* group, const char* name)
     : CNCRealItem(name, kAxisPositionTable), m_pGroup(group)
@@ -252,7 +277,10 @@ void CCurrentAxisPosition::OnCurrentAxisPositionItemChanged(const double&, const
     m_BaseClassCalled = 1;
 }
 
-void CCurrentAxisPosition::OnCurrentAxisPositionItemFailure() { m_BaseClassCalled = 1; }
+void CCurrentAxisPosition::OnCurrentAxisPositionItemFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 // ---- language --------------------------------------------------------------------------------
 
@@ -283,7 +311,10 @@ void CLanguageSelection::OnItemChanged(const COleVariant& value, const FILETIME&
     DeliverChanged([&] { OnLanguageSelectionChanged(GetLanguageFromNumber(number), number, timeStamp, quality); });
 }
 
-int CLanguageSelection::GetLanguage(int& number) { return ReadInt(number); }
+int CLanguageSelection::GetLanguage(int& number)
+{
+    return ReadInt(number);
+}
 
 int CLanguageSelection::GetLanguage(eLanguage& language)
 {
@@ -294,13 +325,18 @@ int CLanguageSelection::GetLanguage(eLanguage& language)
     return 1;
 }
 
-void CLanguageSelection::OnLanguageSelectionChanged(eLanguage, int, const FILETIME&, WORD) { m_BaseClassCalled = 1; }
-void CLanguageSelection::OnLanguageSelectionFailure() { m_BaseClassCalled = 1; }
+void CLanguageSelection::OnLanguageSelectionChanged(eLanguage, int, const FILETIME&, WORD)
+{
+    m_BaseClassCalled = 1;
+}
+void CLanguageSelection::OnLanguageSelectionFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 // ---- operating mode --------------------------------------------------------------------------
 
-COperatingModeItem::COperatingModeItem(COPCGroup* group, const char* name)
-    : CNCItem(group, name, kOperatingModeTable)
+COperatingModeItem::COperatingModeItem(COPCGroup* group, const char* name) : CNCItem(group, name, kOperatingModeTable)
 {
 }
 
@@ -352,7 +388,10 @@ void COperatingModeItem::OnOperationModeItemChanged(eOperatingMode, const CStrin
     m_BaseClassCalled = 1;
 }
 
-void COperatingModeItem::OnOperationModeItemFailure() { m_BaseClassCalled = 1; }
+void COperatingModeItem::OnOperationModeItemFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 // ---- screen switch ---------------------------------------------------------------------------
 
@@ -368,12 +407,24 @@ void CScreenSwitch::OnItemChanged(const COleVariant& value, const FILETIME& time
     DeliverChanged([&] { OnScreenChanged(text, m_Screen, timeStamp, quality); });
 }
 
-int CScreenSwitch::GetScreen(CString& text) { return ReadText(text); }
+int CScreenSwitch::GetScreen(CString& text)
+{
+    return ReadText(text);
+}
 
-int CScreenSwitch::GetScreen(int& screen) { return ReadInt(screen); }
+int CScreenSwitch::GetScreen(int& screen)
+{
+    return ReadInt(screen);
+}
 
-void CScreenSwitch::OnScreenChanged(const CString&, int, const FILETIME&, WORD) { m_BaseClassCalled = 1; }
-void CScreenSwitch::OnScreenFailure() { m_BaseClassCalled = 1; }
+void CScreenSwitch::OnScreenChanged(const CString&, int, const FILETIME&, WORD)
+{
+    m_BaseClassCalled = 1;
+}
+void CScreenSwitch::OnScreenFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 // ---- spindle name ----------------------------------------------------------------------------
 
@@ -387,7 +438,16 @@ void CSpindleName::OnItemChanged(const COleVariant& value, const FILETIME& timeS
     DeliverChanged([&] { OnSpindleNameItemChanged(text, timeStamp, quality); });
 }
 
-int CSpindleName::GetSpindleName(CString& text) { return ReadText(text); }
+int CSpindleName::GetSpindleName(CString& text)
+{
+    return ReadText(text);
+}
 
-void CSpindleName::OnSpindleNameItemChanged(const CString&, const FILETIME&, WORD) { m_BaseClassCalled = 1; }
-void CSpindleName::OnSpindleNameItemFailure() { m_BaseClassCalled = 1; }
+void CSpindleName::OnSpindleNameItemChanged(const CString&, const FILETIME&, WORD)
+{
+    m_BaseClassCalled = 1;
+}
+void CSpindleName::OnSpindleNameItemFailure()
+{
+    m_BaseClassCalled = 1;
+}

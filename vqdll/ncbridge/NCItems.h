@@ -13,8 +13,8 @@
 
 // One item class's table.
 struct CNCItemTable {
-    const char* link;          // link column of the OPC connection table; null: none
-    const VARTYPE* types;      // the value types the item accepts, in order
+    const char* link;      // link column of the OPC connection table; null: none
+    const VARTYPE* types;  // the value types the item accepts, in order
     int typeCount;
     const char* changedCheck;  // the check when a changed callback did not call its base body
     const char* failureCheck;  // the same for the failure callback

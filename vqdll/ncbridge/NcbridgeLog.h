@@ -11,10 +11,10 @@ extern CLogComponent* g_pLogOPCClient;
 #define OPC_LEVEL_INTERNAL LOG_LEVEL_ARGS(0x00008000u, "InternalIF")
 #define OPC_LEVEL_DATA LOG_LEVEL_ARGS(0x00800000u, "OPCData")
 
-#define OPC_LOG(level, ...)                           \
-    do {                                              \
-        if (LOG_IS_ON(g_pLogOPCClient, level))        \
-            g_pLogOPCClient->Log(level, __VA_ARGS__); \
+#define OPC_LOG(level, ...)                                                                                            \
+    do {                                                                                                               \
+        if (LOG_IS_ON(g_pLogOPCClient, level))                                                                         \
+            g_pLogOPCClient->Log(level, __VA_ARGS__);                                                                  \
     } while (0)
 
 namespace Ncbridge {
@@ -25,9 +25,9 @@ namespace Ncbridge {
 
 }  // namespace Ncbridge
 
-#define OPC_CHECK(expr, ...)                                                                                \
-    (static_cast<bool>(expr) ||                                                                             \
-     (::Ncbridge::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, false, __VA_ARGS__), \
+#define OPC_CHECK(expr, ...)                                                                                           \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Ncbridge::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, false, __VA_ARGS__),      \
       false))
-#define OPC_CHECK_FALSE(...) \
+#define OPC_CHECK_FALSE(...)                                                                                           \
     ::Ncbridge::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", true, __VA_ARGS__)

@@ -21,7 +21,10 @@ constexpr char kDomainMoniker[] = "@SinHMIMCDomain.MCDomain:Machineswitch";
 constexpr LONG kMapMode = 10;
 
 // Milliseconds since `start` for the "[%dms]" of the interface log.
-int ElapsedMs(DWORD start) { return static_cast<int>(GetTickCount() - start); }
+int ElapsedMs(DWORD start)
+{
+    return static_cast<int>(GetTickCount() - start);
+}
 
 // A BSTR of a narrow text for one call.
 class CBstrArgument {
@@ -44,10 +47,10 @@ COPCConnection* COPCConnection::m_pSelf = nullptr;
 CStringArray COPCConnection::m_MappedNCFiles;
 
 BEGIN_MESSAGE_MAP(COPCConnection, Base::CMessageWnd)
-    ON_MESSAGE(WM_OPC_ASYNC_MESSAGE, OnAsyncMessage)
-    ON_MESSAGE(WM_OPC_SERVER_LINK, OnServerLink)
-    ON_WM_CLOSE()
-    ON_WM_TIMER()
+ON_MESSAGE(WM_OPC_ASYNC_MESSAGE, OnAsyncMessage)
+ON_MESSAGE(WM_OPC_SERVER_LINK, OnServerLink)
+ON_WM_CLOSE()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 COPCConnection& COPCConnection::CreateInstance()
@@ -509,8 +512,8 @@ int COPCConnection::MapACC_NC(const char* pNCFile, const char* pTargetFile, cons
     CComPtr<OPC_IF::IMCDomain> domain;
     if (FAILED(::MkParseDisplayName(context, reinterpret_cast<LPCOLESTR>(name.c_str()), &eaten, &moniker))) {
         OPC_LOG(LOGLEVEL_WARNING, "MkParseDisplayName failed");
-    } else if (FAILED(moniker->BindToObject(context, nullptr, OPC_IF::IID_IMCDomain,
-                                            reinterpret_cast<void**>(&domain)))) {
+    } else if (FAILED(
+                   moniker->BindToObject(context, nullptr, OPC_IF::IID_IMCDomain, reinterpret_cast<void**>(&domain)))) {
         OPC_LOG(LOGLEVEL_WARNING, "BindToObject failed");
     } else {
         OPC_LOG(LOGLEVEL_DEBUG, "Mapping ACC file from NC synchronously... ");

@@ -104,12 +104,12 @@ private:
     int m_bConnected = 0;
     int m_UseOwnThread = 0;
     CString m_OPCServer;
-    HANDLE m_hStartEvent = nullptr;                // auto-reset; signalled by the connection thread
-    OPC_IF::IOPCServer* m_pIOPCServer = nullptr;   // one reference while connected
+    HANDLE m_hStartEvent = nullptr;               // auto-reset; signalled by the connection thread
+    OPC_IF::IOPCServer* m_pIOPCServer = nullptr;  // one reference while connected
     // Reconnection (connection's thread): the server of the attempt, held until it answers.
     int m_bReconnecting = 0;
     OPC_IF::IOPCServer* m_pTrialServer = nullptr;
-    WPARAM m_LinkWatch = 0;   // the watch whose messages count; older ones are stale
+    WPARAM m_LinkWatch = 0;  // the watch whose messages count; older ones are stale
     COPCReconnectBackoff m_Backoff;
     COPCReconnectTimer m_ReconnectTimer{[this] { TryReconnect(); }};
 };

@@ -33,11 +33,20 @@ std::atomic<DWORD> g_TransactionID{0};
 
 // ---- COPCDataCallbackSink ---------------------------------------------------------------------
 
-COPCDataCallbackSink* COPCDataCallbackSink::CreateInstance() { return new COPCDataCallbackSink(); }
+COPCDataCallbackSink* COPCDataCallbackSink::CreateInstance()
+{
+    return new COPCDataCallbackSink();
+}
 
-COPCDataCallbackSink::COPCDataCallbackSink() { OPC_LOG(OPC_LEVEL_INTERNAL, ": Init callback sink."); }
+COPCDataCallbackSink::COPCDataCallbackSink()
+{
+    OPC_LOG(OPC_LEVEL_INTERNAL, ": Init callback sink.");
+}
 
-COPCDataCallbackSink::~COPCDataCallbackSink() { Disconnect(); }
+COPCDataCallbackSink::~COPCDataCallbackSink()
+{
+    Disconnect();
+}
 
 void* COPCDataCallbackSink::FindInterface(REFIID iid)
 {
@@ -131,13 +140,15 @@ HRESULT COPCDataCallbackSink::OnReadComplete(DWORD, OPC_IF::OPCHANDLE, HRESULT m
     return S_OK;
 }
 
-HRESULT COPCDataCallbackSink::OnWriteComplete(DWORD, OPC_IF::OPCHANDLE, HRESULT, DWORD, OPC_IF::OPCHANDLE*,
-                                              HRESULT*)
+HRESULT COPCDataCallbackSink::OnWriteComplete(DWORD, OPC_IF::OPCHANDLE, HRESULT, DWORD, OPC_IF::OPCHANDLE*, HRESULT*)
 {
     return S_OK;
 }
 
-HRESULT COPCDataCallbackSink::OnCancelComplete(DWORD, OPC_IF::OPCHANDLE) { return S_OK; }
+HRESULT COPCDataCallbackSink::OnCancelComplete(DWORD, OPC_IF::OPCHANDLE)
+{
+    return S_OK;
+}
 
 // ---- COPCGroup -------------------------------------------------------------------------------
 
@@ -148,8 +159,7 @@ COPCGroup::COPCGroup(COPCConnection* connection, eMode mode, DWORD requestedUpda
       m_RequestedUpdateRate(requestedUpdateRate), m_hClientGroup(ms_nID++)
 {
     m_pConnection->AddRef("COPCGroup()");
-    m_GroupName.Format("Korvel_Cockpit_Group%d-%d", static_cast<int>(GetTickCount()),
-                       static_cast<int>(m_hClientGroup));
+    m_GroupName.Format("Korvel_Cockpit_Group%d-%d", static_cast<int>(GetTickCount()), static_cast<int>(m_hClientGroup));
     m_pConnection->AddGroup(this);
 }
 
@@ -162,7 +172,10 @@ COPCGroup::~COPCGroup()
     m_pConnection->Release("COPCGroup()");
 }
 
-BOOL COPCGroup::OnDestroyPending() { return m_ReceivedItem ? TRUE : FALSE; }
+BOOL COPCGroup::OnDestroyPending()
+{
+    return m_ReceivedItem ? TRUE : FALSE;
+}
 
 const char* COPCGroup::ModeToString(int mode)
 {
@@ -190,7 +203,10 @@ DWORD COPCGroup::GetCurrentUpdateRate() const
     return 0;
 }
 
-int COPCGroup::PostFlag() const { return m_pConnection->UseOwnThread() || m_Mode == OPCAsync ? 1 : 0; }
+int COPCGroup::PostFlag() const
+{
+    return m_pConnection->UseOwnThread() || m_Mode == OPCAsync ? 1 : 0;
+}
 
 int COPCGroup::Connect(OPC_IF::IOPCServer* server)
 {
@@ -255,10 +271,10 @@ int COPCGroup::InternalConnect(OPC_IF::IOPCServer* server)
         LONG timeBias = kTimeBias;
         FLOAT deadband = 0.0F;
         CComPtr<IUnknown> groupObject;
-        const HRESULT hr = server->AddGroup(reinterpret_cast<LPCWSTR>(name.c_str()), m_Mode == OPCAsync ? TRUE : FALSE,
-                                            m_RequestedUpdateRate, m_hClientGroup, &timeBias, &deadband, kLocale,
-                                            &m_hServerGroup, &m_RevisedUpdateRate, OPC_IF::IID_IOPCItemMgt,
-                                            &groupObject);
+        const HRESULT hr =
+            server->AddGroup(reinterpret_cast<LPCWSTR>(name.c_str()), m_Mode == OPCAsync ? TRUE : FALSE,
+                             m_RequestedUpdateRate, m_hClientGroup, &timeBias, &deadband, kLocale, &m_hServerGroup,
+                             &m_RevisedUpdateRate, OPC_IF::IID_IOPCItemMgt, &groupObject);
         if (FAILED(hr) || !groupObject) {
             OPC_LOG(LOGLEVEL_ERROR, "AddGroup(...) returns %d", static_cast<int>(hr));
         } else {

@@ -101,8 +101,7 @@ public:
     // Used by the callbacks.
     COPCItemCollection* FindItem(OPC_IF::OPCHANDLE clientHandle);
     COPCItemCollection* FindItemName(const char* itemPath, int* position = nullptr);
-    void PutReceivedData(OPC_IF::OPCHANDLE clientHandle, const VARIANT& value, const FILETIME& timeStamp,
-                         WORD quality);
+    void PutReceivedData(OPC_IF::OPCHANDLE clientHandle, const VARIANT& value, const FILETIME& timeStamp, WORD quality);
     void ClearReadInProgress() { m_ReadInProgress = 0; }
     int IsReadInProgress() const { return m_ReadInProgress; }
     int IsPollTimerRunning() { return IsActive() ? 1 : 0; }
@@ -146,10 +145,10 @@ private:
     OPC_IF::IOPCItemMgt* m_pIOPCItemMgt = nullptr;
     OPC_IF::IOPCSyncIO* m_pIOPCSyncIO = nullptr;
     OPC_IF::IOPCAsyncIO2* m_pIOPCAsyncIO2 = nullptr;
-    COleVariant m_Value;  // the last synchronous single-item read
+    COleVariant m_Value;                                  // the last synchronous single-item read
     std::list<COPCItemCollection*> m_ItemCollectionList;  // one reference each is the collection's own
     // The collections by their client handle (unique), so that a change of many items finds each
     // in constant time.
     std::unordered_map<OPC_IF::OPCHANDLE, COPCItemCollection*> m_CollectionsByID;
-    std::vector<OPC_IF::OPCHANDLE> m_ItemHandles;         // the collections' server handles, list order
+    std::vector<OPC_IF::OPCHANDLE> m_ItemHandles;  // the collections' server handles, list order
 };

@@ -67,7 +67,10 @@ bool IntegerOf(const VARIANT& value, long long& number)
     }
 }
 
-bool IsUnsigned(VARTYPE type) { return type == VT_UI1 || type == VT_UI2 || type == VT_UI4 || type == VT_UINT; }
+bool IsUnsigned(VARTYPE type)
+{
+    return type == VT_UI1 || type == VT_UI2 || type == VT_UI4 || type == VT_UINT;
+}
 
 bool RealOf(const VARIANT& value, double& number)
 {
@@ -82,7 +85,10 @@ bool RealOf(const VARIANT& value, double& number)
     return false;
 }
 
-std::string TextOf(const VARIANT& value) { return value.bstrVal != nullptr ? platform::BstrToUtf8(value.bstrVal) : ""; }
+std::string TextOf(const VARIANT& value)
+{
+    return value.bstrVal != nullptr ? platform::BstrToUtf8(value.bstrVal) : "";
+}
 
 CString TypeText(VARTYPE type)
 {
@@ -173,7 +179,10 @@ int COPCItem::SetSyncValue(const COleVariant& value)
     return m_pItemCollection->GetOPCGroup()->SetSyncItem(m_pItemCollection->GetItemHandle(), value);
 }
 
-void COPCItem::OnItemFailure() { m_BaseClassCalled = 1; }
+void COPCItem::OnItemFailure()
+{
+    m_BaseClassCalled = 1;
+}
 
 void COPCItem::SetOPCItemCollection(COPCItemCollection* collection)
 {
@@ -198,8 +207,8 @@ void COPCItem::PutReceivedData(const COleVariant& value, const FILETIME& timeSta
             m_ValueTime = SYSTEMTIME{};
         m_TimeText.Format("%.2d:%.2d:%.2d.%.3d", m_ValueTime.wHour, m_ValueTime.wMinute, m_ValueTime.wSecond,
                           m_ValueTime.wMilliseconds);
-        static const VARTYPE kAnyType[] = {VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_INT,
-                                           VT_UI4, VT_UINT, VT_R4, VT_R8, VT_BSTR};
+        static const VARTYPE kAnyType[] = {VT_I1,  VT_UI1,  VT_I2, VT_UI2, VT_I4,  VT_INT,
+                                           VT_UI4, VT_UINT, VT_R4, VT_R8,  VT_BSTR};
         if (!IsValidVarType(value, kAnyType, static_cast<int>(std::size(kAnyType))) ||
             !VariantToString(m_ValueText, value, kAnyType, static_cast<int>(std::size(kAnyType))))
             m_ValueText.Format("(type %d)", static_cast<int>(value.vt));
@@ -305,11 +314,10 @@ int COPCItem::VariantToDouble(double& number, const VARIANT& value, const VARTYP
 // ---- COPCItemCollection ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(COPCItemCollection, Base::CMessageWnd)
-    ON_MESSAGE(WM_OPC_DATA_RECEIVED, OnDataReceivedMessage)
+ON_MESSAGE(WM_OPC_DATA_RECEIVED, OnDataReceivedMessage)
 END_MESSAGE_MAP()
 
-COPCItemCollection::COPCItemCollection(COPCGroup* group)
-    : COPCAsyncInterface("COPCItemCollection"), m_pGroup(group)
+COPCItemCollection::COPCItemCollection(COPCGroup* group) : COPCAsyncInterface("COPCItemCollection"), m_pGroup(group)
 {
     m_pGroup->AddRef("COPCItemCollection()");
     OPC_CHECK(Base::CMessageWnd::CreateMessageWindow(), "could not create MessageWnd");
@@ -325,9 +333,15 @@ COPCItemCollection::~COPCItemCollection()
     m_pGroup->Release("~COPCItemCollection()");
 }
 
-void COPCItemCollection::ConnectionLock() { m_pGroup->GetOPCConnection()->Lock(); }
+void COPCItemCollection::ConnectionLock()
+{
+    m_pGroup->GetOPCConnection()->Lock();
+}
 
-void COPCItemCollection::ConnectionUnlock() { m_pGroup->GetOPCConnection()->Unlock(); }
+void COPCItemCollection::ConnectionUnlock()
+{
+    m_pGroup->GetOPCConnection()->Unlock();
+}
 
 void COPCItemCollection::AddItem(COPCItem* item, VARTYPE type)
 {
@@ -462,8 +476,7 @@ int COPCItemCollection::InternalConnect(OPC_IF::IOPCItemMgt* itemMgt)
     if (!success) {
         if (GetSafeHwnd() != nullptr)
             ::PostMessage(GetSafeHwnd(), WM_OPC_DATA_RECEIVED, 0, 0);
-        LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC %s: %s", GetText("ERROR").GetString(),
-                  m_ItemPath.GetString());
+        LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC %s: %s", GetText("ERROR").GetString(), m_ItemPath.GetString());
     }
     return success ? 1 : 0;
 }
@@ -529,7 +542,10 @@ void COPCItemCollection::OnServerLost(int post)
         PutReceivedData(value, timeStamp, OPC_QUALITY_BAD | OPC_QUALITY_COMM_FAILURE, post);
 }
 
-LRESULT COPCItemCollection::OnDataReceivedMessage(WPARAM wParam, LPARAM) { return OnDataReceived(wParam != 0); }
+LRESULT COPCItemCollection::OnDataReceivedMessage(WPARAM wParam, LPARAM)
+{
+    return OnDataReceived(wParam != 0);
+}
 
 LRESULT COPCItemCollection::OnDataReceived(int onlyToWaiting)
 {

@@ -8,21 +8,19 @@
 #include <string>
 
 // The value types of each item, in the order a configuration editor offers them.
-const VARTYPE CPreBalInterfaceFromNC::ms_AvailableVarTypes[4] = {VT_BSTR, VT_I4,
-                                                                     VT_UI2, VT_UI4};
-const VARTYPE CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes[2] = {VT_BSTR,
-                                                                                      VT_UI4};
-const VARTYPE CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes[2] = {VT_BSTR,
-                                                                                    VT_UI4};
+const VARTYPE CPreBalInterfaceFromNC::ms_AvailableVarTypes[4] = {VT_BSTR, VT_I4, VT_UI2, VT_UI4};
+const VARTYPE CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes[2] = {VT_BSTR, VT_UI4};
+const VARTYPE CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes[2] = {VT_BSTR, VT_UI4};
 const VARTYPE CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes[2] = {VT_BSTR, VT_UI4};
 const VARTYPE CPreBalInterfaceToNC::ms_AvailableVarTypes[1] = {VT_BSTR};
 const VARTYPE CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes[2] = {VT_BSTR, VT_UI4};
 
 namespace {
 
-
-
-constexpr int Count(const auto& types) { return static_cast<int>(std::size(types)); }
+constexpr int Count(const auto& types)
+{
+    return static_cast<int>(std::size(types));
+}
 
 // The type at an index of an item's table; VT_EMPTY outside it.
 template <std::size_t N>
@@ -33,35 +31,59 @@ VARTYPE PreBalVarTypeAt(const VARTYPE (&types)[N], int index)
 
 using Table = CPreBalItemTable;
 
-const Table kRequest = {"trimpageInterfaceFromNC", CPreBalInterfaceFromNC::ms_AvailableVarTypes,
-                        Count(CPreBalInterfaceFromNC::ms_AvailableVarTypes), Table::eInteger, nullptr,
+const Table kRequest = {"trimpageInterfaceFromNC",
+                        CPreBalInterfaceFromNC::ms_AvailableVarTypes,
+                        Count(CPreBalInterfaceFromNC::ms_AvailableVarTypes),
+                        Table::eInteger,
+                        nullptr,
                         "CPreBalInterfaceFromNC::OnValueFromNCChanged BaseClass not called",
                         "CPreBalInterfaceFromNC::OnValurFromNCFailure() BaseClass not called"};
-const Table kRotationDirection = {
-    "trimpageInterfaceFromNcRotationDirection", CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes,
-    Count(CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes), Table::eInteger, "RotationDirection",
-    "CPreBalInterfaceFromNcRotationDirection::OnItemChanged BaseClass not called",
-    "CPreBalInterfaceFromNcRotationDirection::OnItemFailure() BaseClass not called"};
-const Table kTargetUnbalance = {
-    "trimpageInterfaceFromNcTargetUnbalance", CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes,
-    Count(CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes), Table::eInteger, "TargetUnbalance",
-    "CPreBalInterfaceFromNcTargetUnbalance::OnItemChanged BaseClass not called",
-    "CPreBalInterfaceFromNcTargetUnbalance::OnItemFailure() BaseClass not called"};
-const Table kTestWeight = {"trimpageInterfaceFromNcTestWeight", CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes,
-                           Count(CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes), Table::eReal, nullptr,
+const Table kRotationDirection = {"trimpageInterfaceFromNcRotationDirection",
+                                  CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes,
+                                  Count(CPreBalInterfaceFromNcRotationDirection::ms_AvailableVarTypes),
+                                  Table::eInteger,
+                                  "RotationDirection",
+                                  "CPreBalInterfaceFromNcRotationDirection::OnItemChanged BaseClass not called",
+                                  "CPreBalInterfaceFromNcRotationDirection::OnItemFailure() BaseClass not called"};
+const Table kTargetUnbalance = {"trimpageInterfaceFromNcTargetUnbalance",
+                                CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes,
+                                Count(CPreBalInterfaceFromNcTargetUnbalance::ms_AvailableVarTypes),
+                                Table::eInteger,
+                                "TargetUnbalance",
+                                "CPreBalInterfaceFromNcTargetUnbalance::OnItemChanged BaseClass not called",
+                                "CPreBalInterfaceFromNcTargetUnbalance::OnItemFailure() BaseClass not called"};
+const Table kTestWeight = {"trimpageInterfaceFromNcTestWeight",
+                           CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes,
+                           Count(CPreBalInterfaceFromNcTestWeight::ms_AvailableVarTypes),
+                           Table::eReal,
+                           nullptr,
                            "CPreBalInterfaceFromNcTestWeight::OnItemChanged BaseClass not called",
                            "CPreBalInterfaceFromNcTestWeight::OnItemFailure() BaseClass not called"};
-const Table kResult = {"trimpageInterfaceToNC", CPreBalInterfaceToNC::ms_AvailableVarTypes,
-                       Count(CPreBalInterfaceToNC::ms_AvailableVarTypes), Table::eIgnored, nullptr, "",
+const Table kResult = {"trimpageInterfaceToNC",
+                       CPreBalInterfaceToNC::ms_AvailableVarTypes,
+                       Count(CPreBalInterfaceToNC::ms_AvailableVarTypes),
+                       Table::eIgnored,
+                       nullptr,
+                       "",
                        "CPreBalInterfaceToNC::OnValurToNCFailure() BaseClass not called"};
-const Table kWarnings = {"trimpageInterfaceToNCWarnings", CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes,
-                         Count(CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes), Table::eIgnored, nullptr, "",
+const Table kWarnings = {"trimpageInterfaceToNCWarnings",
+                         CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes,
+                         Count(CPreBalInterfaceToNCWarnings::ms_AvailableVarTypes),
+                         Table::eIgnored,
+                         nullptr,
+                         "",
                          "CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure() BaseClass not called"};
 
 // The item path of a link column of the active OPC connection (empty when the cell is empty).
-std::string LinkPath(const char* column) { return COpcDatabase::GetInstance().GetOpcLinkItem(column).GetString(); }
+std::string LinkPath(const char* column)
+{
+    return COpcDatabase::GetInstance().GetOpcLinkItem(column).GetString();
+}
 
-VARTYPE LinkType(const char* column) { return COpcDatabase::GetInstance().GetOpcLinkType(column); }
+VARTYPE LinkType(const char* column)
+{
+    return COpcDatabase::GetInstance().GetOpcLinkType(column);
+}
 
 }  // namespace
 
@@ -69,42 +91,60 @@ CPreBalFromNCInterface::~CPreBalFromNCInterface() = default;
 CPreBalRotationDirectionInterface::~CPreBalRotationDirectionInterface() = default;
 CPreBalTargetUnbalanceInterface::~CPreBalTargetUnbalanceInterface() = default;
 
-int CPreBalInterfaceFromNC::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+int CPreBalInterfaceFromNC::GetNumberVarTypes()
+{
+    return Count(ms_AvailableVarTypes);
+}
 
 VARTYPE CPreBalInterfaceFromNC::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
-int CPreBalInterfaceFromNcRotationDirection::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+int CPreBalInterfaceFromNcRotationDirection::GetNumberVarTypes()
+{
+    return Count(ms_AvailableVarTypes);
+}
 
 VARTYPE CPreBalInterfaceFromNcRotationDirection::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
-int CPreBalInterfaceFromNcTargetUnbalance::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+int CPreBalInterfaceFromNcTargetUnbalance::GetNumberVarTypes()
+{
+    return Count(ms_AvailableVarTypes);
+}
 
 VARTYPE CPreBalInterfaceFromNcTargetUnbalance::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
-int CPreBalInterfaceFromNcTestWeight::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+int CPreBalInterfaceFromNcTestWeight::GetNumberVarTypes()
+{
+    return Count(ms_AvailableVarTypes);
+}
 
 VARTYPE CPreBalInterfaceFromNcTestWeight::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
-int CPreBalInterfaceToNC::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+int CPreBalInterfaceToNC::GetNumberVarTypes()
+{
+    return Count(ms_AvailableVarTypes);
+}
 
 VARTYPE CPreBalInterfaceToNC::GetVarTypeAt(int index)
 {
     return PreBalVarTypeAt(ms_AvailableVarTypes, index);
 }
 
-int CPreBalInterfaceToNCWarnings::GetNumberVarTypes() { return Count(ms_AvailableVarTypes); }
+int CPreBalInterfaceToNCWarnings::GetNumberVarTypes()
+{
+    return Count(ms_AvailableVarTypes);
+}
 
 VARTYPE CPreBalInterfaceToNCWarnings::GetVarTypeAt(int index)
 {
@@ -164,7 +204,10 @@ void CPreBalItem::OnItemFailure()
     OPC_CHECK(m_OwnBaseClassCalled, "%s", m_rTable.failureCheck);
 }
 
-bool CPreBalNCValueItem::GetValueFromNC(int& value) { return ReadInt(value); }
+bool CPreBalNCValueItem::GetValueFromNC(int& value)
+{
+    return ReadInt(value);
+}
 
 bool CPreBalNCValueItem::GetValueFromNC(CString& text)
 {
@@ -190,9 +233,15 @@ CPreBalInterfaceFromNC::CPreBalInterfaceFromNC(COPCGroup* group, const char* nam
 {
 }
 
-int CPreBalInterfaceFromNC::GetValueFromNC(int& value) { return ReadInt(value) ? 1 : 0; }
+int CPreBalInterfaceFromNC::GetValueFromNC(int& value)
+{
+    return ReadInt(value) ? 1 : 0;
+}
 
-int CPreBalInterfaceFromNC::SetValueFromNC(int value) { return SetSyncValue(COleVariant(value)); }
+int CPreBalInterfaceFromNC::SetValueFromNC(int value)
+{
+    return SetSyncValue(COleVariant(value));
+}
 
 void CPreBalInterfaceFromNC::DeliverInteger(int value, const FILETIME& timeStamp, WORD quality)
 {
@@ -208,8 +257,14 @@ void CPreBalInterfaceFromNC::DeliverFailure()
         m_pCallback->OnValueFromNCFailure();
 }
 
-void CPreBalInterfaceFromNC::OnValueFromNCChanged(int, const FILETIME&, WORD) { m_OwnBaseClassCalled = 1; }
-void CPreBalInterfaceFromNC::OnValueFromNCFailure() { m_OwnBaseClassCalled = 1; }
+void CPreBalInterfaceFromNC::OnValueFromNCChanged(int, const FILETIME&, WORD)
+{
+    m_OwnBaseClassCalled = 1;
+}
+void CPreBalInterfaceFromNC::OnValueFromNCFailure()
+{
+    m_OwnBaseClassCalled = 1;
+}
 
 // ---- rotation direction ----------------------------------------------------------------------
 
@@ -240,7 +295,10 @@ void CPreBalInterfaceFromNcRotationDirection::OnValueFromNCRotationDirectionChan
     m_OwnBaseClassCalled = 1;
 }
 
-void CPreBalInterfaceFromNcRotationDirection::OnValueFromNCRotationDirectionFailure() { m_OwnBaseClassCalled = 1; }
+void CPreBalInterfaceFromNcRotationDirection::OnValueFromNCRotationDirectionFailure()
+{
+    m_OwnBaseClassCalled = 1;
+}
 
 // ---- target unbalance ------------------------------------------------------------------------
 
@@ -269,7 +327,10 @@ void CPreBalInterfaceFromNcTargetUnbalance::OnValueFromNCTargetUnbalanceChanged(
     m_OwnBaseClassCalled = 1;
 }
 
-void CPreBalInterfaceFromNcTargetUnbalance::OnValueFromNCTargetUnbalanceFailure() { m_OwnBaseClassCalled = 1; }
+void CPreBalInterfaceFromNcTargetUnbalance::OnValueFromNCTargetUnbalanceFailure()
+{
+    m_OwnBaseClassCalled = 1;
+}
 
 // ---- test weight -----------------------------------------------------------------------------
 
@@ -303,14 +364,20 @@ void CPreBalInterfaceFromNcTestWeight::DeliverReal(double value, const FILETIME&
     OnValueFromNCTestWeightChanged(m_Value, timeStamp, quality);
 }
 
-void CPreBalInterfaceFromNcTestWeight::DeliverFailure() { OnValueFromNCTestWeightFailure(); }
+void CPreBalInterfaceFromNcTestWeight::DeliverFailure()
+{
+    OnValueFromNCTestWeightFailure();
+}
 
 void CPreBalInterfaceFromNcTestWeight::OnValueFromNCTestWeightChanged(double, const FILETIME&, WORD)
 {
     m_OwnBaseClassCalled = 1;
 }
 
-void CPreBalInterfaceFromNcTestWeight::OnValueFromNCTestWeightFailure() { m_OwnBaseClassCalled = 1; }
+void CPreBalInterfaceFromNcTestWeight::OnValueFromNCTestWeightFailure()
+{
+    m_OwnBaseClassCalled = 1;
+}
 
 // ---- results to the NC -----------------------------------------------------------------------
 
@@ -344,9 +411,15 @@ int CPreBalInterfaceToNC::SetNCData(const CArray<int, int const&>& data)
     return SetSyncValue(COleVariant(std::string_view(text)));
 }
 
-void CPreBalInterfaceToNC::DeliverFailure() { OnValueToNCFailure(); }
+void CPreBalInterfaceToNC::DeliverFailure()
+{
+    OnValueToNCFailure();
+}
 
-void CPreBalInterfaceToNC::OnValueToNCFailure() { m_OwnBaseClassCalled = 1; }
+void CPreBalInterfaceToNC::OnValueToNCFailure()
+{
+    m_OwnBaseClassCalled = 1;
+}
 
 // ---- warnings to the NC ----------------------------------------------------------------------
 
@@ -363,6 +436,12 @@ int CPreBalInterfaceToNCWarnings::SetWarningMode(DWORD mode)
     return SetSyncValue(COleVariant(static_cast<long>(mode)));
 }
 
-void CPreBalInterfaceToNCWarnings::DeliverFailure() { OnValueToNCWarningFailure(); }
+void CPreBalInterfaceToNCWarnings::DeliverFailure()
+{
+    OnValueToNCWarningFailure();
+}
 
-void CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure() { m_OwnBaseClassCalled = 1; }
+void CPreBalInterfaceToNCWarnings::OnValueToNCWarningFailure()
+{
+    m_OwnBaseClassCalled = 1;
+}

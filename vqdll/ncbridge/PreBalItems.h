@@ -37,8 +37,8 @@ public:
 struct CPreBalItemTable {
     enum Delivery { eIgnored, eInteger, eReal };  // how a changed value reaches the item
 
-    const char* link;          // link column of the OPC connection table
-    const VARTYPE* types;   // the value types the item accepts
+    const char* link;      // link column of the OPC connection table
+    const VARTYPE* types;  // the value types the item accepts
     int typeCount;
     Delivery delivery;
     const char* valueName;     // the kept value's name in the debug lines; null: not kept

@@ -151,9 +151,9 @@ short CAESysDB::RemoveModule(int moduleAddress)
 {
     if (!m_pSysDB)
         return -1;
-    return Succeeded(m_pSysDB->ExecuteSQLStatement(
-               "DELETE * FROM ModuleParameters WHERE ModuleType='AE' AND ModuleID = ?",
-               CSqlParameters().Int(moduleAddress), 1))
+    return Succeeded(
+               m_pSysDB->ExecuteSQLStatement("DELETE * FROM ModuleParameters WHERE ModuleType='AE' AND ModuleID = ?",
+                                             CSqlParameters().Int(moduleAddress), 1))
                ? 0
                : -2;
 }

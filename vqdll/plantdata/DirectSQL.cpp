@@ -74,9 +74,7 @@ CString CDirectSQL::AdaptAccessSql(const char* sql)
     return CString(text);
 }
 
-CDirectSQL::CDirectSQL() : m_pMessageBuffer(new char[kMessageBufferBytes]())
-{
-}
+CDirectSQL::CDirectSQL() : m_pMessageBuffer(new char[kMessageBufferBytes]()) {}
 
 CDirectSQL::~CDirectSQL()
 {
@@ -578,8 +576,8 @@ int CDirectSQL::SetRowBlock(SQLLEN rowBytes, SQLULEN rows, SQLULEN* fetched, SQL
 {
     if (m_hStmt == SQL_NULL_HSTMT)
         return SQL_INVALID_HANDLE;
-    SQLRETURN code =
-        SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rowBytes)), 0);
+    SQLRETURN code = SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_BIND_TYPE,
+                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rowBytes)), 0);
     if (hlpValidateReturnCode(code))
         code = SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROWS_FETCHED_PTR, fetched, 0);
     if (hlpValidateReturnCode(code))
@@ -594,8 +592,8 @@ int CDirectSQL::SetRowBlock(SQLLEN rowBytes, SQLULEN rows, SQLULEN* fetched, SQL
 void CDirectSQL::ResetRowBlock()
 {
     SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(1)), 0);
-    SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)),
-                   0);
+    SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_BIND_TYPE,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)), 0);
     SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
     SQLSetStmtAttr(m_hStmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
 }

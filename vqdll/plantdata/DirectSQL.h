@@ -76,7 +76,7 @@ public:
 
     // Column reads of the current row; each returns the ODBC code. A failed read leaves the
     // target as it was (the unsigned-char read excepted) and logs a Warning.
-    int GetCol(int column, CString& value);             // NULL: empty; trailing blanks removed
+    int GetCol(int column, CString& value);              // NULL: empty; trailing blanks removed
     int GetCol(int column, Base::CStringArray& values);  // as above, appended
     int GetCol(int column, char* buffer);                // kCharBufferBytes; NULL: empty; untrimmed
     int GetCol(int column, long& value);                 // 32-bit cell; NULL: unchanged

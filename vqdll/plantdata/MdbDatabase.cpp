@@ -88,7 +88,8 @@ CString MdbDatabase::SelectDriver(const CStringList& installed)
     }
 
     if (matching.IsEmpty()) {
-        DIRECTSQL_LOG(LOGLEVEL_WARNING, "No preferred driver found. Falling back to filter for \"*.mdb\" and \"Access\"");
+        DIRECTSQL_LOG(LOGLEVEL_WARNING,
+                      "No preferred driver found. Falling back to filter for \"*.mdb\" and \"Access\"");
         matching.AddTail(&installed);
         if (!FilterDriverNames(matching, "*.mdb") || !FilterDriverNames(matching, "Access")) {
             DIRECTSQL_LOG(LOGLEVEL_ERROR, "Still no ODBC driver found.");

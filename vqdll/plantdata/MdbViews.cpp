@@ -123,8 +123,8 @@ public:
             sql.UnbindColumns();
             return false;
         }
-        m_block = Succeeded(static_cast<short>(
-            sql.SetRowBlock(sizeof(Row), kBlockRows, &m_fetched, m_statuses.data())));
+        m_block =
+            Succeeded(static_cast<short>(sql.SetRowBlock(sizeof(Row), kBlockRows, &m_fetched, m_statuses.data())));
         return true;
     }
 
@@ -150,10 +150,10 @@ public:
     void CopyTo(SQLULEN index, _DLLView_& view) const
     {
         const Row& row = m_rows[index];
-        int* const fields[16] = {&view.PageID,  &view.ModuleID, &view.PosX,    &view.PosY,    &view.SizeX,
-                                 &view.SizeY,   &view.Config1,  &view.Config2, &view.Config3, &view.Config4,
-                                 &view.Color1,  &view.Color2,   &view.Color3,  &view.Color4,  &view.Color5,
-                                 &view.Color6};
+        int* const fields[16] = {&view.PageID,  &view.ModuleID, &view.PosX,    &view.PosY,
+                                 &view.SizeX,   &view.SizeY,    &view.Config1, &view.Config2,
+                                 &view.Config3, &view.Config4,  &view.Color1,  &view.Color2,
+                                 &view.Color3,  &view.Color4,   &view.Color5,  &view.Color6};
         static constexpr int kColumnOf[16] = {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
         for (int i = 0; i < 16; ++i) {
             if (row.indicators[kColumnOf[i] - 1] != SQL_NULL_DATA)
@@ -221,10 +221,10 @@ bool EnsureFunctionsTable()
 // The text fields of a function record in table order.
 const char* FunctionText(const _MacroFN_& fn, int index)
 {
-    const char* const texts[] = {fn.Language1,  fn.Language2,  fn.Language3,  fn.Language4, fn.Language5,
-                                 fn.Language6,  fn.Language7,  fn.Language8,  fn.Language9, fn.Language10,
-                                 fn.Language11, fn.Language12, fn.Language13, fn.Language14, fn.Language15,
-                                 fn.Language16};
+    const char* const texts[] = {fn.Language1,  fn.Language2,  fn.Language3,  fn.Language4,
+                                 fn.Language5,  fn.Language6,  fn.Language7,  fn.Language8,
+                                 fn.Language9,  fn.Language10, fn.Language11, fn.Language12,
+                                 fn.Language13, fn.Language14, fn.Language15, fn.Language16};
     return texts[index];
 }
 
@@ -235,8 +235,8 @@ char* FunctionText(_MacroFN_& fn, int index)
 
 bool FunctionExists(CDirectSQL& sql, int position)
 {
-    return sql.ExecuteQueryStatement("SELECT Position FROM Functions WHERE Position=?", CSqlParameters().Int(position)) !=
-           0;
+    return sql.ExecuteQueryStatement("SELECT Position FROM Functions WHERE Position=?",
+                                     CSqlParameters().Int(position)) != 0;
 }
 
 // Gives the entry at `from` the position `to`; true when the statement ran.
@@ -265,20 +265,19 @@ bool InsertView(CDirectSQL& sql, const _DLLView_& view)
         values.Int(number);
     values.Text(Text(view.Label1)).Text(Text(view.Label2)).Text(Text(view.Label3)).Text(Text(view.Label4));
     return Succeeded(sql.ExecuteSQLStatement(
-               "INSERT INTO Pages VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", values, 1)) !=
-           0;
+               "INSERT INTO Pages VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);", values,
+               1)) != 0;
 }
 
 // True when a stored row (as the reader gives it back) is the record to be stored.
 bool SameView(const _DLLView_& stored, const _DLLView_& view)
 {
-    const int a[] = {stored.PageID, stored.ModuleID, stored.ModuleType, stored.PosX,    stored.PosY,
-                     stored.SizeX,  stored.SizeY,    stored.Config1,    stored.Config2, stored.Config3,
-                     stored.Config4, stored.Color1,  stored.Color2,     stored.Color3,  stored.Color4,
-                     stored.Color5, stored.Color6};
-    const int b[] = {view.PageID,  view.ModuleID, view.ModuleType, view.PosX,    view.PosY,    view.SizeX,
-                     view.SizeY,   view.Config1,  view.Config2,    view.Config3, view.Config4, view.Color1,
-                     view.Color2,  view.Color3,   view.Color4,     view.Color5,  view.Color6};
+    const int a[] = {stored.PageID, stored.ModuleID, stored.ModuleType, stored.PosX,    stored.PosY,    stored.SizeX,
+                     stored.SizeY,  stored.Config1,  stored.Config2,    stored.Config3, stored.Config4, stored.Color1,
+                     stored.Color2, stored.Color3,   stored.Color4,     stored.Color5,  stored.Color6};
+    const int b[] = {view.PageID, view.ModuleID, view.ModuleType, view.PosX,    view.PosY,    view.SizeX,
+                     view.SizeY,  view.Config1,  view.Config2,    view.Config3, view.Config4, view.Color1,
+                     view.Color2, view.Color3,   view.Color4,     view.Color5,  view.Color6};
     if (!std::equal(std::begin(a), std::end(a), std::begin(b)))
         return false;
     // A text the reader cannot give back whole (longer than its buffer) never compares equal, so
@@ -365,8 +364,8 @@ int MDB_GetView(int page, int moduleAddress, _ModuleType_ moduleType, _DLLView_*
         return -1;
     if (!app.m_bViewQueryOpen) {
         const CString statement = CString(kViewColumns) + " WHERE PageID=? AND ModuleID=? AND ModuleType=?;";
-        sql->ExecuteSQLStatement(
-            statement, CSqlParameters().Int(page).Int(moduleAddress).Text(GetModuleTypeName(moduleType)), 1);
+        sql->ExecuteSQLStatement(statement,
+                                 CSqlParameters().Int(page).Int(moduleAddress).Text(GetModuleTypeName(moduleType)), 1);
     }
     if (!Succeeded(sql->Fetch())) {
         app.m_bViewQueryOpen = 0;
@@ -477,10 +476,9 @@ int MDB_ReplaceViews(int page, int moduleAddress, _ModuleType_ moduleType, const
         return 0;
     if (!sql->BeginTransaction())
         return -2;
-    bool ok = Succeeded(sql->ExecuteSQLStatement("DELETE * FROM Pages WHERE PageID=? AND ModuleID=? AND ModuleType=?;",
-                                                 CSqlParameters().Int(page).Int(moduleAddress).Text(
-                                                     GetModuleTypeName(moduleType)),
-                                                 1)) != 0;
+    bool ok = Succeeded(sql->ExecuteSQLStatement(
+                  "DELETE * FROM Pages WHERE PageID=? AND ModuleID=? AND ModuleType=?;",
+                  CSqlParameters().Int(page).Int(moduleAddress).Text(GetModuleTypeName(moduleType)), 1)) != 0;
     for (int i = 0; ok && i < count; ++i)
         ok = InsertView(*sql, views[i]);
     if (ok)
@@ -526,8 +524,8 @@ int MDB_GetFunction(int position, _MacroFN_* function)
     if (sql == nullptr || app.m_bViewQueryOpen || !EnsureFunctionsTable())
         return 0;
     int result = 0;
-    if (Succeeded(sql->ExecuteSQLStatement("SELECT * FROM Functions WHERE Position=?;", CSqlParameters().Int(position),
-                                           1)) &&
+    if (Succeeded(
+            sql->ExecuteSQLStatement("SELECT * FROM Functions WHERE Position=?;", CSqlParameters().Int(position), 1)) &&
         Succeeded(sql->Fetch()) && function != nullptr) {
         int column = 2;
         for (int i = 0; i < 16; ++i)
@@ -536,8 +534,8 @@ int MDB_GetFunction(int position, _MacroFN_* function)
         CString type;
         if (Succeeded(static_cast<short>(sql->GetCol(column++, type))))
             function->ModuleType = static_cast<_ModuleType_>(GetModuleTypeFromName(type));
-        for (int* number : {&function->PageID, &function->Set, &function->Option1, &function->Option2,
-                            &function->Option3})
+        for (int* number :
+             {&function->PageID, &function->Set, &function->Option1, &function->Option2, &function->Option3})
             sql->GetCol(column++, *number);
         sql->GetCol(column++, function->Option4);
         sql->GetCol(column++, function->Option5);
@@ -565,9 +563,9 @@ int MDB_AddFunction(int position, _MacroFN_* function)
     sql->BeginTransaction();
     if (sql->ExecuteQueryStatement("SELECT * FROM Functions WHERE Position=?", CSqlParameters().Int(position)))
         sql->ExecuteSQLStatement("DELETE * FROM Functions WHERE Position=?", CSqlParameters().Int(position), 1);
-    const int inserted = Succeeded(sql->ExecuteSQLStatement(
-        "INSERT INTO Functions VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-        values, 1));
+    const int inserted = Succeeded(sql->ExecuteSQLStatement("INSERT INTO Functions VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                                                            values, 1));
     if (inserted)
         sql->CommitTransaction();
     else
@@ -614,8 +612,8 @@ int MDB_SwapFunctions(int first, int second)
     const int parked = std::min(0, lowest.GetSize() > 0 ? std::atoi(lowest.GetAt(0).GetString()) : 0) - 1;
     if (!sql->BeginTransaction())
         return 0;
-    const bool ok = MoveFunction(*sql, first, parked) && MoveFunction(*sql, second, first) &&
-                    MoveFunction(*sql, parked, second);
+    const bool ok =
+        MoveFunction(*sql, first, parked) && MoveFunction(*sql, second, first) && MoveFunction(*sql, parked, second);
     return EndTransaction(*sql, ok) ? 1 : 0;
 }
 

@@ -20,10 +20,10 @@
 
 // One view of table Pages.
 struct _DLLView_ {
-    int PageID;              // screen number
-    int ModuleID;            // bus address of the module
+    int PageID;               // screen number
+    int ModuleID;             // bus address of the module
     _ModuleType_ ModuleType;  // stored as its name
-    char DLLName[256];       // file name of the page library, NUL-terminated
+    char DLLName[256];        // file name of the page library, NUL-terminated
     int PosX;
     int PosY;
     int SizeX;

@@ -34,18 +34,52 @@ struct VartypeName {
 };
 
 constexpr VartypeName kVartypes[] = {
-    {"EMPTY", 0},        {"NULL", 1},         {"I2", 2},           {"I4", 3},
-    {"R4", 4},           {"R8", 5},           {"CY", 6},           {"DATE", 7},
-    {"BSTR", 8},         {"DISPATCH", 9},     {"ERROR", 10},       {"BOOL", 11},
-    {"VARIANT", 12},     {"UNKNOWN", 13},     {"DECIMAL", 14},     {"I1", 16},
-    {"UI1", 17},         {"UI2", 18},         {"UI4", 19},         {"I8", 20},
-    {"UI8", 21},         {"INT", 22},         {"UINT", 23},        {"VOID", 24},
-    {"HRESULT", 25},     {"PTR", 26},         {"SAFEARRAY", 27},   {"CARRAY", 28},
-    {"USERDEFINED", 29}, {"LPSTR", 30},       {"LPWSTR", 31},      {"FILETIME", 64},
-    {"BLOB", 65},        {"STREAM", 66},      {"STORAGE", 67},     {"STREAMED_OBJECT", 68},
-    {"STORED_OBJECT", 69}, {"BLOB_OBJECT", 70}, {"CF", 71},        {"CLSID", 72},
-    {"ILLEGALMASKED", 0xFFF}, {"VECTOR", 0x1000}, {"ARRAY", 0x2000}, {"BYREF", 0x4000},
-    {"RESERVED", 0x8000}, {"ILLEGAL", 0xFFFF},
+    {"EMPTY", 0},
+    {"NULL", 1},
+    {"I2", 2},
+    {"I4", 3},
+    {"R4", 4},
+    {"R8", 5},
+    {"CY", 6},
+    {"DATE", 7},
+    {"BSTR", 8},
+    {"DISPATCH", 9},
+    {"ERROR", 10},
+    {"BOOL", 11},
+    {"VARIANT", 12},
+    {"UNKNOWN", 13},
+    {"DECIMAL", 14},
+    {"I1", 16},
+    {"UI1", 17},
+    {"UI2", 18},
+    {"UI4", 19},
+    {"I8", 20},
+    {"UI8", 21},
+    {"INT", 22},
+    {"UINT", 23},
+    {"VOID", 24},
+    {"HRESULT", 25},
+    {"PTR", 26},
+    {"SAFEARRAY", 27},
+    {"CARRAY", 28},
+    {"USERDEFINED", 29},
+    {"LPSTR", 30},
+    {"LPWSTR", 31},
+    {"FILETIME", 64},
+    {"BLOB", 65},
+    {"STREAM", 66},
+    {"STORAGE", 67},
+    {"STREAMED_OBJECT", 68},
+    {"STORED_OBJECT", 69},
+    {"BLOB_OBJECT", 70},
+    {"CF", 71},
+    {"CLSID", 72},
+    {"ILLEGALMASKED", 0xFFF},
+    {"VECTOR", 0x1000},
+    {"ARRAY", 0x2000},
+    {"BYREF", 0x4000},
+    {"RESERVED", 0x8000},
+    {"ILLEGAL", 0xFFFF},
 };
 
 constexpr VARTYPE kBstr = 8;
@@ -143,7 +177,7 @@ int COpcDatabase::UpdateOpcConnectionTable(const char* connectionName)
         }
     }
     if (!Db()->ExecuteQueryStatement("SELECT OpcServer FROM OpcConnections WHERE Name=?;",
-                                      CSqlParameters().Text(connectionName)))
+                                     CSqlParameters().Text(connectionName)))
         Db()->ExecuteSQLStatement(
             "INSERT INTO OpcConnections (Name, Active, OpcServer, AccessLevel, Language, OperatingMode, DriveLoad, "
             "ActualSpindleSpeed, CmdSpindleSpeed, SpindleName, ScreenSwitch) VALUES(?, 1, "
@@ -153,11 +187,11 @@ int COpcDatabase::UpdateOpcConnectionTable(const char* connectionName)
             CSqlParameters().Text(connectionName), 1);
     if (!Db()->TableExists("MapAccNc")) {
         Db()->ExecuteSQLStatement("CREATE TABLE MapAccNc (NcFile VARCHAR(50), Active INT, NskFile VARCHAR(255), "
-                                   "Area INT, DataBlock INT, Prefix VARCHAR(50), PRIMARY KEY (NcFile));",
-                                   1);
+                                  "Area INT, DataBlock INT, Prefix VARCHAR(50), PRIMARY KEY (NcFile));",
+                                  1);
         Db()->ExecuteSQLStatement("INSERT INTO MapAccNc (NcFile, Active, NskFile, Area, DataBlock, Prefix) VALUES "
-                                   "('/NC/NC_GD3.ACC', 1, 'c:\\tmp\\gd3.nsk', 0, 46, '/GUD3/');",
-                                   1);
+                                  "('/NC/NC_GD3.ACC', 1, 'c:\\tmp\\gd3.nsk', 0, 46, '/GUD3/');",
+                                  1);
     }
     transaction.Commit();
     return 1;
@@ -184,14 +218,14 @@ int COpcDatabase::SelectOpcServer(const char* connectionName)
         return 0;
     m_strSelectedConnectionName = connectionName;
     if (!Db()->ExecuteQueryStatement("SELECT OpcServer from OpcConnections WHERE Name=?;",
-                                      CSqlParameters().Text(connectionName)))
+                                     CSqlParameters().Text(connectionName)))
         return 0;
     Db()->GetCol(1, m_strSelectedOpcServer);
     // Both flags change together: never none or two connections active.
     CDirectSQLTransaction transaction(*Db());
     Db()->ExecuteSQLStatement("UPDATE OpcConnections SET Active=0;", 1);
-    Db()->ExecuteSQLStatement("UPDATE OpcConnections SET Active=1 WHERE Name=?;",
-                               CSqlParameters().Text(connectionName), 1);
+    Db()->ExecuteSQLStatement("UPDATE OpcConnections SET Active=1 WHERE Name=?;", CSqlParameters().Text(connectionName),
+                              1);
     transaction.Commit();
     return 1;
 }
@@ -207,7 +241,7 @@ CString COpcDatabase::GetOpcServer(const char* connectionName)
 {
     CString server;
     if (Db() && Db()->ExecuteQueryStatement("SELECT OpcServer FROM OpcConnections WHERE Name=?;",
-                                              CSqlParameters().Text(connectionName)))
+                                            CSqlParameters().Text(connectionName)))
         Db()->GetCol(1, server);
     return server;
 }
@@ -220,7 +254,7 @@ int COpcDatabase::SetOpcServer(const char* connectionName, const char* progId)
     CDirectSQLTransaction transaction(*Db());
     UpdateOpcConnectionTable(connectionName);
     if (!Succeeded(Db()->ExecuteSQLStatement("UPDATE OpcConnections SET OpcServer=? WHERE Name=?;",
-                                              CSqlParameters().Text(progId).Text(connectionName), 1)) ||
+                                             CSqlParameters().Text(progId).Text(connectionName), 1)) ||
         !transaction.Commit())
         return 0;
     m_strSelectedOpcServer = progId;
@@ -353,8 +387,8 @@ int COpcDatabase::GetDefaultAccNcMapping(CString& ncFile, CString& nskFile, int&
 int COpcDatabase::ActivateAccNcMappings(int on)
 {
     return Db() ? Succeeded(Db()->ExecuteSQLStatement("UPDATE MapAccNc SET Active=?;",
-                                                         CSqlParameters().Int(on != 0 ? 1 : 0), 1))
-                 : 0;
+                                                      CSqlParameters().Int(on != 0 ? 1 : 0), 1))
+                : 0;
 }
 
 int COpcDatabase::AccNcMappingsActivated()
@@ -364,7 +398,7 @@ int COpcDatabase::AccNcMappingsActivated()
 
 int COpcDatabase::HasActiveAccNcMappings()
 {
-    const bool linked = !GetOpcLinkItem("trimpageInterfaceToNC").IsEmpty() ||
-                        !GetOpcLinkItem("trimpageInterfaceFromNC").IsEmpty();
+    const bool linked =
+        !GetOpcLinkItem("trimpageInterfaceToNC").IsEmpty() || !GetOpcLinkItem("trimpageInterfaceFromNC").IsEmpty();
     return linked && AccNcMappingsActivated() ? 1 : 0;
 }

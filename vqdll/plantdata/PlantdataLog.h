@@ -15,30 +15,30 @@ extern CLogComponent* g_pLogPlantdata;  // "Plantdata"
 
 // Log through "DirectSQL" or "Plantdata" when the component exists and its mask lets the level
 // through; a level that is off formats nothing: DIRECTSQL_LOG(LOGLEVEL_INFO, "text %d", 1).
-#define DIRECTSQL_LOG(level, ...)                                                   \
-    do {                                                                        \
-        CLogComponent* const plantdataLog = g_pLogDirectSQL;                      \
-        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level))) \
-            plantdataLog->Log(level, __VA_ARGS__);                          \
+#define DIRECTSQL_LOG(level, ...)                                                                                      \
+    do {                                                                                                               \
+        CLogComponent* const plantdataLog = g_pLogDirectSQL;                                                           \
+        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level)))                                       \
+            plantdataLog->Log(level, __VA_ARGS__);                                                                     \
     } while (0)
 
-#define DIRECTSQL_LOGFUNC(level, ...)                                                   \
-    do {                                                                        \
-        CLogComponent* const plantdataLog = g_pLogDirectSQL;                      \
-        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level))) \
-            plantdataLog->LogFunc(level, __VA_ARGS__);                          \
+#define DIRECTSQL_LOGFUNC(level, ...)                                                                                  \
+    do {                                                                                                               \
+        CLogComponent* const plantdataLog = g_pLogDirectSQL;                                                           \
+        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level)))                                       \
+            plantdataLog->LogFunc(level, __VA_ARGS__);                                                                 \
     } while (0)
 
-#define PLANTDATA_LOG(level, ...)                                                   \
-    do {                                                                        \
-        CLogComponent* const plantdataLog = g_pLogPlantdata;                      \
-        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level))) \
-            plantdataLog->Log(level, __VA_ARGS__);                          \
+#define PLANTDATA_LOG(level, ...)                                                                                      \
+    do {                                                                                                               \
+        CLogComponent* const plantdataLog = g_pLogPlantdata;                                                           \
+        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level)))                                       \
+            plantdataLog->Log(level, __VA_ARGS__);                                                                     \
     } while (0)
 
-#define PLANTDATA_LOGFUNC(level, ...)                                                   \
-    do {                                                                        \
-        CLogComponent* const plantdataLog = g_pLogPlantdata;                      \
-        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level))) \
-            plantdataLog->LogFunc(level, __VA_ARGS__);                          \
+#define PLANTDATA_LOGFUNC(level, ...)                                                                                  \
+    do {                                                                                                               \
+        CLogComponent* const plantdataLog = g_pLogPlantdata;                                                           \
+        if (plantdataLog && (plantdataLog->GetLevel() & JournalLevelBit(level)))                                       \
+            plantdataLog->LogFunc(level, __VA_ARGS__);                                                                 \
     } while (0)

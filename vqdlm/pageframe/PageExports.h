@@ -12,31 +12,31 @@
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageExports.h"
 
-#define PAGE_FRAME_LIBRARY(row)                                   \
-    namespace {                                                   \
-    ::PageFrame::CPageLibrary g_pageLibrary(row);                 \
-    }                                                             \
-    CWnd* GetWindow()                                             \
-    {                                                             \
-        return g_pageLibrary.GetWindow();                         \
-    }                                                             \
-    void DeleteDllWindow(CWnd* window)                            \
-    {                                                             \
-        g_pageLibrary.DeleteDllWindow(window);                    \
-    }                                                             \
-    CRect* GetPreferredSize()                                     \
-    {                                                             \
-        return g_pageLibrary.GetPreferredSize();                  \
-    }                                                             \
-    short ScalingAllowed()                                        \
-    {                                                             \
-        return g_pageLibrary.ScalingAllowed();                    \
-    }                                                             \
+#define PAGE_FRAME_LIBRARY(row)                                                                                        \
+    namespace {                                                                                                        \
+    ::PageFrame::CPageLibrary g_pageLibrary(row);                                                                      \
+    }                                                                                                                  \
+    CWnd* GetWindow()                                                                                                  \
+    {                                                                                                                  \
+        return g_pageLibrary.GetWindow();                                                                              \
+    }                                                                                                                  \
+    void DeleteDllWindow(CWnd* window)                                                                                 \
+    {                                                                                                                  \
+        g_pageLibrary.DeleteDllWindow(window);                                                                         \
+    }                                                                                                                  \
+    CRect* GetPreferredSize()                                                                                          \
+    {                                                                                                                  \
+        return g_pageLibrary.GetPreferredSize();                                                                       \
+    }                                                                                                                  \
+    short ScalingAllowed()                                                                                             \
+    {                                                                                                                  \
+        return g_pageLibrary.ScalingAllowed();                                                                         \
+    }                                                                                                                  \
     static_assert(true, "")
 
-#define PAGE_FRAME_PREVIEW_EXPORT()                               \
-    CBitmap* GetPreviewBitmap()                                   \
-    {                                                             \
-        return g_pageLibrary.GetPreviewBitmap();                  \
-    }                                                             \
+#define PAGE_FRAME_PREVIEW_EXPORT()                                                                                    \
+    CBitmap* GetPreviewBitmap()                                                                                        \
+    {                                                                                                                  \
+        return g_pageLibrary.GetPreviewBitmap();                                                                       \
+    }                                                                                                                  \
     static_assert(true, "")

@@ -26,7 +26,7 @@ namespace PageFrame {
 
 // The view wizard's preview of a page: a bitmap resource drawn from shapes at the library's start.
 struct CPreviewRow {
-    UINT bitmap = 0;                        // bitmap resource; 0: none
+    UINT bitmap = 0;                          // bitmap resource; 0: none
     std::span<const CPictureShape> shapes{};  // empty: the page registers the picture itself
     uint32_t background = kPreviewBackground;
 };
@@ -51,9 +51,9 @@ struct CPageRow {
     const char* endText = nullptr;    // logged at the end
     int width = 0;                    // preferred size, pixels
     int height = 0;
-    short scalingAllowed = 0;         // 1: the operator may resize the view
-    CWnd* (*makeWindow)() = nullptr;  // a new page-window object (no system window)
-    CPreviewRow preview{};            // registered (when it has shapes) and loaded at the start
+    short scalingAllowed = 0;               // 1: the operator may resize the view
+    CWnd* (*makeWindow)() = nullptr;        // a new page-window object (no system window)
+    CPreviewRow preview{};                  // registered (when it has shapes) and loaded at the start
     void (*registerResources)() = nullptr;  // registers the library's other pictures; may be null
 };
 
@@ -87,7 +87,7 @@ private:
     CLogComponent* m_pLog = nullptr;  // set by m_logComponent
     CLogComponent m_logComponent;
     CRect m_preferred;
-    CBitmap m_preview;  // empty handle when the resource is missing
+    CBitmap m_preview;          // empty handle when the resource is missing
     CPageWindowList m_windows;  // last: its windows go first at the end
 };
 

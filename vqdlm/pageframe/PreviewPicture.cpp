@@ -14,7 +14,8 @@ public:
     void Put(int x, int y, uint32_t colour)
     {
         if (x >= 0 && y >= 0 && x < m_image.width && y < m_image.height)
-            m_image.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_image.width) + static_cast<size_t>(x)] = colour;
+            m_image.pixels[static_cast<size_t>(y) * static_cast<size_t>(m_image.width) + static_cast<size_t>(x)] =
+                colour;
     }
 
     void Draw(const CPictureShape& shape)
@@ -105,8 +106,7 @@ platform::ImageData DrawPicture(int width, int height, uint32_t background, std:
     return image;
 }
 
-void RegisterPicture(UINT bitmapId, int width, int height, uint32_t background,
-                     std::span<const CPictureShape> shapes)
+void RegisterPicture(UINT bitmapId, int width, int height, uint32_t background, std::span<const CPictureShape> shapes)
 {
     platform::RegisterBitmapResource(bitmapId, DrawPicture(width, height, background, shapes));
 }

@@ -102,8 +102,7 @@ constexpr CPictureShape Wedge(int start, int centre, int length, int direction, 
 platform::ImageData DrawPicture(int width, int height, uint32_t background, std::span<const CPictureShape> shapes);
 
 // Draws the picture and registers it as the bitmap resource `bitmapId`.
-void RegisterPicture(UINT bitmapId, int width, int height, uint32_t background,
-                     std::span<const CPictureShape> shapes);
+void RegisterPicture(UINT bitmapId, int width, int height, uint32_t background, std::span<const CPictureShape> shapes);
 
 // The view wizard's preview: 188 x 189 pixels on the given background.
 void RegisterPreview(UINT bitmapId, std::span<const CPictureShape> shapes, uint32_t background = kPreviewBackground);

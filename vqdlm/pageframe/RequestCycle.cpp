@@ -25,8 +25,15 @@ void CRequestCycle::AppendConfigurationChain(std::vector<Link>& links, int comma
 {
     const struct {
         int step, record, next;
-    } chain[] = {{6, 2, 7},   {7, 3, 8},   {8, 0, 5},  {5, 5, 10}, {10, 6, 11},
-                 {11, 7, 12}, {12, 4, 9}, {9, 9, identification}, {identification, 8, last}};
+    } chain[] = {{6, 2, 7},
+                 {7, 3, 8},
+                 {8, 0, 5},
+                 {5, 5, 10},
+                 {10, 6, 11},
+                 {11, 7, 12},
+                 {12, 4, 9},
+                 {9, 9, identification},
+                 {identification, 8, last}};
     for (const auto& link : chain)
         links.push_back({link.step, command, kAny, command, link.record, link.next});
 }

@@ -18,8 +18,8 @@ namespace PageFrame {
 
 class CRequestCycle {
 public:
-    static constexpr int kAny = -1;   // any command or any sub-code
-    static constexpr int kNone = -1;  // a link or repeat that sends nothing
+    static constexpr int kAny = -1;           // any command or any sub-code
+    static constexpr int kNone = -1;          // a link or repeat that sends nothing
     static constexpr int kNoSubCode = -1;     // a request without data bytes (the page's send function sends it)
     static constexpr int kNoArgument = -1;    // a request of the sub-code alone
     static constexpr int kPageArgument = -2;  // the page's send function fills the second byte in
@@ -33,15 +33,15 @@ public:
         int subCode;      // the answer's sub-code (without bit 7), or kAny
         int sendCommand;  // the request sent, or kNone
         int sendSubCode;
-        int next;         // the step it moves to
-        int minimumLength = 0;            // the answer's least delivered length (bytes)
-        int sendArgument = kNoArgument;   // the request's second byte, or kNoArgument / kPageArgument
+        int next;                        // the step it moves to
+        int minimumLength = 0;           // the answer's least delivered length (bytes)
+        int sendArgument = kNoArgument;  // the request's second byte, or kNoArgument / kPageArgument
     };
     struct Repeat {
         int step;         // in this step, on a tick of the request timer
         int sendCommand;  // the request sent again, or kNone
         int sendSubCode;
-        int next;         // the step afterwards (usually `step`)
+        int next;  // the step afterwards (usually `step`)
         int sendArgument = kNoArgument;
     };
     using SendFunction = std::function<void(int command, int subCode)>;

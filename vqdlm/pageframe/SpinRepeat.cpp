@@ -59,11 +59,21 @@ void CSpinRepeat::Tick(int row)
         if (value < 0)
             continue;
         switch (stage.change) {
-        case Change::kLaterPeriod: m_owner.SetTimer(m_timerId, kLaterPeriodMs, nullptr); break;
-        case Change::kToNextTen: Round(value, 1); break;
-        case Change::kTens: m_step = 10; break;
-        case Change::kToNextHundred: Round(value, 10); break;
-        case Change::kHundreds: m_step = 100; break;
+        case Change::kLaterPeriod:
+            m_owner.SetTimer(m_timerId, kLaterPeriodMs, nullptr);
+            break;
+        case Change::kToNextTen:
+            Round(value, 1);
+            break;
+        case Change::kTens:
+            m_step = 10;
+            break;
+        case Change::kToNextHundred:
+            Round(value, 10);
+            break;
+        case Change::kHundreds:
+            m_step = 100;
+            break;
         }
     }
 }

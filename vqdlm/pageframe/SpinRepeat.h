@@ -26,14 +26,14 @@ public:
     static constexpr UINT kStepDownMessage = WM_USER + 27;
 
     enum class Change {
-        kLaterPeriod,     // the timer to kLaterPeriodMs
-        kToNextTen,       // one step to the next value ending in 9 (up) or 1 (down)
-        kTens,            // steps of 10
-        kToNextHundred,   // one step to the next value ending in 90 (up) or 10 (down)
-        kHundreds,        // steps of 100
+        kLaterPeriod,    // the timer to kLaterPeriodMs
+        kToNextTen,      // one step to the next value ending in 9 (up) or 1 (down)
+        kTens,           // steps of 10
+        kToNextHundred,  // one step to the next value ending in 90 (up) or 10 (down)
+        kHundreds,       // steps of 100
     };
     struct Stage {
-        int tick;           // the number of steps sent before the one that changes
+        int tick;  // the number of steps sent before the one that changes
         Change change;
         bool roundingRows;  // only on rows the page lets round (see RoundingValue)
     };
@@ -74,8 +74,8 @@ private:
     bool m_held = false;     // steps are sent on ticks
     bool m_running = false;  // the timer is set
     bool m_up = true;
-    int m_step = 1;          // the step the next tick sends
-    int m_ticks = 0;         // steps sent by ticks since Start
+    int m_step = 1;   // the step the next tick sends
+    int m_ticks = 0;  // steps sent by ticks since Start
 };
 
 }  // namespace PageFrame

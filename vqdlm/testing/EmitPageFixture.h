@@ -42,7 +42,10 @@ protected:
         kvtest::ui::Pump();
         CSimPageFixture::TearDown();
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     void CreatePage(int width, int height)
     {

@@ -121,7 +121,7 @@ protected:
     simmodule::CSimModule sim;
     Device* device = nullptr;  // owned by sim
     std::unique_ptr<CPageTestHost> host;
-    Page* page = nullptr;  // owned by the page library
+    Page* page = nullptr;                            // owned by the page library
     std::vector<platform::MessageBoxRequest> boxes;  // with MessageBoxes::kRecorded
     int answer = IDYES;
 

@@ -23,8 +23,8 @@ int RoundedDirection(CPoint from, CPoint to)
 int CAngleText::CalculateFont(CDC* pDC, const CRect& target, LOGFONT& logFont)
 {
     const CString& sizing = m_SizingText.GetLength() > m_Text.GetLength() ? m_SizingText : m_Text;
-    const int height = Base::FitFontHeight(pDC, sizing, m_FaceName, m_Weight, DT_SINGLELINE | DT_LEFT,
-                                           target.Width(), target.Height(), 0);
+    const int height = Base::FitFontHeight(pDC, sizing, m_FaceName, m_Weight, DT_SINGLELINE | DT_LEFT, target.Width(),
+                                           target.Height(), 0);
     std::memset(&logFont, 0, sizeof logFont);
     logFont.lfHeight = height;
     logFont.lfWeight = m_Weight;

@@ -28,9 +28,15 @@ void CAutoIncDecTimer::CAutoTimer::Prepare(bool buttonHeld, int firstInterval)
 void CAutoIncDecTimer::CAutoTimer::OnTimer()
 {
     switch (m_Direction) {
-    case Increment: m_pOwner->Increment(); break;
-    case Decrement: m_pOwner->Decrement(); break;
-    default: BASE_CHECK_FALSE("impossible"); break;
+    case Increment:
+        m_pOwner->Increment();
+        break;
+    case Decrement:
+        m_pOwner->Decrement();
+        break;
+    default:
+        BASE_CHECK_FALSE("impossible");
+        break;
     }
     // The repetition ends when the program loses the foreground, or when the button that
     // started it is released.

@@ -39,12 +39,12 @@ public:
         void OnTimer() override;
 
     private:
-        int m_Direction;                 // EDirection
-        CAutoIncDecTimer* m_pOwner;      // not owned
-        int m_CurrentInterval = 0;       // ms
-        int m_MinimumInterval = 0;       // ms
-        int m_Step = 0;                  // ms by which the interval shrinks per repetition
-        BOOL m_ButtonHeld = FALSE;       // primary button was down at the start
+        int m_Direction;             // EDirection
+        CAutoIncDecTimer* m_pOwner;  // not owned
+        int m_CurrentInterval = 0;   // ms
+        int m_MinimumInterval = 0;   // ms
+        int m_Step = 0;              // ms by which the interval shrinks per repetition
+        BOOL m_ButtonHeld = FALSE;   // primary button was down at the start
         BOOL m_Accelerate = TRUE;
     };
 

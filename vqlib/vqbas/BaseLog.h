@@ -56,21 +56,21 @@ constexpr DWORD LevelBit(const char*, DWORD, const char*, DWORD level, const cha
 // Log through the "KorvelBase" component: BASE_LOG(BASE_LEVEL_TIMER, "CTimer::Stop() called").
 // The component pointer and its level mask are tested inline: a level that is off costs a load,
 // an AND and a branch, and formats nothing.
-#define BASE_LOG(level, ...)                                                              \
-    do {                                                                                  \
-        CLogComponent* const baseLogComponent = ::Base::g_pLogKorvelBase;                 \
-        if (baseLogComponent && (baseLogComponent->GetLevel() & ::Base::LevelBit(level))) \
-            baseLogComponent->Log(level, __VA_ARGS__);                                    \
+#define BASE_LOG(level, ...)                                                                                           \
+    do {                                                                                                               \
+        CLogComponent* const baseLogComponent = ::Base::g_pLogKorvelBase;                                              \
+        if (baseLogComponent && (baseLogComponent->GetLevel() & ::Base::LevelBit(level)))                              \
+            baseLogComponent->Log(level, __VA_ARGS__);                                                                 \
     } while (0)
 
 // A check of the "KorvelBase" area; yields whether `expr` held.
-#define BASE_CHECK(expr, ...)                                                                                \
-    (static_cast<bool>(expr) ||                                                                              \
-     (::Base::ReportFailedCheck(::Base::g_pLogKorvelBase, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, \
-                                nullptr, false, __VA_ARGS__),                                                \
+#define BASE_CHECK(expr, ...)                                                                                          \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(::Base::g_pLogKorvelBase, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr,     \
+                                nullptr, false, __VA_ARGS__),                                                          \
       false))
 
 // A branch that must not be reached: logged as the check "FALSE" and shown in the "Error" box.
-#define BASE_CHECK_FALSE(...)                                                                                \
-    ::Base::ReportFailedCheck(::Base::g_pLogKorvelBase, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", \
+#define BASE_CHECK_FALSE(...)                                                                                          \
+    ::Base::ReportFailedCheck(::Base::g_pLogKorvelBase, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE",     \
                               nullptr, true, __VA_ARGS__)

@@ -15,9 +15,7 @@ struct CThread::CStartRecord {
     std::string m_Name;
 };
 
-CThread::CThread() : m_hStopEvent(::CreateEvent(nullptr, TRUE, FALSE, nullptr))
-{
-}
+CThread::CThread() : m_hStopEvent(::CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
 
 CThread::~CThread()
 {
@@ -76,8 +74,8 @@ bool CThread::WaitForStop(DWORD msTimeout)
         m_pRunState.reset();
         return true;
     }
-    BASE_LOG(BASE_LEVEL_ERROR, "thread %s (%u) did not end within %u ms: left running detached",
-             m_Name.GetString(), static_cast<unsigned>(m_ThreadID), static_cast<unsigned>(msTimeout));
+    BASE_LOG(BASE_LEVEL_ERROR, "thread %s (%u) did not end within %u ms: left running detached", m_Name.GetString(),
+             static_cast<unsigned>(m_ThreadID), static_cast<unsigned>(msTimeout));
     platform::DetachThread(m_hThread);
     m_hThread = nullptr;
     m_ThreadID = 0;
@@ -106,13 +104,9 @@ bool CThread::IsStopSignalled() const
     return m_hStopEvent && ::WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0;
 }
 
-void CThread::BeforeRun()
-{
-}
+void CThread::BeforeRun() {}
 
-void CThread::AfterRun()
-{
-}
+void CThread::AfterRun() {}
 
 DWORD CThread::ThreadProc(LPVOID parameter)
 {

@@ -64,10 +64,10 @@ private:
     struct CStartRecord;
     static DWORD ThreadProc(LPVOID parameter);
 
-    HANDLE m_hThread = nullptr;  // null when no thread was started, after the stop or detach
-    DWORD m_ThreadID = 0;        // 0 when no thread was started or after the stop
+    HANDLE m_hThread = nullptr;              // null when no thread was started, after the stop or detach
+    DWORD m_ThreadID = 0;                    // 0 when no thread was started or after the stop
     std::shared_ptr<CRunState> m_pRunState;  // from Start until the thread is known to be gone
-    CString m_Name;              // empty: unnamed
+    CString m_Name;                          // empty: unnamed
     HANDLE m_hStopEvent = nullptr;
 };
 

@@ -32,8 +32,8 @@ public:
 
     CTimer* m_pTimer = nullptr;  // not owned
     CTimerID m_ID;
-    HWND m_hWnd = nullptr;       // window of a window-mode timer, else null
-    int m_nCount = 0;            // ticks left; -1 endless
+    HWND m_hWnd = nullptr;  // window of a window-mode timer, else null
+    int m_nCount = 0;       // ticks left; -1 endless
 
     // Links of the list the record is in (running or unused).
     CTimerMapper* m_pPrev = nullptr;
@@ -186,7 +186,8 @@ public:
         if (--ms_TimerCount > 0)
             return;
         if (BASE_CHECK(ms_pActiveTimerObjects, "must be valid"))
-            BASE_CHECK(ms_pActiveTimerObjects->IsEmpty(), "destroying last timer object ... and there are timers active!!!");
+            BASE_CHECK(ms_pActiveTimerObjects->IsEmpty(),
+                       "destroying last timer object ... and there are timers active!!!");
         DeleteLists();
     }
 
@@ -304,7 +305,7 @@ private:
         }
     }
 
-    CRITICAL_SECTION m_Lock;  // recursive; never deleted
+    CRITICAL_SECTION m_Lock;                        // recursive; never deleted
     CMapperList* ms_pActiveTimerObjects = nullptr;  // running timers, in start order
     CMapperList* ms_pUnusedTimerObjects = nullptr;  // cleared records kept for reuse
     CTimerIndex m_Index;                            // (mode, id) -> running record

@@ -24,7 +24,7 @@ public:
     // The identity of one running system timer.
     struct CTimerID {
         enum EMode : int { None = 0, Callback = 1, Window = 2 };
-        UINT_PTR ID = 0;      // system timer identifier
+        UINT_PTR ID = 0;  // system timer identifier
         EMode m_Mode = None;
     };
 
@@ -67,10 +67,10 @@ public:
 private:
     friend class CTimerState;
 
-    int m_msInterval = 0;     // ms
-    int m_nCount = -1;        // ticks per start; -1 endless
+    int m_msInterval = 0;  // ms
+    int m_nCount = -1;     // ticks per start; -1 endless
     BOOL m_IsActive = FALSE;
-    HWND m_hWnd = nullptr;    // receives WM_TIMER; null: callback mode
+    HWND m_hWnd = nullptr;              // receives WM_TIMER; null: callback mode
     CTimerMapper* m_pMapper = nullptr;  // this timer's record while it runs
 };
 

@@ -23,9 +23,7 @@ UINT CIDTimerCounter::TakeID()
 
 // ---- CSingleTimer --------------------------------------------------------------------------
 
-CIDTimer::CSingleTimer::CSingleTimer(CIDTimer* owner) : m_pOwner(owner), m_ID(CIDTimer::GetIDCounter().TakeID())
-{
-}
+CIDTimer::CSingleTimer::CSingleTimer(CIDTimer* owner) : m_pOwner(owner), m_ID(CIDTimer::GetIDCounter().TakeID()) {}
 
 UINT CIDTimer::CSingleTimer::Start(int msTimeout, int nCount, HWND hWnd)
 {
@@ -50,7 +48,8 @@ void CIDTimer::CSingleTimer::OnTimer()
 
 // ---- CIDTimer ------------------------------------------------------------------------------
 
-static_assert(std::is_trivially_destructible_v<CIDTimerCounter>, "the counter must outlive every timer of the deliverable");
+static_assert(std::is_trivially_destructible_v<CIDTimerCounter>,
+              "the counter must outlive every timer of the deliverable");
 
 CIDTimerCounter& CIDTimer::GetIDCounter()
 {

@@ -56,9 +56,9 @@ public:
         friend class CIDTimer;
         void OnTimer() override;
 
-        CIDTimer* m_pOwner;          // not owned
-        const UINT m_ID;             // fixed for the life of the single timer
-        size_t m_Index = 0;          // position in the owner's list (creation order)
+        CIDTimer* m_pOwner;           // not owned
+        const UINT m_ID;              // fixed for the life of the single timer
+        size_t m_Index = 0;           // position in the owner's list (creation order)
         bool m_IsQueuedIdle = false;  // in the owner's idle queue; guarded by the owner's lock
     };
 

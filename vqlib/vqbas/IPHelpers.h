@@ -23,7 +23,7 @@ public:
         DWORD m_IsDynamic = 0;   // the address was assigned dynamically (leased, not configured)
         CIPAddress m_Address;
         CIPAddress m_NetworkMask;
-        CString m_Description;   // the interface's name; empty when it cannot be read
+        CString m_Description;  // the interface's name; empty when it cannot be read
     };
 
     // What a probe of one candidate address found.

@@ -92,8 +92,7 @@ void ReportFailedCheck(CLogComponent* component, const char* file, DWORD line, c
             component->LogAssertID(file, line, function, kLogLevelError, "Error", expression, identifier, "%s",
                                    message.GetString());
         else
-            component->LogAssert(file, line, function, kLogLevelError, "Error", expression, "%s",
-                                 message.GetString());
+            component->LogAssert(file, line, function, kLogLevelError, "Error", expression, "%s", message.GetString());
     }
     if (unreachable)
         ShowAssertMessage("%s", message.GetString());

@@ -7,7 +7,7 @@
 namespace Base {
 
 BEGIN_MESSAGE_MAP(CMessageWnd, CWnd)
-    ON_MESSAGE(MESSAGEWND_EVENT, OnMessageWndEventMessage)
+ON_MESSAGE(MESSAGEWND_EVENT, OnMessageWndEventMessage)
 END_MESSAGE_MAP()
 
 CMessageWnd::CMessageWnd() = default;
@@ -45,9 +45,7 @@ WPARAM CMessageWnd::RunMessageLoop()
     return msg.wParam;
 }
 
-void CMessageWnd::OnMessageWndEvent(WPARAM, LPARAM)
-{
-}
+void CMessageWnd::OnMessageWndEvent(WPARAM, LPARAM) {}
 
 LRESULT CMessageWnd::OnMessageWndEventMessage(WPARAM wParam, LPARAM lParam)
 {

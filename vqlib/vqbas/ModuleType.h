@@ -71,35 +71,35 @@ enum class EModulePageMenu {
 
 // The facts of one module type.
 struct CModuleTypeFacts {
-    int type;                   // _ModuleType_ number
-    const char* name;           // the name files, columns and keys write
-    const char* pageListKey;    // the key of its page lists (System_4700\DLL\<key>, the table of pages); "" none
-    const char* labelPrefix;    // its modules' short labels ("M" of "M:07"); null: it has none
-    bool userFunctions;         // its modules are offered in the user-function set-up
-    int setTelegramLength;      // bytes of its set telegram (command 16); 0: it takes none
-    bool planeBalancer;         // balances through the plane handler (mechanical and hydro balancer)
-    bool hydroSettings;         // has the settings only the hydro balancer has
-    bool optionHighBits;        // its settings' option byte keeps the module's own high bits
-    bool emissionSettings;      // its settings are the acoustic-emission module's
-    bool speaksWren;            // pre-balances through the Wren protocol
-    bool switchesSets;          // user functions may switch its sets
+    int type;                 // _ModuleType_ number
+    const char* name;         // the name files, columns and keys write
+    const char* pageListKey;  // the key of its page lists (System_4700\DLL\<key>, the table of pages); "" none
+    const char* labelPrefix;  // its modules' short labels ("M" of "M:07"); null: it has none
+    bool userFunctions;       // its modules are offered in the user-function set-up
+    int setTelegramLength;    // bytes of its set telegram (command 16); 0: it takes none
+    bool planeBalancer;       // balances through the plane handler (mechanical and hydro balancer)
+    bool hydroSettings;       // has the settings only the hydro balancer has
+    bool optionHighBits;      // its settings' option byte keeps the module's own high bits
+    bool emissionSettings;    // its settings are the acoustic-emission module's
+    bool speaksWren;          // pre-balances through the Wren protocol
+    bool switchesSets;        // user functions may switch its sets
     ESpecialFunctions specialFunctions;
     ESetTransfer setTransfer;
-    int parameter1Bytes;        // bytes of configuration block 0 an XML file keeps as "parameter1"
-    int configurationTail;      // bytes of block 0 behind the file's that go back as the module answered
-    bool quickMenuMasks;        // a series start-up document carries its quick-menu masks
-    bool cyclesViews;           // selecting it steps through its views one at a time
+    int parameter1Bytes;          // bytes of configuration block 0 an XML file keeps as "parameter1"
+    int configurationTail;        // bytes of block 0 behind the file's that go back as the module answered
+    bool quickMenuMasks;          // a series start-up document carries its quick-menu masks
+    bool cyclesViews;             // selecting it steps through its views one at a time
     bool takesPrebalancingState;  // its pages take the control's pre-balancing state
-    bool gagingControl;         // the control's gauging handling: its help file, its state half and
-                                // state telegram, its page menus
-    bool settingsRefused;       // the control's set and settings methods refuse it (check "not implemented")
-    bool selectsActiveSet;      // a user function switches its set by selecting the active set
+    bool gagingControl;           // the control's gauging handling: its help file, its state half and
+                                  // state telegram, its page menus
+    bool settingsRefused;         // the control's set and settings methods refuse it (check "not implemented")
+    bool selectsActiveSet;        // a user function switches its set by selecting the active set
     EEnvelopeTransfer envelopeTransfer;
-    const char* curveEditorPage;  // the curve-editor page an end of the curve editor tears down; null: none
+    const char* curveEditorPage;       // the curve-editor page an end of the curve editor tears down; null: none
     EModulePageMenu settingsPageMenu;  // the menu of its settings page
     EModulePageMenu specialPageMenu;   // the menu of its special page
     EMenuBack menuBack;
-    bool measurementBlocks;     // its modules send the measurement blocks the control hands to the container
+    bool measurementBlocks;  // its modules send the measurement blocks the control hands to the container
 };
 
 // The facts of `moduleType`; a number without a row of its own gets the facts of ModuleType_Unknown.

@@ -26,10 +26,10 @@
 #define WM_SOFTKEYUP (WM_USER + 144)          // posted to a Q5 page; wParam key index 0..5
 
 // Page window -> its parent (the host's view window).
-#define WM_ENABLEBUTTONS (WM_USER + 41)       // wParam key flags
-#define WM_SETHELPCONTEXT (WM_USER + 48)      // posted; wParam the help code
-#define WM_DONOTDISTURB (WM_USER + 97)        // sent; wParam 1 before a message box, 0 after
-#define WM_DISPLAYLAYERLOADED (WM_USER + 101) // posted; no parameters
-#define WM_SETQ5MENU (WM_USER + 145)       // wParam the Q5 page's CQ5Menu (or 0)
-#define WM_VIEWPARAM0 (WM_USER + 146)  // wParam the page window, lParam page parameter 0 (..3 at +149)
-#define WM_SAVEVIEWS (WM_USER + 150)   // the page asks its module to store the views
+#define WM_ENABLEBUTTONS (WM_USER + 41)        // wParam key flags
+#define WM_SETHELPCONTEXT (WM_USER + 48)       // posted; wParam the help code
+#define WM_DONOTDISTURB (WM_USER + 97)         // sent; wParam 1 before a message box, 0 after
+#define WM_DISPLAYLAYERLOADED (WM_USER + 101)  // posted; no parameters
+#define WM_SETQ5MENU (WM_USER + 145)           // wParam the Q5 page's CQ5Menu (or 0)
+#define WM_VIEWPARAM0 (WM_USER + 146)          // wParam the page window, lParam page parameter 0 (..3 at +149)
+#define WM_SAVEVIEWS (WM_USER + 150)           // the page asks its module to store the views

@@ -67,8 +67,8 @@ struct KeptTrials {
 
 TrialKey KeyOf(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format)
 {
-    TrialKey key{sizing.GetString(), face.GetString(), weight, format, pDC->GetMapMode(),
-                 pDC->GetDeviceCaps(LOGPIXELSY), {}};
+    TrialKey key{
+        sizing.GetString(), face.GetString(), weight, format, pDC->GetMapMode(), pDC->GetDeviceCaps(LOGPIXELSY), {}};
     POINT corners[2] = {{0, 0}, {1000, 1000}};
     pDC->LPtoDP(corners, 2);
     key.scale = {corners[1].x - corners[0].x, corners[1].y - corners[0].y};
@@ -98,8 +98,8 @@ Trials MeasureTrials(CDC* pDC, const CString& sizing, const CString& face, int w
 
 }  // namespace
 
-int FitFontHeight(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format, int width,
-                  int height, int heightLimit)
+int FitFontHeight(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format, int width, int height,
+                  int heightLimit)
 {
     if (pDC == nullptr || width <= 0 || height <= 0)
         return 0;
@@ -128,8 +128,8 @@ int CTextRect::CalculateFont(CDC* pDC, const CRect& rect, CFont& font, int heigh
 {
     const CString& sizing = m_SizingText.GetLength() > m_Text.GetLength() ? m_SizingText : m_Text;
     CRect logical(rect);
-    const int height =
-        Base::FitFontHeight(pDC, sizing, m_FaceName, m_Weight, m_Format, logical.Width(), logical.Height(), heightLimit);
+    const int height = Base::FitFontHeight(pDC, sizing, m_FaceName, m_Weight, m_Format, logical.Width(),
+                                           logical.Height(), heightLimit);
     if (height < 1)
         return 0;
     if (!font.CreateFont(height, 0, 0, 0, m_Weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,

@@ -21,14 +21,14 @@ public:
     int CalculateFont(CDC* pDC, const CRect& rect, CFont& font, int heightLimit = 0);
 
     CString m_Text;
-    CString m_SizingText;         // fitted instead of the text when it is longer
+    CString m_SizingText;  // fitted instead of the text when it is longer
     CString m_FaceName = "Arial";
-    int m_Weight = FW_NORMAL;     // 400 normal, 700 bold
+    int m_Weight = FW_NORMAL;  // 400 normal, 700 bold
     COLORREF m_TextColor = RGB(0, 0, 0);
     COLORREF m_BkColor = RGB(255, 255, 255);
-    int m_Alignment = 0;          // 0 left, 1 right, 2 centred (the format flags draw)
+    int m_Alignment = 0;  // 0 left, 1 right, 2 centred (the format flags draw)
     UINT m_Format = DT_LEFT | DT_SINGLELINE | DT_VCENTER;
-    int m_Shadow = 0;             // not 0: a white copy one pixel right of and below the text
+    int m_Shadow = 0;  // not 0: a white copy one pixel right of and below the text
 };
 
 namespace Base {
@@ -37,7 +37,7 @@ namespace Base {
 // format flags, fits into width x height (logical units): the height grows linearly with the
 // width between two trial fonts of height 8 and 28. 0 when nothing fits or nothing can be
 // measured. A limit >= 1 not above the fitted height is used instead.
-int FitFontHeight(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format, int width,
-                  int height, int heightLimit);
+int FitFontHeight(CDC* pDC, const CString& sizing, const CString& face, int weight, UINT format, int width, int height,
+                  int heightLimit);
 
 }  // namespace Base

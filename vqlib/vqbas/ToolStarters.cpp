@@ -45,7 +45,8 @@ bool ToolStarterStart(const std::vector<std::string>& argv)
         return false;
     }
     ::CloseHandle(process);
-    BASE_LOG(BASE_LEVEL_INFORMATION, "\"%s\" started (process %lu)", argv.front().c_str(), static_cast<unsigned long>(pid));
+    BASE_LOG(BASE_LEVEL_INFORMATION, "\"%s\" started (process %lu)", argv.front().c_str(),
+             static_cast<unsigned long>(pid));
     return true;
 }
 

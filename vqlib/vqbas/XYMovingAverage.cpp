@@ -3,8 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-CXYMovingAverage::CXYMovingAverage(UINT n)
-    : m_Length(n == 0 ? 1 : n), m_pXValues(m_Length, 0), m_pYValues(m_Length, 0)
+CXYMovingAverage::CXYMovingAverage(UINT n) : m_Length(n == 0 ? 1 : n), m_pXValues(m_Length, 0), m_pYValues(m_Length, 0)
 {
 }
 

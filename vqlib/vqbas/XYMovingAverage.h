@@ -28,9 +28,9 @@ public:
     int GetPosition() const { return m_Position; }
 
 private:
-    UINT m_Length;                 // window length n, samples
+    UINT m_Length;                  // window length n, samples
     std::vector<short> m_pXValues;  // n X samples
     std::vector<short> m_pYValues;  // n Y samples
-    int m_Position = -1;           // index of the newest sample; -1: empty
-    int m_Full = 0;                // 1 once the ring has wrapped
+    int m_Position = -1;            // index of the newest sample; -1: empty
+    int m_Full = 0;                 // 1 once the ring has wrapped
 };

@@ -11,9 +11,7 @@ namespace RS232 {
 
 // ---- Auto-connect timer ----------------------------------------------------------------------
 
-CRS232AutoConnectTimer::CRS232AutoConnectTimer(CRS232& port) : m_Port(port)
-{
-}
+CRS232AutoConnectTimer::CRS232AutoConnectTimer(CRS232& port) : m_Port(port) {}
 
 void CRS232AutoConnectTimer::SetConnection(WORD portNumber, EBaudRate baud)
 {
@@ -223,7 +221,8 @@ BOOL CRS232::Send(const Base::CByteBlock& data)
 
 CRS232Enums::EConnectReason CRS232::InternalConnect(WORD portNumber, EBaudRate baud, EFlowControl flow)
 {
-    RS232_LOG(GetPortText(), RS232_LEVEL_DEBUG, "CRS232::InternalConnect(comPort(%u), BaudRate(%s), FlowControl(%d)) called",
+    RS232_LOG(GetPortText(), RS232_LEVEL_DEBUG,
+              "CRS232::InternalConnect(comPort(%u), BaudRate(%s), FlowControl(%d)) called",
               static_cast<unsigned>(portNumber), BaudRateToString(baud), static_cast<int>(flow));
     EConnectReason reason = NotConnected;
     {
@@ -344,24 +343,14 @@ void CRS232::ProcessSerialErrorNotification(EErrorReason reason)
     OnSerialErrorNotification(reason);
 }
 
-void CRS232::OnSerialData(const Base::CByteBlock&)
-{
-}
+void CRS232::OnSerialData(const Base::CByteBlock&) {}
 
-void CRS232::OnSerialStatus(EStatusReason)
-{
-}
+void CRS232::OnSerialStatus(EStatusReason) {}
 
-void CRS232::OnWriterDataTaken()
-{
-}
+void CRS232::OnWriterDataTaken() {}
 
-void CRS232::OnAutoConnect(EConnectReason)
-{
-}
+void CRS232::OnAutoConnect(EConnectReason) {}
 
-void CRS232::OnSerialErrorNotification(EErrorReason)
-{
-}
+void CRS232::OnSerialErrorNotification(EErrorReason) {}
 
 }  // namespace RS232

@@ -59,7 +59,7 @@ private:
 
 class CRS232 : public CRS232Enums {
 public:
-    static constexpr DWORD kDefaultReconnectMs = 3000;     // auto-connect retry interval (ms)
+    static constexpr DWORD kDefaultReconnectMs = 3000;      // auto-connect retry interval (ms)
     static constexpr DWORD kDefaultThreadTimeoutMs = 5000;  // bound of thread starts and stops (ms)
     // Bytes of one read on the owner thread (SetReadOnOwnerThread): two reads of the reader.
     static constexpr DWORD kOwnerReadSize = 2 * CRS232Reader::kMaxRead;

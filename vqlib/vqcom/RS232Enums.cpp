@@ -21,30 +21,33 @@ const char* TextOf(const char* const (&table)[N], int value, const char* fallbac
     return fallback;
 }
 
-constexpr const char* kBaudRateNames[] = {"Baud300",   "Baud600",   "Baud1200",  "Baud2400",
-                                          "Baud4800",  "Baud9600",  "Baud14400", "Baud19200",
-                                          "Baud38400", "Baud57600", "Baud115200", "BaudMax"};
+constexpr const char* kBaudRateNames[] = {"Baud300",   "Baud600",   "Baud1200",  "Baud2400",  "Baud4800",   "Baud9600",
+                                          "Baud14400", "Baud19200", "Baud38400", "Baud57600", "Baud115200", "BaudMax"};
 constexpr DWORD kBaudRates[] = {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200, 256000};
 static_assert(std::size(kBaudRateNames) == std::size(kBaudRates));
 
 constexpr const char* kFlowControlNames[] = {nullptr, nullptr, "RTS_HandshakeDisabled", "RTS_HandshakeEnabled",
                                              "RTS_HandshakeEnabledNoCTSFlow"};
 
-constexpr const char* kConnectReasonNames[] = {
-    "ConnectSuccess",      "ConnectCreateFileFailed", nullptr, "ConnectSetCommStateFailed",
-    "ConnectReaderFailed", "ConnectWriterFailed",     "SetCommTimeoutsFailed",
-    "ConnectFailed_AlreadyConnected", "NotConnected"};
+constexpr const char* kConnectReasonNames[] = {"ConnectSuccess",
+                                               "ConnectCreateFileFailed",
+                                               nullptr,
+                                               "ConnectSetCommStateFailed",
+                                               "ConnectReaderFailed",
+                                               "ConnectWriterFailed",
+                                               "SetCommTimeoutsFailed",
+                                               "ConnectFailed_AlreadyConnected",
+                                               "NotConnected"};
 
 constexpr const char* kStatusReasonNames[] = {
-    "StatusUnknown",       "StatusBreak",         "StatusCTSChanged",      "StatusDSRChanged",
-    "StatusRLSDChanged",   "StatusTXEmpty",       "StatusTimeoutRead",     "StatusTimeoutWrite",
-    "StatusError_Break",   "StatusError_Frame",   "StatusError_IO",        "StatusError_Mode",
-    "StatusError_Overrun", "StatusError_RxOverrun", "StatusError_Parity",  "StatusError_TxFull"};
+    "StatusUnknown",       "StatusBreak",           "StatusCTSChanged",   "StatusDSRChanged",
+    "StatusRLSDChanged",   "StatusTXEmpty",         "StatusTimeoutRead",  "StatusTimeoutWrite",
+    "StatusError_Break",   "StatusError_Frame",     "StatusError_IO",     "StatusError_Mode",
+    "StatusError_Overrun", "StatusError_RxOverrun", "StatusError_Parity", "StatusError_TxFull"};
 
 constexpr const char* kErrorReasonNames[] = {"ErrorUnknown", "ErrorReadAborted", "ErrorWrite"};
 
-constexpr const char* kAvailabilityNames[] = {"ePortUnavailable", "ePortExistsNotAvailable",
-                                              "ePortExistsAndAvailable"};
+constexpr const char* kAvailabilityNames[] = {"ePortUnavailable", "ePortExistsNotAvailable", "ePortExistsAndAvailable"};
 
 }  // namespace
 

@@ -76,11 +76,11 @@ public:
 
     // The enumerator names. A value outside its enumeration is a failed check (logged, with
     // the "Error" box) and gives the fallback text named at each function.
-    static const char* BaudRateToString(EBaudRate baud);               // "InvalidBaudRate"
-    static const char* FlowControlToString(EFlowControl flow);         // "InvalidFlowControl"
-    static const char* ConnectReasonToString(EConnectReason reason);   // "InvalidReason"
-    static const char* StatusReasonsToString(EStatusReason reason);    // "StatusUnknown"
-    static const char* ErrorReasonToString(EErrorReason reason);       // "ErrorUnknown"
+    static const char* BaudRateToString(EBaudRate baud);                               // "InvalidBaudRate"
+    static const char* FlowControlToString(EFlowControl flow);                         // "InvalidFlowControl"
+    static const char* ConnectReasonToString(EConnectReason reason);                   // "InvalidReason"
+    static const char* StatusReasonsToString(EStatusReason reason);                    // "StatusUnknown"
+    static const char* ErrorReasonToString(EErrorReason reason);                       // "ErrorUnknown"
     static const char* ComPortAvailablityToString(EComPortAvailability availability);  // "Unknown com port state"
     // Bits per second of a baud-rate enumerator; 38400 (and a failed check) for others.
     static DWORD GetBaudRateFromEnum(EBaudRate baud);

@@ -25,29 +25,29 @@ extern CLogComponent* g_pLogRS232Comm;
 #define RS232_LEVEL_DATA LOG_LEVEL_ARGS(0x20000000u, "Data")
 
 // RS232_LOG(PortText(), RS232_LEVEL_DEBUG, "format", ...): `id` yields a CString.
-#define RS232_LOG(id, level, ...)                                                             \
-    do {                                                                                      \
-        CLogComponent* const rs232LogComponent = ::RS232::g_pLogRS232Comm;                   \
-        if (rs232LogComponent && (rs232LogComponent->GetLevel() & ::Base::LevelBit(level)))   \
-            rs232LogComponent->LogID(level, (id).GetString(), __VA_ARGS__);                  \
+#define RS232_LOG(id, level, ...)                                                                                      \
+    do {                                                                                                               \
+        CLogComponent* const rs232LogComponent = ::RS232::g_pLogRS232Comm;                                             \
+        if (rs232LogComponent && (rs232LogComponent->GetLevel() & ::Base::LevelBit(level)))                            \
+            rs232LogComponent->LogID(level, (id).GetString(), __VA_ARGS__);                                            \
     } while (0)
 
 // A dump of `length` bytes at `data` under a caption.
-#define RS232_DUMP(id, level, data, length, ...)                                                        \
-    do {                                                                                                \
-        CLogComponent* const rs232LogComponent = ::RS232::g_pLogRS232Comm;                             \
-        if (rs232LogComponent && (rs232LogComponent->GetLevel() & ::Base::LevelBit(level)))             \
-            rs232LogComponent->LogDumpID(level, (id).GetString(), data, length, __VA_ARGS__);          \
+#define RS232_DUMP(id, level, data, length, ...)                                                                       \
+    do {                                                                                                               \
+        CLogComponent* const rs232LogComponent = ::RS232::g_pLogRS232Comm;                                             \
+        if (rs232LogComponent && (rs232LogComponent->GetLevel() & ::Base::LevelBit(level)))                            \
+            rs232LogComponent->LogDumpID(level, (id).GetString(), data, length, __VA_ARGS__);                          \
     } while (0)
 
 // A check; yields whether `expr` held. A failure is logged at "Error" with the expression.
-#define RS232_CHECK(id, expr, ...)                                                                       \
-    (static_cast<bool>(expr) ||                                                                          \
-     (::Base::ReportFailedCheck(::RS232::g_pLogRS232Comm, __FILE__, static_cast<DWORD>(__LINE__), __func__, \
-                                #expr, (id).GetString(), false, __VA_ARGS__),                            \
+#define RS232_CHECK(id, expr, ...)                                                                                     \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(::RS232::g_pLogRS232Comm, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr,     \
+                                (id).GetString(), false, __VA_ARGS__),                                                 \
       false))
 
 // A branch that must not be reached: the check "FALSE", also shown in the "Error" box.
-#define RS232_CHECK_FALSE(id, ...)                                                                    \
-    ::Base::ReportFailedCheck(::RS232::g_pLogRS232Comm, __FILE__, static_cast<DWORD>(__LINE__), __func__, \
-                              "FALSE", (id).GetString(), true, __VA_ARGS__)
+#define RS232_CHECK_FALSE(id, ...)                                                                                     \
+    ::Base::ReportFailedCheck(::RS232::g_pLogRS232Comm, __FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE",     \
+                              (id).GetString(), true, __VA_ARGS__)

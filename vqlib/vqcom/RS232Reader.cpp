@@ -11,9 +11,7 @@
 
 namespace RS232 {
 
-CRS232Reader::CRS232Reader(CRS232& port) : m_Port(port), m_pReadBuffer(new BYTE[kMaxRead])
-{
-}
+CRS232Reader::CRS232Reader(CRS232& port) : m_Port(port), m_pReadBuffer(new BYTE[kMaxRead]) {}
 
 CRS232Reader::~CRS232Reader()
 {

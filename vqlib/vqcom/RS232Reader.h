@@ -84,7 +84,7 @@ private:
 
     CRS232& m_Port;
     Base::CByteFIFO m_InputFIFO{kFIFOSize};  // reader thread only
-    std::unique_ptr<BYTE[]> m_pReadBuffer;  // kMaxRead bytes; reader thread only
+    std::unique_ptr<BYTE[]> m_pReadBuffer;   // kMaxRead bytes; reader thread only
     // Set by the owner before the thread starts; read by the thread.
     WORD m_PortNumber = 0;
     EBaudRate m_BaudRate = Baud57600;

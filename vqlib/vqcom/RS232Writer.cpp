@@ -309,7 +309,8 @@ void CRS232Writer::WriteBlock()
         DWORD written = 0;
         const platform::SerialResult result = WriteToPort(m_pWriteBuffer.get() + offset, length - offset, written);
         if (!result) {
-            RS232_LOG(PortText(), RS232_LEVEL_WARNING, "WriteFile error: %s!", platform::SerialResultText(result).c_str());
+            RS232_LOG(PortText(), RS232_LEVEL_WARNING, "WriteFile error: %s!",
+                      platform::SerialResultText(result).c_str());
             m_Port.ProcessSerialErrorNotification(ErrorWrite);
             return;
         }

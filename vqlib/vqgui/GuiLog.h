@@ -26,18 +26,18 @@ constexpr DWORD GuiLevelBit(DWORD bit, const char*)
 }  // namespace PropTree::detail
 
 // GUI_LOG_IN("PropTree::CPropTree::Create", VQGUI_LEVEL_WARNING, "Tree: %s", "text")
-#define GUI_LOG_IN(function, level, ...)                                                                   \
-    do {                                                                                                   \
-        CLogComponent* const guiLogComponent = ::Base::g_pLogGUIToolkit;                                   \
-        if (guiLogComponent && (guiLogComponent->GetLevel() & ::PropTree::detail::GuiLevelBit(level)))     \
-            guiLogComponent->Log(__FILE__, static_cast<DWORD>(__LINE__), function, level, __VA_ARGS__);    \
+#define GUI_LOG_IN(function, level, ...)                                                                               \
+    do {                                                                                                               \
+        CLogComponent* const guiLogComponent = ::Base::g_pLogGUIToolkit;                                               \
+        if (guiLogComponent && (guiLogComponent->GetLevel() & ::PropTree::detail::GuiLevelBit(level)))                 \
+            guiLogComponent->Log(__FILE__, static_cast<DWORD>(__LINE__), function, level, __VA_ARGS__);                \
     } while (0)
 
 // A check of the GUI controls; yields whether `expr` held. A failed check is logged at "Error"
 // with the expression text and breaks into an attached debugger when the component asks for it;
 // execution goes on.
-#define GUI_CHECK_IN(function, expr, ...)                                                                   \
-    (static_cast<bool>(expr) ||                                                                             \
-     (::Base::ReportFailedCheck(::Base::g_pLogGUIToolkit, __FILE__, static_cast<DWORD>(__LINE__), function, \
-                                #expr, nullptr, false, __VA_ARGS__),                                        \
+#define GUI_CHECK_IN(function, expr, ...)                                                                              \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(::Base::g_pLogGUIToolkit, __FILE__, static_cast<DWORD>(__LINE__), function, #expr,     \
+                                nullptr, false, __VA_ARGS__),                                                          \
       false))

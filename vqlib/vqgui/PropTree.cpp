@@ -29,8 +29,10 @@ bool IsKnownNotification(UINT code)
     case -1105:
     case -1103:
     case -1102:
-    case -1101: return true;
-    default: return false;
+    case -1101:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -49,11 +49,11 @@ inline constexpr LONG kColumnMargin = 16;
 
 // Hit-test codes of CPropTree::HitTest (points in list-pane client coordinates).
 enum EHitTest : LONG {
-    HitNowhere = 1,    // no row there
+    HitNowhere = 1,  // no row there
     HitLabel = 50,
-    HitColumn = 51,    // within 5 pixels of the divider, on a lower-level row
+    HitColumn = 51,  // within 5 pixels of the divider, on a lower-level row
     HitExpand = 52,
-    HitAttribute = 53, // the value area, more than 5 pixels right of the divider
+    HitAttribute = 53,  // the value area, more than 5 pixels right of the divider
     HitCheckBox = 54,
 };
 
@@ -75,7 +75,7 @@ protected:
 
 class CPropTree;
 // Called for each item of an enumeration; returns FALSE to stop it.
-typedef BOOL (CALLBACK* ENUMPROPITEMPROC)(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);
+typedef BOOL(CALLBACK* ENUMPROPITEMPROC)(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);
 
 class CPropTree : public CWnd {
 public:
@@ -109,11 +109,13 @@ public:
     // The first item whose ID is `id`, or null.
     CPropTreeItem* FindItemById(UINT id);
     // Callbacks of the tree for EnumItems.
-    static BOOL CALLBACK SelectItemProc(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);   // select when lParam != 0
+    static BOOL CALLBACK SelectItemProc(CPropTree* pProp, CPropTreeItem* pItem,
+                                        LPARAM lParam);  // select when lParam != 0
     static BOOL CALLBACK MoveItemProc(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);     // OnMove
     static BOOL CALLBACK RefreshItemProc(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);  // OnRefresh
     static BOOL CALLBACK FindItemIdProc(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);   // FALSE at ID lParam
-    static BOOL CALLBACK IsNotSelectedProc(CPropTree* pProp, CPropTreeItem* pItem, LPARAM lParam);  // FALSE at a selected item
+    static BOOL CALLBACK IsNotSelectedProc(CPropTree* pProp, CPropTreeItem* pItem,
+                                           LPARAM lParam);  // FALSE at a selected item
     // Every item places its in-place control again.
     void UpdateMoveAllItems();
     // Clears the selected flag of every item.
@@ -220,18 +222,18 @@ private:
     CPropTreeList m_List;
     CPropTreeInfo m_Info;
     BOOL m_bShowInfo = TRUE;
-    LONG m_nInfoHeight = 0;                // pixels
-    CPropTreeItem m_Root;                  // never drawn; its children are the top-level items
-    CPropTreeItem* m_pVisbleList = nullptr;  // first item of the visible-item chain
+    LONG m_nInfoHeight = 0;                   // pixels
+    CPropTreeItem m_Root;                     // never drawn; its children are the top-level items
+    CPropTreeItem* m_pVisbleList = nullptr;   // first item of the visible-item chain
     CPropTreeItem* m_pVisibleTail = nullptr;  // its last item (appends without a walk)
     CPropTreeItem* m_pFocus = nullptr;
-    CPoint m_Origin{kDefaultColumn, 0};    // x: divider, y: scroll offset (pixels)
-    LONG m_nLastUID = 1;                   // ID of the next inserted item
+    CPoint m_Origin{kDefaultColumn, 0};          // x: divider, y: scroll offset (pixels)
+    LONG m_nLastUID = 1;                         // ID of the next inserted item
     CDynamicHelpIF* m_pDynamicHelpIF = nullptr;  // not owned
     CString m_sDefaultHelpText;
     BOOL m_bDisableInput = FALSE;
     BOOL m_bGreyed = FALSE;
-    int m_nDeleteDepth = 0;                // nesting of DeleteBranch
+    int m_nDeleteDepth = 0;  // nesting of DeleteBranch
 
     static int s_nInstanceCount;  // living trees of this deliverable
     static CFont* s_pNormalFont;

@@ -12,13 +12,13 @@
 namespace PropTree {
 
 // Colours of the tree's drawing (COLORREF).
-inline constexpr COLORREF kTopLevelBandColor = RGB(242, 238, 223);   // band behind top-level rows
-inline constexpr COLORREF kSelectionColor = RGB(255, 204, 133);      // selected label, value frame
-inline constexpr COLORREF kSelectionColorLow = RGB(255, 128, 0);     // the same at 8 bits per pixel or less
-inline constexpr COLORREF kLeftBandColor = RGB(244, 240, 232);       // 16-pixel band at the list's left edge
-inline constexpr COLORREF kDisplayOnlyColor = RGB(134, 134, 134);    // frame and label band of display-only mode
-inline constexpr COLORREF kDimTextColor = RGB(128, 128, 128);        // unchecked labels, static values
-inline constexpr COLORREF kWashHatchColor = RGB(96, 96, 96);         // greyed hatch at low colour depth
+inline constexpr COLORREF kTopLevelBandColor = RGB(242, 238, 223);  // band behind top-level rows
+inline constexpr COLORREF kSelectionColor = RGB(255, 204, 133);     // selected label, value frame
+inline constexpr COLORREF kSelectionColorLow = RGB(255, 128, 0);    // the same at 8 bits per pixel or less
+inline constexpr COLORREF kLeftBandColor = RGB(244, 240, 232);      // 16-pixel band at the list's left edge
+inline constexpr COLORREF kDisplayOnlyColor = RGB(134, 134, 134);   // frame and label band of display-only mode
+inline constexpr COLORREF kDimTextColor = RGB(128, 128, 128);       // unchecked labels, static values
+inline constexpr COLORREF kWashHatchColor = RGB(96, 96, 96);        // greyed hatch at low colour depth
 
 // Size of the expand box as drawn, pixels (its hit rectangle is one pixel smaller).
 inline constexpr int kExpandBoxDrawSize = 9;
@@ -48,7 +48,9 @@ void DrawValueText(CDC* pDC, const RECT& rc, const CString& text, COLORREF color
 // outlive the scope.
 class CDCSelection {
 public:
-    CDCSelection(CDC* pDC, HGDIOBJ object) : m_pDC(pDC), m_previous(pDC ? ::SelectObject(pDC->m_hDC, object) : nullptr) {}
+    CDCSelection(CDC* pDC, HGDIOBJ object) : m_pDC(pDC), m_previous(pDC ? ::SelectObject(pDC->m_hDC, object) : nullptr)
+    {
+    }
     ~CDCSelection()
     {
         if (m_pDC && m_previous)

@@ -11,16 +11,16 @@ namespace PropTree {
 namespace {
 
 // Layout of a row, pixels.
-constexpr LONG kTopLevelLabelIndent = 16;   // label of a top-level row, from the indent
-constexpr LONG kLowerLevelLabelIndent = 32; // label of a lower-level row, from the indent
-constexpr LONG kTextInset = 5;              // text inside the label rectangle
-constexpr LONG kCheckBoxShift = 24;         // text moved right of a shown check box
-constexpr LONG kValueInset = 5;             // value area right of the divider
+constexpr LONG kTopLevelLabelIndent = 16;    // label of a top-level row, from the indent
+constexpr LONG kLowerLevelLabelIndent = 32;  // label of a lower-level row, from the indent
+constexpr LONG kTextInset = 5;               // text inside the label rectangle
+constexpr LONG kCheckBoxShift = 24;          // text moved right of a shown check box
+constexpr LONG kValueInset = 5;              // value area right of the divider
 constexpr LONG kTopLevelExpandLeft = 4;
 constexpr LONG kLowerLevelExpandLeft = 21;
-constexpr LONG kExpandBoxSize = 8;          // hit rectangle of the expand box
+constexpr LONG kExpandBoxSize = 8;  // hit rectangle of the expand box
 constexpr LONG kCheckBoxSize = 14;
-constexpr LONG kHighlightLeft = 16;         // the selection band starts here
+constexpr LONG kHighlightLeft = 16;  // the selection band starts here
 
 }  // namespace
 

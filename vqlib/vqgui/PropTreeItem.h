@@ -142,17 +142,17 @@ protected:
 
     CPropTree* m_pProp = nullptr;  // the owning tree; null until inserted (always null for the root)
     CString m_sLabel;
-    CString m_sInfo;               // for the owner and the description pane
-    CPoint m_loc;                  // (indent, row top in content coordinates) as last drawn
-    CRect m_rc;                    // value rectangle, list-pane client coordinates
-    LPARAM m_lParam = 0;           // item data, not used by the tree
-    UINT m_dwID = 0;               // item ID; given by InsertItem
+    CString m_sInfo;      // for the owner and the description pane
+    CPoint m_loc;         // (indent, row top in content coordinates) as last drawn
+    CRect m_rc;           // value rectangle, list-pane client coordinates
+    LPARAM m_lParam = 0;  // item data, not used by the tree
+    UINT m_dwID = 0;      // item ID; given by InsertItem
     CString m_sHelpText;
-    DWORD m_dwState = 0;           // k* bits
-    BOOL m_bActivated = FALSE;     // active mark
-    BOOL m_bCommitOnce = FALSE;    // free for derived items
-    CRect m_rcExpand;              // expand box, content coordinates; empty without children
-    CRect m_rcCheckbox;            // check box, content coordinates; empty while not shown
+    DWORD m_dwState = 0;         // k* bits
+    BOOL m_bActivated = FALSE;   // active mark
+    BOOL m_bCommitOnce = FALSE;  // free for derived items
+    CRect m_rcExpand;            // expand box, content coordinates; empty without children
+    CRect m_rcCheckbox;          // check box, content coordinates; empty while not shown
     CPropTreeItem* m_pParent = nullptr;
     CPropTreeItem* m_pSibling = nullptr;
     CPropTreeItem* m_pChild = nullptr;

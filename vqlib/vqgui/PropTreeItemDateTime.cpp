@@ -17,9 +17,9 @@ constexpr COLORREF kText = RGB(0, 0, 0);
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPropTreeItemDateTime, CDateTimeCtrl)
-    ON_WM_KILLFOCUS()
-    ON_NOTIFY_REFLECT(NM_KILLFOCUS, OnKillFocusNotify)
-    ON_MESSAGE(kCommitMessage, OnCommitMessage)
+ON_WM_KILLFOCUS()
+ON_NOTIFY_REFLECT(NM_KILLFOCUS, OnKillFocusNotify)
+ON_MESSAGE(kCommitMessage, OnCommitMessage)
 END_MESSAGE_MAP()
 
 CPropTreeItemDateTime::CPropTreeItemDateTime() = default;
@@ -91,7 +91,8 @@ void CPropTreeItemDateTime::OnActivate()
 {
     if (!::IsWindow(m_hWnd) && m_pProp != nullptr) {
         if (!Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_RIGHTALIGN, PickerRect(), m_pProp->GetList(), GetItemID()))
-            GUI_LOG_IN("PropTree::CPropTreeItemDateTime::OnActivate", VQGUI_LEVEL_ERROR, "failed to create DateTimeCtrl");
+            GUI_LOG_IN("PropTree::CPropTreeItemDateTime::OnActivate", VQGUI_LEVEL_ERROR,
+                       "failed to create DateTimeCtrl");
         else
             SetTime(CTime(m_Time));
     }

@@ -30,7 +30,7 @@ public:
     void SetHeight(LONG nHeight) { m_nHeight = nHeight; }
 
 protected:
-    CString m_sAttribute;      // value text
+    CString m_sAttribute;         // value text
     LONG m_nHeight = kRowHeight;  // row height, pixels
 };
 

@@ -202,10 +202,18 @@ void CPropTreeList::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*
     const LONG page = client.Height() + 1;
     LONG offset = m_pProp->GetOrigin().y;
     switch (nSBCode) {
-    case SB_LINEUP: offset -= kScrollLine; break;
-    case SB_LINEDOWN: offset += kScrollLine; break;
-    case SB_PAGEUP: offset -= page; break;
-    case SB_PAGEDOWN: offset += page; break;
+    case SB_LINEUP:
+        offset -= kScrollLine;
+        break;
+    case SB_LINEDOWN:
+        offset += kScrollLine;
+        break;
+    case SB_PAGEUP:
+        offset -= page;
+        break;
+    case SB_PAGEDOWN:
+        offset += page;
+        break;
     case SB_THUMBTRACK: {
         // The message carries 16 bits of position; a longer list takes the bar's track position.
         offset = static_cast<LONG>(nPos);
@@ -215,7 +223,8 @@ void CPropTreeList::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*
             offset = info.nTrackPos;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     ScrollTo(offset);
 }
@@ -376,8 +385,10 @@ BOOL CPropTreeList::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         switch (m_pProp->HitTest(point)) {
         case HitColumn:
         case HitExpand:
-        case HitCheckBox: return TRUE;  // the cursor shown stays as it is
-        default: break;
+        case HitCheckBox:
+            return TRUE;  // the cursor shown stays as it is
+        default:
+            break;
         }
     }
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
@@ -395,9 +406,15 @@ void CPropTreeList::OnLButtonDown(UINT /*nFlags*/, CPoint point)
             return;
         StartDividerDrag();
         break;
-    case HitExpand: ClickExpandBox(point); break;
-    case HitCheckBox: ClickCheckBox(point); break;
-    default: ClickItem(point, hit); break;
+    case HitExpand:
+        ClickExpandBox(point);
+        break;
+    case HitCheckBox:
+        ClickCheckBox(point);
+        break;
+    default:
+        ClickItem(point, hit);
+        break;
     }
 }
 
@@ -578,7 +595,8 @@ void CPropTreeList::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
             focus->Activate();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -102,8 +102,8 @@ private:
     CSize m_BackBufferSize;        // pixels
     LONG m_nDragPos = 0;           // x of the drag line, client pixels
     BOOL m_bDragging = FALSE;
-    LONG m_nScrollMin = 0;         // content pixels
-    LONG m_nScrollMax = 0;         // content pixels
+    LONG m_nScrollMin = 0;           // content pixels
+    LONG m_nScrollMax = 0;           // content pixels
     bool m_bScrollbarStale = false;  // the range does not count the latest item changes yet
 };
 

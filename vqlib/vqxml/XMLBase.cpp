@@ -149,8 +149,8 @@ bool WritesBackInItsEncoding(const XMLCh* encoding)
         if (c != '-' && c != '_' && c != ' ')
             name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    static const char* const kKeptEncodings[] = {"UTF8",    "UTF16",  "UTF16LE", "UTF16BE", "ISO88591",
-                                                 "LATIN1",  "L1",     "USASCII", "ASCII"};
+    static const char* const kKeptEncodings[] = {"UTF8",   "UTF16", "UTF16LE", "UTF16BE", "ISO88591",
+                                                 "LATIN1", "L1",    "USASCII", "ASCII"};
     for (const char* kept : kKeptEncodings) {
         if (name == kept)
             return true;
@@ -212,7 +212,8 @@ bool CXMLBase::Load(const char* path)
         return false;
     }
     if (m_pImplementation == nullptr) {
-        m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the XML parser could not be created", path);
+        m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the XML parser could not be created",
+                           path);
         return false;
     }
     try {
@@ -223,8 +224,8 @@ bool CXMLBase::Load(const char* path)
             return false;
         }
         // The parser library's own load-and-save parser, with the bounds of a file from outside.
-        DOMLSParser* parser = new CBoundedDOMParser(
-            {kDepthLimit, kAttributeLimit, kEntityTextLimit, kExpandedTextLimit});
+        DOMLSParser* parser =
+            new CBoundedDOMParser({kDepthLimit, kAttributeLimit, kEntityTextLimit, kExpandedTextLimit});
         // The previous parser owns the current document; the constructed document has no parser.
         if (m_pParser != nullptr)
             m_pParser->release();
@@ -273,7 +274,8 @@ bool CXMLBase::Load(const char* path)
             if (handler.HasError())
                 m_ErrorText = handler.GetMessage().c_str();
             else
-                m_ErrorText.Format("Fatal Error at file %s, line 0, char 0, Error message: the parser delivered no document", path);
+                m_ErrorText.Format(
+                    "Fatal Error at file %s, line 0, char 0, Error message: the parser delivered no document", path);
             return false;
         }
         m_pDocument = document;

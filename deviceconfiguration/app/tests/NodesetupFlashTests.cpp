@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using namespace Nodesetup;
@@ -95,7 +94,8 @@ int DarkPixelsOf(const CWnd& page, int id, const platform::ImageData& image)
     for (int y = place.top; y < place.bottom; ++y)
         for (int x = place.left; x < place.right; ++x) {
             const COLORREF pixel = image.Pixel(x, y);
-            dark += pixel != 0xFFFFFFFFu && GetRValue(pixel) < 0x60 && GetGValue(pixel) < 0x60 && GetBValue(pixel) < 0x60;
+            dark +=
+                pixel != 0xFFFFFFFFu && GetRValue(pixel) < 0x60 && GetGValue(pixel) < 0x60 && GetBValue(pixel) < 0x60;
         }
     return dark;
 }
@@ -204,7 +204,8 @@ TEST_F(NodesetupFlash, BrowseOffersTheFilesOfTheSelectedDevice)
     kvtest::CPtyPair com4;
     ASSERT_TRUE(com4.IsOpen());
     for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
-        platform::SetComPortDevice(port, port == 4 ? com4.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
+        platform::SetComPortDevice(port,
+                                   port == 4 ? com4.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
     ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     struct Case {
         const char* entry;
@@ -246,9 +247,8 @@ TEST_F(NodesetupFlash, CancelInTheFalconUPQuestionStartsNothing)
     Click(IDC_FLASH);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Boxes()[0].caption, "Facory settings");
-    EXPECT_EQ(answers.Boxes()[0].text,
-              "Do you want to proceed flashing with an automatic reset to factory settings?\n"
-              "In this case all module settings will be lost!");
+    EXPECT_EQ(answers.Boxes()[0].text, "Do you want to proceed flashing with an automatic reset to factory settings?\n"
+                                       "In this case all module settings will be lost!");
     EXPECT_TRUE(Enabled(IDC_FLASH));
     EXPECT_TRUE(Enabled(IDC_FILENAME));
     EXPECT_TRUE(m_Program.Doc().GetListView()->IsWindowEnabled());
@@ -260,7 +260,8 @@ TEST_F(NodesetupFlash, CancelInThePrepareDialogStartsNothing)
     kvtest::CPtyPair com2;
     ASSERT_TRUE(com2.IsOpen());
     for (unsigned port = 1; port <= CNodesetupDoc::kHighestComPort; ++port)
-        platform::SetComPortDevice(port, port == 2 ? com2.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
+        platform::SetComPortDevice(port,
+                                   port == 2 ? com2.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
     ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     Select(EntryOf("COM2"));
     TypeFile("/tmp/firmware.hex");
@@ -313,13 +314,15 @@ TEST(NodesetupFlashTexts, DeviceErrorBoxesNameTheErrorAndItsDetails)
         {8, 9, 1, 2, 3,
          "Error: Invalid CRC - Do you flash the correct firmware file?(9)\nCommandID = 8\nAdditionalInfo1 = 1\n"
          "AdditionalInfo2 = 2\nAdditionalInfo3 = 3"},
-        {2, 42, 0, 0, 0, "Error: Error Unknown(42)\nCommandID = 2\nAdditionalInfo1 = 0\nAdditionalInfo2 = 0\nAdditionalInfo3 = 0"},
+        {2, 42, 0, 0, 0,
+         "Error: Error Unknown(42)\nCommandID = 2\nAdditionalInfo1 = 0\nAdditionalInfo2 = 0\nAdditionalInfo3 = 0"},
         {0xAB, 10, 4294967295u, -1, -2,
          "Error: Device error unknown(10)\nCommandID = 171\nAdditionalInfo1 = 4294967295\nAdditionalInfo2 = -1\n"
          "AdditionalInfo3 = -2"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(CNodesetupDoc::DeviceErrorMessage(c.command, c.code, c.info1, c.info2, c.info3).GetString(), c.text);
+        EXPECT_STREQ(CNodesetupDoc::DeviceErrorMessage(c.command, c.code, c.info1, c.info2, c.info3).GetString(),
+                     c.text);
     EXPECT_STREQ(CNodesetupDoc::DeviceErrorText(0).GetString(), "OK");
 }
 

@@ -93,7 +93,7 @@ TEST_F(NodesetupIPPage, SendChecksThePortAndFillsBlankFieldsBeforeAnythingIsSent
         const char* after;  // the port field afterwards
         bool refused;
     } const cases[] = {
-        {"0", "8000", false},   {"69", "69", true},       {"45002", "45002", true},
+        {"0", "8000", false},     {"69", "69", true},       {"45002", "45002", true},
         {"45454", "45454", true}, {"65535", "65535", true}, {"65534", "65534", false},
     };
     for (const Case& c : cases) {
@@ -103,8 +103,9 @@ TEST_F(NodesetupIPPage, SendChecksThePortAndFillsBlankFieldsBeforeAnythingIsSent
         EXPECT_STREQ(Text(IDC_PORT).GetString(), c.after) << c.port;
         ASSERT_EQ(boxes.Count(), c.refused ? 1u : 0u) << c.port;
         if (c.refused) {
-            EXPECT_EQ(boxes.Boxes()[0].text, std::string("Selected port number ") + c.port +
-                                                 " is blocked at device or invlaid (>=65535) please select another one");
+            EXPECT_EQ(boxes.Boxes()[0].text,
+                      std::string("Selected port number ") + c.port +
+                          " is blocked at device or invlaid (>=65535) please select another one");
         }
     }
     EXPECT_FALSE(m_Program.Frame().IsProgressVisible());

@@ -62,8 +62,7 @@ CRunningNodesetup::~CRunningNodesetup()
     }
 }
 
-bool CRunningNodesetup::Start(const std::vector<std::string>& extraRows,
-                              const std::vector<std::string>& extraArguments)
+bool CRunningNodesetup::Start(const std::vector<std::string>& extraRows, const std::vector<std::string>& extraArguments)
 {
     std::vector<std::string> arguments{"--adapter", kOwnAdapterRow, "--adapter", kProxyRow};
     for (const std::string& row : extraRows) {

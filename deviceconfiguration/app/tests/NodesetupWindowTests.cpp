@@ -192,7 +192,9 @@ TEST_F(NodesetupWindow, TheDeviceSideShowsTheNamesPiecesOrTheWholeNameAndThePcSi
         std::vector<std::string> notDrawn;
     } const cases[] = {
         {nodesetuptest::kOwnAdapterRow, "127.0.0.101", {"-X7MOD", "SN: 0001"}, {"KVQ-X7MOD-0001"}},
-        {"00-20-4A-00-00-05/X7/127.0.0.105/10005/KVQ-X7DEMO-0005", "127.0.0.105", {"KVQ-X7DEMO-0005"},
+        {"00-20-4A-00-00-05/X7/127.0.0.105/10005/KVQ-X7DEMO-0005",
+         "127.0.0.105",
+         {"KVQ-X7DEMO-0005"},
          {"-X7DEM", "SN: -000"}},
     };
     CRunningNodesetup program;
@@ -220,7 +222,8 @@ TEST_F(NodesetupWindow, TheDeviceSideShowsTheNamesPiecesOrTheWholeNameAndThePcSi
         // Beside the PC the mask of its loopback interface, which the adapter's record and so
         // the subnet field of the address page hold too.
         EXPECT_EQ(drawn.count("Subnet mask: 255.0.0.0"), 1u);
-        CIPAddressCtrl* field = static_cast<CIPAddressCtrl*>(program.Doc().GetIPView()->GetDlgItem(Nodesetup::IDC_SUBNET));
+        CIPAddressCtrl* field =
+            static_cast<CIPAddressCtrl*>(program.Doc().GetIPView()->GetDlgItem(Nodesetup::IDC_SUBNET));
         ASSERT_NE(field, nullptr);
         BYTE a = 0, b = 0, m = 0, d = 0;
         ASSERT_EQ(field->GetAddress(a, b, m, d), 4);

@@ -129,7 +129,8 @@ bool CBootloaderProtocol::CheckStatus(const BYTE* answer, DWORD length)
         return true;
     const DWORD type = static_cast<DWORD>(answer[0]) | (static_cast<DWORD>(answer[1]) << 8);
     SetState(UPDATE_STATE_ERROR);
-    m_Callback.OnDeviceErrorReceived(type, status, Field(answer, length, 12), static_cast<int>(Field(answer, length, 8)),
+    m_Callback.OnDeviceErrorReceived(type, status, Field(answer, length, 12),
+                                     static_cast<int>(Field(answer, length, 8)),
                                      static_cast<int>(Field(answer, length, 16)));
     return false;
 }
@@ -188,7 +189,8 @@ bool CBootloaderProtocol::HandleAnswer(const BYTE* payload, DWORD length)
             return false;
         char text[120];
         std::snprintf(text, sizeof(text), "... Application flash erased (%u)[ hal:%u, address: %u]",
-                      static_cast<unsigned>(Field(payload, length, 4)), static_cast<unsigned>(Field(payload, length, 12)),
+                      static_cast<unsigned>(Field(payload, length, 4)),
+                      static_cast<unsigned>(Field(payload, length, 12)),
                       static_cast<unsigned>(Field(payload, length, 8)));
         m_Callback.OnLog(text);
         if (m_State != UPDATE_STATE_ERASING)
@@ -218,7 +220,8 @@ bool CBootloaderProtocol::HandleAnswer(const BYTE* payload, DWORD length)
             return true;
         }
         SetState(UPDATE_STATE_ERROR);
-        m_Callback.OnDeviceErrorReceived(type, status, Field(payload, length, 8), static_cast<int>(Field(payload, length, 20)), 0);
+        m_Callback.OnDeviceErrorReceived(type, status, Field(payload, length, 8),
+                                         static_cast<int>(Field(payload, length, 20)), 0);
         return false;
     }
     case 7:

@@ -24,11 +24,11 @@ enum UPDATE_STATE : int {
     UPDATE_STATE_BOOTLOADER_INFORMATION = 1,  // request 1 sent
     UPDATE_STATE_ERASING = 2,
     UPDATE_STATE_PROGRAMMING = 3,
-    UPDATE_STATE_FINISHED = 4,                // not entered by this engine
+    UPDATE_STATE_FINISHED = 4,  // not entered by this engine
     UPDATE_STATE_FACTORY_SETTINGS = 5,
     UPDATE_STATE_UNLOCKED_EEPROM = 6,
-    UPDATE_STATE_READING = 7,                 // not entered by this engine
-    UPDATE_STATE_WAIT_FOR_STOP = 8,           // start request sent
+    UPDATE_STATE_READING = 7,        // not entered by this engine
+    UPDATE_STATE_WAIT_FOR_STOP = 8,  // start request sent
     UPDATE_STATE_ERROR = 9,
     UPDATE_STATE_VERIFYING = 10,
 };
@@ -61,8 +61,8 @@ public:
         kRequestVerify = 9,
         kAnswerCommandError = 0xFFFF,
     };
-    static constexpr DWORD kFlashBase = 0x08100000;   // flash address of image offset 0
-    static constexpr DWORD kDataArea = 512;           // bytes of data per program packet at most
+    static constexpr DWORD kFlashBase = 0x08100000;  // flash address of image offset 0
+    static constexpr DWORD kDataArea = 512;          // bytes of data per program packet at most
     static constexpr DWORD kProgramPacketLength = 524;
     // Start parameter bits.
     static constexpr DWORD kStartImageWritten = 4;
@@ -102,7 +102,7 @@ private:
     DWORD m_TransferOffset = 0;                   // image bytes sent so far
     DWORD m_InvalidFrames = 0;                    // answers of unknown type since creation
     UPDATE_STATE m_State = UPDATE_STATE_IDLE;
-    DWORD m_StartParameter = 0;                   // kStart* bits
+    DWORD m_StartParameter = 0;  // kStart* bits
     bool m_bImage = false;
     bool m_bFactorySettings = false;
     bool m_bUnlockedEEPROM = false;

@@ -43,8 +43,8 @@ public:
 
 protected:
     CIFFromCommunication* m_pOwner;
-    bool m_bSendPending = false;       // bytes wait in m_PendingData
-    std::vector<BYTE> m_PendingData;   // the copy of the pending send
+    bool m_bSendPending = false;      // bytes wait in m_PendingData
+    std::vector<BYTE> m_PendingData;  // the copy of the pending send
 };
 
 }  // namespace Flash

@@ -22,8 +22,7 @@ public:
 
     // Runs the update on the calling thread (it must dispatch window messages); true when the
     // connection was started.
-    bool Flash(const std::string& connection, const std::string& imagePath, bool unlockEEPROM,
-               bool factorySettings);
+    bool Flash(const std::string& connection, const std::string& imagePath, bool unlockEEPROM, bool factorySettings);
     // Runs the update on the updater's worker thread; its result code.
     int SyncronousFlash(const std::string& connection, const std::string& imagePath, bool unlockEEPROM,
                         bool factorySettings);

@@ -228,8 +228,8 @@ DWORD FlashFalconUP::Run()
     return 0;
 }
 
-bool FlashFalconUP::ConnectAndSaveParams(const std::string& connection, const std::string& imagePath,
-                                         bool unlockEEPROM, bool factorySettings)
+bool FlashFalconUP::ConnectAndSaveParams(const std::string& connection, const std::string& imagePath, bool unlockEEPROM,
+                                         bool factorySettings)
 {
     m_Connection = connection;
     m_ImagePath = imagePath;

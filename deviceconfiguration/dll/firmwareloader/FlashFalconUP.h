@@ -154,18 +154,18 @@ private:
     std::atomic<int> m_Result{kResultNotEnded};
     bool m_bUnlockEEPROM = false;
     bool m_bFactorySettings = false;
-    std::vector<BYTE> m_Image;             // padded with 0xFF to a multiple of 4 bytes
-    bool m_bHasImage = false;              // an image path was given for this run
+    std::vector<BYTE> m_Image;                               // padded with 0xFF to a multiple of 4 bytes
+    bool m_bHasImage = false;                                // an image path was given for this run
     std::unique_ptr<CIFToCommunication> m_pTransport;        // absent between runs
     std::unique_ptr<CIFToCommunication> m_pClosedTransport;  // closed, waiting to be deleted
     CBootloaderProtocol m_Engine;
     CFrameDecoder m_Decoder;
     std::atomic<IAP_STATE> m_State{IAP_IDLE};
-    bool m_bWorkerRun = false;             // the run uses the worker thread
+    bool m_bWorkerRun = false;                 // the run uses the worker thread
     std::atomic<bool> m_bEndRequested{false};  // the synchronous wait ran out
     std::mutex m_WorkerLock;                   // guards m_bWorkerDone
     std::condition_variable m_WorkerDoneCv;
-    bool m_bWorkerDone = false;                // the worker's Run has returned
+    bool m_bWorkerDone = false;  // the worker's Run has returned
     StateTextCallback m_StateTextCallback;
     StateNumberCallback m_StateNumberCallback;
     ErrorCallback m_ErrorCallback;

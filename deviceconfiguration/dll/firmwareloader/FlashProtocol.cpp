@@ -49,7 +49,8 @@ CFlashProtocol::CFlashProtocol() : m_pSendBuffer(std::make_unique<BYTE[]>(kSendB
     const CString directory = GetLoaderImageDirectory();
     bool loaded = true;
     for (int slot = 0; slot < kLoaderImageCount; ++slot)
-        loaded = ReadLoaderImage(directory, kLoaderImageResources[slot], kSendBufferSize + 1, m_Resources[slot]) && loaded;
+        loaded =
+            ReadLoaderImage(directory, kLoaderImageResources[slot], kSendBufferSize + 1, m_Resources[slot]) && loaded;
     m_bResourcesLoaded = loaded;
     if (loaded)
         FLASH_LOG(FLASH_LEVEL_INFORMATION, "Resources successfully loaded");

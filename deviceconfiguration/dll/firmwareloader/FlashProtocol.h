@@ -27,28 +27,28 @@ class CFlashProtocol : public Base::CTimer {
 public:
     // Connection states.
     enum EState : DWORD {
-        StateIdle = 0,            // not connected to the shell
-        StateWaitIdentify = 1,    // 0x00 sent, waiting for the identification byte
-        StateLevel1Sent = 2,      // first-level loader sent
-        StateLevel2Sent = 3,      // second-level loader sent
-        StateHexLoaderSent = 4,   // hex loader sent, waiting for its ready byte
-        StateShellSent = 5,       // shell sent, waiting for the success byte
-        StateShellSuccess = 6,    // success byte received, waiting for the stand-by byte
-        StateConnected = 7,       // connected to the shell; commands can run
+        StateIdle = 0,           // not connected to the shell
+        StateWaitIdentify = 1,   // 0x00 sent, waiting for the identification byte
+        StateLevel1Sent = 2,     // first-level loader sent
+        StateLevel2Sent = 3,     // second-level loader sent
+        StateHexLoaderSent = 4,  // hex loader sent, waiting for its ready byte
+        StateShellSent = 5,      // shell sent, waiting for the success byte
+        StateShellSuccess = 6,   // success byte received, waiting for the stand-by byte
+        StateConnected = 7,      // connected to the shell; commands can run
     };
     // Command steps (in StateConnected).
     enum EStep : DWORD {
         StepNone = 0,
-        StepTransferStart = 1,    // start-transfer byte sent, waiting for the ready byte
-        StepTransferBlocks = 2,   // hex file blocks being sent
-        StepTransferEnd = 3,      // last block sent, waiting for the first success byte
-        StepTransferSuccess = 4,  // waiting for the second success byte
-        StepTransferDone = 5,     // waiting for the transfer-complete byte
-        StepProgram = 6,          // program command sent, waiting for the compare-OK byte
-        StepProgrammed = 7,       // waiting for the programmed byte
-        StepDebugVersion = 8,     // run-debug-version command sent
-        StepReset = 9,            // reset command sent, waiting for the confirmation
-        StepFactorySettings = 10, // waiting for the module, then telegrams sent
+        StepTransferStart = 1,     // start-transfer byte sent, waiting for the ready byte
+        StepTransferBlocks = 2,    // hex file blocks being sent
+        StepTransferEnd = 3,       // last block sent, waiting for the first success byte
+        StepTransferSuccess = 4,   // waiting for the second success byte
+        StepTransferDone = 5,      // waiting for the transfer-complete byte
+        StepProgram = 6,           // program command sent, waiting for the compare-OK byte
+        StepProgrammed = 7,        // waiting for the programmed byte
+        StepDebugVersion = 8,      // run-debug-version command sent
+        StepReset = 9,             // reset command sent, waiting for the confirmation
+        StepFactorySettings = 10,  // waiting for the module, then telegrams sent
     };
 
     static constexpr DWORD kSendBufferSize = 4096;    // bytes
@@ -126,14 +126,14 @@ private:
 
     DWORD m_nState = StateIdle;
     DWORD m_nStep = StepNone;
-    bool m_bInterrupted = false;       // a send waits: the next time-out runs kInterrupted long
-    DWORD m_msTimeout = 0;             // ms; the length asked for by the last start
-    BOOL m_bEInit = FALSE;             // the second-level loader is the EInit one (6003)
+    bool m_bInterrupted = false;  // a send waits: the next time-out runs kInterrupted long
+    DWORD m_msTimeout = 0;        // ms; the length asked for by the last start
+    BOOL m_bEInit = FALSE;        // the second-level loader is the EInit one (6003)
     BOOL m_bCloseAfterReset = TRUE;
     bool m_bFactoryTelegramsSent = false;
     bool m_bResourcesLoaded = false;
-    std::unique_ptr<BYTE[]> m_pSendBuffer;  // kSendBufferSize bytes
-    DWORD m_nSendLength = 0;                // bytes in it
+    std::unique_ptr<BYTE[]> m_pSendBuffer;             // kSendBufferSize bytes
+    DWORD m_nSendLength = 0;                           // bytes in it
     std::vector<BYTE> m_Resources[kLoaderImageCount];  // text of each loader image, by slot
     std::unique_ptr<CHexFileSource> m_pHexFile;        // the file being transferred; null: closed
 };

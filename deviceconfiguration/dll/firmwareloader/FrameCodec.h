@@ -75,9 +75,9 @@ private:
     bool FinishFrame(BYTE endByte);
 
     Callback m_Callback;
-    DWORD m_ShiftRegister = 0;   // the current group's top bits, next one in bit 7
-    DWORD m_nWireCount = 0;      // wire bytes of the current frame; 0: none under way
-    DWORD m_nDecoded = 0;        // decoded bytes in m_Decoded
+    DWORD m_ShiftRegister = 0;  // the current group's top bits, next one in bit 7
+    DWORD m_nWireCount = 0;     // wire bytes of the current frame; 0: none under way
+    DWORD m_nDecoded = 0;       // decoded bytes in m_Decoded
     BYTE m_Decoded[kDecodedBufferSize] = {};
 };
 

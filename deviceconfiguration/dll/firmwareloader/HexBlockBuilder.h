@@ -48,7 +48,7 @@ private:
     BYTE m_Chunk[kChunk] = {};
     UINT m_nChunkLength = 0;  // bytes in m_Chunk
     UINT m_nChunkPosition = 0;
-    bool m_bFailed = false;   // a read failed: every further call reports it
+    bool m_bFailed = false;  // a read failed: every further call reports it
 };
 
 enum class EHexBlock {

@@ -16,7 +16,13 @@ inline constexpr int kLoaderImageCount = 5;
 // The resource numbers by slot: first level, second level, second level for EInit, hex loader,
 // shell.
 inline constexpr int kLoaderImageResources[kLoaderImageCount] = {6000, 6002, 6003, 6004, 6005};
-enum ELoaderImage : int { LoaderLevel1 = 0, LoaderLevel2 = 1, LoaderLevel2EInit = 2, LoaderHexLoader = 3, LoaderShell = 4 };
+enum ELoaderImage : int {
+    LoaderLevel1 = 0,
+    LoaderLevel2 = 1,
+    LoaderLevel2EInit = 2,
+    LoaderHexLoader = 3,
+    LoaderShell = 4
+};
 
 // The folder that holds the images: "firmwareloader" below the installation's control directory.
 CString GetLoaderImageDirectory();

@@ -78,7 +78,7 @@ private:
     std::atomic<bool> m_bEndRequested{false};  // the synchronous wait ran out
     std::mutex m_WorkerLock;                   // guards m_bWorkerDone
     std::condition_variable m_WorkerDoneCv;
-    bool m_bWorkerDone = false;                // the worker's Run has returned
+    bool m_bWorkerDone = false;  // the worker's Run has returned
 };
 
 }  // namespace Flash

@@ -10,7 +10,7 @@
 namespace Flash {
 
 BEGIN_MESSAGE_MAP(CSerialCommunication, Base::CMessageWnd)
-    ON_MESSAGE(WM_FLASH_SERIAL_RESUMED, OnSendResumed)
+ON_MESSAGE(WM_FLASH_SERIAL_RESUMED, OnSendResumed)
 END_MESSAGE_MAP()
 
 CSerialCommunication::CSerialCommunication(CIFFromCommunication* pOwner) : CIFToCommunication(pOwner) {}
@@ -45,8 +45,8 @@ int CSerialCommunication::Connect(const char* text)
         return 0;
     }
     // One attempt, no auto-connect: Connect ends a running auto-connect first.
-    FLASH_LOG(FLASH_LEVEL_DEBUG, "CRS232::Connect(comPort(%u), BaudRate(%s), FlowControl(%s) called", static_cast<unsigned>(port),
-              BaudRateToString(Baud57600), FlowControlToString(RTS_HandshakeDisabled));
+    FLASH_LOG(FLASH_LEVEL_DEBUG, "CRS232::Connect(comPort(%u), BaudRate(%s), FlowControl(%s) called",
+              static_cast<unsigned>(port), BaudRateToString(Baud57600), FlowControlToString(RTS_HandshakeDisabled));
     RS232::CRS232::Disconnect();
     const EConnectReason reason = InternalConnect(port, Baud57600, RTS_HandshakeDisabled);
     FLASH_LOG(FLASH_LEVEL_DEBUG, "CRS232::Connect() returns: %s", ConnectReasonToString(reason));

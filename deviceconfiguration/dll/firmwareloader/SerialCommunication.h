@@ -55,8 +55,8 @@ private:
     static constexpr DWORD kSettleMs = 20;        // after the line time of the last bytes (ms)
 
     DWORD m_nLastSendBytes = 0;  // bytes of the last SendData (line time at 57600 baud)
-    std::mutex m_PendingLock;  // guards the pending send (never held while calling the port from
-                              // the owner thread)
+    std::mutex m_PendingLock;    // guards the pending send (never held while calling the port from
+                                 // the owner thread)
 };
 
 }  // namespace Flash

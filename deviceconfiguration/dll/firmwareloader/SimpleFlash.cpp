@@ -8,7 +8,6 @@
 #include "platform/core/Messages.h"
 #include "vqlib/vqbas/IPAddress.h"
 
-
 namespace Flash {
 
 namespace {

@@ -96,8 +96,8 @@ int GetAdapter(unsigned int index, unsigned char* mac)
 
 int SetIPAddress(const unsigned char* mac, const char* ipAddress, const char* subnetMask, const char* terminalName)
 {
-    PORTSETUP_LOG("SetIPAddress(pMAC=?, pIPAddress=%s, pSubnetMask=%s, pTerminalName=%s) called", PortSetupText(ipAddress),
-                  PortSetupText(subnetMask), PortSetupText(terminalName));
+    PORTSETUP_LOG("SetIPAddress(pMAC=?, pIPAddress=%s, pSubnetMask=%s, pTerminalName=%s) called",
+                  PortSetupText(ipAddress), PortSetupText(subnetMask), PortSetupText(terminalName));
     return PortSetupAssign(mac, ipAddress, subnetMask, terminalName);
 }
 

@@ -84,8 +84,7 @@ BenchSetup& Setup()
             return made;
         }
         made.finder = std::make_unique<CBenchFinder>();
-        if (!made.finder->FindAdapters() ||
-            !kvtest::PumpUntil([&] { return made.finder->m_Searched; }, 8000ms) ||
+        if (!made.finder->FindAdapters() || !kvtest::PumpUntil([&] { return made.finder->m_Searched; }, 8000ms) ||
             made.finder->m_Found.GetSize() != kBenchAdapters)
             made.error = "the search did not find the 16 adapters";
         return made;

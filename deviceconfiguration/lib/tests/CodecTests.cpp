@@ -45,11 +45,11 @@ TEST(DiscoveryAnswer, DecodesTypePortMacAndMarker)
         DWORD falconUP;
     };
     const Case cases[] = {
-        {Answer("X7", 0, 0, true), "X7", 0, 1},       // bytes 10, 11 only count for "DX"
+        {Answer("X7", 0, 0, true), "X7", 0, 1},        // bytes 10, 11 only count for "DX"
         {Answer("DX", 0, 0, false), "DX", 0x238C, 0},  // 9100
-        {Answer("X8", 0, 1, true), "X8", 0, 0},       // marker needs bytes 6 and 7 zero
+        {Answer("X8", 0, 1, true), "X8", 0, 0},        // marker needs bytes 6 and 7 zero
         {Answer("X7", 2, 0, true), "X7", 0, 0},
-        {Answer("dx", 0, 0, false), "dx", 0, 0},      // the type is compared case-sensitively
+        {Answer("dx", 0, 0, false), "dx", 0, 0},  // the type is compared case-sensitively
     };
     for (const auto& c : cases) {
         CAdapterInformation information;
@@ -135,8 +135,12 @@ TEST(SetupRecord, SubnetMaskFromHostBits)
         BYTE hostBits;
         const char* mask;
     };
-    const Case cases[] = {{8, "255.255.255.0"}, {0, "255.255.255.255"}, {24, "255.0.0.0"}, {31, "128.0.0.0"},
-                          {32, "255.255.255.0"} /* left as it was */, {200, "255.255.255.0"}};
+    const Case cases[] = {{8, "255.255.255.0"},
+                          {0, "255.255.255.255"},
+                          {24, "255.0.0.0"},
+                          {31, "128.0.0.0"},
+                          {32, "255.255.255.0"} /* left as it was */,
+                          {200, "255.255.255.0"}};
     for (const auto& c : cases) {
         std::array<BYTE, 120> record = Encoded(CConfiguration());
         record[6] = c.hostBits;

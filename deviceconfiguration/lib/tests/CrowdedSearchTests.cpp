@@ -63,8 +63,8 @@ TEST_P(CrowdedSearch, EndsByItsDeadlineWithTheAnsweringAdaptersRecordsAndCountsW
     CRecordingFinder finder;
     finder.Restart();
     ASSERT_TRUE(finder.FindAdaptersEx(0));
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return finder.m_ProcessedReports == 1; },
-                                  std::chrono::milliseconds(kSearchBoundMs)));
+    ASSERT_TRUE(
+        kvtest::PumpUntil([&] { return finder.m_ProcessedReports == 1; }, std::chrono::milliseconds(kSearchBoundMs)));
     EXPECT_LT(finder.m_ProcessedAtMs, kSearchBoundMs);
     // The setup records of all adapters were asked together, under one deadline.
     EXPECT_LE(finder.m_ProcessedAtMs - finder.m_FoundAtMs, CXPortNetAdapter::kSetupRecordDeadlineMs + kReportSlackMs);

@@ -82,11 +82,11 @@ TEST_F(VethAddressChange, BroadcastsLeaveOnTheirOwnInterfaceAndAdaptersMove)
     auto writes = sim.LinesWith("WRITE 00204A000001 ");
     ASSERT_EQ(writes.size(), 1u);
     std::string record = writes[0].substr(std::string("WRITE 00204A000001 ").size());
-    EXPECT_EQ(record.substr(0, 8), "C0000232");        // 192.0.2.50
-    EXPECT_EQ(record.substr(12, 2), "08");             // 255.255.255.0
-    EXPECT_EQ(record.substr(24, 8), "C000027E");       // gateway
-    EXPECT_EQ(record.substr(2 * 20, 4), "401F");       // own TCP port 8000, low byte first
-    EXPECT_EQ(record.substr(2 * 48, 8), "4B56512D");   // its terminal name stays
+    EXPECT_EQ(record.substr(0, 8), "C0000232");       // 192.0.2.50
+    EXPECT_EQ(record.substr(12, 2), "08");            // 255.255.255.0
+    EXPECT_EQ(record.substr(24, 8), "C000027E");      // gateway
+    EXPECT_EQ(record.substr(2 * 20, 4), "401F");      // own TCP port 8000, low byte first
+    EXPECT_EQ(record.substr(2 * 48, 8), "4B56512D");  // its terminal name stays
 
     // No acknowledgment: failure 2500 ms after the write.
     const auto* second = FindByMac(finder, 0x02);

@@ -37,17 +37,21 @@ private:
     LONG m_presses = 0;
 };
 
-const platform::com::DispatchTable<Softkeys> kSoftkeyTable(kIidSoftkeys, "_DSoftkeys",
-                                                           {
-                                                               platform::com::Method<&Softkeys::SoftkeyEvent>(1, "SoftkeyEvent"),
-                                                           });
+const platform::com::DispatchTable<Softkeys>
+    kSoftkeyTable(kIidSoftkeys, "_DSoftkeys",
+                  {
+                      platform::com::Method<&Softkeys::SoftkeyEvent>(1, "SoftkeyEvent"),
+                  });
 
-Softkeys::Softkeys() { BindDispatch(kSoftkeyTable.Bind(this)); }
+Softkeys::Softkeys()
+{
+    BindDispatch(kSoftkeyTable.Bind(this));
+}
 
 void BM_DirectVirtualCall(benchmark::State& state)
 {
     auto* object = new Softkeys;
-    ISoftkeys* volatile softkeys = object;   // read anew for every call
+    ISoftkeys* volatile softkeys = object;  // read anew for every call
     SHORT result = 0;
     for (auto _ : state) {
         result = softkeys->SoftkeyEvent(0, 3, 1);
@@ -88,19 +92,25 @@ void InvokeSoftkeyEvent(benchmark::State& state, VARTYPE numbers)
     object->Release();
 }
 
-void BM_InvokeSoftkeyEvent(benchmark::State& state) { InvokeSoftkeyEvent(state, VT_I2); }
+void BM_InvokeSoftkeyEvent(benchmark::State& state)
+{
+    InvokeSoftkeyEvent(state, VT_I2);
+}
 BENCHMARK(BM_InvokeSoftkeyEvent);
 
-void BM_InvokeSoftkeyEventConverted(benchmark::State& state) { InvokeSoftkeyEvent(state, VT_I4); }
+void BM_InvokeSoftkeyEventConverted(benchmark::State& state)
+{
+    InvokeSoftkeyEvent(state, VT_I4);
+}
 BENCHMARK(BM_InvokeSoftkeyEventConverted);
 
 // The event source and the container's handlers.
-const platform::com::DispInterface kEvents(kIidEvents, "_DEvents",
-                                           {
-                                               platform::com::Event(1, "Numbers", {VT_I2, VT_I4, VT_I2}),
-                                               platform::com::Event(5, "AddSoftkey",
-                                                                    {VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_I2, VT_I2, VT_I4}),
-                                           });
+const platform::com::DispInterface
+    kEvents(kIidEvents, "_DEvents",
+            {
+                platform::com::Event(1, "Numbers", {VT_I2, VT_I4, VT_I2}),
+                platform::com::Event(5, "AddSoftkey", {VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_I2, VT_I2, VT_I4}),
+            });
 
 class Source final : public platform::com::UnknownObject<IConnectionPointContainer> {
 public:
@@ -119,11 +129,12 @@ public:
     LONG m_sum = 0;
 };
 
-const platform::com::DispatchTable<Handlers> kSinkMap(kIidEvents, "sink",
-                                                      {
-                                                          platform::com::Method<&Handlers::OnNumbers>(1, "Numbers"),
-                                                          platform::com::Method<&Handlers::OnAddSoftkey>(5, "AddSoftkey"),
-                                                      });
+const platform::com::DispatchTable<Handlers>
+    kSinkMap(kIidEvents, "sink",
+             {
+                 platform::com::Method<&Handlers::OnNumbers>(1, "Numbers"),
+                 platform::com::Method<&Handlers::OnAddSoftkey>(5, "AddSoftkey"),
+             });
 
 template <typename Fire>
 void FireEvent(benchmark::State& state, Fire fire)

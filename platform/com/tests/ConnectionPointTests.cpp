@@ -48,8 +48,7 @@ public:
 private:
     void* FindInterface(REFIID iid) override
     {
-        return IsEqualIID(iid, IID_IConnectionPointContainer) ? static_cast<IConnectionPointContainer*>(this)
-                                                                : nullptr;
+        return IsEqualIID(iid, IID_IConnectionPointContainer) ? static_cast<IConnectionPointContainer*>(this) : nullptr;
     }
 };
 
@@ -103,11 +102,11 @@ TEST(ConnectionPoint, FiresTypedArgumentsToEverySinkInOrder)
     EXPECT_EQ(source->point.SinkCount(), 2u);
 
     EXPECT_EQ(source->point.FireEvent(1), S_OK);
-    EXPECT_EQ(source->point.FireEvent(2, 1), S_OK);                         // an int fired as the short it is declared
-    EXPECT_EQ(source->point.FireEvent(3, "7", 8, SHORT{1}), S_OK);          // UTF-8 text becomes a BSTR
-    EXPECT_EQ(source->point.FireEvent(4, 5), S_OK);                         // no handler: ignored
-    const std::vector<std::string> expected = {"a Updated", "b Updated", "a State 1", "b State 1", "a Key 7 8 1",
-                                               "b Key 7 8 1"};
+    EXPECT_EQ(source->point.FireEvent(2, 1), S_OK);                 // an int fired as the short it is declared
+    EXPECT_EQ(source->point.FireEvent(3, "7", 8, SHORT{1}), S_OK);  // UTF-8 text becomes a BSTR
+    EXPECT_EQ(source->point.FireEvent(4, 5), S_OK);                 // no handler: ignored
+    const std::vector<std::string> expected = {"a Updated", "b Updated",   "a State 1",
+                                               "b State 1", "a Key 7 8 1", "b Key 7 8 1"};
     EXPECT_EQ(log, expected);
 
     EXPECT_EQ(source->point.Unadvise(first.cookie), S_OK);
@@ -154,7 +153,7 @@ TEST(ConnectionPoint, ASinkMayDisconnectWhileItHandlesAnEvent)
     Connected second(*source, b);
     a.onKey = [&] {
         source->point.Unadvise(first->cookie);
-        first.reset();   // the container lets go of its sink inside the handler
+        first.reset();  // the container lets go of its sink inside the handler
     };
     EXPECT_EQ(source->point.FireEvent(3, "k", 1, 1), S_OK);
     EXPECT_EQ(log, (std::vector<std::string>{"a Key k 1 1", "b Key k 1 1"}));
@@ -166,7 +165,7 @@ TEST(ConnectionPoint, AcceptsOnlyDispatchSinksAndSharesItsOwnersReferences)
     CComPtr<Source> source;
     source.Attach(new Source);
     DWORD cookie = 5;
-    EXPECT_EQ(source->point.Advise(source.p, &cookie), CONNECT_E_CANNOTCONNECT);   // no IDispatch
+    EXPECT_EQ(source->point.Advise(source.p, &cookie), CONNECT_E_CANNOTCONNECT);  // no IDispatch
     EXPECT_EQ(cookie, 0u);
     EXPECT_EQ(source->point.Advise(nullptr, &cookie), E_POINTER);
 
@@ -175,7 +174,7 @@ TEST(ConnectionPoint, AcceptsOnlyDispatchSinksAndSharesItsOwnersReferences)
     IID iid{};
     EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
     EXPECT_TRUE(IsEqualIID(iid, kIidEvents));
-    EXPECT_EQ(source->AddRef(), 3u);   // the test's two references and this one
+    EXPECT_EQ(source->AddRef(), 3u);  // the test's two references and this one
     source->Release();
     point.Release();
     EXPECT_EQ(source->AddRef(), 2u);

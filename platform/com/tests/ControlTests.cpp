@@ -47,11 +47,12 @@ public:
 };
 
 // The container's event-sink map.
-const platform::com::DispatchTable<Container> kContainerSinkMap(comtest::kControlEventsIid, "sink",
-                                                                {
-                                                                    platform::com::Method<&Container::OnPinged>(comtest::kEventPinged, "Pinged"),
-                                                                    platform::com::Method<&Container::OnSaid>(comtest::kEventSaid, "Said"),
-                                                                });
+const platform::com::DispatchTable<Container>
+    kContainerSinkMap(comtest::kControlEventsIid, "sink",
+                      {
+                          platform::com::Method<&Container::OnPinged>(comtest::kEventPinged, "Pinged"),
+                          platform::com::Method<&Container::OnSaid>(comtest::kEventSaid, "Said"),
+                      });
 
 class Control : public ::testing::Test {
 protected:
@@ -89,7 +90,8 @@ protected:
 TEST_F(Control, IsCreatedByClassIdAsAChildOfTheContainer)
 {
     CControlWnd site;
-    EXPECT_EQ(site.InvokeHelper(comtest::kControlApiVersion, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(site.InvokeHelper(comtest::kControlApiVersion, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr),
+              E_UNEXPECTED);
     ASSERT_TRUE(Place(site));
     EXPECT_EQ(m_liveControls(), m_livesBefore + 1);
     ASSERT_TRUE(::IsWindow(site.m_hWnd));
@@ -107,7 +109,7 @@ TEST_F(Control, IsCreatedByClassIdAsAChildOfTheContainer)
     auto* control = dynamic_cast<COleControl*>(CWnd::FromHandlePermanent(site.m_hWnd));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(static_cast<IUnknown*>(control->GetIDispatch(FALSE)), site.GetControlUnknown());
-    EXPECT_FALSE(Place(site));   // one control per wrapper
+    EXPECT_FALSE(Place(site));  // one control per wrapper
 }
 
 TEST_F(Control, IsCreatedByProgIdAndNotWhenTheClassIsNoControl)
@@ -130,7 +132,7 @@ TEST_F(Control, InvokeHelperPassesArgumentsAndConvertsResults)
                                 reinterpret_cast<const BYTE*>(VTS_I2 VTS_I4 VTS_I2), 1, LONG{2}, 3),
               S_OK);
     EXPECT_EQ(combined, 123);
-    LONG enabled = -1;   // the control answers a byte; the wrapper asks for a long
+    LONG enabled = -1;  // the control answers a byte; the wrapper asks for a long
     EXPECT_EQ(site.InvokeHelper(comtest::kControlIsEnabled, DISPATCH_METHOD, VT_I4, &enabled,
                                 reinterpret_cast<const BYTE*>(VTS_NONE)),
               S_OK);
@@ -158,7 +160,8 @@ TEST_F(Control, InvokeHelperPassesArgumentsAndConvertsResults)
         HRESULT hr;
     };
     const Case kCases[] = {
-        {"unknown id", site.InvokeHelper(99, DISPATCH_METHOD, VT_I2, &untouched, reinterpret_cast<const BYTE*>(VTS_NONE))},
+        {"unknown id",
+         site.InvokeHelper(99, DISPATCH_METHOD, VT_I2, &untouched, reinterpret_cast<const BYTE*>(VTS_NONE))},
         {"too few", site.InvokeHelper(comtest::kControlCombine, DISPATCH_METHOD, VT_I2, &untouched,
                                       reinterpret_cast<const BYTE*>(VTS_I2), 1)},
         {"wrong type", site.InvokeHelper(comtest::kControlCombine, DISPATCH_METHOD, VT_I2, &untouched,
@@ -190,12 +193,12 @@ TEST_F(Control, DrawsItselfInsideTheContainer)
     };
     const COLORREF background = picture.Pixel(5, 5);
     const Case kCases[] = {
-        {20, 30, kBlue},                      // the control's first pixel
-        {119, 79, kBlue},                     // its last
-        {25, 35, comtest::kMarkerColour},     // its marker at (5, 5)
+        {20, 30, kBlue},                   // the control's first pixel
+        {119, 79, kBlue},                  // its last
+        {25, 35, comtest::kMarkerColour},  // its marker at (5, 5)
         {34, 44, comtest::kMarkerColour},
         {35, 45, kBlue},
-        {120, 80, background},                // just outside
+        {120, 80, background},  // just outside
         {19, 29, background},
     };
     EXPECT_NE(background, kBlue);
@@ -221,7 +224,8 @@ TEST_F(Control, RoutesFiredEventsToTheContainersHandlers)
 
     site.UnadviseEvents();
     m_container.events.clear();
-    site.InvokeHelper(comtest::kControlPing, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE*>(VTS_I2), 5);
+    site.InvokeHelper(comtest::kControlPing, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE*>(VTS_I2),
+                      5);
     EXPECT_TRUE(m_container.events.empty());
 
     const platform::com::DispatchTable<Container> wrongInterface(comtest::kControlIid, "wrong", {});
@@ -252,10 +256,11 @@ TEST_F(Control, GoesWithItsWrapperAlsoFromInsideItsOwnEvent)
         argument.vt = VT_I2;
         argument.iVal = 1;
         DISPPARAMS params{&argument, nullptr, 1, 0};
-        EXPECT_EQ(control->Invoke(comtest::kControlPing, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            control->Invoke(comtest::kControlPing, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+            S_OK);
         EXPECT_EQ(site, nullptr);
-        EXPECT_EQ(m_liveControls(), m_livesBefore + 1);   // the test's own reference keeps it
+        EXPECT_EQ(m_liveControls(), m_livesBefore + 1);  // the test's own reference keeps it
         control.Release();
         EXPECT_EQ(m_liveControls(), m_livesBefore);
     }

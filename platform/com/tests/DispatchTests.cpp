@@ -78,11 +78,26 @@ public:
         m_args.insert(m_args.begin(), v);
         return *this;
     }
-    Call& I2(SHORT v) { return Arg(Make(VT_I2, [v](VARIANT& x) { x.iVal = v; })); }
-    Call& I4(LONG v) { return Arg(Make(VT_I4, [v](VARIANT& x) { x.lVal = v; })); }
-    Call& R8(double v) { return Arg(Make(VT_R8, [v](VARIANT& x) { x.dblVal = v; })); }
-    Call& Text(const char* v) { return Arg(Make(VT_BSTR, [v](VARIANT& x) { x.bstrVal = platform::BstrFromUtf8(v); })); }
-    Call& Ref(VARTYPE vt, void* p) { return Arg(Make(vt | VT_BYREF, [p](VARIANT& x) { x.byref = p; })); }
+    Call& I2(SHORT v)
+    {
+        return Arg(Make(VT_I2, [v](VARIANT& x) { x.iVal = v; }));
+    }
+    Call& I4(LONG v)
+    {
+        return Arg(Make(VT_I4, [v](VARIANT& x) { x.lVal = v; }));
+    }
+    Call& R8(double v)
+    {
+        return Arg(Make(VT_R8, [v](VARIANT& x) { x.dblVal = v; }));
+    }
+    Call& Text(const char* v)
+    {
+        return Arg(Make(VT_BSTR, [v](VARIANT& x) { x.bstrVal = platform::BstrFromUtf8(v); }));
+    }
+    Call& Ref(VARTYPE vt, void* p)
+    {
+        return Arg(Make(vt | VT_BYREF, [p](VARIANT& x) { x.byref = p; }));
+    }
 
     HRESULT Invoke(Calculator& calc, DISPID id, WORD flags = DISPATCH_METHOD)
     {
@@ -179,7 +194,8 @@ TEST(DispatchTable, FindsIdsByNameWithoutRegardToCase)
         HRESULT hr;
         DISPID id;
     };
-    const Case kCases[] = {{u"Combine", S_OK, 1}, {u"sCALE", S_OK, 9}, {u"Nothing", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN}};
+    const Case kCases[] = {
+        {u"Combine", S_OK, 1}, {u"sCALE", S_OK, 9}, {u"Nothing", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN}};
     for (const Case& c : kCases) {
         std::u16string text(c.name);
         LPOLESTR names[] = {text.data()};
@@ -199,19 +215,18 @@ TEST(DispatchTable, InvokesWithArgumentsLastFirst)
         WORD flags;
         HRESULT hr;
         std::string result;
-        UINT argumentError;   // 99: untouched
+        UINT argumentError;  // 99: untouched
     };
     const Case kCases[] = {
         {"exact types", [](Call& c) { c.I2(1).I4(2).I2(3); }, 1, DISPATCH_METHOD, S_OK, "I2:123", 99},
         {"converted", [](Call& c) { c.I4(1).Text("2").R8(3.0); }, 1, DISPATCH_METHOD | DISPATCH_PROPERTYGET, S_OK,
          "I2:123", 99},
-        {"a text that is no number", [](Call& c) { c.I2(1).Text("x").I2(3); }, 1, DISPATCH_METHOD,
-         DISP_E_TYPEMISMATCH, "EMPTY", 1},
+        {"a text that is no number", [](Call& c) { c.I2(1).Text("x").I2(3); }, 1, DISPATCH_METHOD, DISP_E_TYPEMISMATCH,
+         "EMPTY", 1},
         {"too big for a short", [](Call& c) { c.I4(70000).I4(2).I2(3); }, 1, DISPATCH_METHOD, DISP_E_TYPEMISMATCH,
          "EMPTY", 2},
         {"too few", [](Call& c) { c.I2(1).I4(2); }, 1, DISPATCH_METHOD, DISP_E_BADPARAMCOUNT, "EMPTY", 99},
-        {"too many", [](Call& c) { c.I2(1).I4(2).I2(3).I2(4); }, 1, DISPATCH_METHOD, DISP_E_BADPARAMCOUNT, "EMPTY",
-         99},
+        {"too many", [](Call& c) { c.I2(1).I4(2).I2(3).I2(4); }, 1, DISPATCH_METHOD, DISP_E_BADPARAMCOUNT, "EMPTY", 99},
         {"unknown id", [](Call&) {}, 8, DISPATCH_METHOD, DISP_E_MEMBERNOTFOUND, "EMPTY", 99},
         {"no method flag", [](Call&) {}, 3, DISPATCH_PROPERTYPUT, DISP_E_MEMBERNOTFOUND, "EMPTY", 99},
         {"string result", [](Call&) {}, 3, DISPATCH_METHOD, S_OK, "BSTR:3.1", 99},
@@ -220,12 +235,15 @@ TEST(DispatchTable, InvokesWithArgumentsLastFirst)
         {"double and byte", [](Call& c) { c.R8(1.5).I2(4); }, 9, DISPATCH_METHOD, S_OK, "R8:6", 99},
         {"a string", [](Call& c) { c.Text("abcd"); }, 10, DISPATCH_METHOD, S_OK, "I4:4", 99},
         {"a number as a string", [](Call& c) { c.I4(-12); }, 10, DISPATCH_METHOD, S_OK, "I4:3", 99},
-        {"a reference of another type", [](Call& c) { static LONG wrong; c.I4(1).Ref(VT_I4, &wrong); }, 2,
-         DISPATCH_METHOD, DISP_E_TYPEMISMATCH, "EMPTY", 0},
+        {"a reference of another type",
+         [](Call& c) {
+             static LONG wrong;
+             c.I4(1).Ref(VT_I4, &wrong);
+         },
+         2, DISPATCH_METHOD, DISP_E_TYPEMISMATCH, "EMPTY", 0},
         {"a value for a reference", [](Call& c) { c.I4(1).I2(0); }, 2, DISPATCH_METHOD, DISP_E_TYPEMISMATCH, "EMPTY",
          0},
-        {"a null reference", [](Call& c) { c.I4(1).Ref(VT_BOOL, nullptr); }, 2, DISPATCH_METHOD, E_POINTER, "EMPTY",
-         0},
+        {"a null reference", [](Call& c) { c.I4(1).Ref(VT_BOOL, nullptr); }, 2, DISPATCH_METHOD, E_POINTER, "EMPTY", 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

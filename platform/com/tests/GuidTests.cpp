@@ -25,7 +25,8 @@ const RoundTrip kRoundTrips[] = {
      "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},
 };
 
-TEST(Guid, ParsesAndFormatsTheBracedForm) {
+TEST(Guid, ParsesAndFormatsTheBracedForm)
+{
     for (const RoundTrip& c : kRoundTrips) {
         SCOPED_TRACE(c.text);
         std::optional<GUID> parsed = platform::GuidFromString(c.text);
@@ -42,22 +43,23 @@ TEST(Guid, ParsesAndFormatsTheBracedForm) {
     }
 }
 
-TEST(Guid, RefusesMalformedTexts) {
+TEST(Guid, RefusesMalformedTexts)
+{
     const char* const kMalformed[] = {
         "",
-        "C098CD58-F8B1-4981-96C4-DD5217D40592",       // no braces
-        "{C098CD58-F8B1-4981-96C4-DD5217D40592",      // no closing brace
-        "(C098CD58-F8B1-4981-96C4-DD5217D40592)",     // wrong brackets
-        "{C098CD58-F8B1-4981-96C4-DD5217D40592}x",    // trailing text
-        "{C098CD58-F8B1-4981-96C4-DD5217D4059}",      // one digit short
-        "{C098CD58-F8B1-4981-96C4-DD5217D405921}",    // one digit more
-        "{C098CD58F-8B1-4981-96C4-DD5217D40592}",     // dash moved
-        "{C098CD58-F8B1-4981-96C4DD5217D40592-}",     // dash moved to the end
-        "{C098CD58-F8B1-4981-96C4-DD5217D4059G}",     // not a hex digit
-        "{C098CD58-F8B1-4981-96C4-DD5217D4059 }",     // blank
-        "{+098CD58-F8B1-4981-96C4-DD5217D40592}",     // sign
+        "C098CD58-F8B1-4981-96C4-DD5217D40592",          // no braces
+        "{C098CD58-F8B1-4981-96C4-DD5217D40592",         // no closing brace
+        "(C098CD58-F8B1-4981-96C4-DD5217D40592)",        // wrong brackets
+        "{C098CD58-F8B1-4981-96C4-DD5217D40592}x",       // trailing text
+        "{C098CD58-F8B1-4981-96C4-DD5217D4059}",         // one digit short
+        "{C098CD58-F8B1-4981-96C4-DD5217D405921}",       // one digit more
+        "{C098CD58F-8B1-4981-96C4-DD5217D40592}",        // dash moved
+        "{C098CD58-F8B1-4981-96C4DD5217D40592-}",        // dash moved to the end
+        "{C098CD58-F8B1-4981-96C4-DD5217D4059G}",        // not a hex digit
+        "{C098CD58-F8B1-4981-96C4-DD5217D4059 }",        // blank
+        "{+098CD58-F8B1-4981-96C4-DD5217D40592}",        // sign
         "{C098CD58-F8B1-4981-96C4-DD5217D405\xC3\xA9}",  // non-ASCII
-        " {C098CD58-F8B1-4981-96C4-DD5217D40592}",    // leading blank
+        " {C098CD58-F8B1-4981-96C4-DD5217D40592}",       // leading blank
     };
     for (const char* text : kMalformed) {
         SCOPED_TRACE(text);
@@ -68,7 +70,8 @@ TEST(Guid, RefusesMalformedTexts) {
     }
 }
 
-TEST(Guid, RefusesMissingArgumentsAndShortBuffers) {
+TEST(Guid, RefusesMissingArgumentsAndShortBuffers)
+{
     CLSID clsid;
     EXPECT_EQ(CLSIDFromString(nullptr, &clsid), E_INVALIDARG);
     EXPECT_EQ(CLSIDFromString(u"{C098CD58-F8B1-4981-96C4-DD5217D40592}", nullptr), E_INVALIDARG);

@@ -61,9 +61,9 @@ TEST_F(OleException, AThrowingMemberIsAnsweredWithItsCode)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         CComPtr<IDispatch> object;
-        ASSERT_EQ(CoCreateInstance(c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&object)),
-                  S_OK);
+        ASSERT_EQ(
+            CoCreateInstance(c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&object)),
+            S_OK);
         VARIANT argument;
         VariantInit(&argument);
         argument.vt = VT_I4;

@@ -84,8 +84,8 @@ protected:
         ASSERT_NE(m_unregister, nullptr);
         ASSERT_NE(m_livePages, nullptr);
         ASSERT_EQ(m_register(), S_OK);
-        ASSERT_TRUE(m_container.CreateEx(0, AfxRegisterWndClass(0), "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                         0, 500, 300, nullptr, nullptr));
+        ASSERT_TRUE(m_container.CreateEx(0, AfxRegisterWndClass(0), "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                         500, 300, nullptr, nullptr));
         ASSERT_TRUE(m_site.CreateControl(comtest::kControlClsid, "control", WS_VISIBLE, CRect(0, 0, 40, 40),
                                          &m_container, 1000));
     }
@@ -101,9 +101,9 @@ protected:
     std::vector<GUID> PageIds()
     {
         CComPtr<ISpecifyPropertyPages> pages;
-        EXPECT_EQ(m_site.GetControlUnknown()->QueryInterface(IID_ISpecifyPropertyPages,
-                                                              reinterpret_cast<void**>(&pages)),
-                  S_OK);
+        EXPECT_EQ(
+            m_site.GetControlUnknown()->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)),
+            S_OK);
         if (pages == nullptr)
             return {};
         CAUUID ids{99, nullptr};
@@ -116,9 +116,9 @@ protected:
     CComPtr<IPropertyPage> OpenPage(REFCLSID clsid)
     {
         CComPtr<IPropertyPage> page;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
-                                   reinterpret_cast<void**>(&page)),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, reinterpret_cast<void**>(&page)),
+            S_OK);
         if (page != nullptr) {
             IUnknown* control = m_site.GetControlUnknown();
             EXPECT_EQ(page->SetObjects(1, &control), S_OK);
@@ -237,7 +237,7 @@ TEST_F(PropertyPage, TypingMarksThePageChangedUntilItsDataExchangeAppliesIt)
         size_t reports;   // PROPPAGESTATUS_DIRTY reports: only a clean page becomes changed
         HRESULT applied;  // Apply's answer
         HRESULT dirtyAfter;
-        size_t boxes;     // the refusal of a value is told in a message box
+        size_t boxes;  // the refusal of a value is told in a message box
     };
     // The field starts with the page's 0.
     const Case kCases[] = {

@@ -72,7 +72,7 @@ protected:
         VARIANT args[2];
         VariantInit(&args[0]);
         VariantInit(&args[1]);
-        args[1].vt = VT_I2;   // the first argument comes last
+        args[1].vt = VT_I2;  // the first argument comes last
         args[1].iVal = a;
         args[0].vt = VT_I4;
         args[0].lVal = b;
@@ -157,10 +157,10 @@ TEST_F(Registration, CreatesByClassIdAndProgIdUntilUnregistered)
     EXPECT_EQ(none.p, nullptr);
     EXPECT_EQ(CLSIDFromProgID(u"ComTest.Counter.1", &byName), CO_E_CLASSSTRING);
     EXPECT_TRUE(IsEqualCLSID(byName, GUID_NULL));
-    for (const std::string& key : {"CLSID\\" + platform::GuidToString(comtest::kCounterClsid),
-                                  std::string(comtest::kCounterProgId),
-                                  "TypeLib\\" + platform::GuidToString(comtest::kTypeLibId),
-                                  "Interface\\" + platform::GuidToString(comtest::kCounterIid)}) {
+    for (const std::string& key :
+         {"CLSID\\" + platform::GuidToString(comtest::kCounterClsid), std::string(comtest::kCounterProgId),
+          "TypeLib\\" + platform::GuidToString(comtest::kTypeLibId),
+          "Interface\\" + platform::GuidToString(comtest::kCounterIid)}) {
         HKEY opened = nullptr;
         EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND) << key;
     }
@@ -193,7 +193,8 @@ HRESULT CreateNothing(REFIID, void** object)
 
 TEST_F(Registration, AClassThatCannotBeRegisteredFailsAtTheClassStep)
 {
-    const platform::com::ServerModule module(&kLocalLibrary, {{{kLocalClsid, "bad\\name", "Local", "", 0, false}, &CreateNothing}});
+    const platform::com::ServerModule module(&kLocalLibrary,
+                                             {{{kLocalClsid, "bad\\name", "Local", "", 0, false}, &CreateNothing}});
     EXPECT_EQ(module.RegisterServer(), SELFREG_E_CLASS);
     EXPECT_EQ(static_cast<uint32_t>(module.RegisterServer()), 0x80040201u);
     // The type library went in before the class step failed.

@@ -22,16 +22,20 @@ struct ArrayDeleter {
 };
 using UniqueArray = std::unique_ptr<SAFEARRAY, ArrayDeleter>;
 
-TEST(SafeArray, VectorDescriptorPerElementType) {
+TEST(SafeArray, VectorDescriptorPerElementType)
+{
     struct Case {
         VARTYPE vt;
         ULONG size;
         USHORT features;
     };
     const Case kCases[] = {
-        {VT_I2, 2, FADF_HAVEVARTYPE},   {VT_I4, 4, FADF_HAVEVARTYPE},
-        {VT_R8, 8, FADF_HAVEVARTYPE},   {VT_UI1, 1, FADF_HAVEVARTYPE},
-        {VT_BOOL, 2, FADF_HAVEVARTYPE}, {VT_BSTR, sizeof(BSTR), FADF_HAVEVARTYPE | FADF_BSTR},
+        {VT_I2, 2, FADF_HAVEVARTYPE},
+        {VT_I4, 4, FADF_HAVEVARTYPE},
+        {VT_R8, 8, FADF_HAVEVARTYPE},
+        {VT_UI1, 1, FADF_HAVEVARTYPE},
+        {VT_BOOL, 2, FADF_HAVEVARTYPE},
+        {VT_BSTR, sizeof(BSTR), FADF_HAVEVARTYPE | FADF_BSTR},
         {VT_VARIANT, 24, FADF_HAVEVARTYPE | FADF_VARIANT},
     };
     for (const Case& c : kCases) {
@@ -54,7 +58,8 @@ TEST(SafeArray, VectorDescriptorPerElementType) {
     }
 }
 
-TEST(SafeArray, RefusedVectors) {
+TEST(SafeArray, RefusedVectors)
+{
     EXPECT_EQ(SafeArrayCreateVector(VT_EMPTY, 0, 1), nullptr);
     EXPECT_EQ(SafeArrayCreateVector(VT_NULL, 0, 1), nullptr);
     EXPECT_EQ(SafeArrayCreateVector(0x0777, 0, 1), nullptr);
@@ -62,11 +67,12 @@ TEST(SafeArray, RefusedVectors) {
     // The upper bound would not fit a LONG.
     EXPECT_EQ(SafeArrayCreateVector(VT_I4, std::numeric_limits<LONG>::max(), 2), nullptr);
     EXPECT_EQ(SafeArrayCreateVector(VT_VARIANT, 0, std::numeric_limits<ULONG>::max()), nullptr);
-    EXPECT_EQ(SafeArrayCreateVector(VT_UI1, 0, 0x80000000u), nullptr);   // more than 2 GiB
+    EXPECT_EQ(SafeArrayCreateVector(VT_UI1, 0, 0x80000000u), nullptr);  // more than 2 GiB
     EXPECT_EQ(SafeArrayDestroy(nullptr), S_OK);
 }
 
-TEST(SafeArray, NewVariantElementsAreEmptyAndEmptyVectorsHaveUpperBoundBelowLower) {
+TEST(SafeArray, NewVariantElementsAreEmptyAndEmptyVectorsHaveUpperBoundBelowLower)
+{
     UniqueArray array(SafeArrayCreateVector(VT_VARIANT, 0, 3));
     for (LONG i = 0; i < 3; ++i) {
         ScopedVariant element;
@@ -84,15 +90,20 @@ TEST(SafeArray, NewVariantElementsAreEmptyAndEmptyVectorsHaveUpperBoundBelowLowe
     EXPECT_EQ(SafeArrayPutElement(empty.get(), &index, &value), DISP_E_BADINDEX);
 }
 
-TEST(SafeArray, BoundsErrors) {
+TEST(SafeArray, BoundsErrors)
+{
     UniqueArray array(SafeArrayCreateVector(VT_I4, 1, 3));
     struct Case {
         LONG index;
         HRESULT expected;
     };
     const Case kCases[] = {
-        {std::numeric_limits<LONG>::min(), DISP_E_BADINDEX}, {0, DISP_E_BADINDEX}, {1, S_OK},
-        {3, S_OK}, {4, DISP_E_BADINDEX}, {std::numeric_limits<LONG>::max(), DISP_E_BADINDEX},
+        {std::numeric_limits<LONG>::min(), DISP_E_BADINDEX},
+        {0, DISP_E_BADINDEX},
+        {1, S_OK},
+        {3, S_OK},
+        {4, DISP_E_BADINDEX},
+        {std::numeric_limits<LONG>::max(), DISP_E_BADINDEX},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.index);
@@ -103,7 +114,7 @@ TEST(SafeArray, BoundsErrors) {
         EXPECT_EQ(SafeArrayGetElement(array.get(), &index, &read), c.expected);
         EXPECT_EQ(read, c.expected == S_OK ? c.index : -99);
     }
-    EXPECT_EQ(array->cLocks, 0u);   // element access locks only while it works
+    EXPECT_EQ(array->cLocks, 0u);  // element access locks only while it works
 
     LONG bound = 0;
     EXPECT_EQ(SafeArrayGetLBound(array.get(), 0, &bound), DISP_E_BADINDEX);
@@ -116,7 +127,8 @@ TEST(SafeArray, BoundsErrors) {
     EXPECT_EQ(SafeArrayGetElement(array.get(), nullptr, &bound), E_INVALIDARG);
 }
 
-TEST(SafeArray, LockingGuardsDestruction) {
+TEST(SafeArray, LockingGuardsDestruction)
+{
     SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 2);
     EXPECT_EQ(SafeArrayUnlock(array), E_UNEXPECTED);
     ASSERT_EQ(SafeArrayLock(array), S_OK);
@@ -131,12 +143,13 @@ TEST(SafeArray, LockingGuardsDestruction) {
     EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 
-TEST(SafeArray, StringElementsAreCopiedInAndOut) {
+TEST(SafeArray, StringElementsAreCopiedInAndOut)
+{
     UniqueArray array(SafeArrayCreateVector(VT_BSTR, 0, 2));
     UniqueBstr text(SysAllocStringLen(u"x\0y", 3));
     LONG index = 0;
     ASSERT_EQ(SafeArrayPutElement(array.get(), &index, text.get()), S_OK);
-    ASSERT_EQ(SafeArrayPutElement(array.get(), &index, text.get()), S_OK);   // replaces, frees the old copy
+    ASSERT_EQ(SafeArrayPutElement(array.get(), &index, text.get()), S_OK);  // replaces, frees the old copy
     text.reset();
     BSTR read = nullptr;
     ASSERT_EQ(SafeArrayGetElement(array.get(), &index, &read), S_OK);
@@ -145,14 +158,15 @@ TEST(SafeArray, StringElementsAreCopiedInAndOut) {
     EXPECT_NE(read, static_cast<BSTR*>(array->pvData)[0]);
 
     index = 1;
-    ASSERT_EQ(SafeArrayPutElement(array.get(), &index, nullptr), S_OK);   // a NULL string is a value
+    ASSERT_EQ(SafeArrayPutElement(array.get(), &index, nullptr), S_OK);  // a NULL string is a value
     read = platform::BstrFromUtf8("overwritten");
     UniqueBstr previous(read);
     ASSERT_EQ(SafeArrayGetElement(array.get(), &index, &read), S_OK);
     EXPECT_EQ(read, nullptr);
 }
 
-TEST(SafeArray, VariantElementsAreDeepCopies) {
+TEST(SafeArray, VariantElementsAreDeepCopies)
+{
     UniqueArray array(SafeArrayCreateVector(VT_VARIANT, 0, 1));
     LONG index = 0;
     {
@@ -173,7 +187,8 @@ TEST(SafeArray, VariantElementsAreDeepCopies) {
     EXPECT_EQ(SafeArrayPutElement(array.get(), &index, &unknown), DISP_E_BADVARTYPE);
 }
 
-TEST(SafeArray, TwoDimensionsKeepTheirBoundsAndTheFirstIndexRunsFastest) {
+TEST(SafeArray, TwoDimensionsKeepTheirBoundsAndTheFirstIndexRunsFastest)
+{
     SAFEARRAYBOUND bounds[2] = {{3, 1}, {2, -1}};  // rows 1..3, columns -1..0
     UniqueArray array(SafeArrayCreate(VT_I4, 2, bounds));
     ASSERT_NE(array, nullptr);
@@ -216,8 +231,11 @@ TEST(SafeArray, TwoDimensionsKeepTheirBoundsAndTheFirstIndexRunsFastest) {
         LONG column;
         HRESULT expected;
     };
-    const Index kIndices[] = {{0, 0, DISP_E_BADINDEX}, {4, 0, DISP_E_BADINDEX}, {1, -2, DISP_E_BADINDEX},
-                              {1, 1, DISP_E_BADINDEX}, {3, 0, S_OK}};
+    const Index kIndices[] = {{0, 0, DISP_E_BADINDEX},
+                              {4, 0, DISP_E_BADINDEX},
+                              {1, -2, DISP_E_BADINDEX},
+                              {1, 1, DISP_E_BADINDEX},
+                              {3, 0, S_OK}};
     for (const Index& i : kIndices) {
         LONG indices[2] = {i.row, i.column};
         LONG read = -99;
@@ -225,7 +243,8 @@ TEST(SafeArray, TwoDimensionsKeepTheirBoundsAndTheFirstIndexRunsFastest) {
     }
 }
 
-TEST(SafeArray, TwoDimensionalVariantsAreCopiedDeeplyAndFreed) {
+TEST(SafeArray, TwoDimensionalVariantsAreCopiedDeeplyAndFreed)
+{
     SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
     UniqueArray array(SafeArrayCreate(VT_VARIANT, 2, bounds));
     ASSERT_NE(array, nullptr);
@@ -253,7 +272,8 @@ TEST(SafeArray, TwoDimensionalVariantsAreCopiedDeeplyAndFreed) {
     holder.value.parray = copy.release();
 }
 
-TEST(SafeArray, RefusedArrays) {
+TEST(SafeArray, RefusedArrays)
+{
     SAFEARRAYBOUND one{1, 0};
     EXPECT_EQ(SafeArrayCreate(VT_I4, 0, &one), nullptr);
     EXPECT_EQ(SafeArrayCreate(VT_I4, 1, nullptr), nullptr);

@@ -24,13 +24,15 @@ public:
 
 private:
     ~Counter() override { *deleted_ = true; }
-    void* FindInterface(REFIID iid) override {
+    void* FindInterface(REFIID iid) override
+    {
         return IsEqualIID(iid, kIidCounter) ? static_cast<ICounter*>(this) : nullptr;
     }
     bool* deleted_;
 };
 
-TEST(Unknown, CountsReferencesAndDeletesAtTheLastRelease) {
+TEST(Unknown, CountsReferencesAndDeletesAtTheLastRelease)
+{
     bool deleted = false;
     ICounter* counter = new Counter(&deleted);
     EXPECT_EQ(counter->AddRef(), 2u);
@@ -40,7 +42,8 @@ TEST(Unknown, CountsReferencesAndDeletesAtTheLastRelease) {
     EXPECT_TRUE(deleted);
 }
 
-TEST(Unknown, QueryInterfaceAddsAReferenceForKnownIdsOnly) {
+TEST(Unknown, QueryInterfaceAddsAReferenceForKnownIdsOnly)
+{
     bool deleted = false;
     CComPtr<ICounter> counter;
     counter.Attach(new Counter(&deleted));
@@ -56,7 +59,7 @@ TEST(Unknown, QueryInterfaceAddsAReferenceForKnownIdsOnly) {
         EXPECT_EQ(counter->QueryInterface(*c.iid, &object), c.expected);
         if (c.expected == S_OK) {
             ASSERT_NE(object, nullptr);
-            EXPECT_EQ(counter->AddRef(), 3u);   // the creator's, the query's and this one
+            EXPECT_EQ(counter->AddRef(), 3u);  // the creator's, the query's and this one
             counter->Release();
             static_cast<IUnknown*>(object)->Release();
         } else {
@@ -69,7 +72,8 @@ TEST(Unknown, QueryInterfaceAddsAReferenceForKnownIdsOnly) {
     EXPECT_TRUE(deleted);
 }
 
-TEST(Unknown, PointersShareOneObject) {
+TEST(Unknown, PointersShareOneObject)
+{
     bool deleted = false;
     CComPtr<ICounter> first;
     first.Attach(new Counter(&deleted));
@@ -88,7 +92,8 @@ TEST(Unknown, PointersShareOneObject) {
     EXPECT_TRUE(deleted);
 }
 
-TEST(Unknown, ReferencesFromManyThreads) {
+TEST(Unknown, ReferencesFromManyThreads)
+{
     bool deleted = false;
     ICounter* counter = new Counter(&deleted);
     std::vector<std::thread> threads;
@@ -99,7 +104,8 @@ TEST(Unknown, ReferencesFromManyThreads) {
             }
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_FALSE(deleted);
     EXPECT_EQ(counter->Release(), 0u);
     EXPECT_TRUE(deleted);

@@ -21,7 +21,8 @@ using comtest::ScopedVariant;
 struct Referenced {
     LONG i4 = 77;
     VARIANT inner;
-    Referenced() {
+    Referenced()
+    {
         VariantInit(&inner);
         inner.vt = VT_BSTR;
         inner.bstrVal = platform::BstrFromUtf8("9");
@@ -31,24 +32,96 @@ struct Referenced {
 
 using Maker = std::function<void(VARIANT*, Referenced*)>;
 
-Maker I2(SHORT v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_I2; x->iVal = v; }; }
-Maker I4(LONG v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_I4; x->lVal = v; }; }
-Maker R8(double v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_R8; x->dblVal = v; }; }
-Maker UI1(BYTE v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_UI1; x->bVal = v; }; }
-Maker I1(signed char v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_I1; x->cVal = static_cast<CHAR>(v); }; }
-Maker UI2(USHORT v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_UI2; x->uiVal = v; }; }
-Maker UI4(ULONG v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_UI4; x->ulVal = v; }; }
-Maker R4(float v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_R4; x->fltVal = v; }; }
-Maker Bool(VARIANT_BOOL v) { return [v](VARIANT* x, Referenced*) { x->vt = VT_BOOL; x->boolVal = v; }; }
-Maker Text(const char* v) {
-    return [v](VARIANT* x, Referenced*) { x->vt = VT_BSTR; x->bstrVal = platform::BstrFromUtf8(v); };
+Maker I2(SHORT v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_I2;
+        x->iVal = v;
+    };
 }
-Maker Type(VARTYPE vt) { return [vt](VARIANT* x, Referenced*) { x->vt = vt; }; }
-Maker RefI4() { return [](VARIANT* x, Referenced* r) { x->vt = VT_BYREF | VT_I4; x->plVal = &r->i4; }; }
-Maker RefVariant() {
-    return [](VARIANT* x, Referenced* r) { x->vt = VT_BYREF | VT_VARIANT; x->pvarVal = &r->inner; };
+Maker I4(LONG v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_I4;
+        x->lVal = v;
+    };
 }
-Maker VariantArray() {
+Maker R8(double v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_R8;
+        x->dblVal = v;
+    };
+}
+Maker UI1(BYTE v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_UI1;
+        x->bVal = v;
+    };
+}
+Maker I1(signed char v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_I1;
+        x->cVal = static_cast<CHAR>(v);
+    };
+}
+Maker UI2(USHORT v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_UI2;
+        x->uiVal = v;
+    };
+}
+Maker UI4(ULONG v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_UI4;
+        x->ulVal = v;
+    };
+}
+Maker R4(float v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_R4;
+        x->fltVal = v;
+    };
+}
+Maker Bool(VARIANT_BOOL v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_BOOL;
+        x->boolVal = v;
+    };
+}
+Maker Text(const char* v)
+{
+    return [v](VARIANT* x, Referenced*) {
+        x->vt = VT_BSTR;
+        x->bstrVal = platform::BstrFromUtf8(v);
+    };
+}
+Maker Type(VARTYPE vt)
+{
+    return [vt](VARIANT* x, Referenced*) { x->vt = vt; };
+}
+Maker RefI4()
+{
+    return [](VARIANT* x, Referenced* r) {
+        x->vt = VT_BYREF | VT_I4;
+        x->plVal = &r->i4;
+    };
+}
+Maker RefVariant()
+{
+    return [](VARIANT* x, Referenced* r) {
+        x->vt = VT_BYREF | VT_VARIANT;
+        x->pvarVal = &r->inner;
+    };
+}
+Maker VariantArray()
+{
     return [](VARIANT* x, Referenced*) {
         x->vt = VT_ARRAY | VT_VARIANT;
         x->parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
@@ -61,7 +134,7 @@ struct ChangeCase {
     USHORT flags;
     VARTYPE vt;
     HRESULT expected;
-    const char* result;   // Describe() of the destination on success
+    const char* result;  // Describe() of the destination on success
 };
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -148,7 +221,8 @@ const ChangeCase kChanges[] = {
     {"from a vector flag", Type(0x1000 | VT_I4), 0, VT_I4, DISP_E_BADVARTYPE, nullptr},
 };
 
-TEST(Variant, ChangeTypeConvertsRoundsAndRefuses) {
+TEST(Variant, ChangeTypeConvertsRoundsAndRefuses)
+{
     for (const ChangeCase& c : kChanges) {
         SCOPED_TRACE(c.name);
         Referenced referenced;
@@ -163,13 +237,14 @@ TEST(Variant, ChangeTypeConvertsRoundsAndRefuses) {
         if (c.result != nullptr) {
             EXPECT_EQ(Describe(destination.value), c.result);
         } else {
-            EXPECT_EQ(Describe(destination.value), "BSTR:keep");   // untouched on failure
+            EXPECT_EQ(Describe(destination.value), "BSTR:keep");  // untouched on failure
         }
-        VariantClear(&source);   // refuses (and leaves) the unknown types, which own nothing
+        VariantClear(&source);  // refuses (and leaves) the unknown types, which own nothing
     }
 }
 
-TEST(Variant, ChangeTypeInPlaceFreesTheOldValue) {
+TEST(Variant, ChangeTypeInPlaceFreesTheOldValue)
+{
     ScopedVariant v;
     v.value.vt = VT_BSTR;
     v.value.bstrVal = platform::BstrFromUtf8("12");
@@ -179,7 +254,8 @@ TEST(Variant, ChangeTypeInPlaceFreesTheOldValue) {
     EXPECT_EQ(Describe(v.value), "BSTR:12");
 }
 
-TEST(Variant, CopyDeepCopiesStrings) {
+TEST(Variant, CopyDeepCopiesStrings)
+{
     VARIANT source;
     VariantInit(&source);
     source.vt = VT_BSTR;
@@ -194,7 +270,8 @@ TEST(Variant, CopyDeepCopiesStrings) {
     EXPECT_EQ(platform::BstrView(copy.value.bstrVal), std::u16string_view(u"a\0\u00E9", 3));
 }
 
-TEST(Variant, CopyDeepCopiesNestedArrays) {
+TEST(Variant, CopyDeepCopiesNestedArrays)
+{
     // [ "text", [ 7 ] ]
     VARIANT source;
     VariantInit(&source);
@@ -238,7 +315,8 @@ TEST(Variant, CopyDeepCopiesNestedArrays) {
     EXPECT_EQ(Describe(value.value), "I4:7");
 }
 
-TEST(Variant, CopyOfAReferenceSharesTheReferencedValue) {
+TEST(Variant, CopyOfAReferenceSharesTheReferencedValue)
+{
     LONG target = 5;
     VARIANT source;
     VariantInit(&source);
@@ -247,11 +325,12 @@ TEST(Variant, CopyOfAReferenceSharesTheReferencedValue) {
     ScopedVariant copy;
     ASSERT_EQ(VariantCopy(&copy, &source), S_OK);
     EXPECT_EQ(copy.value.plVal, &target);
-    ASSERT_EQ(VariantClear(&copy), S_OK);   // frees nothing it does not own
+    ASSERT_EQ(VariantClear(&copy), S_OK);  // frees nothing it does not own
     EXPECT_EQ(target, 5);
 }
 
-TEST(Variant, ClearRefusesUnknownTypesAndLockedArrays) {
+TEST(Variant, ClearRefusesUnknownTypesAndLockedArrays)
+{
     EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
     VARIANT unknown;
     VariantInit(&unknown);
@@ -275,7 +354,8 @@ TEST(Variant, ClearRefusesUnknownTypesAndLockedArrays) {
 
 namespace {
 
-TEST(OleVariant, OwnsCopiesAndMovesItsValue) {
+TEST(OleVariant, OwnsCopiesAndMovesItsValue)
+{
     COleVariant text("S1");
     COleVariant copy(text);
     COleVariant moved(std::move(text));
@@ -288,13 +368,12 @@ TEST(OleVariant, OwnsCopiesAndMovesItsValue) {
         COleVariant value;
         const char* described;
     } kMade[] = {
-        {COleVariant(7L), "I4:7"},
-        {COleVariant(65535L, VT_UI2), "UI2:65535"},
-        {COleVariant(-1L, VT_I1), "I1:-1"},
-        {COleVariant(2.5f), "R4:2.5"},
+        {COleVariant(7L), "I4:7"},          {COleVariant(65535L, VT_UI2), "UI2:65535"},
+        {COleVariant(-1L, VT_I1), "I1:-1"}, {COleVariant(2.5f), "R4:2.5"},
         {COleVariant(2.5), "R8:2.5"},
     };
-    for (const auto& made : kMade) EXPECT_EQ(comtest::Describe(made.value), made.described);
+    for (const auto& made : kMade)
+        EXPECT_EQ(comtest::Describe(made.value), made.described);
 
     COleVariant number(250L, VT_UI4);
     EXPECT_EQ(number.ChangeType(VT_BSTR), S_OK);

@@ -147,7 +147,8 @@ void BM_RegistryLoad(benchmark::State& state)
     state.counters["time_ratio"] = meanMs / referenceMs[4];
     state.counters["peak_bytes"] = static_cast<double>(loadPeak);
     state.counters["ifstream_peak_bytes"] = static_cast<double>(referencePeak);
-    state.counters["memory_ratio"] = static_cast<double>(loadPeak) / static_cast<double>(std::max<size_t>(referencePeak, 1));
+    state.counters["memory_ratio"] =
+        static_cast<double>(loadPeak) / static_cast<double>(std::max<size_t>(referencePeak, 1));
     state.counters["bytes_per_value"] = static_cast<double>(file.Size()) / static_cast<double>(values);
     state.counters["ns_per_value"] = meanMs * 1e6 / static_cast<double>(values);
 }

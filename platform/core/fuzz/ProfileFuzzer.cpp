@@ -182,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ProfileSnapshot expected = before;
     expected.front().second.front().second = kNewValue;
     if (ReadProfile(file) != expected)
-        ProfileMismatch("a new value did not read back alone", original + "\n--- became ---\n" + ReadProfileBytes(file));
+        ProfileMismatch("a new value did not read back alone",
+                        original + "\n--- became ---\n" + ReadProfileBytes(file));
     return 0;
 }

@@ -21,8 +21,14 @@ namespace platform::kernel {
 
 // Pseudo-handles as Windows defines them: they name the caller's own process or thread and
 // are never in the table.
-inline HANDLE CurrentProcessPseudoHandle() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
-inline HANDLE CurrentThreadPseudoHandle() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+inline HANDLE CurrentProcessPseudoHandle()
+{
+    return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}
+inline HANDLE CurrentThreadPseudoHandle()
+{
+    return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+}
 
 class KernelObject : public std::enable_shared_from_this<KernelObject> {
 public:
@@ -104,9 +110,8 @@ bool RemoveHandle(HANDLE handle);
 // Process-local namespace of named events, mutexes and semaphores (one namespace for all
 // kinds, case-sensitive, as on Windows). An entry lives as long as a handle or user holds
 // the object. create() is called, under the namespace lock, only when the name is free.
-std::shared_ptr<KernelObject> FindOrCreateNamed(const std::string& name,
-                                                const std::function<std::shared_ptr<KernelObject>()>& create,
-                                                bool* existed);
+std::shared_ptr<KernelObject>
+FindOrCreateNamed(const std::string& name, const std::function<std::shared_ptr<KernelObject>()>& create, bool* existed);
 std::shared_ptr<KernelObject> FindNamed(const std::string& name);
 
 // Defined in Thread.cpp: the object of the calling thread (made on first use for threads

@@ -89,7 +89,7 @@ private:
     void CompactIfStale();
 
     std::unordered_map<Key, Timer, KeyHash> m_timers;
-    std::vector<HeapEntry> m_heap;         // may hold stale entries (replaced or killed timers)
+    std::vector<HeapEntry> m_heap;        // may hold stale entries (replaced or killed timers)
     std::deque<ReadyEntry> m_readyOrder;  // may hold stale entries (consumed or killed timers)
     size_t m_readyCount = 0;
     uint64_t m_nextStamp = 1;

@@ -67,7 +67,7 @@ struct WindowRecord {
     std::shared_ptr<WindowClassRecord> windowClass;
     bool messageOnly = false;
     platform::IWindowBackend* backend = nullptr;  // the backend that made its widget; NULL: headless
-    uint64_t creationSerial = 0;  // creation order, for enumeration
+    uint64_t creationSerial = 0;                  // creation order, for enumeration
 
     std::atomic<WNDPROC> wndProc{nullptr};
     std::atomic<bool> destroying{false};  // DestroyWindow has started (owner thread sets it)
@@ -80,12 +80,12 @@ struct WindowRecord {
     LONG_PTR controlId = 0;  // GWLP_ID
     LONG_PTR userData = 0;   // GWLP_USERDATA
     HINSTANCE hInstance = nullptr;
-    HWND owner = nullptr;  // owner of a top-level window
+    HWND owner = nullptr;                   // owner of a top-level window
     std::vector<unsigned char> extraBytes;  // cbWndExtra of the class
     void* backendData = nullptr;
 
     // Guarded by the registry mutex.
-    HWND parent = nullptr;  // WS_CHILD parent
+    HWND parent = nullptr;       // WS_CHILD parent
     std::vector<HWND> children;  // creation order; one moved here by SetParent comes first
 
     LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam)

@@ -89,9 +89,9 @@ TEST_F(GridTest, CellGeometryFollowsSizesAndScrollPosition)
         POINT origin;
     };
     const Case cases[] = {
-        {0, 0, 0, true, {0, 0}},       {0, 1, 1, true, {60, 20}},    {0, 3, 2, true, {120, 60}},
-        {0, 30, 0, false, {0, 0}},     {0, 0, 3, false, {0, 0}},     {40, 2, 0, false, {0, 0}},
-        {40, 3, 0, true, {0, 20}},     {40, 0, 1, true, {60, 0}},    {45, 4, 0, true, {0, 20}},
+        {0, 0, 0, true, {0, 0}},        {0, 1, 1, true, {60, 20}},      {0, 3, 2, true, {120, 60}},
+        {0, 30, 0, false, {0, 0}},      {0, 0, 3, false, {0, 0}},       {40, 2, 0, false, {0, 0}},
+        {40, 3, 0, true, {0, 20}},      {40, 0, 1, true, {60, 0}},      {45, 4, 0, true, {0, 20}},
         {100000, 21, 0, true, {0, 20}}, {100000, 20, 0, false, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -124,7 +124,7 @@ TEST_F(GridTest, CellOriginsFollowChangedSizesAndCounts)
     POINT origin{};
     ASSERT_TRUE(grid.GetCellOrigin(8, 2, &origin));
     EXPECT_EQ(origin.y, 160);
-    grid.SetRowHeight(0, 25);   // the fixed row
+    grid.SetRowHeight(0, 25);  // the fixed row
     grid.SetRowHeight(3, 50);
     grid.SetColumnWidth(1, 90);
     struct Case {
@@ -134,9 +134,9 @@ TEST_F(GridTest, CellOriginsFollowChangedSizesAndCounts)
         POINT origin;
     };
     const Case cases[] = {
-        {0, 0, 2, true, {150, 0}},   {0, 3, 0, true, {0, 65}},     {0, 4, 1, true, {60, 115}},
-        {0, 8, 2, true, {150, 195}}, {41, 3, 0, false, {0, 0}},    {41, 4, 0, true, {0, 25}},
-        {40, 3, 0, true, {0, 25}},   {41, 0, 1, true, {60, 0}},    {45, 6, 0, true, {0, 65}},
+        {0, 0, 2, true, {150, 0}},   {0, 3, 0, true, {0, 65}},  {0, 4, 1, true, {60, 115}},
+        {0, 8, 2, true, {150, 195}}, {41, 3, 0, false, {0, 0}}, {41, 4, 0, true, {0, 25}},
+        {40, 3, 0, true, {0, 25}},   {41, 0, 1, true, {60, 0}}, {45, 6, 0, true, {0, 65}},
     };
     for (const Case& c : cases) {
         grid.SetScrollPos32(SB_VERT, c.scroll);

@@ -10,8 +10,8 @@ namespace {
 
 TEST(SplitSqlScript, StatementsEndWithASemicolonAtTheEndOfALine)
 {
-    const auto statements = platform::SplitSqlScript(
-        "-- a comment\r\nCREATE TABLE A (X INT);\n\n  INSERT INTO A VALUES(1);  \nINSERT INTO A\n VALUES('a;b');\nSELECT 1");
+    const auto statements = platform::SplitSqlScript("-- a comment\r\nCREATE TABLE A (X INT);\n\n  INSERT INTO A "
+                                                     "VALUES(1);  \nINSERT INTO A\n VALUES('a;b');\nSELECT 1");
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0], "CREATE TABLE A (X INT)");
     EXPECT_EQ(statements[1], "  INSERT INTO A VALUES(1)");

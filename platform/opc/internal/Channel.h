@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace platform::opc {
 
 constexpr unsigned kCallTimeoutMs = 2000;
@@ -39,7 +38,7 @@ struct CallbackRecord {
     HRESULT masterQuality = S_OK;
     HRESULT masterError = S_OK;
     std::vector<OPC_IF::OPCHANDLE> clients;
-    std::vector<VARIANT> values;   // owned, cleared after delivery
+    std::vector<VARIANT> values;  // owned, cleared after delivery
     std::vector<WORD> qualities;
     std::vector<FILETIME> times;
     std::vector<HRESULT> errors;
@@ -69,10 +68,10 @@ public:
 
 private:
     HWND m_window = nullptr;
-    OPC_IF::IOPCDataCallback* m_sink;   // one reference
+    OPC_IF::IOPCDataCallback* m_sink;  // one reference
     std::mutex m_mutex;
     std::deque<std::unique_ptr<CallbackRecord>> m_queue;
-    std::vector<std::unique_ptr<CallbackRecord>> m_delivered;   // emptied, for reuse
+    std::vector<std::unique_ptr<CallbackRecord>> m_delivered;  // emptied, for reuse
 };
 
 class Channel : public std::enable_shared_from_this<Channel> {
@@ -109,7 +108,7 @@ public:
 private:
     struct Pending {
         bool answered = false;
-        std::string payload;   // after the header
+        std::string payload;  // after the header
     };
 
     explicit Channel(int fd);
@@ -127,18 +126,18 @@ private:
     std::condition_variable m_answered;
     bool m_broken = false;
     ChannelFault m_fault = ChannelFault::None;
-    bool m_heard = false;   // the host answered a call or a ping
+    bool m_heard = false;  // the host answered a call or a ping
     uint32_t m_nextSequence = 1;
-    uint32_t m_pingSequence = 0;   // 0: no ping out
+    uint32_t m_pingSequence = 0;  // 0: no ping out
     std::chrono::steady_clock::time_point m_pingSent;
-    std::map<uint32_t, Pending> m_pending;   // by sequence, only while a caller waits
+    std::map<uint32_t, Pending> m_pending;  // by sequence, only while a caller waits
     uint64_t m_dropped = 0;
     std::chrono::steady_clock::time_point m_droppedLogged;
     uint64_t m_droppedAtLog = 0;
     HWND m_watchWindow = nullptr;
     UINT m_watchMessage = 0;
     WPARAM m_watchTag = 0;
-    std::map<uint32_t, std::shared_ptr<CallbackRoute>> m_routes;   // by group object
+    std::map<uint32_t, std::shared_ptr<CallbackRoute>> m_routes;  // by group object
     std::mutex m_writeMutex;
 };
 

@@ -25,7 +25,7 @@ struct SimDelivery {
     DWORD transaction = 0;
     OPC_IF::OPCHANDLE group = 0;
     std::vector<OPC_IF::OPCHANDLE> clients;
-    std::vector<VARIANT> values;   // owned
+    std::vector<VARIANT> values;  // owned
     std::vector<WORD> qualities;
     std::vector<FILETIME> times;
     std::vector<HRESULT> errors;
@@ -76,7 +76,7 @@ private:
         std::string path;
         OPC_IF::OPCHANDLE client = 0;
         VARTYPE requested = VT_EMPTY;
-        uint64_t sent = 0;   // table version last delivered
+        uint64_t sent = 0;  // table version last delivered
     };
     struct PendingRead {
         DWORD transaction;

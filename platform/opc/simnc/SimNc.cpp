@@ -35,26 +35,31 @@ struct SimValue {
     SimValue& operator=(const SimValue&) = delete;
 };
 
-void SimSetUi2(VARIANT* v, int value) {
+void SimSetUi2(VARIANT* v, int value)
+{
     v->vt = VT_UI2;
     v->uiVal = static_cast<USHORT>(value);
 }
-void SimSetUi4(VARIANT* v, unsigned value) {
+void SimSetUi4(VARIANT* v, unsigned value)
+{
     v->vt = VT_UI4;
     v->ulVal = value;
 }
-void SimSetR8(VARIANT* v, double value) {
+void SimSetR8(VARIANT* v, double value)
+{
     v->vt = VT_R8;
     v->dblVal = value;
 }
-void SimSetText(VARIANT* v, const char* text) {
+void SimSetText(VARIANT* v, const char* text)
+{
     v->vt = VT_BSTR;
     v->bstrVal = platform::BstrFromUtf8(text);
 }
 
 // The rows that do not move: access level, spindle name, language, screen switch and the
 // pre-balancing items the PC writes or that the NC holds still.
-void SimDefaultRows(SimServer& server) {
+void SimDefaultRows(SimServer& server)
+{
     const struct {
         const char* path;
         void (*fill)(VARIANT*);
@@ -75,12 +80,14 @@ void SimDefaultRows(SimServer& server) {
     }
 }
 
-const char* const kSimMovingPaths[] = {kPathOperatingMode, kPathDriveLoad, kPathActualSpeed, kPathCommandSpeed,
-                                       kPathPreBalTestWeight, kPathPreBalTargetUnbalance, kPathAxisPosition};
+const char* const kSimMovingPaths[] = {kPathOperatingMode, kPathDriveLoad,        kPathActualSpeed,
+                                       kPathCommandSpeed,  kPathPreBalTestWeight, kPathPreBalTargetUnbalance,
+                                       kPathAxisPosition};
 
 }  // namespace
 
-bool SimMachineValue(const std::string& path, double seconds, VARIANT* value) {
+bool SimMachineValue(const std::string& path, double seconds, VARIANT* value)
+{
     const double speed = 3000.0 * std::sin(2.0 * kSimPi * seconds / 60.0);
     if (path == kPathOperatingMode) {
         SimSetUi2(value, static_cast<int>(std::floor(seconds / 10.0)) % 3);
@@ -103,9 +110,11 @@ bool SimMachineValue(const std::string& path, double seconds, VARIANT* value) {
     return true;
 }
 
-bool SimTypeFromText(const std::string& text, VARTYPE* vt) {
+bool SimTypeFromText(const std::string& text, VARTYPE* vt)
+{
     std::string upper;
-    for (char c : text) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    for (char c : text)
+        upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     for (const SimTypeName& type : kSimTypes) {
         if (upper == type.text) {
             *vt = type.vt;
@@ -116,38 +125,51 @@ bool SimTypeFromText(const std::string& text, VARTYPE* vt) {
 }
 
 SimNc::SimNc(SimOptions options)
-    : m_options(std::move(options)), m_server(new SimServer(m_options.minRate)), m_host(m_server) {
+    : m_options(std::move(options)), m_server(new SimServer(m_options.minRate)), m_host(m_server)
+{
     SimDefaultRows(*m_server);
     for (const char* path : kSimMovingPaths) {
         SimValue value;
         SimMachineValue(path, 0.0, &value.v);
         m_server->Set(path, value.v);
     }
-    if (m_options.machine) m_machine = std::thread([this] { Run(); });
+    if (m_options.machine)
+        m_machine = std::thread([this] { Run(); });
 }
 
-SimNc::~SimNc() {
+SimNc::~SimNc()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
     }
     m_stop.notify_all();
-    if (m_machine.joinable()) m_machine.join();
+    if (m_machine.joinable())
+        m_machine.join();
     m_host.Stop();
     m_server->Shutdown();
     m_server->Release();
 }
 
-bool SimNc::Start(const std::string& socketPath) { return m_host.Listen(socketPath); }
+bool SimNc::Start(const std::string& socketPath)
+{
+    return m_host.Listen(socketPath);
+}
 
-const std::string& SimNc::SocketPath() const { return m_host.SocketPath(); }
+const std::string& SimNc::SocketPath() const
+{
+    return m_host.SocketPath();
+}
 
-bool SimNc::Register() const {
-    return !SocketPath().empty() && platform::opc::RegisterLocalServer(m_options.progId, kSimServerClass, SocketPath()) &&
+bool SimNc::Register() const
+{
+    return !SocketPath().empty() &&
+           platform::opc::RegisterLocalServer(m_options.progId, kSimServerClass, SocketPath()) &&
            platform::opc::RegisterLocalServer(kDomainProgId, kSimDomainClass, SocketPath());
 }
 
-void SimNc::Set(const std::string& path, const VARIANT& value) {
+void SimNc::Set(const std::string& path, const VARIANT& value)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_manual.insert(path);
@@ -155,7 +177,8 @@ void SimNc::Set(const std::string& path, const VARIANT& value) {
     m_server->Set(path, value);
 }
 
-void SimNc::Fail(const std::string& path) {
+void SimNc::Fail(const std::string& path)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_manual.insert(path);
@@ -163,44 +186,67 @@ void SimNc::Fail(const std::string& path) {
     m_server->Fail(path);
 }
 
-std::vector<std::string> SimNc::MappedFiles() const { return m_server->MappedFiles(); }
+std::vector<std::string> SimNc::MappedFiles() const
+{
+    return m_server->MappedFiles();
+}
 
-bool SimNc::Get(const std::string& path, VARIANT* value) const { return m_server->Get(path, value); }
+bool SimNc::Get(const std::string& path, VARIANT* value) const
+{
+    return m_server->Get(path, value);
+}
 
-std::vector<SimWrite> SimNc::Writes() const { return m_server->Writes(); }
+std::vector<SimWrite> SimNc::Writes() const
+{
+    return m_server->Writes();
+}
 
-int SimNc::ItemCount(const std::string& path) const { return m_server->ItemCount(path); }
+int SimNc::ItemCount(const std::string& path) const
+{
+    return m_server->ItemCount(path);
+}
 
-int SimNc::GroupCount() const { return m_server->GroupCount(); }
+int SimNc::GroupCount() const
+{
+    return m_server->GroupCount();
+}
 
-void SimNc::SetChangeObserver(std::function<void(DWORD count)> observer) {
+void SimNc::SetChangeObserver(std::function<void(DWORD count)> observer)
+{
     m_server->SetChangeObserver(std::move(observer));
 }
 
-std::string SimNc::Command(const std::string& line, bool* quit) {
+std::string SimNc::Command(const std::string& line, bool* quit)
+{
     std::istringstream words(line);
     std::string verb;
     words >> verb;
-    if (verb.empty()) return {};
+    if (verb.empty())
+        return {};
     if (verb == "quit") {
-        if (quit != nullptr) *quit = true;
+        if (quit != nullptr)
+            *quit = true;
         return {};
     }
     std::string path;
     words >> path;
-    if (path.empty()) return "missing path";
+    if (path.empty())
+        return "missing path";
     if (verb == "fail") {
         Fail(path);
         return {};
     }
-    if (verb != "set") return "unknown command: " + verb;
+    if (verb != "set")
+        return "unknown command: " + verb;
     std::string typeText;
     words >> typeText;
     VARTYPE vt = VT_EMPTY;
-    if (!SimTypeFromText(typeText, &vt)) return "unknown type: " + typeText;
+    if (!SimTypeFromText(typeText, &vt))
+        return "unknown type: " + typeText;
     std::string text;
     std::getline(words, text);
-    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    if (!text.empty() && text.front() == ' ')
+        text.erase(0, 1);
     SimValue source;
     SimSetText(&source.v, text.c_str());
     SimValue value;
@@ -210,7 +256,8 @@ std::string SimNc::Command(const std::string& line, bool* quit) {
     return {};
 }
 
-void SimNc::Run() {
+void SimNc::Run()
+{
     const auto start = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop.wait_for(lock, kSimMachineStep, [&] { return m_stopping; })) {
@@ -218,7 +265,8 @@ void SimNc::Run() {
         const std::set<std::string> manual = m_manual;
         lock.unlock();
         for (const char* path : kSimMovingPaths) {
-            if (manual.count(path) != 0) continue;
+            if (manual.count(path) != 0)
+                continue;
             SimValue value;
             SimMachineValue(path, seconds, &value.v);
             m_server->Set(path, value.v);

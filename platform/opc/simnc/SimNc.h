@@ -44,8 +44,8 @@ inline constexpr const char* kDomainProgId = "SinHMIMCDomain.MCDomain";
 
 struct SimOptions {
     std::string progId = kDefaultProgId;
-    DWORD minRate = 0;       // ms; slower groups keep their rate
-    bool machine = true;     // the default rows move over time
+    DWORD minRate = 0;    // ms; slower groups keep their rate
+    bool machine = true;  // the default rows move over time
 };
 
 // The value a default row holds `seconds` after the start (the machine's law): operating
@@ -86,12 +86,12 @@ private:
     void Run();
 
     SimOptions m_options;
-    SimServer* m_server;   // one reference
+    SimServer* m_server;  // one reference
     platform::opc::ServerHost m_host;
     std::mutex m_mutex;
     std::condition_variable m_stop;
     bool m_stopping = false;
-    std::set<std::string> m_manual;   // simulated paths set by hand
+    std::set<std::string> m_manual;  // simulated paths set by hand
     std::thread m_machine;
 };
 

@@ -72,7 +72,7 @@ public:
 private:
     friend class SimGroup;
     struct Entry {
-        VARIANT value;   // owned
+        VARIANT value;  // owned
         WORD quality = OPC_QUALITY_GOOD;
         FILETIME time{};
         uint64_t version = 0;
@@ -80,19 +80,19 @@ private:
     };
     ~SimServer();
     void Tick();
-    const Entry* Find(const std::string& path) const;   // under m_mutex
+    const Entry* Find(const std::string& path) const;  // under m_mutex
 
     std::atomic<ULONG> m_count{1};
     const DWORD m_minRate;
     mutable std::mutex m_mutex;
     std::map<std::string, Entry> m_table;
-    std::map<OPC_IF::OPCHANDLE, SimGroup*> m_groups;   // one reference each
+    std::map<OPC_IF::OPCHANDLE, SimGroup*> m_groups;  // one reference each
     OPC_IF::OPCHANDLE m_nextGroup = 0;
     std::vector<std::string> m_mapped;
     std::vector<SimWrite> m_writes;
     std::condition_variable m_stop;
     bool m_stopping = false;
-    std::function<void(DWORD)> m_changeObserver;   // empty: none
+    std::function<void(DWORD)> m_changeObserver;  // empty: none
     std::thread m_ticker;
 };
 

@@ -33,21 +33,25 @@ namespace {
 constexpr uint8_t kResultFrame = 2;
 constexpr uint32_t kLargestFrame = 16u * 1024u * 1024u;
 
-std::string Frame(uint8_t kind, uint32_t sequence, std::initializer_list<uint32_t> payload) {
+std::string Frame(uint8_t kind, uint32_t sequence, std::initializer_list<uint32_t> payload)
+{
     std::string frame(4, '\0');
     frame.push_back(static_cast<char>(kind));
     frame.append(reinterpret_cast<const char*>(&sequence), 4);
-    for (uint32_t word : payload) frame.append(reinterpret_cast<const char*>(&word), 4);
+    for (uint32_t word : payload)
+        frame.append(reinterpret_cast<const char*>(&word), 4);
     const uint32_t length = static_cast<uint32_t>(frame.size() - 4);
     std::memcpy(frame.data(), &length, 4);
     return frame;
 }
 
-bool SendAll(int fd, const std::string& bytes) {
+bool SendAll(int fd, const std::string& bytes)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return false;
+        if (n <= 0)
+            return false;
         done += static_cast<size_t>(n);
     }
     return true;
@@ -63,8 +67,9 @@ enum class Conduct { Closes, Hangs, SendsGarbage, Floods };
 // ping included) with S_OK, then behaves as told. One client at a time.
 class RogueServer {
 public:
-    RogueServer(const std::string& path, Conduct conduct) : m_conduct(conduct), m_path(path) {
-        ::unlink(path.c_str());   // the previous case's
+    RogueServer(const std::string& path, Conduct conduct) : m_conduct(conduct), m_path(path)
+    {
+        ::unlink(path.c_str());  // the previous case's
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, path.size());
@@ -73,12 +78,14 @@ public:
         ::listen(m_listener, 4);
         m_thread = std::thread([this] { Serve(); });
     }
-    ~RogueServer() {
+    ~RogueServer()
+    {
         m_stop = true;
         ::shutdown(m_listener, SHUT_RDWR);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
+            if (m_client >= 0)
+                ::shutdown(m_client, SHUT_RDWR);
         }
         m_thread.join();
         ::close(m_listener);
@@ -90,9 +97,11 @@ public:
     int Calls() const { return m_calls.load(); }
 
 private:
-    void Serve() {
+    void Serve()
+    {
         const int client = ::accept(m_listener, nullptr, nullptr);
-        if (client < 0) return;
+        if (client < 0)
+            return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_client = client;
@@ -101,20 +110,27 @@ private:
         uint32_t bogus = 0x40000000;
         while (!m_stop) {
             uint32_t size = 0;
-            if (!kvtest::ReceiveExactly(client, reinterpret_cast<char*>(&size), 4) || size < 5 || size > kLargestFrame) break;
+            if (!kvtest::ReceiveExactly(client, reinterpret_cast<char*>(&size), 4) || size < 5 || size > kLargestFrame)
+                break;
             body.resize(size);
-            if (!kvtest::ReceiveExactly(client, body.data(), size)) break;
+            if (!kvtest::ReceiveExactly(client, body.data(), size))
+                break;
             uint32_t sequence = 0;
             std::memcpy(&sequence, body.data() + 1, 4);
             ++m_calls;
-            if (m_conduct == Conduct::Hangs) continue;   // reads on, answers nothing
+            if (m_conduct == Conduct::Hangs)
+                continue;  // reads on, answers nothing
             SendAll(client, Frame(kResultFrame, sequence, {S_OK}));
-            if (m_conduct == Conduct::Closes) break;
-            if (m_conduct == Conduct::SendsGarbage) SendAll(client, Frame(0x7F, 0, {0xDEADBEEF}));
+            if (m_conduct == Conduct::Closes)
+                break;
+            if (m_conduct == Conduct::SendsGarbage)
+                SendAll(client, Frame(0x7F, 0, {0xDEADBEEF}));
             if (m_conduct == Conduct::Floods) {
                 std::string flood;
-                for (int i = 0; i < 2000; ++i) flood += Frame(kResultFrame, bogus++, {S_OK, 0x12345678});
-                if (!SendAll(client, flood)) break;
+                for (int i = 0; i < 2000; ++i)
+                    flood += Frame(kResultFrame, bogus++, {S_OK, 0x12345678});
+                if (!SendAll(client, flood))
+                    break;
             }
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -135,7 +151,8 @@ private:
 // A message-only window of the test thread that records the link messages it gets.
 std::vector<LPARAM>* g_heard = nullptr;
 
-LRESULT CALLBACK LinkWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK LinkWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == kLinkMessage && wParam == kWatchTag && g_heard != nullptr) {
         g_heard->push_back(lParam);
         return 0;
@@ -145,7 +162,8 @@ LRESULT CALLBACK LinkWatchProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 class LinkWatchWindow {
 public:
-    LinkWatchWindow() {
+    LinkWatchWindow()
+    {
         static const bool registered = [] {
             WNDCLASS wc{};
             wc.lpfnWndProc = LinkWatchProc;
@@ -156,7 +174,8 @@ public:
         m_window = CreateWindowEx(0, "KvOpcLinkWatchTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         g_heard = &heard;
     }
-    ~LinkWatchWindow() {
+    ~LinkWatchWindow()
+    {
         g_heard = nullptr;
         DestroyWindow(m_window);
     }
@@ -172,21 +191,23 @@ protected:
     void SetUp() override { platform::SetRegistryFile(m_dir / "registry.reg"); }
     void TearDown() override { platform::SetRegistryFile(""); }
 
-    CComPtr<OPC_IF::IOPCServer> Create() {
+    CComPtr<OPC_IF::IOPCServer> Create()
+    {
         EXPECT_TRUE(platform::opc::RegisterLocalServer("Rogue.NC", kRogueClass, m_dir / "rogue.sock"));
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(u"Rogue.NC", &clsid), S_OK);
         CComPtr<OPC_IF::IOPCServer> server;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
-                                   reinterpret_cast<void**>(&server)),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer, reinterpret_cast<void**>(&server)),
+            S_OK);
         return server;
     }
 
     kvtest::TempDir m_dir;
 };
 
-TEST_F(ServerLink, EachWayOfBreakingIsToldOnceWithItsCause) {
+TEST_F(ServerLink, EachWayOfBreakingIsToldOnceWithItsCause)
+{
     const struct {
         Conduct conduct;
         bool answersFirst;
@@ -207,7 +228,8 @@ TEST_F(ServerLink, EachWayOfBreakingIsToldOnceWithItsCause) {
         ASSERT_TRUE(kvtest::PumpUntil([&] { return !window.heard.empty() && window.heard.back() != 0; }));
         kvtest::PumpFor(std::chrono::milliseconds(50));
         std::vector<LPARAM> expected;
-        if (c.answersFirst) expected.push_back(platform::opc::kServerAnswers);
+        if (c.answersFirst)
+            expected.push_back(platform::opc::kServerAnswers);
         expected.push_back(window.heard.back());
         EXPECT_EQ(window.heard, expected);
         EXPECT_STREQ(platform::opc::ServerLinkFaultText(window.heard.back()), c.cause);
@@ -222,25 +244,29 @@ TEST_F(ServerLink, EachWayOfBreakingIsToldOnceWithItsCause) {
     }
 }
 
-TEST_F(ServerLink, AnswersNobodyAskedForAreDroppedAndToldInFewLines) {
+TEST_F(ServerLink, AnswersNobodyAskedForAreDroppedAndToldInFewLines)
+{
     platform::DebugOutputCapture log;
     RogueServer rogue(m_dir / "rogue.sock", Conduct::Floods);
     auto server = Create();
     ASSERT_TRUE(server);
     // Every call is answered and followed by 2000 answers to calls nobody made.
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(server->RemoveGroup(1, FALSE), S_OK);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(server->RemoveGroup(1, FALSE), S_OK);
     ASSERT_TRUE(kvtest::WaitUntil([&] { return platform::opc::CountServerLink(server).dropped >= 20 * 2000; }));
     const platform::opc::ServerLinkCounts counts = platform::opc::CountServerLink(server);
-    EXPECT_EQ(counts.waiting, 0u);   // nothing kept for them
+    EXPECT_EQ(counts.waiting, 0u);  // nothing kept for them
     EXPECT_TRUE(log.Contains("OPC answers nobody waited for dropped"));
     size_t lines = 0;
     for (const std::string& text : log.Texts())
-        if (text.find("nobody waited for") != std::string::npos) ++lines;
-    EXPECT_LT(lines, 20u);   // one a second at most, not one per answer
-    EXPECT_EQ(server->RemoveGroup(1, FALSE), S_OK);   // the link itself is fine
+        if (text.find("nobody waited for") != std::string::npos)
+            ++lines;
+    EXPECT_LT(lines, 20u);                           // one a second at most, not one per answer
+    EXPECT_EQ(server->RemoveGroup(1, FALSE), S_OK);  // the link itself is fine
 }
 
-TEST_F(ServerLink, NoProxyCannotBeWatched) {
+TEST_F(ServerLink, NoProxyCannotBeWatched)
+{
     EXPECT_FALSE(platform::opc::WatchServerLink(nullptr, nullptr, kLinkMessage, kWatchTag));
     EXPECT_EQ(platform::opc::CountServerLink(nullptr).waiting, 0u);
 }

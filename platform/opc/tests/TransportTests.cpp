@@ -32,7 +32,8 @@ const CLSID kDomainClass = {0x6b1e07a2, 0x3c55, 0x4f0e, {0x9a, 0x41, 0x27, 0x0c,
 // A fixture server hosted on a socket of a private folder, registered in a private registry.
 class OpcTransport : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::SetRegistryFile(m_dir / "registry.reg");
         m_server = new opctest::FixtureServer;
         m_host = std::make_unique<platform::opc::ServerHost>(m_server);
@@ -40,23 +41,26 @@ protected:
         ASSERT_TRUE(platform::opc::RegisterLocalServer("Fixture.NC", kFixtureClass, m_host->SocketPath()));
         ASSERT_TRUE(platform::opc::RegisterLocalServer("Fixture.Domain", kDomainClass, m_host->SocketPath()));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_host.reset();
         m_server->Release();
         platform::SetRegistryFile("");
     }
 
-    CComPtr<OPC_IF::IOPCServer> Create() {
+    CComPtr<OPC_IF::IOPCServer> Create()
+    {
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(platform::Utf8ToUtf16("Fixture.NC").c_str(), &clsid), S_OK);
         CComPtr<OPC_IF::IOPCServer> server;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
-                                   reinterpret_cast<void**>(&server)),
-                  S_OK);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer, reinterpret_cast<void**>(&server)),
+            S_OK);
         return server;
     }
     CComPtr<OPC_IF::IOPCItemMgt> AddGroup(OPC_IF::IOPCServer* server, DWORD rate, OPCHANDLE* handle, DWORD* revised,
-                                         HRESULT expected = S_OK) {
+                                          HRESULT expected = S_OK)
+    {
         CComPtr<IUnknown> unknown;
         LONG bias = 1;
         FLOAT deadband = 0.0f;
@@ -64,11 +68,13 @@ protected:
                                    OPC_IF::IID_IOPCItemMgt, &unknown),
                   expected);
         CComPtr<OPC_IF::IOPCItemMgt> group;
-        if (unknown) unknown->QueryInterface(OPC_IF::IID_IOPCItemMgt, reinterpret_cast<void**>(&group));
+        if (unknown)
+            unknown->QueryInterface(OPC_IF::IID_IOPCItemMgt, reinterpret_cast<void**>(&group));
         return group;
     }
     // Adds "/ok/i4" (client 11) and "/ok/text" (client 12).
-    void AddBoth(OPC_IF::IOPCItemMgt* group) {
+    void AddBoth(OPC_IF::IOPCItemMgt* group)
+    {
         std::u16string paths[2] = {u"/ok/i4", u"/ok/text"};
         OPCITEMDEF defs[2] = {};
         for (int i = 0; i < 2; ++i) {
@@ -90,14 +96,16 @@ protected:
     std::unique_ptr<platform::opc::ServerHost> m_host;
 };
 
-TEST_F(OpcTransport, SocketIsPrivateToTheUser) {
+TEST_F(OpcTransport, SocketIsPrivateToTheUser)
+{
     struct stat info {};
     ASSERT_EQ(::stat(m_host->SocketPath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(OpcTransport, GroupRevisesItsRateAndRemoves) {
+TEST_F(OpcTransport, GroupRevisesItsRateAndRemoves)
+{
     auto server = Create();
     ASSERT_TRUE(server);
     const struct {
@@ -119,7 +127,8 @@ TEST_F(OpcTransport, GroupRevisesItsRateAndRemoves) {
     EXPECT_EQ(server->RemoveGroup(99, FALSE), E_INVALIDARG);
 }
 
-TEST_F(OpcTransport, ItemCallsCarryPerItemResults) {
+TEST_F(OpcTransport, ItemCallsCarryPerItemResults)
+{
     auto server = Create();
     OPCHANDLE handle = 0;
     DWORD revised = 0;
@@ -167,7 +176,8 @@ TEST_F(OpcTransport, ItemCallsCarryPerItemResults) {
     EXPECT_EQ(states[1].hClient, 22u);
     EXPECT_EQ(platform::BstrToUtf8(states[1].vDataValue.bstrVal), "S1");
     EXPECT_EQ(errors[2], OPC_E_INVALIDHANDLE);
-    for (int i = 0; i < 3; ++i) VariantClear(&states[i].vDataValue);
+    for (int i = 0; i < 3; ++i)
+        VariantClear(&states[i].vDataValue);
     CoTaskMemFree(states);
     CoTaskMemFree(errors);
 
@@ -175,8 +185,24 @@ TEST_F(OpcTransport, ItemCallsCarryPerItemResults) {
         OPCHANDLE handle;
         VARIANT value;
         HRESULT error;
-    } kWrites[] = {{1, [] { VARIANT v; VariantInit(&v); v.vt = VT_I4; v.lVal = 5; return v; }(), S_OK},
-                   {1, [] { VARIANT v; VariantInit(&v); v.vt = VT_R8; v.dblVal = 5; return v; }(), OPC_E_BADTYPE}};
+    } kWrites[] = {{1,
+                    [] {
+                        VARIANT v;
+                        VariantInit(&v);
+                        v.vt = VT_I4;
+                        v.lVal = 5;
+                        return v;
+                    }(),
+                    S_OK},
+                   {1,
+                    [] {
+                        VARIANT v;
+                        VariantInit(&v);
+                        v.vt = VT_R8;
+                        v.dblVal = 5;
+                        return v;
+                    }(),
+                    OPC_E_BADTYPE}};
     for (const auto& write : kWrites) {
         OPCHANDLE h = write.handle;
         VARIANT v = write.value;
@@ -204,36 +230,40 @@ public:
         std::vector<std::string> values;
     };
     HRESULT OnDataChange(DWORD transaction, OPCHANDLE, HRESULT, HRESULT, DWORD count, OPCHANDLE* clients,
-                         VARIANT* values, WORD*, FILETIME*, HRESULT*) override {
+                         VARIANT* values, WORD*, FILETIME*, HRESULT*) override
+    {
         Record(false, transaction, count, clients, values);
         return S_OK;
     }
     HRESULT OnReadComplete(DWORD transaction, OPCHANDLE, HRESULT, HRESULT, DWORD count, OPCHANDLE* clients,
-                           VARIANT* values, WORD*, FILETIME*, HRESULT*) override {
+                           VARIANT* values, WORD*, FILETIME*, HRESULT*) override
+    {
         Record(true, transaction, count, clients, values);
         return S_OK;
     }
     HRESULT OnWriteComplete(DWORD, OPCHANDLE, HRESULT, DWORD, OPCHANDLE*, HRESULT*) override { return S_OK; }
     HRESULT OnCancelComplete(DWORD, OPCHANDLE) override { return S_OK; }
 
-    std::vector<Call> Calls() {
+    std::vector<Call> Calls()
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
 
 private:
-    void* FindInterface(REFIID iid) override {
+    void* FindInterface(REFIID iid) override
+    {
         return IsEqualIID(iid, OPC_IF::IID_IOPCDataCallback) ? static_cast<OPC_IF::IOPCDataCallback*>(this) : nullptr;
     }
-    void Record(bool readComplete, DWORD transaction, DWORD count, OPCHANDLE* clients, VARIANT* values) {
+    void Record(bool readComplete, DWORD transaction, DWORD count, OPCHANDLE* clients, VARIANT* values)
+    {
         Call call{kvtest::ThisThread(), readComplete, transaction, {}, {}};
         for (DWORD i = 0; i < count; ++i) {
             call.clients.push_back(clients[i]);
             VARIANT text;
             VariantInit(&text);
-            call.values.push_back(SUCCEEDED(VariantChangeType(&text, &values[i], 0, VT_BSTR))
-                                      ? platform::BstrToUtf8(text.bstrVal)
-                                      : "?");
+            call.values.push_back(
+                SUCCEEDED(VariantChangeType(&text, &values[i], 0, VT_BSTR)) ? platform::BstrToUtf8(text.bstrVal) : "?");
             VariantClear(&text);
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -243,7 +273,8 @@ private:
     std::vector<Call> m_calls;
 };
 
-TEST_F(OpcTransport, CallbacksRunOnTheAdvisingThread) {
+TEST_F(OpcTransport, CallbacksRunOnTheAdvisingThread)
+{
     kvtest::LoopThread advising;
     CComPtr<OPC_IF::IOPCServer> server;
     CComPtr<OPC_IF::IOPCItemMgt> group;
@@ -294,7 +325,8 @@ TEST_F(OpcTransport, CallbacksRunOnTheAdvisingThread) {
     sink->Release();
 }
 
-TEST_F(OpcTransport, CallTimesOutAndLaterCallsFailAtOnce) {
+TEST_F(OpcTransport, CallTimesOutAndLaterCallsFailAtOnce)
+{
     auto server = Create();
     OPCHANDLE handle = 0;
     DWORD revised = 0;
@@ -325,7 +357,8 @@ TEST_F(OpcTransport, CallTimesOutAndLaterCallsFailAtOnce) {
     EXPECT_EQ(m_server->calls.load(), reached + 1);
 }
 
-TEST_F(OpcTransport, CreationNeedsARegisteredRunningServer) {
+TEST_F(OpcTransport, CreationNeedsARegisteredRunningServer)
+{
     CLSID clsid{};
     EXPECT_EQ(CLSIDFromProgID(u"Unknown.NC", &clsid), CO_E_CLASSSTRING);
 
@@ -333,8 +366,8 @@ TEST_F(OpcTransport, CreationNeedsARegisteredRunningServer) {
     ASSERT_TRUE(platform::opc::RegisterLocalServer("Stopped.NC", kStopped, m_dir / "stopped.sock"));
     ASSERT_EQ(CLSIDFromProgID(u"Stopped.NC", &clsid), S_OK);
     CComPtr<OPC_IF::IOPCServer> server;
-    EXPECT_TRUE(FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
-                                        reinterpret_cast<void**>(&server))));
+    EXPECT_TRUE(FAILED(
+        CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer, reinterpret_cast<void**>(&server))));
     EXPECT_FALSE(server);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "stopped.sock"));
 
@@ -345,7 +378,8 @@ TEST_F(OpcTransport, CreationNeedsARegisteredRunningServer) {
               REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(OpcTransport, MonikerResolvesTheDomainAndMapsAFile) {
+TEST_F(OpcTransport, MonikerResolvesTheDomainAndMapsAFile)
+{
     const struct {
         const char16_t* name;
         HRESULT parsed;
@@ -378,11 +412,13 @@ TEST_F(OpcTransport, MonikerResolvesTheDomainAndMapsAFile) {
     EXPECT_EQ(slot9(domain, nc, target, 0, 46, 10, prefix), S_OK);
     EXPECT_EQ(m_server->Mapped(), "/NC/NC_GD3.ACC|c:\\tmp\\gd3.nsk|0|46|10|/GUD3/");
     EXPECT_EQ(domain->MapFile(empty, target, 0, 46, 10, prefix), E_INVALIDARG);
-    for (BSTR b : {nc, target, prefix, empty}) SysFreeString(b);
+    for (BSTR b : {nc, target, prefix, empty})
+        SysFreeString(b);
 
     m_host->Stop();
     CComPtr<OPC_IF::IMCDomain> stopped;
-    EXPECT_TRUE(FAILED(moniker->BindToObject(context, nullptr, OPC_IF::IID_IMCDomain, reinterpret_cast<void**>(&stopped))));
+    EXPECT_TRUE(
+        FAILED(moniker->BindToObject(context, nullptr, OPC_IF::IID_IMCDomain, reinterpret_cast<void**>(&stopped))));
 }
 
 }  // namespace
@@ -391,7 +427,8 @@ namespace {
 
 // A second server on the socket of a live one leaves it to that one; a socket nobody answers on
 // any more is taken over; a host that stops removes the path only while it is still its socket.
-TEST_F(OpcTransport, ALiveServersSocketIsLeftToIt) {
+TEST_F(OpcTransport, ALiveServersSocketIsLeftToIt)
+{
     auto* other = new opctest::FixtureServer;
     {
         platform::opc::ServerHost second(other);

@@ -30,8 +30,7 @@ class ServiceManager : public ::testing::Test {
 protected:
     ServiceManager()
         : m_units(m_dir / "units"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
-          m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
+          m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()), m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
     {
         ::mkdir(m_units.c_str(), 0755);
     }

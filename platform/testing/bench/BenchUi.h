@@ -47,7 +47,7 @@ int RunUiBenchmarksWith(int& argc, char** argv, Fixture*& current, bool settle =
         },
         [&] {
             current = nullptr;
-            if constexpr (requires(Fixture& f) { f.Close(); })
+            if constexpr (requires(Fixture & f) { f.Close(); })
                 fixture->Close();
             fixture.reset();
             if (settle)

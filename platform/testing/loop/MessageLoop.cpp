@@ -195,13 +195,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 {
     const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
     bool quit = false;
-    WaitUntil([&] { return quit || done(); }, bound, [&](std::chrono::milliseconds) {
-        MSG msg{};
-        if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
-            quit = true;
-        else
-            ::DispatchMessage(&msg);
-    });
+    WaitUntil([&] { return quit || done(); }, bound,
+              [&](std::chrono::milliseconds) {
+                  MSG msg{};
+                  if (::GetMessage(&msg, nullptr, 0, 0) <= 0)
+                      quit = true;
+                  else
+                      ::DispatchMessage(&msg);
+              });
     ::KillTimer(nullptr, watchdog);
     return done();
 }

@@ -28,8 +28,7 @@ using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)
 // HWND_MESSAGE makes a message-only window; with a real parent and WS_CHILD it is a control
 // with `id`. The handler lives until WM_NCDESTROY has been handled (even when it destroys
 // its own window while it runs).
-HWND CreateTestWindow(Handler handler, HWND parent = HWND_MESSAGE, DWORD style = 0, int id = 0,
-                      const char* title = "");
+HWND CreateTestWindow(Handler handler, HWND parent = HWND_MESSAGE, DWORD style = 0, int id = 0, const char* title = "");
 // Name of the test window class.
 const char* TestWindowClass();
 

@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 namespace {
 
 struct File {
-    std::string path;  // below the temporary folder
+    std::string path;     // below the temporary folder
     std::string content;  // "@" stands for the temporary folder
 };
 
 struct TreeCase {
     const char* what;
     std::vector<File> files;
-    std::string program;  // below the temporary folder
+    std::string program;                                          // below the temporary folder
     std::optional<std::pair<std::string, std::string>> expected;  // build and source, below it
 };
 
@@ -43,15 +43,21 @@ TEST(TestTree, FindsTheBuildAndSourceFoldersOfAProgram)
     const std::vector<TreeCase> cases = {
         {"program in the build's bin/", {kBuildCache}, "build/bin/prog", {{"build", "src"}}},
         {"program in a sub-folder of bin/", {kBuildCache}, "build/bin/pagetests/prog", {{"build", "src"}}},
-        {"installed copy naming its build", {kBuildCache, {"root/tests/build-tree.txt", "@/build\n"}},
-         "root/tests/prog", {{"build", "src"}}},
+        {"installed copy naming its build",
+         {kBuildCache, {"root/tests/build-tree.txt", "@/build\n"}},
+         "root/tests/prog",
+         {{"build", "src"}}},
         {"installed copy below another build folder",
-         {kBuildCache, {"other/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=@/elsewhere\n"},
+         {kBuildCache,
+          {"other/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=@/elsewhere\n"},
           {"other/install/tests/build-tree.txt", "@/build\n"}},
-         "other/install/tests/prog", {{"build", "src"}}},
+         "other/install/tests/prog",
+         {{"build", "src"}}},
         {"program in no build folder", {}, "root/tests/prog", std::nullopt},
-        {"build folder naming no source folder", {{"build/CMakeCache.txt", "CMAKE_BUILD_TYPE:STRING=CheckOnly\n"}},
-         "build/bin/prog", std::nullopt},
+        {"build folder naming no source folder",
+         {{"build/CMakeCache.txt", "CMAKE_BUILD_TYPE:STRING=CheckOnly\n"}},
+         "build/bin/prog",
+         std::nullopt},
     };
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kWidth = 640;   // pixels
+constexpr int kWidth = 640;  // pixels
 constexpr int kHeight = 480;
-constexpr int kCell = 40;     // pixels between rectangles
+constexpr int kCell = 40;  // pixels between rectangles
 
 CRect CellRect(int index)
 {
@@ -109,8 +109,8 @@ void BM_CdcWindowPaint(benchmark::State& state)
 {
     BenchWnd window;
     window.items = static_cast<int>(state.range(0));
-    if (!window.CreateEx(0, AfxRegisterWndClass(0), "Paint bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                         nullptr)) {
+    if (!window.CreateEx(0, AfxRegisterWndClass(0), "Paint bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                         nullptr, nullptr)) {
         state.SkipWithError("no window");
         return;
     }

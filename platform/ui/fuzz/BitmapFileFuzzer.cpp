@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (GetObject(bitmap, sizeof info, &info) == 0)
         BitmapMismatch("a loaded bitmap without its description");
     const auto height = static_cast<int32_t>(BitmapLittle(data, 22, 4));
-    if (info.bmWidth != static_cast<int32_t>(BitmapLittle(data, 18, 4)) || info.bmHeight != (height < 0 ? -height : height))
+    if (info.bmWidth != static_cast<int32_t>(BitmapLittle(data, 18, 4)) ||
+        info.bmHeight != (height < 0 ? -height : height))
         BitmapMismatch("a size other than the header's");
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, bitmap);

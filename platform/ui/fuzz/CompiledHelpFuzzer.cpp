@@ -135,8 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             HelpMismatch("a topic read with another length than the container gives", topic);
         if (resolved.length > 0 && resolved.length <= kHelpComparedBytes) {
             std::string bytes(static_cast<size_t>(resolved.length), '\0');
-            const LONGINT64 read = chm_retrieve_object(container.get(), &resolved, reinterpret_cast<unsigned char*>(bytes.data()), 0,
-                                                       static_cast<LONGINT64>(resolved.length));
+            const LONGINT64 read =
+                chm_retrieve_object(container.get(), &resolved, reinterpret_cast<unsigned char*>(bytes.data()), 0,
+                                    static_cast<LONGINT64>(resolved.length));
             if (read == static_cast<LONGINT64>(resolved.length) && bytes != text)
                 HelpMismatch("a topic read with other bytes than the container gives", topic);
         }

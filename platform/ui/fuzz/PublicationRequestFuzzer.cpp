@@ -194,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PublicationMismatch("a request read on far beyond the bound", reader.Line());
         break;
     case PublicationRequestReader::State::Refused:
-        if ((lineEnd != std::string::npos && lineEnd < given) || given <= platform::ui::detail::kMaxPublicationRequestBytes)
+        if ((lineEnd != std::string::npos && lineEnd < given) ||
+            given <= platform::ui::detail::kMaxPublicationRequestBytes)
             PublicationMismatch("a request refused that ended in time", stream.substr(0, given));
         return 0;
     case PublicationRequestReader::State::Incomplete:
@@ -226,8 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool acted = AnswerAndCheck(target, post).kind == PublicationEffect::Kind::Post;
     if (acted != (target.published.count(handle) != 0 && IsCarried(message)))
         PublicationMismatch("a post in the client's form acted on otherwise than its window and message say", post);
-    const bool activated = AnswerAndCheck(target, "ACTIVATE\t" + std::to_string(handle)).kind ==
-                           PublicationEffect::Kind::Activate;
+    const bool activated =
+        AnswerAndCheck(target, "ACTIVATE\t" + std::to_string(handle)).kind == PublicationEffect::Kind::Activate;
     if (activated != (target.published.count(handle) != 0))
         PublicationMismatch("an activation in the client's form acted on otherwise than its window says", post);
 

@@ -235,13 +235,13 @@ private:
     LabelEditor m_labelEditor;
     ListGroupSet m_groups;
     bool m_groupView = false;
-    std::vector<int> m_groupBands;       // per row while the group view is on: its band's pixels
-    int m_linkPressRow = -1;             // the row whose task link the left button went down on
+    std::vector<int> m_groupBands;                     // per row while the group view is on: its band's pixels
+    int m_linkPressRow = -1;                           // the row whose task link the left button went down on
     QAbstractItemDelegate* m_plainDelegate = nullptr;  // the view's own, while the group view is on
-    QObject* m_bandMouseFilter = nullptr;  // owned by the viewport
+    QObject* m_bandMouseFilter = nullptr;              // owned by the viewport
     QTableWidget* m_table = nullptr;
     CImageList* m_imageLists[3] = {nullptr, nullptr, nullptr};  // LVSIL_NORMAL, _SMALL, _STATE (borrowed)
-    int m_textRowHeight = 0;  // pixels a row needs for its text
+    int m_textRowHeight = 0;                                    // pixels a row needs for its text
     DWORD m_exStyle = 0;
     int m_selectionMark = -1;
     std::vector<UINT> m_knownStates;  // per row: LVIS_SELECTED | LVIS_FOCUSED as last reported
@@ -329,8 +329,8 @@ private:
     QTreeWidget* m_tree = nullptr;
     CImageList* m_stateImages = nullptr;
     CImageList* m_normalImages = nullptr;
-    std::vector<QImage> m_statePictures;  // copies of the state list's pictures
-    std::vector<QImage> m_normalPictures;  // copies of the normal list's pictures
+    std::vector<QImage> m_statePictures;           // copies of the state list's pictures
+    std::vector<QImage> m_normalPictures;          // copies of the normal list's pictures
     std::unordered_set<QTreeWidgetItem*> m_items;  // the live items (handles are checked against it)
     COLORREF m_backColor = CLR_DEFAULT;
     COLORREF m_textColor = CLR_DEFAULT;

@@ -190,8 +190,8 @@ private:
     QAbstractButton* m_button = nullptr;
     int m_check = BST_UNCHECKED;
     bool m_highlight = false;
-    HICON m_icon = nullptr;      // not owned
-    HBITMAP m_bitmap = nullptr;  // not owned
+    HICON m_icon = nullptr;          // not owned
+    HBITMAP m_bitmap = nullptr;      // not owned
     BUTTON_IMAGELIST m_imageList{};  // BCM_SETIMAGELIST's record; the list is not owned
 };
 
@@ -214,11 +214,11 @@ private:
     void Paint();
     void SetPushed(bool pushed);
     void Clicked();
-    bool m_pushed = false;    // shown pushed
-    bool m_tracking = false;  // the left mouse button went down on the button and is held
-    bool m_spaceDown = false; // the space bar went down on the button and is held
-    HICON m_icon = nullptr;     // BM_SETIMAGE's picture, for the drawing code; not owned
-    HBITMAP m_bitmap = nullptr; // not owned
+    bool m_pushed = false;       // shown pushed
+    bool m_tracking = false;     // the left mouse button went down on the button and is held
+    bool m_spaceDown = false;    // the space bar went down on the button and is held
+    HICON m_icon = nullptr;      // BM_SETIMAGE's picture, for the drawing code; not owned
+    HBITMAP m_bitmap = nullptr;  // not owned
 };
 
 class EditHost final : public ControlHost {
@@ -272,7 +272,7 @@ private:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     QValidator* m_validator = nullptr;  // limits what the user types into a single-line edit
-    int m_limit = 0x7FFFFFFE;  // bytes; Windows' largest limit
+    int m_limit = 0x7FFFFFFE;           // bytes; Windows' largest limit
     bool m_modified = false;
     char m_passwordChar = 0;
     HWND m_arrowKeyUpDown = nullptr;  // checked with IsWindow at use
@@ -336,8 +336,8 @@ protected:
     // CBEN_ENDEDIT with the reason (CBENF_*), when the user changed the edit field since the last.
     void EndExtendedEdit(int why);
 
-    bool m_extended = false;       // a ComboBoxEx32 window
-    bool m_editChanged = false;    // the user typed since the last CBEN_ENDEDIT
+    bool m_extended = false;        // a ComboBoxEx32 window
+    bool m_editChanged = false;     // the user typed since the last CBEN_ENDEDIT
     HIMAGELIST m_images = nullptr;  // borrowed from the program
     QComboBox* m_combo = nullptr;
 

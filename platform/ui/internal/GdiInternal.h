@@ -78,7 +78,11 @@ public:
     // clip let it touch) and closed its painter.
     virtual void OnDrawn(const QRegion& deviceRegion) { (void)deviceRegion; }
     // A device capability of a surface that is no screen surface (a printer page); nothing for the screen's.
-    virtual std::optional<int> DeviceCaps(int index) const { (void)index; return std::nullopt; }
+    virtual std::optional<int> DeviceCaps(int index) const
+    {
+        (void)index;
+        return std::nullopt;
+    }
     // A printer page: its pixels go only to paper or PDF, never to the screen.
     virtual bool IsPrinterPage() const { return false; }
 
@@ -98,9 +102,9 @@ struct GdiObject {
     GdiObject& operator=(const GdiObject&) = delete;
 
     const GdiKind kind;
-    bool stock = false;           // stock objects are never deleted
-    int selectCount = 0;          // contexts that have it selected (registry mutex); 0 for stock
-    bool deletePending = false;   // DeleteObject came while it was selected
+    bool stock = false;          // stock objects are never deleted
+    int selectCount = 0;         // contexts that have it selected (registry mutex); 0 for stock
+    bool deletePending = false;  // DeleteObject came while it was selected
 };
 
 struct PenObject final : GdiObject {
@@ -112,7 +116,7 @@ struct PenObject final : GdiObject {
 struct BrushObject final : GdiObject {
     BrushObject() : GdiObject(GdiKind::kBrush) {}
     LOGBRUSH log{};
-    QImage pattern;      // BS_PATTERN
+    QImage pattern;        // BS_PATTERN
     bool dcBrush = false;  // DC_BRUSH: takes the context's brush colour
 };
 
@@ -142,7 +146,7 @@ struct BitmapObject final : GdiObject {
     BitmapObject() : GdiObject(GdiKind::kBitmap) {}
     std::shared_ptr<Surface> surface;
     std::shared_ptr<DibSectionData> dib;  // a DIB section's own data; none for other bitmaps
-    bool selectedInto = false;  // a bitmap can be selected into one memory context at a time
+    bool selectedInto = false;            // a bitmap can be selected into one memory context at a time
 };
 
 struct RegionObject final : GdiObject {
@@ -320,9 +324,9 @@ private:
     bool m_stateValid = false;
     std::optional<QRect> m_painterClipRect;
     mutable std::array<PenCache, 4> m_penCache;
-    mutable std::size_t m_penCacheNext = 0;  // the entry the next new pen replaces
+    mutable std::size_t m_penCacheNext = 0;     // the entry the next new pen replaces
     const FontObject* m_appliedFont = nullptr;  // the font set on the painter (none after it restarts)
-    QRect m_drawn;  // device pixels
+    QRect m_drawn;                              // device pixels
 };
 
 DcState* FindDc(HDC hdc);

@@ -14,7 +14,7 @@
 namespace platform::ui::detail {
 
 struct ImageListData {
-    QImage strip;  // ARGB32; see-through where the mask colour was
+    QImage strip;   // ARGB32; see-through where the mask colour was
     int width = 0;  // of one picture, pixels
     int count = 0;
     int overlays[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // picture of overlay 1..15

@@ -34,7 +34,7 @@ public:
 
 private:
     class FieldWnd;
-    std::unique_ptr<FieldWnd> m_field;             // while the edit is open
+    std::unique_ptr<FieldWnd> m_field;                 // while the edit is open
     std::vector<std::unique_ptr<FieldWnd>> m_retired;  // ended fields whose windows are closing
     HWND m_control = nullptr;
     EndHandler m_onEnd;

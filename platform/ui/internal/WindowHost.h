@@ -80,7 +80,7 @@ struct InputState {
     QPoint mousePos;             // screen position of the last mouse event the layer saw
     bool mouseSeen = false;
     HCURSOR cursor = nullptr;
-    int cursorHidden = 0;  // ShowCursor count below 0 hides it
+    int cursorHidden = 0;       // ShowCursor count below 0 hides it
     bool settingFocus = false;  // SetFocus is moving Qt's focus: its events are already handled
 };
 InputState& Input();
@@ -284,9 +284,9 @@ private:
     HBRUSH m_classBrush = nullptr;
     HCURSOR m_classCursor = nullptr;
     QPointer<QWidget> m_widget;
-    QMargins m_frame;  // non-client margins inside the widget (borders, scroll bars)
-    QRect m_headlessRect;  // WindowRect() of a window without widget
-    QRect m_childClip;  // the client area (widget coordinates) the children were last clipped to
+    QMargins m_frame;              // non-client margins inside the widget (borders, scroll bars)
+    QRect m_headlessRect;          // WindowRect() of a window without widget
+    QRect m_childClip;             // the client area (widget coordinates) the children were last clipped to
     bool m_clipsChildren = false;  // m_childClip is smaller than the widget (a frame)
     bool m_creationComplete = false;
     bool m_destroyed = false;
@@ -301,7 +301,7 @@ private:
     bool m_inPaint = false;
     QRegion m_drawnWhilePainting;  // widget coordinates
     std::shared_ptr<Surface> m_surface;
-    std::shared_ptr<Surface> m_overlay;  // drawn after the default paint of a control, this paint only
+    std::shared_ptr<Surface> m_overlay;      // drawn after the default paint of a control, this paint only
     std::shared_ptr<Surface> m_wholeWindow;  // the whole window: frame drawn by WM_NCPAINT, window contexts
 
     ScrollModel m_vModel;

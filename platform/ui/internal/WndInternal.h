@@ -25,7 +25,7 @@ template <class T>
 T* WindowObject(HWND hwnd)
 {
     return static_cast<T*>(WindowObjectAs(
-        hwnd, typeid(T), [] () -> CWnd* { return new T(); },
+        hwnd, typeid(T), []() -> CWnd* { return new T(); },
         [](CWnd* wnd) { return dynamic_cast<T*>(wnd) != nullptr; }));
 }
 

@@ -80,7 +80,7 @@ TEST_F(ButtonFace, MultiLineTextWrapsInsideTheButtonWhereItsStylesSay)
         int width;
         int height;
         Across across;
-        bool top;  // the text starts at the top instead of the middle
+        bool top;    // the text starts at the top instead of the middle
         int margin;  // pixels at least between a line and the side it is not aligned to
     } rows[] = {
         {"Programm Einstellungen", BS_MULTILINE | BS_CENTER, 90, 48, Across::Centre, false, 3},

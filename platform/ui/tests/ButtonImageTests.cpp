@@ -76,7 +76,8 @@ TEST_F(ButtonImage, AnIconShowsInTheMiddleAndGreysWhenDisabled)
     const HICON blue = SolidIcon(kBlueIcon, 0x0000FFu);
     ASSERT_NE(red, nullptr);
     CButton button;
-    ASSERT_TRUE(button.Create("Text", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(10, 10, 60, 50), &parent, 7));
+    ASSERT_TRUE(
+        button.Create("Text", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(10, 10, 60, 50), &parent, 7));
     EXPECT_EQ(button.SetIcon(red), nullptr);
     EXPECT_EQ(button.GetIcon(), red);
     EXPECT_EQ(button.GetBitmap(), nullptr);

@@ -70,8 +70,8 @@ bool WriteChmFile(const std::string& file, const std::vector<std::pair<std::stri
     chunk.resize(kChunkBytes, '\0');
 
     std::string itsp = "ITSP";
-    Put32(itsp, 1);            // version
-    Put32(itsp, kItspBytes);   // header length
+    Put32(itsp, 1);           // version
+    Put32(itsp, kItspBytes);  // header length
     Put32(itsp, 0x0A);
     Put32(itsp, kChunkBytes);  // chunk size
     Put32(itsp, 2);            // quick-reference density
@@ -80,8 +80,8 @@ bool WriteChmFile(const std::string& file, const std::vector<std::pair<std::stri
     Put32(itsp, 0);            // first listing chunk
     Put32(itsp, 0);            // last listing chunk
     Put32(itsp, 0xFFFFFFFFu);
-    Put32(itsp, 1);            // chunks in the directory
-    Put32(itsp, 0x409);        // language
+    Put32(itsp, 1);      // chunks in the directory
+    Put32(itsp, 0x409);  // language
     PutGuid(itsp, 0x5D02926Au);
     Put32(itsp, kItspBytes);
     Put32(itsp, 0xFFFFFFFFu);
@@ -97,8 +97,8 @@ bool WriteChmFile(const std::string& file, const std::vector<std::pair<std::stri
     Put32(out, 3);           // version
     Put32(out, kItsfBytes);  // header length
     Put32(out, 1);
-    Put32(out, 0);           // time stamp
-    Put32(out, 0x409);       // language
+    Put32(out, 0);      // time stamp
+    Put32(out, 0x409);  // language
     PutGuid(out, 0x7C01FD10u);
     PutGuid(out, 0x7C01FD11u);
     Put64(out, section0Offset);

@@ -41,13 +41,14 @@ public:
             // Focus notifications are left out: the list takes the focus while it is open.
             const UINT code = HIWORD(wParam);
             if (message == WM_COMMAND && LOWORD(wParam) == kComboId && code != CBN_SETFOCUS && code != CBN_KILLFOCUS) {
-                const int selection = static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0));
+                const int selection =
+                    static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0));
                 heard.push_back({code, selection});
             }
             return false;
         };
-        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(10, 10, 200, 200), &parent,
-                                 kComboId));
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(10, 10, 200, 200),
+                                 &parent, kComboId));
         for (const char* text : {"nothing", "acoustic emission", "voltage", "bus 1"})
             combo.AddString(text);
         combo.SetCurSel(0);
@@ -118,7 +119,11 @@ TEST_F(ComboBoxChoice, NotificationsComeInWindowsOrderWithTheChoiceStored)
              t.ListKey(Qt::Key_Up);
              t.ListKey(Qt::Key_Return);
          },
-         {{CBN_DROPDOWN, 0}, {CBN_SELCHANGE, 1}, {CBN_SELCHANGE, 2}, {CBN_SELCHANGE, 1}, {CBN_SELENDOK, 1},
+         {{CBN_DROPDOWN, 0},
+          {CBN_SELCHANGE, 1},
+          {CBN_SELCHANGE, 2},
+          {CBN_SELCHANGE, 1},
+          {CBN_SELENDOK, 1},
           {CBN_CLOSEUP, 1}},
          1},
         {"an arrow key in the list opened by a click, then Return",
@@ -142,7 +147,8 @@ TEST_F(ComboBoxChoice, NotificationsComeInWindowsOrderWithTheChoiceStored)
         combo.SetCurSel(0);
         heard.clear();
         c.input(*this);
-        ASSERT_TRUE(PumpUntil([&] { return heard.size() >= c.expected.size() && kvtest::ui::DroppedList(combo.m_hWnd) == nullptr; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return heard.size() >= c.expected.size() && kvtest::ui::DroppedList(combo.m_hWnd) == nullptr; }));
         kvtest::ui::PumpFor(50ms);  // nothing more comes
         EXPECT_EQ(heard, c.expected) << Describe(heard);
         EXPECT_EQ(combo.GetCurSel(), c.chosen);

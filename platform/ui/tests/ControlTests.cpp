@@ -201,7 +201,8 @@ TEST_F(Controls, EditReportsChangesAndWorksOnItsText)
 TEST_F(Controls, ComboBoxKeepsItemsDataAndReportsTheUsersChoice)
 {
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 150, 200), &parent, 41));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 150, 200), &parent, 41));
     Pump();
     CRect rect;
     combo.GetWindowRect(&rect);
@@ -285,7 +286,8 @@ TEST_F(Controls, ListBoxReportsSelectionChangesWithLbsNotify)
 TEST_F(Controls, ListCtrlReportsItemStateChangesAndClicks)
 {
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, CRect(10, 10, 300, 200), &parent, 40));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, CRect(10, 10, 300, 200),
+                            &parent, 40));
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     Pump();
     EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 100), 0);
@@ -344,7 +346,8 @@ TEST_F(Controls, ListCtrlReportsItemStateChangesAndClicks)
 TEST_F(Controls, TreeCtrlBuildsAHierarchyAndLetsTheParentRefuseASelection)
 {
     CTreeCtrl tree;
-    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(10, 10, 250, 250), &parent, 60));
+    ASSERT_TRUE(
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(10, 10, 250, 250), &parent, 60));
     Pump();
     const HTREEITEM root = tree.InsertItem("Machine");
     const HTREEITEM spindle = tree.InsertItem("Spindle", root);
@@ -427,7 +430,8 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT item) override
     {
         drawn.emplace_back(item->itemID, item->itemState);
-        CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, (item->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+        CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem,
+                                                  (item->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
     }
     std::vector<std::pair<UINT, UINT>> drawn;  // item, state
 };
@@ -483,7 +487,8 @@ TEST_F(Controls, SpinButtonAsksBeforeStepsAndShowsThePositionInItsBuddy)
     CEdit buddy;
     CSpinButtonCtrl spin;
     ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 110, 32), &parent, 81));
-    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, CRect(0, 0, 16, 22), &parent, 82));
+    ASSERT_TRUE(
+        spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, CRect(0, 0, 16, 22), &parent, 82));
     spin.SetBuddy(&buddy);
     spin.SetRange32(0, 10);
     spin.SetPos32(9);
@@ -677,15 +682,14 @@ TEST_F(Controls, IconStaticLeavesTheIconsSeeThroughPixelsToWhatLiesBehind)
     EXPECT_EQ(shown.Pixel(4, 8), RGB(0, 0, 0xA0)) << "the icon's own pixels";
     EXPECT_EQ(shown.Pixel(4, 2), shown.Pixel(28, 28)) << "a see-through pixel shows the static's ground";
     EXPECT_NE(shown.Pixel(4, 2), RGB(255, 0, 255));
-    EXPECT_EQ(marker.SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0),
-              reinterpret_cast<LRESULT>(platform::IconBitmap(icon)));
+    EXPECT_EQ(marker.SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(platform::IconBitmap(icon)));
 }
 
 TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
 {
     ColouringParent parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Colours", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100),
-                                nullptr, 0));
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Colours", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CRect(0, 0, 200, 100), nullptr, 0));
     CStatic coloured;
     CStatic plain;
     ASSERT_TRUE(coloured.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 30), &parent, 5));
@@ -699,8 +703,9 @@ TEST(ControlColours, StaticTakesItsParentsCtlColorBrush)
 TEST_F(Controls, MultiLineEditScrollsByLines)
 {
     CEdit text;
-    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                            CRect(10, 10, 200, 110), &parent, 32));
+    ASSERT_TRUE(
+        text.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                    CRect(10, 10, 200, 110), &parent, 32));
     CString lines;
     for (int i = 0; i < 50; ++i)
         lines.AppendFormat("line %d\r\n", i);

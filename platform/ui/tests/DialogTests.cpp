@@ -23,7 +23,16 @@ using platform::DialogTemplate;
 namespace {
 
 constexpr UINT kSettingsDialog = 5001;
-enum : int { kName = 101, kCount = 102, kFactor = 103, kEnabled = 104, kModeA = 105, kModeB = 106, kModeC = 107, kUnit = 108 };
+enum : int {
+    kName = 101,
+    kCount = 102,
+    kFactor = 103,
+    kEnabled = 104,
+    kModeA = 105,
+    kModeB = 106,
+    kModeC = 107,
+    kUnit = 108
+};
 
 DialogTemplate SettingsTemplate()
 {
@@ -282,7 +291,8 @@ TEST_F(Dialogs, ModelessDialogIsMadeFromItsTemplateInDialogUnits)
     EXPECT_GT(LOWORD(units), 0);
 
     // Tab order is the template's order of WS_TABSTOP controls.
-    EXPECT_EQ(::GetNextDlgTabItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kName), FALSE), ::GetDlgItem(dialog.m_hWnd, kCount));
+    EXPECT_EQ(::GetNextDlgTabItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kName), FALSE),
+              ::GetDlgItem(dialog.m_hWnd, kCount));
     EXPECT_EQ(::GetNextDlgGroupItem(dialog.m_hWnd, ::GetDlgItem(dialog.m_hWnd, kModeC), FALSE),
               ::GetDlgItem(dialog.m_hWnd, kModeA));
     dialog.DestroyWindow();
@@ -366,8 +376,8 @@ public:
         t.items = {
             DialogItem::EditText(kField, 10, 10, 40, 14),
             DialogItem::Control("", kUpDown, UPDOWN_CLASS,
-                                WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS,
-                                51, 10, 11, 14),
+                                WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 51,
+                                10, 11, 14),
         };
         return t;
     }
@@ -463,12 +473,15 @@ TEST(MessageBoxes, OffscreenPresenterAnswersTheDefaultButtonAndLogs)
 
 TEST(StringResources, LoadStringAndMessageBoxesFindRegisteredTexts)
 {
-    platform::RegisterStringResources({{700, "Sensor missing"}, {701, "Gr\xC3\xB6\xC3\x9F" "e"}});
+    platform::RegisterStringResources({{700, "Sensor missing"},
+                                       {701, "Gr\xC3\xB6\xC3\x9F"
+                                             "e"}});
     CString text;
     EXPECT_TRUE(text.LoadString(700));
     EXPECT_EQ(text, "Sensor missing");
     EXPECT_TRUE(text.LoadString(701));
-    EXPECT_EQ(text, "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_EQ(text, "Gr\xC3\xB6\xC3\x9F"
+                    "e");
     EXPECT_FALSE(text.LoadString(702));
     platform::ScopedMessageBoxAnswer answer(IDOK);
     AfxMessageBox(700);

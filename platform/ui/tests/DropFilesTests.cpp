@@ -52,7 +52,9 @@ TEST(DropFiles, AWindowThatAcceptsFilesGetsThem)
     };
     const DropCase cases[] = {
         {"not accepting", false, {QUrl::fromLocalFile("/tmp/a.xml")}, {}},
-        {"two files", true, {QUrl::fromLocalFile("/tmp/a.xml"), QUrl::fromLocalFile("/tmp/b c.ini")},
+        {"two files",
+         true,
+         {QUrl::fromLocalFile("/tmp/a.xml"), QUrl::fromLocalFile("/tmp/b c.ini")},
          {"/tmp/a.xml", "/tmp/b c.ini"}},
         {"no local file", true, {QUrl("https://example.com/x")}, {}},
         {"switched off again", false, {QUrl::fromLocalFile("/tmp/a.xml")}, {}},

@@ -69,11 +69,11 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND(kCmdHandled, OnHandled)
-    ON_UPDATE_COMMAND_UI(kCmdGreyed, OnUpdateGreyed)
-    ON_UPDATE_COMMAND_UI(kCmdStateOnly, OnUpdateStateOnly)
-    ON_UPDATE_COMMAND_UI(kPaneClock, OnUpdateClock)
+ON_WM_CREATE()
+ON_COMMAND(kCmdHandled, OnHandled)
+ON_UPDATE_COMMAND_UI(kCmdGreyed, OnUpdateGreyed)
+ON_UPDATE_COMMAND_UI(kCmdStateOnly, OnUpdateStateOnly)
+ON_UPDATE_COMMAND_UI(kPaneClock, OnUpdateClock)
 END_MESSAGE_MAP()
 
 class TestApp : public CWinApp {
@@ -92,10 +92,12 @@ protected:
                                            {kCmdHandled, "Runs the handled command\nHandled"}});
         using Item = platform::MenuTemplateItem;
         platform::RegisterMenuResource(
-            kFrameResource, {Item{MF_POPUP, 0, "&File",
-                                  {Item{MF_STRING, kCmdHandled, "Handled", {}}, Item{MF_STRING, kCmdGreyed, "Greyed", {}},
-                                   Item{MF_STRING, kCmdOrphan, "Orphan", {}}, Item{MF_SEPARATOR, 0, "", {}},
-                                   Item{MF_STRING, kCmdStateOnly, "State only", {}}}}});
+            kFrameResource, {Item{MF_POPUP,
+                                  0,
+                                  "&File",
+                                  {Item{MF_STRING, kCmdHandled, "Handled", {}},
+                                   Item{MF_STRING, kCmdGreyed, "Greyed", {}}, Item{MF_STRING, kCmdOrphan, "Orphan", {}},
+                                   Item{MF_SEPARATOR, 0, "", {}}, Item{MF_STRING, kCmdStateOnly, "State only", {}}}}});
         app.AddDocTemplate(new CSingleDocTemplate(kFrameResource, &AfxNew<TestDoc, CDocument>,
                                                   &AfxNew<TestFrame, CFrameWnd>, &AfxNew<TestView, CView>));
     }
@@ -167,7 +169,7 @@ TEST_F(FrameWndTest, MenuEntriesTakeTheirStateFromTheHandlers)
         bool checked;
     };
     const Row rows[] = {
-        {kCmdHandled, true, false, false},   {kCmdGreyed, true, true, true},     {kCmdOrphan, true, true, false},
+        {kCmdHandled, true, false, false},   {kCmdGreyed, true, true, true},    {kCmdOrphan, true, true, false},
         {kCmdStateOnly, true, false, false}, {kCmdOrphan, false, false, false},
     };
     for (const Row& row : rows) {
@@ -254,13 +256,13 @@ TEST(StatusBarPictures, PaneFramesUnlessNoBorders)
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     const platform::ImageData picture = Picture(bar.m_hWnd);
-    EXPECT_EQ(picture.Pixel(276, 3), shadow);   // sunken frame of pane 1
+    EXPECT_EQ(picture.Pixel(276, 3), shadow);  // sunken frame of pane 1
     EXPECT_EQ(picture.Pixel(331, 23), light);
-    EXPECT_EQ(picture.Pixel(300, 0), shadow);   // the bar's upper border line (CBRS_BORDER_TOP)
+    EXPECT_EQ(picture.Pixel(300, 0), shadow);  // the bar's upper border line (CBRS_BORDER_TOP)
     EXPECT_EQ(picture.Pixel(300, 2), face);
-    EXPECT_EQ(picture.Pixel(334, 3), face);     // no frame around pane 2
+    EXPECT_EQ(picture.Pixel(334, 3), face);  // no frame around pane 2
     EXPECT_EQ(picture.Pixel(399, 23), face);
-    EXPECT_EQ(picture.Pixel(0, 3), shadow);     // the separator pane has its frame too
+    EXPECT_EQ(picture.Pixel(0, 3), shadow);  // the separator pane has its frame too
 
     // WM_PRINT with PRF_CLIENT draws the panes over what the context holds.
     CDC memory;

@@ -96,38 +96,68 @@ void RedCup(const FillCanvas& canvas)
 {
     canvas.Paint(0, 2, 30, 3, kRed);
     canvas.Paint(4, 2, 5, 15, kRed);
-    canvas.Paint(8, 2, 9, 12, kRed);   // the wall between the two insides, open below y 12
+    canvas.Paint(8, 2, 9, 12, kRed);  // the wall between the two insides, open below y 12
     canvas.Paint(12, 2, 13, 15, kRed);
     canvas.Paint(4, 14, 13, 15, kRed);
 }
 
 const FloodCase kFloodCases[] = {
-    {"BorderFillCoversEverythingInsideTheFrame", FramedBox,
-     [](HDC dc) { return FloodFill(dc, 10, 10, kRed); }, TRUE,
-     {{6, 6, kGreen}, {13, 13, kGreen}, {8, 8, kGreen}, {5, 5, kRed}, {14, 10, kRed}, {4, 10, kWhite}, {15, 15, kWhite}}},
-    {"SurfaceFillLeavesOtherColoursAlone", FramedBox,
-     [](HDC dc) { return ExtFloodFill(dc, 10, 10, kWhite, FLOODFILLSURFACE); }, TRUE,
+    {"BorderFillCoversEverythingInsideTheFrame",
+     FramedBox,
+     [](HDC dc) { return FloodFill(dc, 10, 10, kRed); },
+     TRUE,
+     {{6, 6, kGreen},
+      {13, 13, kGreen},
+      {8, 8, kGreen},
+      {5, 5, kRed},
+      {14, 10, kRed},
+      {4, 10, kWhite},
+      {15, 15, kWhite}}},
+    {"SurfaceFillLeavesOtherColoursAlone",
+     FramedBox,
+     [](HDC dc) { return ExtFloodFill(dc, 10, 10, kWhite, FLOODFILLSURFACE); },
+     TRUE,
      {{6, 6, kGreen}, {13, 13, kGreen}, {8, 8, kBlue}, {5, 5, kRed}, {4, 10, kWhite}}},
-    {"SurfaceFillFromOutsideGoesRoundTheFrame", FramedBox,
-     [](HDC dc) { return ExtFloodFill(dc, 0, 0, kWhite, FLOODFILLSURFACE); }, TRUE,
+    {"SurfaceFillFromOutsideGoesRoundTheFrame",
+     FramedBox,
+     [](HDC dc) { return ExtFloodFill(dc, 0, 0, kWhite, FLOODFILLSURFACE); },
+     TRUE,
      {{29, 19, kGreen}, {4, 10, kGreen}, {15, 15, kGreen}, {10, 10, kWhite}, {5, 5, kRed}}},
-    {"BorderFillTurnsRoundCorners", RedCup,
-     [](HDC dc) { return FloodFill(dc, 6, 4, kRed); }, TRUE,
-     {{6, 4, kGreen}, {6, 13, kGreen}, {10, 4, kGreen}, {11, 13, kGreen}, {8, 12, kGreen}, {8, 11, kRed},
-      {14, 4, kWhite}, {2, 4, kWhite}, {6, 1, kWhite}}},
-    {"StartOnTheBorderColourIsRefused", FramedBox,
-     [](HDC dc) { return FloodFill(dc, 5, 10, kRed); }, FALSE,
+    {"BorderFillTurnsRoundCorners",
+     RedCup,
+     [](HDC dc) { return FloodFill(dc, 6, 4, kRed); },
+     TRUE,
+     {{6, 4, kGreen},
+      {6, 13, kGreen},
+      {10, 4, kGreen},
+      {11, 13, kGreen},
+      {8, 12, kGreen},
+      {8, 11, kRed},
+      {14, 4, kWhite},
+      {2, 4, kWhite},
+      {6, 1, kWhite}}},
+    {"StartOnTheBorderColourIsRefused",
+     FramedBox,
+     [](HDC dc) { return FloodFill(dc, 5, 10, kRed); },
+     FALSE,
      {{6, 6, kWhite}, {0, 0, kWhite}}},
-    {"StartOffTheSurfaceColourIsRefused", FramedBox,
-     [](HDC dc) { return ExtFloodFill(dc, 8, 8, kWhite, FLOODFILLSURFACE); }, FALSE,
+    {"StartOffTheSurfaceColourIsRefused",
+     FramedBox,
+     [](HDC dc) { return ExtFloodFill(dc, 8, 8, kWhite, FLOODFILLSURFACE); },
+     FALSE,
      {{8, 8, kBlue}, {6, 6, kWhite}}},
-    {"StartOutsideTheBitmapIsRefused", FramedBox,
-     [](HDC dc) { return FloodFill(dc, 30, 10, kRed); }, FALSE,
+    {"StartOutsideTheBitmapIsRefused",
+     FramedBox,
+     [](HDC dc) { return FloodFill(dc, 30, 10, kRed); },
+     FALSE,
      {{29, 10, kWhite}}},
-    {"UnknownFillTypeIsRefused", FramedBox,
-     [](HDC dc) { return ExtFloodFill(dc, 10, 10, kRed, 7); }, FALSE,
+    {"UnknownFillTypeIsRefused",
+     FramedBox,
+     [](HDC dc) { return ExtFloodFill(dc, 10, 10, kRed, 7); },
+     FALSE,
      {{10, 10, kWhite}}},
-    {"FillStaysInsideTheClip", FramedBox,
+    {"FillStaysInsideTheClip",
+     FramedBox,
      [](HDC dc) {
          HRGN left = CreateRectRgn(0, 0, 10, 20);
          SelectClipRgn(dc, left);
@@ -136,8 +166,10 @@ const FloodCase kFloodCases[] = {
          SelectClipRgn(dc, nullptr);
          return done;
      },
-     TRUE, {{6, 6, kGreen}, {9, 13, kGreen}, {10, 6, kWhite}, {13, 13, kWhite}}},
-    {"StartOutsideTheClipIsRefused", FramedBox,
+     TRUE,
+     {{6, 6, kGreen}, {9, 13, kGreen}, {10, 6, kWhite}, {13, 13, kWhite}}},
+    {"StartOutsideTheClipIsRefused",
+     FramedBox,
      [](HDC dc) {
          HRGN left = CreateRectRgn(0, 0, 10, 20);
          SelectClipRgn(dc, left);
@@ -146,15 +178,18 @@ const FloodCase kFloodCases[] = {
          SelectClipRgn(dc, nullptr);
          return done;
      },
-     FALSE, {{12, 12, kWhite}, {6, 6, kWhite}}},
-    {"PointIsInLogicalUnits", FramedBox,
+     FALSE,
+     {{12, 12, kWhite}, {6, 6, kWhite}}},
+    {"PointIsInLogicalUnits",
+     FramedBox,
      [](HDC dc) {
          SetViewportOrgEx(dc, 5, 5, nullptr);
          const BOOL done = FloodFill(dc, 1, 1, kRed);  // device (6, 6), inside the frame
          SetViewportOrgEx(dc, 0, 0, nullptr);
          return done;
      },
-     TRUE, {{6, 6, kGreen}, {13, 13, kGreen}, {4, 10, kWhite}}},
+     TRUE,
+     {{6, 6, kGreen}, {13, 13, kGreen}, {4, 10, kWhite}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FloodFillTest, ::testing::ValuesIn(kFloodCases),
@@ -162,8 +197,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloodFillTest, ::testing::ValuesIn(kFloodCases),
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF color)
 {
-    return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(color) << 8), static_cast<COLOR16>(GetGValue(color) << 8),
-                     static_cast<COLOR16>(GetBValue(color) << 8), 0};
+    return TRIVERTEX{x,
+                     y,
+                     static_cast<COLOR16>(GetRValue(color) << 8),
+                     static_cast<COLOR16>(GetGValue(color) << 8),
+                     static_cast<COLOR16>(GetBValue(color) << 8),
+                     0};
 }
 
 TEST(GradientFillTest, HorizontalAndVerticalBandsRunFromTheFirstColourToTheSecond)

@@ -120,7 +120,8 @@ const Shape kShapes[] = {
          Polygon(dc, corners, 3);
          return Polar(degrees, 60);
      },
-     [](int x, int y, double degrees) { return Radius(x, y) <= 97 && AngleOff(x, y, degrees) <= 24; }, {1, 2}},
+     [](int x, int y, double degrees) { return Radius(x, y) <= 97 && AngleOff(x, y, degrees) <= 24; },
+     {1, 2}},
     {"LineToTriangle",
      [](HDC dc, double degrees) {
          const POINT left = Polar(degrees - 20, 95);
@@ -131,7 +132,8 @@ const Shape kShapes[] = {
          LineTo(dc, kCentre, kCentre);
          return Polar(degrees, 60);
      },
-     [](int x, int y, double degrees) { return Radius(x, y) <= 97 && AngleOff(x, y, degrees) <= 24; }, {1, 2}},
+     [](int x, int y, double degrees) { return Radius(x, y) <= 97 && AngleOff(x, y, degrees) <= 24; },
+     {1, 2}},
     {"LinesAndArcSector",
      [](HDC dc, double degrees) {
          const POINT from = Polar(degrees - 15, 90);
@@ -143,7 +145,8 @@ const Shape kShapes[] = {
          Arc(dc, kCentre - 90, kCentre - 90, kCentre + 91, kCentre + 91, from.x, from.y, to.x, to.y);
          return Polar(degrees, 60);
      },
-     [](int x, int y, double degrees) { return Radius(x, y) <= 93 && AngleOff(x, y, degrees) <= 19; }, {1, 2}},
+     [](int x, int y, double degrees) { return Radius(x, y) <= 93 && AngleOff(x, y, degrees) <= 19; },
+     {1, 2}},
     {"DialWedgeBetweenTwoCircles",
      [](HDC dc, double degrees) {
          Ellipse(dc, kCentre - 75, kCentre - 75, kCentre + 76, kCentre + 76);

@@ -40,8 +40,8 @@ TEST(GdiLookup, ADeletedContextIsUnknownAfterDrawing)
 // DT_CALCRECT's width of `text` in a font `height` pixels high; the font is deleted after.
 int CalcWidth(HDC dc, int height, const char* text)
 {
-    HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans");
+    HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans");
     HGDIOBJ old = SelectObject(dc, font);
     CRect box(0, 0, 2000, 0);
     DrawText(dc, text, -1, &box, DT_SINGLELINE | DT_CALCRECT);

@@ -79,7 +79,13 @@ const std::vector<PixelCase>& PixelCases()
              Brush(dc, kGray);
              Rectangle(dc, 5, 5, 15, 12);
          },
-         {{5, 5, kBlack}, {14, 5, kBlack}, {15, 5, kWhite}, {14, 11, kBlack}, {14, 12, kWhite}, {6, 6, kGray}, {13, 10, kGray}}},
+         {{5, 5, kBlack},
+          {14, 5, kBlack},
+          {15, 5, kWhite},
+          {14, 11, kBlack},
+          {14, 12, kWhite},
+          {6, 6, kGray},
+          {13, 10, kGray}}},
         {"Rectangle without pen fills one pixel less each way",
          [](HDC dc) {
              SelectObject(dc, GetStockObject(NULL_PEN));
@@ -168,7 +174,13 @@ const std::vector<PixelCase>& PixelCases()
              RECT all{0, 0, 40, 30};
              FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
          },
-         {{10, 10, kBlack}, {19, 19, kBlack}, {9, 10, kWhite}, {20, 15, kWhite}, {12, 12, kWhite}, {13, 13, kWhite}, {14, 14, kBlack}}},
+         {{10, 10, kBlack},
+          {19, 19, kBlack},
+          {9, 10, kWhite},
+          {20, 15, kWhite},
+          {12, 12, kWhite},
+          {13, 13, kWhite},
+          {14, 14, kBlack}}},
         {"SelectClipRgn with two rectangles",
          [](HDC dc) {
              HRGN a = CreateRectRgn(0, 0, 5, 5);
@@ -226,8 +238,11 @@ const std::vector<PixelCase>& PixelCases()
              RECT r{2, 2, 20, 20};
              DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
          },
-         {{2, 2, GetSysColor(COLOR_3DSHADOW)}, {19, 19, GetSysColor(COLOR_3DHILIGHT)}, {3, 3, GetSysColor(COLOR_3DDKSHADOW)},
-          {18, 18, GetSysColor(COLOR_3DLIGHT)}, {10, 10, kWhite}}},
+         {{2, 2, GetSysColor(COLOR_3DSHADOW)},
+          {19, 19, GetSysColor(COLOR_3DHILIGHT)},
+          {3, 3, GetSysColor(COLOR_3DDKSHADOW)},
+          {18, 18, GetSysColor(COLOR_3DLIGHT)},
+          {10, 10, kWhite}}},
     };
     return cases;
 }
@@ -276,7 +291,7 @@ TEST(GdiPixels, ArcKeepsItsEndAngles)
     constexpr int kSize = 201;
     constexpr double kCentre = 100.5;  // the box's centre
     constexpr double kRadius = 100.0;
-    constexpr double kMargin = 3.0;    // degrees: about 5 pixels along the circle
+    constexpr double kMargin = 3.0;  // degrees: about 5 pixels along the circle
     const auto rad = [](double degrees) { return degrees * 3.141592653589793 / 180.0; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " .. " << c.to);
@@ -298,7 +313,8 @@ TEST(GdiPixels, ArcKeepsItsEndAngles)
             const int y = static_cast<int>(std::floor(kCentre - (kRadius - 0.5) * std::sin(rad(degrees))));
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (x + dx >= 0 && y + dy >= 0 && x + dx < kSize && y + dy < kSize && pixels.Pixel(x + dx, y + dy) == kBlack)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < kSize && y + dy < kSize &&
+                        pixels.Pixel(x + dx, y + dy) == kBlack)
                         return true;
             return false;
         };
@@ -421,8 +437,8 @@ TEST(GdiPixels, BitBltPutsEveryPixelWhereTheCopyModelDoes)
                 const int sx = c.xSrc + lx - c.x;
                 const int sy = c.ySrc + ly - c.y;
                 const bool copied = lx >= c.x && lx < c.x + c.width && ly >= c.y && ly < c.y + c.height &&
-                                    lx >= c.clip.left && lx < c.clip.right && ly >= c.clip.top &&
-                                    ly < c.clip.bottom && sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight;
+                                    lx >= c.clip.left && lx < c.clip.right && ly >= c.clip.top && ly < c.clip.bottom &&
+                                    sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight;
                 const COLORREF expected = copied ? sourceBefore.Pixel(sx, sy) : targetBefore.Pixel(dx, dy);
                 if (after.Pixel(dx, dy) != expected && ++wrong <= 3)
                     ADD_FAILURE() << "at (" << dx << ", " << dy << ")";
@@ -650,7 +666,8 @@ TEST(GdiText, FontHeightsFollowLogfontRules)
         LONG lfHeight;
         const char* rule;
     };
-    for (const HeightCase& c : {HeightCase{-11, "character height"}, HeightCase{16, "cell height"}, HeightCase{-20, "character height"}}) {
+    for (const HeightCase& c :
+         {HeightCase{-11, "character height"}, HeightCase{16, "cell height"}, HeightCase{-20, "character height"}}) {
         SCOPED_TRACE(c.rule);
         LOGFONT log{};
         log.lfHeight = c.lfHeight;
@@ -704,8 +721,8 @@ TEST(GdiObjects, StockObjectsStayAndSelectedObjectsGoWhenReleased)
     PixelCanvas canvas;
     HPEN pen = CreatePen(PS_SOLID, 1, kRed);
     HGDIOBJ old = SelectObject(canvas.dc(), pen);
-    EXPECT_TRUE(DeleteObject(pen));                                  // accepted ...
-    EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));     // ... but still in use
+    EXPECT_TRUE(DeleteObject(pen));                              // accepted ...
+    EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));  // ... but still in use
     MoveToEx(canvas.dc(), 0, 0, nullptr);
     LineTo(canvas.dc(), 3, 0);
     EXPECT_EQ(canvas.Pixels().Pixel(1, 0), kRed);

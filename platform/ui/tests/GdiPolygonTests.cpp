@@ -152,9 +152,9 @@ TEST(OnePolygon, SquareHasItsOutlineOnTheCornersAndItsBrushInside)
     const PolygonCase c{"square", {{10, 10}, {30, 10}, {30, 30}, {10, 30}}, PS_SOLID, 1, -1, OPAQUE, ALTERNATE, {0, 0}};
     PolygonCanvas canvas(c);
     ASSERT_TRUE(Polygon(canvas.dc(), c.points.data(), 4));
-    const Expect expected[] = {{10, 10, kBlue}, {30, 10, kBlue}, {30, 30, kBlue}, {10, 30, kBlue}, {20, 10, kBlue},
-                               {10, 20, kBlue}, {20, 20, kGreen}, {11, 11, kGreen}, {29, 29, kGreen},
-                               {9, 9, kWhite}, {31, 20, kWhite}, {20, 31, kWhite}};
+    const Expect expected[] = {{10, 10, kBlue},  {30, 10, kBlue}, {30, 30, kBlue},  {10, 30, kBlue},
+                               {20, 10, kBlue},  {10, 20, kBlue}, {20, 20, kGreen}, {11, 11, kGreen},
+                               {29, 29, kGreen}, {9, 9, kWhite},  {31, 20, kWhite}, {20, 31, kWhite}};
     for (const Expect& e : expected)
         EXPECT_EQ(GetPixel(canvas.dc(), e.x, e.y), e.color) << "at " << e.x << "," << e.y;
     EXPECT_FALSE(Polygon(canvas.dc(), c.points.data(), 1)) << "one point is no polygon";
@@ -174,8 +174,8 @@ void PrintTo(const PolylineCase& c, std::ostream* out)
 }
 
 const PolylineCase kPolylineCases[] = {
-    {"solid", PS_SOLID, 1, R2_COPYPEN, false},     {"wide", PS_SOLID, 3, R2_COPYPEN, false},
-    {"dashed", PS_DOT, 1, R2_COPYPEN, false},      {"xor", PS_SOLID, 1, R2_XORPEN, false},
+    {"solid", PS_SOLID, 1, R2_COPYPEN, false},  {"wide", PS_SOLID, 3, R2_COPYPEN, false},
+    {"dashed", PS_DOT, 1, R2_COPYPEN, false},   {"xor", PS_SOLID, 1, R2_XORPEN, false},
     {"clipped", PS_SOLID, 1, R2_COPYPEN, true},
 };
 
@@ -253,7 +253,9 @@ TEST_P(PolyPolylineTest, DrawsWhatAPolylineForEachDraws)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pens, PolyPolylineTest, ::testing::ValuesIn(kPolylineCases),
-                         [](const ::testing::TestParamInfo<PolylineCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PolylineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PolyPolyline, RefusesAPolylineOfFewerThanTwoPoints)
 {

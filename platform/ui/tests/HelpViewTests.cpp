@@ -48,7 +48,8 @@ TEST(HelpView, ShowsAnInstalledPageAndAnEmptyPageForAMissingOne)
     ::mkdir((install / "help").c_str(), 0700);
     ::mkdir((install / "help/EN_Falcon").c_str(), 0700);
     ASSERT_TRUE(kvtest::WriteFile(install / "help/EN_Falcon/D_001.htm", "<html><body><p>Set number</p></body></html>"));
-    ASSERT_TRUE(kvtest::WriteFile(install / "help/EN_Falcon/D_002.htm", "<html><body><p>Amplification</p></body></html>"));
+    ASSERT_TRUE(
+        kvtest::WriteFile(install / "help/EN_Falcon/D_002.htm", "<html><body><p>Amplification</p></body></html>"));
 
     RecordingWnd parent;
     ASSERT_TRUE(parent.CreateTopLevel("Help host", CRect(0, 0, 300, 200)));
@@ -141,9 +142,11 @@ TEST(HelpView, CompiledHelpFilesThatWouldExhaustTheReaderReadAsDamaged)
         {"sound", false, {}, Result::Found, "<p>Balancing</p>"},
         {"chunk-of-4-gb", false, {{kItsp + 0x10, le32(0xFFFFF000u)}}, Result::Damaged, ""},
         // The index root is chunk 0, made an index chunk whose one entry ("/") leads to itself.
-        {"index-loop", false,
+        {"index-loop",
+         false,
          {{kItsp + 0x1C, le32(0)}, {kChunk, "PMGI" + le32(0x1000 - 8 - 3) + std::string("\x01/\x00", 3)}},
-         Result::Damaged, ""},
+         Result::Damaged,
+         ""},
         // The listing chunk names itself as the next one.
         {"listing-loop", false, {{kChunk + 0x10, le32(0)}}, Result::Damaged, ""},
         {"compressed-blocks-of-4-gb", true, {}, Result::Damaged, ""},
@@ -153,9 +156,9 @@ TEST(HelpView, CompiledHelpFilesThatWouldExhaustTheReaderReadAsDamaged)
         const std::string file = dir / (std::string(c.name) + ".chm");
         std::vector<std::pair<std::string, std::string>> topics = {{"/_PB001.htm", "<p>Balancing</p>"}};
         if (c.withResetTable)
-            topics.emplace_back(
-                "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
-                resetTable);
+            topics.emplace_back("::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+                                "InstanceData/ResetTable",
+                                resetTable);
         ASSERT_TRUE(WriteChmFile(file, topics));
         std::string bytes = kvtest::ReadFile(file);
         for (const Patch& patch : c.patches)

@@ -202,10 +202,8 @@ TEST_F(IconFile, FilesWithoutAnIconGiveNoHandle)
         DWORD error;
     };
     const Case cases[] = {
-        {m_dir / "missing.ico", ERROR_FILE_NOT_FOUND},
-        {m_dir.Path(), ERROR_FILE_NOT_FOUND},  // a folder
-        {m_dir / "notes.ico", ERROR_INVALID_DATA},
-        {m_dir / "empty.png", ERROR_INVALID_DATA},
+        {m_dir / "missing.ico", ERROR_FILE_NOT_FOUND}, {m_dir.Path(), ERROR_FILE_NOT_FOUND},  // a folder
+        {m_dir / "notes.ico", ERROR_INVALID_DATA},     {m_dir / "empty.png", ERROR_INVALID_DATA},
         {m_dir / "cut.ico", ERROR_INVALID_DATA},
     };
     for (const Case& c : cases) {

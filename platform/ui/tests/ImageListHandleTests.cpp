@@ -13,7 +13,10 @@ constexpr COLORREF kHandleMask = RGB(255, 0, 255);
 
 // A `pictures` x 16-pixel-wide strip, 16 high, on the mask colour; picture i has a 4 x 4 square
 // of its own colour at (2, 3).
-COLORREF HandlePictureColor(int i) { return RGB(40 * i, 200 - 30 * i, 10 + i); }
+COLORREF HandlePictureColor(int i)
+{
+    return RGB(40 * i, 200 - 30 * i, 10 + i);
+}
 
 class HandleStrip {
 public:
@@ -63,13 +66,14 @@ TEST(ImageListHandles, AStripOfFivePicturesGrowsAnEmptyList)
         int index;
         COLORREF color;
     };
-    for (const Drawn& d : {Drawn{3, HandlePictureColor(3)}, Drawn{8, HandlePictureColor(3)}, Drawn{16, HandlePictureColor(6)}}) {
+    for (const Drawn& d :
+         {Drawn{3, HandlePictureColor(3)}, Drawn{8, HandlePictureColor(3)}, Drawn{16, HandlePictureColor(6)}}) {
         SCOPED_TRACE(d.index);
         MemoryCanvas target(40, 30);
         ASSERT_TRUE(ImageList_Draw(list, d.index, target.dc(), 10, 5, ILD_NORMAL));
-        EXPECT_EQ(GetPixel(target.dc(), 12, 8), d.color);              // the square at (2, 3)
+        EXPECT_EQ(GetPixel(target.dc(), 12, 8), d.color);  // the square at (2, 3)
         EXPECT_EQ(GetPixel(target.dc(), 15, 11), d.color);
-        EXPECT_EQ(GetPixel(target.dc(), 11, 6), RGB(255, 255, 255));   // masked: left alone
+        EXPECT_EQ(GetPixel(target.dc(), 11, 6), RGB(255, 255, 255));  // masked: left alone
         EXPECT_EQ(GetPixel(target.dc(), 16, 11), RGB(255, 255, 255));
     }
     MemoryCanvas target(40, 30);

@@ -93,7 +93,8 @@ TEST(LineClip, LinesKeepTheWalkedPixelsInsideTheClip)
         for (const auto& [from, to] : lines) {
             MoveToEx(canvas.dc(), from.x, from.y, nullptr);
             LineTo(canvas.dc(), to.x, to.y);
-            const ClipPixels walk = ClipWalk({from.x - c.origin.x, from.y - c.origin.y}, {to.x - c.origin.x, to.y - c.origin.y});
+            const ClipPixels walk =
+                ClipWalk({from.x - c.origin.x, from.y - c.origin.y}, {to.x - c.origin.x, to.y - c.origin.y});
             walked.insert(walk.begin(), walk.end());
         }
         SetWindowOrgEx(canvas.dc(), 0, 0, nullptr);
@@ -135,8 +136,8 @@ TEST(LineClip, EveryLineTakesTheColourOfItsPenAndMode)
     row(32);
     SetROP2(canvas.dc(), R2_COPYPEN);
     row(38);
-    const std::pair<int, COLORREF> drawn[] = {{2, RGB(255, 0, 0)},   {8, RGB(0, 0, 255)},    {14, RGB(255, 0, 0)},
-                                              {20, RGB(0, 128, 0)},  {26, RGB(128, 128, 0)}, {32, RGB(0, 0, 0)},
+    const std::pair<int, COLORREF> drawn[] = {{2, RGB(255, 0, 0)},  {8, RGB(0, 0, 255)},    {14, RGB(255, 0, 0)},
+                                              {20, RGB(0, 128, 0)}, {26, RGB(128, 128, 0)}, {32, RGB(0, 0, 0)},
                                               {38, RGB(255, 0, 0)}};
     std::map<COLORREF, ClipPixels> expected;
     for (const auto& [y, color] : drawn) {
@@ -157,8 +158,8 @@ TEST(LineClip, EveryLineTakesTheColourOfItsPenAndMode)
 TEST(LineClip, PensTakingTurnsDrawInTheirOwnColours)
 {
     MemoryCanvas canvas(kClipCanvas, kClipCanvas);
-    std::vector<COLORREF> colors{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 160, 0), RGB(200, 100, 50),
-                                 RGB(0, 200, 200), RGB(90, 0, 90)};
+    std::vector<COLORREF> colors{RGB(255, 0, 0),    RGB(0, 0, 255),   RGB(0, 160, 0),
+                                 RGB(200, 100, 50), RGB(0, 200, 200), RGB(90, 0, 90)};
     std::vector<HPEN> pens;
     for (COLORREF color : colors)
         pens.push_back(CreatePen(PS_SOLID, 1, color));
@@ -200,7 +201,8 @@ TEST(LineClip, AnXorLineDrawnTwiceLeavesThePicture)
     EXPECT_EQ(ClipInk(canvas.dc(), kClipCanvas, RGB(255, 0, 0)), ClipWalk({3, 5}, {44, 30}));
     MoveToEx(canvas.dc(), 3, 5, nullptr);
     LineTo(canvas.dc(), 44, 30);
-    EXPECT_EQ(ClipInk(canvas.dc(), kClipCanvas, RGB(255, 255, 255)).size(), static_cast<size_t>(kClipCanvas * kClipCanvas));
+    EXPECT_EQ(ClipInk(canvas.dc(), kClipCanvas, RGB(255, 255, 255)).size(),
+              static_cast<size_t>(kClipCanvas * kClipCanvas));
     SelectObject(canvas.dc(), old);
     DeleteObject(pen);
 }

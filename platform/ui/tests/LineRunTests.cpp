@@ -75,8 +75,8 @@ TEST(LineRuns, EveryDirectionLeavesOutTheEndPoint)
         const LineInk ink = LineInkOf(canvas.dc(), 40, kLine);
         EXPECT_EQ(ink.count, c.count);
         if (c.count > 0) {
-            EXPECT_TRUE(ink.box == c.box) << ink.box.left << "," << ink.box.top << " - " << ink.box.right << ","
-                                          << ink.box.bottom;
+            EXPECT_TRUE(ink.box == c.box)
+                << ink.box.left << "," << ink.box.top << " - " << ink.box.right << "," << ink.box.bottom;
         }
         SelectObject(canvas.dc(), old);
         DeleteObject(pen);
@@ -127,16 +127,16 @@ TEST(LineRuns, EverySlopeSetsTheWalkedPixels)
     constexpr POINT kCentre{32, 32};
     // End points around the centre: every octant, the diagonals, slopes just off an axis and
     // just off a diagonal, a step of one minor pixel over a long run, and a long steep run.
-    const POINT ends[] = {{60, 33}, {60, 40}, {59, 59}, {40, 60}, {33, 60}, {31, 60}, {25, 60},
-                          {5, 59},  {4, 45},  {4, 31},  {4, 20},  {5, 5},   {20, 4},  {31, 4},
-                          {33, 4},  {45, 4},  {59, 5},  {60, 20}, {60, 31}, {33, 34}, {34, 33},
-                          {35, 61}, {61, 35}, {47, 45}, {29, 3}};
+    const POINT ends[] = {{60, 33}, {60, 40}, {59, 59}, {40, 60}, {33, 60}, {31, 60}, {25, 60}, {5, 59}, {4, 45},
+                          {4, 31},  {4, 20},  {5, 5},   {20, 4},  {31, 4},  {33, 4},  {45, 4},  {59, 5}, {60, 20},
+                          {60, 31}, {33, 34}, {34, 33}, {35, 61}, {61, 35}, {47, 45}, {29, 3}};
     constexpr COLORREF kLine = RGB(0, 0, 200);
     for (const POINT& end : ends) {
         for (const bool reversed : {false, true}) {
             const POINT from = reversed ? end : kCentre;
             const POINT to = reversed ? kCentre : end;
-            SCOPED_TRACE(testing::Message() << "(" << from.x << "," << from.y << ") -> (" << to.x << "," << to.y << ")");
+            SCOPED_TRACE(testing::Message()
+                         << "(" << from.x << "," << from.y << ") -> (" << to.x << "," << to.y << ")");
             MemoryCanvas canvas(kSize, kSize);
             HPEN pen = CreatePen(PS_SOLID, 1, kLine);
             HGDIOBJ old = SelectObject(canvas.dc(), pen);

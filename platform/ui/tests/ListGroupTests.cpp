@@ -58,7 +58,8 @@ protected:
             }
             return false;
         };
-        ASSERT_TRUE(grouped.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 340, 280), &parent, 46));
+        ASSERT_TRUE(
+            grouped.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 340, 280), &parent, 46));
         Fill(grouped);
     }
 
@@ -112,7 +113,8 @@ protected:
     static void ClickAt(CListCtrl& list, CPoint client)
     {
         auto* table = static_cast<QTableWidget*>(WidgetOf(list.m_hWnd));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(client.x, client.y) - table->viewport()->pos());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(client.x, client.y) - table->viewport()->pos());
         Pump();
     }
 
@@ -285,7 +287,7 @@ TEST_F(ListGroups, GroupRecordsReadBack)
     };
     LVGROUP first = Group(10, "First", "Hide");
     const std::vector<Case> cases = {
-        {"first group", -1, 10, 0}, {"same id again", -1, 10, -1}, {"in front", 0, 30, 0},
+        {"first group", -1, 10, 0}, {"same id again", -1, 10, -1},    {"in front", 0, 30, 0},
         {"past the end", 7, 40, 2}, {"no id", -1, I_GROUPIDNONE, -1},
     };
     for (const Case& c : cases) {
@@ -396,7 +398,8 @@ TEST_F(ListGroups, HeaderBandDrawsItsTextRuleAndLink)
 TEST_F(ListGroups, WithoutTheGroupViewTheListDrawsAsPlain)
 {
     CListCtrl plain;
-    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 340, 280), &parent, 47));
+    ASSERT_TRUE(
+        plain.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 340, 280), &parent, 47));
     Fill(plain, false);
     plain.ShowWindow(SW_HIDE);
     const auto same = [&] {

@@ -70,7 +70,8 @@ protected:
         ASSERT_TRUE(small.Create(kSmallStrip, 16, 0, kMask));
         ASSERT_TRUE(states.Create(kStateStrip, 16, 0, kMask));
         ASSERT_TRUE(parent.CreateTopLevel("list images", CRect(0, 0, 320, 200), WS_POPUP | WS_VISIBLE));
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, CRect(0, 0, 300, 180), &parent, 45));
+        ASSERT_TRUE(
+            list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, CRect(0, 0, 300, 180), &parent, 45));
         list.InsertColumn(0, "Name", LVCFMT_LEFT, 140);
         list.InsertColumn(1, "Value", LVCFMT_LEFT, 100);
     }
@@ -98,7 +99,7 @@ TEST_F(ListImages, ItemsShowTheSmallPictureTheyName)
         COLORREF shown;  // kWhite: no picture
     };
     const std::vector<Row> rows = {
-        {LVIF_TEXT, 0, 0, kRed},                           // no LVIF_IMAGE: picture 0, as on Windows
+        {LVIF_TEXT, 0, 0, kRed},  // no LVIF_IMAGE: picture 0, as on Windows
         {LVIF_TEXT | LVIF_IMAGE, 1, 1, kBlue},
         {LVIF_TEXT | LVIF_IMAGE, I_IMAGENONE, I_IMAGENONE, kWhite},
     };
@@ -217,22 +218,24 @@ TEST(ImageListDraw, BlendsWithTheHighlightAndDrawsTheOverlay)
     RegisterSmallStrip();
     CImageList images;
     ASSERT_TRUE(images.Create(kSmallStrip, 16, 0, kMask));
-    EXPECT_FALSE(images.SetOverlayImage(3, 1));   // no picture 3
-    EXPECT_FALSE(images.SetOverlayImage(2, 0));   // overlays are 1..15
+    EXPECT_FALSE(images.SetOverlayImage(3, 1));  // no picture 3
+    EXPECT_FALSE(images.SetOverlayImage(2, 0));  // overlays are 1..15
     EXPECT_FALSE(images.SetOverlayImage(2, 16));
     EXPECT_TRUE(images.SetOverlayImage(2, 1));
 
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     const auto half = [](int own, int other) { return (own * 128 + other * 128) / 256; };
-    const COLORREF blended = RGB(half(255, GetRValue(highlight)), half(0, GetGValue(highlight)), half(0, GetBValue(highlight)));
+    const COLORREF blended =
+        RGB(half(255, GetRValue(highlight)), half(0, GetGValue(highlight)), half(0, GetBValue(highlight)));
     struct DrawCase {
         UINT style;
         COLORREF centre;  // (8, 8): the red square
         COLORREF corner;  // (1, 1): see-through, or the overlay mark
     };
-    for (const DrawCase& c : {DrawCase{ILD_TRANSPARENT, kRed, kWhite}, DrawCase{ILD_TRANSPARENT | ILD_BLEND50, blended, kWhite},
-                              DrawCase{ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), kRed, kGreen},
-                              DrawCase{ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2), kRed, kWhite}}) {  // overlay 2 unset
+    for (const DrawCase& c :
+         {DrawCase{ILD_TRANSPARENT, kRed, kWhite}, DrawCase{ILD_TRANSPARENT | ILD_BLEND50, blended, kWhite},
+          DrawCase{ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), kRed, kGreen},
+          DrawCase{ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2), kRed, kWhite}}) {  // overlay 2 unset
         SCOPED_TRACE(c.style);
         MemoryCanvas canvas(16, 16);
         CDC* dc = CDC::FromHandle(canvas.dc());

@@ -199,4 +199,3 @@ TEST(MenuPictures, SelectedEntryAndOwnerDrawnSeparator)
 }
 
 }  // namespace
-

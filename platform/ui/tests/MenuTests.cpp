@@ -56,10 +56,8 @@ TEST(MenuTest, EntriesAnswerTheirIdentifiersTextsAndStates)
         const char* text;
         UINT state;
     } rows[] = {
-        {0, kOpen, "&Open", MF_STRING},
-        {1, kSave, "&Save", MF_GRAYED},
-        {2, 0, "", MF_SEPARATOR},
-        {3, 0xFFFFFFFFu, "&View", MF_POPUP | (2u << 8)},
+        {0, kOpen, "&Open", MF_STRING}, {1, kSave, "&Save", MF_GRAYED},
+        {2, 0, "", MF_SEPARATOR},       {3, 0xFFFFFFFFu, "&View", MF_POPUP | (2u << 8)},
         {4, kQuit, "&Quit", MF_STRING},
     };
     for (const auto& row : rows) {
@@ -147,12 +145,13 @@ TEST(MenuTest, DestroyingAMenuDestroysItsSubmenus)
 TEST(MenuTest, LoadMenuBuildsTheRegisteredResource)
 {
     using platform::MenuTemplateItem;
-    platform::RegisterMenuResource(
-        7001, {MenuTemplateItem{MF_POPUP, 0, "&File",
-                                {{MF_STRING, kOpen, "&Open", {}},
-                                 {MF_SEPARATOR, 0, "", {}},
-                                 {MF_STRING | MF_GRAYED, kQuit, "&Quit", {}}}},
-               MenuTemplateItem{MF_STRING | MF_CHECKED, kZoomIn, "&Zoom", {}}});
+    platform::RegisterMenuResource(7001, {MenuTemplateItem{MF_POPUP,
+                                                           0,
+                                                           "&File",
+                                                           {{MF_STRING, kOpen, "&Open", {}},
+                                                            {MF_SEPARATOR, 0, "", {}},
+                                                            {MF_STRING | MF_GRAYED, kQuit, "&Quit", {}}}},
+                                          MenuTemplateItem{MF_STRING | MF_CHECKED, kZoomIn, "&Zoom", {}}});
     CMenu bar;
     ASSERT_TRUE(bar.LoadMenu(7001));
     ASSERT_EQ(bar.GetMenuItemCount(), 2u);

@@ -23,10 +23,10 @@ public:
 
     BOOL Create(bool withDoubleClicks)
     {
-        const LPCTSTR windowClass =
-            AfxRegisterWndClass((withDoubleClicks ? CS_DBLCLKS : 0) | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-        const BOOL created = CreateEx(0, windowClass, "Middle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr,
-                                      nullptr);
+        const LPCTSTR windowClass = AfxRegisterWndClass((withDoubleClicks ? CS_DBLCLKS : 0) | CS_HREDRAW | CS_VREDRAW,
+                                                        ::LoadCursor(nullptr, IDC_ARROW));
+        const BOOL created =
+            CreateEx(0, windowClass, "Middle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr);
         Pump();
         return created;
     }

@@ -43,7 +43,10 @@ const FrameCase kFrames[] = {
 
 class NonClientPaint : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(parent.CreateTopLevel("frames", CRect(0, 0, 400, 300), WS_POPUP | WS_VISIBLE)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.CreateTopLevel("frames", CRect(0, 0, 400, 300), WS_POPUP | WS_VISIBLE));
+    }
     void TearDown() override
     {
         if (parent.m_hWnd)
@@ -54,7 +57,8 @@ protected:
     // Where the first message of the kind lies in what the window saw; -1 when it saw none.
     static long FirstOf(const RecordingWnd& wnd, UINT message)
     {
-        const auto at = std::find_if(wnd.seen.begin(), wnd.seen.end(), [&](const Seen& s) { return s.message == message; });
+        const auto at =
+            std::find_if(wnd.seen.begin(), wnd.seen.end(), [&](const Seen& s) { return s.message == message; });
         return at == wnd.seen.end() ? -1 : static_cast<long>(at - wnd.seen.begin());
     }
 
@@ -125,7 +129,8 @@ TEST_F(NonClientPaint, AWindowThatKeepsNcPaintToItselfHasNoFrame)
             result = 0;
             return message == WM_NCPAINT;
         };
-        ASSERT_TRUE(child.CreateChild(&parent, CRect(10, 10, 70, 50), 6, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
+        ASSERT_TRUE(
+            child.CreateChild(&parent, CRect(10, 10, 70, 50), 6, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
         ASSERT_TRUE(PumpUntil([&] { return child.Count(WM_PAINT) > 0; }));
         const platform::ImageData picture = Picture(child.m_hWnd);
         EXPECT_GT(child.Count(WM_NCPAINT), 0u);
@@ -207,7 +212,8 @@ protected:
         framed.Clear();
         inner.Clear();
         framed.fill = kClientFill;
-        ASSERT_TRUE(framed.CreateChild(&parent, CRect(10, 10, 70, 50), 20, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
+        ASSERT_TRUE(
+            framed.CreateChild(&parent, CRect(10, 10, 70, 50), 20, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
         CRect client;
         framed.GetClientRect(&client);
         client.InflateRect(2, 2);

@@ -148,9 +148,9 @@ TEST_F(OwnerDrawButton, KeysStateMessagesAndTheDisabledState)
 TEST_F(OwnerDrawButton, AButtonSubclassedByItsClassIsDrawnByItWhenTheParentDoesNot)
 {
     parentDraws = false;
-    const HWND made = ::CreateWindowEx(0, WC_BUTTON, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 30,
-                                       parent.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)),
-                                       nullptr, nullptr);
+    const HWND made =
+        ::CreateWindowEx(0, WC_BUTTON, "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10, 10, 60, 30, parent.m_hWnd,
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)), nullptr, nullptr);
     ASSERT_NE(made, nullptr);
     CClassDrawnButton button;
     ASSERT_TRUE(button.SubclassDlgItem(kButtonId, &parent));

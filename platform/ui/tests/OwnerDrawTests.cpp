@@ -39,7 +39,8 @@ protected:
     // A list of three rows (item data 100 + row) over two columns, no header.
     void FillList(CListCtrl& list, DWORD style)
     {
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | style, CRect(0, 0, 300, 200), &parent, 41));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | style, CRect(0, 0, 300, 200),
+                                &parent, 41));
         list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
         list.InsertColumn(1, "Value", LVCFMT_RIGHT, 100);
         for (int row = 0; row < 3; ++row) {

@@ -52,7 +52,8 @@ protected:
     static size_t Pages(const std::string& document)
     {
         size_t count = 0;
-        for (size_t at = document.find("/Type /Page\n"); at != std::string::npos; at = document.find("/Type /Page\n", at + 1))
+        for (size_t at = document.find("/Type /Page\n"); at != std::string::npos;
+             at = document.find("/Type /Page\n", at + 1))
             ++count;
         return count;
     }

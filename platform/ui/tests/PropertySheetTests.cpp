@@ -218,9 +218,9 @@ TEST_F(PropertySheets, TheButtonsFollowThePageShownAndADisabledOneDoesNothing)
     });
     EXPECT_EQ(wizard.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(caption, "Wizard page") << "an empty title shows the page's caption";
-    EXPECT_EQ(wizard.log, (std::vector<std::string>{"a set", "a next", "a kill", "b set", "b next", "b kill", "c set",
-                                                    "c back", "c kill", "b set", "b next", "b kill", "c set",
-                                                    "c finish"}));
+    EXPECT_EQ(wizard.log,
+              (std::vector<std::string>{"a set", "a next", "a kill", "b set", "b next", "b kill", "c set", "c back",
+                                        "c kill", "b set", "b next", "b kill", "c set", "c finish"}));
     EXPECT_EQ(wizard.a.GetSafeHwnd(), nullptr) << "the page windows went with the sheet";
 }
 
@@ -304,7 +304,9 @@ TEST_F(PropertySheets, AnOkAnswerWalksToFinishOrEndsCancelledWhereNextDoesNotWor
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"every page as it stands", false, ID_WIZFINISH,
+        {"every page as it stands",
+         false,
+         ID_WIZFINISH,
          {"a set", "a next", "a kill", "b set", "b next", "b kill", "c set", "c finish"}},
         {"page b cannot go on", true, IDCANCEL, {"a set", "a next", "a kill", "b set"}},
     };
@@ -351,7 +353,6 @@ TEST_F(PropertySheets, InTheRealLoopEnterPressesNextThenFinishAndEscapeCancels)
         EXPECT_EQ(shown, c.pagesShown);
     }
 }
-
 
 // A page outside a sheet: a hidden child of the program's window whatever its template says,
 // titled by the template's caption; a second Create and an unknown template fail. The tab

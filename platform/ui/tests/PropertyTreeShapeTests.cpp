@@ -56,14 +56,16 @@ public:
 
     BOOL Create(const RECT& rect, CWnd* parent)
     {
-        return CWnd::CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)),
-                              "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, rect, parent, 100);
+        return CWnd::CreateEx(
+            0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "",
+            WS_CHILD | WS_VISIBLE | WS_VSCROLL, rect, parent, 100);
     }
     void UpdateScrollbar()
     {
         CRect client;
         GetClientRect(&client);
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, kRows * kRowHeight, static_cast<UINT>(client.Height() + 1), 0, 0};
+        SCROLLINFO info{
+            sizeof info, SIF_RANGE | SIF_PAGE, 0, kRows * kRowHeight, static_cast<UINT>(client.Height() + 1), 0, 0};
         SetScrollInfo(SB_VERT, &info);
     }
     void EnsureVisible(int row)
@@ -108,7 +110,8 @@ protected:
         for (int row = 0; row < kRows; ++row) {
             const int y = row * kRowHeight - offset;
             CRect label(20, y, column, y + kRowHeight);
-            memory.FillSolidRect(0, y, client.Width(), kRowHeight, row == focus ? RGB(255, 204, 133) : RGB(255, 255, 255));
+            memory.FillSolidRect(0, y, client.Width(), kRowHeight,
+                                 row == focus ? RGB(255, 204, 133) : RGB(255, 255, 255));
             memory.SelectObject(row % 2 ? &fonts->bold : &fonts->normal);
             memory.DrawText(row % 2 ? "Group" : "Value", -1, &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             CRect box(4, y + 4, 18, y + 18);
@@ -195,10 +198,17 @@ protected:
         GetClientRect(&client);
         int next = offset;
         switch (code) {
-        case SB_LINEDOWN: next += kRowHeight; break;
-        case SB_LINEUP: next -= kRowHeight; break;
-        case SB_THUMBTRACK: next = static_cast<int>(pos); break;
-        default: return;
+        case SB_LINEDOWN:
+            next += kRowHeight;
+            break;
+        case SB_LINEUP:
+            next -= kRowHeight;
+            break;
+        case SB_THUMBTRACK:
+            next = static_cast<int>(pos);
+            break;
+        default:
+            return;
         }
         SetScrollPos(SB_VERT, next);
         offset = GetScrollPos(SB_VERT);
@@ -258,7 +268,8 @@ protected:
         CRect client(0, 0, create->cx, create->cy);
         if (!list.Create(CRect(0, 0, client.right, client.bottom - 40), this))
             return -1;
-        if (!info.Create("", WS_CHILD | WS_VISIBLE, CRect(0, client.bottom - 40, client.right, client.bottom), this, 0xFFFF))
+        if (!info.Create("", WS_CHILD | WS_VISIBLE, CRect(0, client.bottom - 40, client.right, client.bottom), this,
+                         0xFFFF))
             return -1;
         return 0;
     }

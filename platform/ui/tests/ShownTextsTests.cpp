@@ -47,7 +47,8 @@ protected:
         };
         ASSERT_TRUE(window.CreateTopLevel("Messwerte", CRect(0, 0, 400, 300)));
         ASSERT_TRUE(caption.Create("&Name:", WS_CHILD | WS_VISIBLE, CRect(200, 10, 300, 30), &window, 11));
-        ASSERT_TRUE(button.Create("&Übernehmen", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 300, 65), &window, 12));
+        ASSERT_TRUE(
+            button.Create("&Übernehmen", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 300, 65), &window, 12));
         ASSERT_TRUE(name.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(200, 70, 300, 92), &window, 13));
         ASSERT_TRUE(
             password.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_PASSWORD, CRect(200, 100, 300, 122), &window, 14));
@@ -84,8 +85,8 @@ TEST_F(ShownTexts, EachTextOnScreenIsWrittenOnceAsTheOperatorSeesIt)
         ShowAll();
     }
     const std::map<std::string, int> lines = ShownLines(m_file);
-    for (const char* shown : {"Drehzahl in 1/min", "zweite Zeile", "Wert\\t3,5 µm", "Messwerte", "Name:",
-                              "Übernehmen", "Spindel 1", "Eintrag 1", "Eintrag 2"}) {
+    for (const char* shown : {"Drehzahl in 1/min", "zweite Zeile", "Wert\\t3,5 µm", "Messwerte", "Name:", "Übernehmen",
+                              "Spindel 1", "Eintrag 1", "Eintrag 2"}) {
         const auto found = lines.find(shown);
         EXPECT_TRUE(found != lines.end() && found->second == 1) << shown;
     }

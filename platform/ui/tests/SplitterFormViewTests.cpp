@@ -77,7 +77,8 @@ TEST(SplitterFormView, PanesTakeTheirIdealSizesAndTheFormItsTemplate)
 
     auto* frame = new SplitTestFrame;
     CCreateContext context;
-    ASSERT_TRUE(frame->Create(nullptr, "split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context));
+    ASSERT_TRUE(
+        frame->Create(nullptr, "split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context));
     CRect client;
     frame->GetClientRect(&client);
     frame->RecalcLayout();

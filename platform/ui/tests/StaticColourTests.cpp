@@ -40,9 +40,9 @@ bool HoldsColour(const platform::ImageData& picture, const CRect& area, COLORREF
 struct ParentAnswer {
     const char* name;
     std::function<HBRUSH(HDC hdc)> answer;  // empty: left to the default handling
-    COLORREF ground;       // in the area without text
-    COLORREF otherGround;  // also there (a pattern's second colour; else ground)
-    COLORREF cells;        // in the first line's band; CLR_INVALID: none (the context's is green)
+    COLORREF ground;                        // in the area without text
+    COLORREF otherGround;                   // also there (a pattern's second colour; else ground)
+    COLORREF cells;                         // in the first line's band; CLR_INVALID: none (the context's is green)
 };
 
 class StaticColours : public ::testing::Test {
@@ -173,7 +173,8 @@ TEST_F(StaticColours, AStaticFillsWithTheBrushItsParentGivesAndDrawsItsTextAsThe
                 << "the cells end with the text";
         }
     }
-    EXPECT_TRUE(HoldsColour(picture, CRect(places[1].left, places[1].top, places[1].left + 30, places[1].top + 14), kCellYellow))
+    EXPECT_TRUE(HoldsColour(picture, CRect(places[1].left, places[1].top, places[1].left + 30, places[1].top + 14),
+                            kCellYellow))
         << "the context's text colour";
     page.DestroyWindow();
 }

@@ -79,8 +79,8 @@ public:
     bool Own(const char* name) { return sd_bus_request_name(m_bus, name, 0) >= 0; }
     bool Send(bool start)
     {
-        return sd_bus_emit_signal(m_bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                  "PrepareForSleep", "b", start ? 1 : 0) >= 0 &&
+        return sd_bus_emit_signal(m_bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                  "b", start ? 1 : 0) >= 0 &&
                sd_bus_flush(m_bus) >= 0;
     }
 

@@ -66,7 +66,7 @@ TEST(TabImages, TabsShowThePicturesTheyName)
     EXPECT_TRUE(bar->tabIcon(2).isNull());
     const QImage first = bar->tabIcon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(first.pixel(8, 8) & 0xFFFFFFu, 0x0000FFu);  // blue: picture 1
-    EXPECT_EQ(qAlpha(first.pixel(1, 1)), 0);               // the mask colour is see-through
+    EXPECT_EQ(qAlpha(first.pixel(1, 1)), 0);              // the mask colour is see-through
     const QImage second = bar->tabIcon(1).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(second.pixel(8, 8) & 0xFFFFFFu, 0xFF0000u);
 

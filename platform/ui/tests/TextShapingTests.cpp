@@ -75,8 +75,8 @@ TEST(GdiText, UnderlinedFontShowsTheSameGlyphsAtEveryRepaint)
 {
     const std::vector<LOGFONT> fonts = {ShapeFont("MS Shell Dlg", -11, FW_NORMAL), ShapeFont("Arial", -13, FW_BOLD),
                                         ShapeFont("Arial", 28, FW_NORMAL), ShapeFont("Courier New", -12, FW_NORMAL)};
-    const std::vector<std::string> texts = {"Hello world", "1/min  µm/s  25 °", "Unwucht Ä ö ü ß",
-                                            "office flow ffi", "Set 12: 3450.75", "→ ✓ ±"};
+    const std::vector<std::string> texts = {"Hello world",     "1/min  µm/s  25 °", "Unwucht Ä ö ü ß",
+                                            "office flow ffi", "Set 12: 3450.75",   "→ ✓ ±"};
     for (const LOGFONT& log : fonts) {
         LOGFONT underlined = log;
         underlined.lfUnderline = TRUE;

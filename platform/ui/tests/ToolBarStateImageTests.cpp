@@ -20,7 +20,7 @@ using namespace uitest;
 
 namespace {
 
-constexpr UINT kStateNormal = 39111;    // three 16 x 16 pictures each
+constexpr UINT kStateNormal = 39111;  // three 16 x 16 pictures each
 constexpr UINT kStateHot = 39112;
 constexpr UINT kStateDisabled = 39113;
 constexpr UINT kStateFirst = 601;
@@ -141,9 +141,9 @@ TEST(DrawStateText, PrefixPlainAndDisabledTexts)
     struct Row {
         const char* text;
         UINT flags;
-        bool ink;       // drawn in the text colour
-        bool embossed;  // drawn in the shadow colour with the highlight one pixel right and down
-        bool ampersand; // the "&" itself drawn: plain text is wider than the prefixed one
+        bool ink;        // drawn in the text colour
+        bool embossed;   // drawn in the shadow colour with the highlight one pixel right and down
+        bool ampersand;  // the "&" itself drawn: plain text is wider than the prefixed one
     };
     const Row rows[] = {
         {"&Open", DST_PREFIXTEXT, true, false, false},

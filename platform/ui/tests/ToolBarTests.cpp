@@ -22,12 +22,12 @@ using namespace uitest;
 
 namespace {
 
-constexpr UINT kToolStrip = 39101;   // bitmap resource: three 16 x 16 pictures
-constexpr UINT kIcon = 39102;        // icon resource
+constexpr UINT kToolStrip = 39101;       // bitmap resource: three 16 x 16 pictures
+constexpr UINT kIcon = 39102;            // icon resource
 constexpr UINT kSeeThroughIcon = 39103;  // the same picture, its white see-through
-constexpr UINT kFirst = 501;         // commands 501 to 503 are check buttons, 504 a plain one
-constexpr int kWidth = 60;           // pixels per button
-constexpr int kHeight = 37;          // pixels
+constexpr UINT kFirst = 501;             // commands 501 to 503 are check buttons, 504 a plain one
+constexpr int kWidth = 60;               // pixels per button
+constexpr int kHeight = 37;              // pixels
 
 COLORREF Face()
 {
@@ -219,9 +219,9 @@ TEST(DrawStateTest, AnIconIsDrawnAtTheAskedSizeAsItIsOrEmbossed)
     const struct {
         HICON icon;
         UINT flags;
-        COLORREF inside;   // at (16, 16), inside the square drawn 32 x 32
-        COLORREF corner;   // at (2, 2), white in the icon
-        COLORREF below;    // at (24, 24), one pixel below and right of the square's last pixel
+        COLORREF inside;  // at (16, 16), inside the square drawn 32 x 32
+        COLORREF corner;  // at (2, 2), white in the icon
+        COLORREF below;   // at (24, 24), one pixel below and right of the square's last pixel
     } rows[] = {
         {handle, DSS_NORMAL, kBlack, kWhite, kWhite},
         {handle, DSS_DISABLED, ::GetSysColor(COLOR_3DSHADOW), back, ::GetSysColor(COLOR_3DHILIGHT)},
@@ -237,8 +237,8 @@ TEST(DrawStateTest, AnIconIsDrawnAtTheAskedSizeAsItIsOrEmbossed)
         RECT all{0, 0, 40, 40};
         FillRect(dc, &all, brush);
         DeleteObject(brush);
-        EXPECT_TRUE(DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(row.icon), 0, 0, 0, 32, 32,
-                              DST_ICON | row.flags));
+        EXPECT_TRUE(
+            DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(row.icon), 0, 0, 0, 32, 32, DST_ICON | row.flags));
         SelectObject(dc, old);
         platform::ImageData pixels;
         ASSERT_TRUE(platform::ReadBitmapPixels(bitmap, pixels));

@@ -78,8 +78,9 @@ protected:
         RegisterTreeStateStrip();
         ASSERT_TRUE(states.Create(kTreeStateStrip, 16, 0, RGB(255, 255, 255)));
         ASSERT_TRUE(parent.CreateTopLevel("tree states", CRect(0, 0, 320, 240), WS_POPUP | WS_VISIBLE));
-        ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES,
-                                CRect(0, 0, 300, 220), &parent, 61));
+        ASSERT_TRUE(
+            tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES,
+                        CRect(0, 0, 300, 220), &parent, 61));
         tree.SetBkColor(kTreeMagenta);
         Pump();
     }
@@ -119,8 +120,8 @@ TEST_F(TreeStateImages, ACheckBoxTreeKeepsFourIndexesInQtsCheckBoxes)
         Qt::CheckState shown;
         bool userCheckable;
     };
-    for (const Case& c : {Case{2, Qt::Checked, true}, Case{3, Qt::PartiallyChecked, true}, Case{4, Qt::Unchecked, false},
-                          Case{1, Qt::Unchecked, true}}) {
+    for (const Case& c : {Case{2, Qt::Checked, true}, Case{3, Qt::PartiallyChecked, true},
+                          Case{4, Qt::Unchecked, false}, Case{1, Qt::Unchecked, true}}) {
         SCOPED_TRACE(c.index);
         ASSERT_TRUE(tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(c.index), TVIS_STATEIMAGEMASK));
         EXPECT_EQ(IndexOf(item), c.index);

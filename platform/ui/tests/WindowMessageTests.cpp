@@ -49,8 +49,8 @@ TEST_F(TopLevel, CreationSendsCreateThenSizeWithTheClientArea)
 {
     std::vector<UINT> order;
     for (const Seen& one : window.seen) {
-        if (one.message == WM_NCCREATE || one.message == WM_CREATE || one.message == WM_SIZE || one.message == WM_MOVE ||
-            one.message == WM_SHOWWINDOW)
+        if (one.message == WM_NCCREATE || one.message == WM_CREATE || one.message == WM_SIZE ||
+            one.message == WM_MOVE || one.message == WM_SHOWWINDOW)
             order.push_back(one.message);
     }
     ASSERT_GE(order.size(), 4u);
@@ -115,7 +115,8 @@ TEST(DoubleClicks, BecomeDblClkOnlyForClassesThatAskForThem)
     for (const bool withDoubleClicks : {true, false}) {
         SCOPED_TRACE(withDoubleClicks ? "CS_DBLCLKS" : "no CS_DBLCLKS");
         RecordingWnd window;
-        ASSERT_TRUE(window.CreateTopLevel("Double", CRect(0, 0, 200, 100), WS_OVERLAPPEDWINDOW | WS_VISIBLE, withDoubleClicks));
+        ASSERT_TRUE(
+            window.CreateTopLevel("Double", CRect(0, 0, 200, 100), WS_OVERLAPPEDWINDOW | WS_VISIBLE, withDoubleClicks));
         window.Clear();
         Click(window.m_hWnd, POINT{5, 6});
         DoubleClick(window.m_hWnd, POINT{5, 6});  // the second press of a double click
@@ -148,12 +149,18 @@ TEST_F(TopLevel, KeysBecomeVirtualKeyCodesAndCharacters)
     };
     const KeyCase cases[] = {
         {Qt::Key_A, Qt::NoModifier, 'A', 'a'},
-        {Qt::Key_5, Qt::NoModifier, '5', '5'},      {Qt::Key_Up, Qt::NoModifier, VK_UP, 0},
-        {Qt::Key_Down, Qt::NoModifier, VK_DOWN, 0}, {Qt::Key_Home, Qt::NoModifier, VK_HOME, 0},
-        {Qt::Key_End, Qt::NoModifier, VK_END, 0},   {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR, 0},
-        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT, 0}, {Qt::Key_Return, Qt::NoModifier, VK_RETURN, '\r'},
-        {Qt::Key_Space, Qt::NoModifier, VK_SPACE, ' '}, {Qt::Key_F5, Qt::NoModifier, VK_F5, 0},
-        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, 0x1B}, {Qt::Key_Delete, Qt::NoModifier, VK_DELETE, 0},
+        {Qt::Key_5, Qt::NoModifier, '5', '5'},
+        {Qt::Key_Up, Qt::NoModifier, VK_UP, 0},
+        {Qt::Key_Down, Qt::NoModifier, VK_DOWN, 0},
+        {Qt::Key_Home, Qt::NoModifier, VK_HOME, 0},
+        {Qt::Key_End, Qt::NoModifier, VK_END, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT, 0},
+        {Qt::Key_Return, Qt::NoModifier, VK_RETURN, '\r'},
+        {Qt::Key_Space, Qt::NoModifier, VK_SPACE, ' '},
+        {Qt::Key_F5, Qt::NoModifier, VK_F5, 0},
+        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, 0x1B},
+        {Qt::Key_Delete, Qt::NoModifier, VK_DELETE, 0},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.vk);
@@ -164,8 +171,8 @@ TEST_F(TopLevel, KeysBecomeVirtualKeyCodesAndCharacters)
         const std::vector<Seen> chars = window.Of(WM_CHAR);
         ASSERT_FALSE(downs.empty());
         EXPECT_EQ(downs.back().wParam, c.vk);
-        EXPECT_EQ(LOWORD(downs.back().lParam), 1);          // repeat count
-        EXPECT_EQ(downs.back().lParam & (1L << 31), 0);     // transition: pressed
+        EXPECT_EQ(LOWORD(downs.back().lParam), 1);       // repeat count
+        EXPECT_EQ(downs.back().lParam & (1L << 31), 0);  // transition: pressed
         ASSERT_FALSE(ups.empty());
         EXPECT_EQ(ups.front().wParam, c.vk);
         EXPECT_NE(static_cast<DWORD>(ups.front().lParam) & (1u << 31), 0u);  // transition: released
@@ -246,7 +253,8 @@ TEST_F(TopLevel, BordersAndClientEdgesTakeTheirWidthFromTheClientArea)
     for (const BorderCase& c : {BorderCase{0, 0, 0}, BorderCase{WS_BORDER, 0, 1}, BorderCase{0, WS_EX_CLIENTEDGE, 2},
                                 BorderCase{WS_BORDER, WS_EX_CLIENTEDGE, 3}}) {
         RecordingWnd child;
-        ASSERT_TRUE(child.CreateChild(&window, CRect(0, 0, 100, 50), 3, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
+        ASSERT_TRUE(
+            child.CreateChild(&window, CRect(0, 0, 100, 50), 3, WS_CHILD | WS_VISIBLE | c.style, true, c.exStyle));
         CRect client;
         child.GetClientRect(&client);
         EXPECT_EQ(client.Width(), 100 - 2 * c.border);
@@ -377,8 +385,8 @@ TEST_F(TopLevel, TallWindowScrollBarLooksAsQtDrawsIt)
         int minimum, maximum, page, pos;
         bool enabled;
     };
-    const Case cases[] = {{0, 1000, 190, 0, true}, {0, 1000, 190, 420, true}, {0, 1000, 190, 900, true},
-                          {0, 300, 190, 50, false}};
+    const Case cases[] = {
+        {0, 1000, 190, 0, true}, {0, 1000, 190, 420, true}, {0, 1000, 190, 900, true}, {0, 300, 190, 50, false}};
     RecordingWnd lists[2];
     for (int pass = 0; pass < 2; ++pass) {
         RecordingWnd& list = lists[pass];
@@ -386,8 +394,8 @@ TEST_F(TopLevel, TallWindowScrollBarLooksAsQtDrawsIt)
                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL));
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(pass) + ": " + std::to_string(c.pos));
-            SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.minimum, c.maximum,
-                            static_cast<UINT>(c.page), c.pos, 0};
+            SCROLLINFO info{
+                sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.minimum, c.maximum, static_cast<UINT>(c.page), c.pos, 0};
             list.SetScrollInfo(SB_VERT, &info);
             list.EnableScrollBar(SB_VERT, c.enabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
             Pump();
@@ -516,7 +524,10 @@ protected:
         CWnd::OnKeyDown(key, repeat, flags);
     }
     afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS; }
-    afx_msg LRESULT OnCustom(WPARAM wParam, LPARAM lParam) { return static_cast<LRESULT>(wParam + static_cast<WPARAM>(lParam)); }
+    afx_msg LRESULT OnCustom(WPARAM wParam, LPARAM lParam)
+    {
+        return static_cast<LRESULT>(wParam + static_cast<WPARAM>(lParam));
+    }
     afx_msg void OnButton() { calls.push_back("button 7"); }
     afx_msg void OnRange(UINT id) { calls.push_back("range " + std::to_string(id)); }
     afx_msg void OnItemNotify(NMHDR* header, LRESULT* result)
@@ -759,12 +770,12 @@ TEST_F(TopLevel, ControlAnswersItsReflectedControlColour)
     CScrollBar plain;
     ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 20, 100, 34), &window, 10));
     HDC dc = ::GetDC(window.m_hWnd);
-    const LRESULT own = window.SendMessage(WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
-                                           reinterpret_cast<LPARAM>(bar.m_hWnd));
+    const LRESULT own =
+        window.SendMessage(WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(bar.m_hWnd));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(own), static_cast<HBRUSH>(bar.brush));
     EXPECT_EQ(bar.lastKind, static_cast<UINT>(CTLCOLOR_SCROLLBAR));
-    const LRESULT other = window.SendMessage(WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
-                                             reinterpret_cast<LPARAM>(plain.m_hWnd));
+    const LRESULT other =
+        window.SendMessage(WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(plain.m_hWnd));
     EXPECT_NE(reinterpret_cast<HBRUSH>(other), static_cast<HBRUSH>(bar.brush));
     ::ReleaseDC(window.m_hWnd, dc);
 }

@@ -37,11 +37,10 @@ TEST(CursorClip, MouseMessagesStayInsideTheRectangle)
         POINT client;  // where the window is told the mouse is
     };
     const Row rows[] = {
-        {{100, 50}, {100, 50}},   // inside: unchanged
-        {{10, 50}, {50, 50}},     // left of it
-        {{200, 50}, {149, 50}},   // right edge excluded
-        {{100, 5}, {100, 20}},
-        {{100, 150}, {100, 79}},  // bottom edge excluded
+        {{100, 50}, {100, 50}},                           // inside: unchanged
+        {{10, 50}, {50, 50}},                             // left of it
+        {{200, 50}, {149, 50}},                           // right edge excluded
+        {{100, 5}, {100, 20}},  {{100, 150}, {100, 79}},  // bottom edge excluded
         {{0, 0}, {50, 20}},
     };
     for (const Row& row : rows) {
@@ -93,15 +92,13 @@ TEST(SizingEdge, ClaimedPointsComeAsNonClientMessages)
     struct Row {
         POINT at;
         bool press;
-        UINT cursorHit;   // the hit code WM_SETCURSOR carries
-        UINT delivered;   // the mouse message the bar gets
+        UINT cursorHit;  // the hit code WM_SETCURSOR carries
+        UINT delivered;  // the mouse message the bar gets
     };
     const Row rows[] = {
-        {{97, 40}, false, HTSIZE, WM_NCMOUSEMOVE},
-        {{97, 40}, true, HTSIZE, WM_NCLBUTTONDOWN},
+        {{97, 40}, false, HTSIZE, WM_NCMOUSEMOVE}, {{97, 40}, true, HTSIZE, WM_NCLBUTTONDOWN},
         {{94, 40}, false, HTSIZE, WM_NCMOUSEMOVE},  // the strip's first pixel
-        {{93, 40}, false, HTCLIENT, WM_MOUSEMOVE},
-        {{92, 40}, true, HTCLIENT, WM_LBUTTONDOWN},
+        {{93, 40}, false, HTCLIENT, WM_MOUSEMOVE}, {{92, 40}, true, HTCLIENT, WM_LBUTTONDOWN},
         {{99, 0}, true, HTSIZE, WM_NCLBUTTONDOWN},
     };
     for (const Row& row : rows) {

@@ -33,7 +33,6 @@ extern char** environ;
 
 namespace {
 
-
 // A connected client socket, or -1.
 int ConnectTo(int port)
 {
@@ -60,10 +59,7 @@ bool Accepts(int port)
 
 class FalconService : public ::testing::Test {
 protected:
-    FalconService()
-        : m_events(m_installation.Root() + "/events"), m_eventDir("KV_EVENTLOG_DIR", m_events.c_str())
-    {
-    }
+    FalconService() : m_events(m_installation.Root() + "/events"), m_eventDir("KV_EVENTLOG_DIR", m_events.c_str()) {}
 
     void Configure(const std::string& links)
     {
@@ -188,8 +184,10 @@ TEST_F(FalconServiceProgram, APortInUseFailsTheStartWithItsEvents)
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_NE(*exitCode, 0);
     const std::string events = EventLogText();
-    const size_t listen = events.find("Error\t0xC0000066\tListen on Port: " + port + " failed. Check, that this port is unused.");
-    const size_t failed = events.find("Error\t0xC000000B\tFailed to start the service, Error:ProxyInitialization failed.");
+    const size_t listen =
+        events.find("Error\t0xC0000066\tListen on Port: " + port + " failed. Check, that this port is unused.");
+    const size_t failed =
+        events.find("Error\t0xC000000B\tFailed to start the service, Error:ProxyInitialization failed.");
     EXPECT_NE(listen, std::string::npos) << events;
     EXPECT_NE(failed, std::string::npos) << events;
     EXPECT_LT(listen, failed);

@@ -16,16 +16,16 @@ extern CLogComponent* g_pLogCommunication;
 #define COMM_LEVEL_INTERFACE LOG_LEVEL_ARGS(0x00004000u, "Interface")
 
 // One line named after the object it concerns (`id`: the receiver's name).
-#define COMM_LOG(id, level, ...)                                                         \
-    do {                                                                                 \
-        CLogComponent* const commLogComponent = ::Proxy::g_pLogCommunication;            \
-        if (commLogComponent && (commLogComponent->GetLevel() & ::Base::LevelBit(level))) \
-            commLogComponent->LogID(level, id, __VA_ARGS__);                             \
+#define COMM_LOG(id, level, ...)                                                                                       \
+    do {                                                                                                               \
+        CLogComponent* const commLogComponent = ::Proxy::g_pLogCommunication;                                          \
+        if (commLogComponent && (commLogComponent->GetLevel() & ::Base::LevelBit(level)))                              \
+            commLogComponent->LogID(level, id, __VA_ARGS__);                                                           \
     } while (0)
 
 // A check that yields whether `expr` held; a failure is logged and shown in the "Error" box.
-#define COMM_CHECK(expr, id, ...)                                                                            \
-    (static_cast<bool>(expr) ||                                                                              \
-     (::Base::ReportFailedCheck(::Proxy::g_pLogCommunication, __FILE__, static_cast<DWORD>(__LINE__), __func__, \
-                                #expr, id, true, __VA_ARGS__),                                               \
+#define COMM_CHECK(expr, id, ...)                                                                                      \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(::Proxy::g_pLogCommunication, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, \
+                                id, true, __VA_ARGS__),                                                                \
       false))

@@ -43,6 +43,6 @@ protected:
 
 private:
     std::array<BYTE, kReceiveBufferSize> m_ReceiveBuffer{};
-    DWORD m_nBytes = 0;           // bytes held in the buffer
-    bool m_bInProgress = false;   // the free part is lent out
+    DWORD m_nBytes = 0;          // bytes held in the buffer
+    bool m_bInProgress = false;  // the free part is lent out
 };

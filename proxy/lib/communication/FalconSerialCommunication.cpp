@@ -82,8 +82,9 @@ BOOL CFalconSerialCommunication::Connect(const CString& connectionText)
     if (port < 1 || port > 0xFFFF || code < Baud300 || code > BaudMax)
         return FALSE;
     const auto baud = static_cast<EBaudRate>(code);
-    COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE, "CRS232::Connect(comPort(%d), BaudRate(%s), FlowControl(%s) called",
-             port, BaudRateToString(baud), "RTS_HandshakeEnabled");
+    COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE,
+             "CRS232::Connect(comPort(%d), BaudRate(%s), FlowControl(%s) called", port, BaudRateToString(baud),
+             "RTS_HandshakeEnabled");
     const EConnectReason reason = InternalConnect(static_cast<WORD>(port), baud, RTS_HandshakeEnabled);
     COMM_LOG(name.GetString(), COMM_LEVEL_INTERFACE, "CRS232::Connect() returns: %s", ConnectReasonToString(reason));
     if (reason != ConnectSuccess)

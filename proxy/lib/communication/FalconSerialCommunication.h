@@ -74,11 +74,11 @@ private:
     void OnDataWaiting();
     void OnSerialInfoMessageContextSwitch(WPARAM code, LPARAM reason);
 
-    const DWORD m_ServiceThread;       // the thread that made this object and runs its window
-    CString m_ConnectionText;          // "n@code", trimmed
-    std::mutex m_FifoLock;             // guards m_Fifo and m_bDataReceived
+    const DWORD m_ServiceThread;  // the thread that made this object and runs its window
+    CString m_ConnectionText;     // "n@code", trimmed
+    std::mutex m_FifoLock;        // guards m_Fifo and m_bDataReceived
     Base::CByteFIFO m_Fifo{kFifoSize};
-    bool m_bDataReceived = false;      // the module sent at least one byte since Connect
+    bool m_bDataReceived = false;  // the module sent at least one byte since Connect
     int m_nFramingErrors = 0;
     bool m_bFramingWarningSent = false;
 };

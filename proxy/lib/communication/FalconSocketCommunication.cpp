@@ -9,26 +9,42 @@ namespace {
 const char* ConnectErrorText(int error)
 {
     switch (error) {
-    case WSANOTINITIALISED: return "A successful AfxSocketInit must occur before using this API.";
-    case WSAENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
-    case WSAEADDRINUSE: return "The specified address is already in use.";
-    case WSAEINPROGRESS: return "A blocking Windows Sockets call is in progress.";
-    case WSAEADDRNOTAVAIL: return "The specified address is not available from the local machine.";
-    case WSAEAFNOSUPPORT: return "Addresses in the specified family cannot be used with this socket.";
-    case WSAECONNREFUSED: return "The attempt to connect was rejected.";
-    case WSAEDESTADDRREQ: return "A destination address is required.";
-    case WSAEFAULT: return "The nSockAddrLen argument is incorrect.";
-    case WSAEINVAL: return "Invalid host address.";
-    case WSAEISCONN: return "The socket is already connected.";
-    case WSAEMFILE: return "No more file descriptors are available.";
-    case WSAENETUNREACH: return "The network cannot be reached from this host at this time.";
-    case WSAENOBUFS: return "No buffer space is available. The socket cannot be connected.";
-    case WSAENOTSOCK: return "The descriptor is not a socket.";
-    case WSAETIMEDOUT: return "Attempt to connect timed out without establishing a connection.";
-    default: return nullptr;
+    case WSANOTINITIALISED:
+        return "A successful AfxSocketInit must occur before using this API.";
+    case WSAENETDOWN:
+        return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case WSAEADDRINUSE:
+        return "The specified address is already in use.";
+    case WSAEINPROGRESS:
+        return "A blocking Windows Sockets call is in progress.";
+    case WSAEADDRNOTAVAIL:
+        return "The specified address is not available from the local machine.";
+    case WSAEAFNOSUPPORT:
+        return "Addresses in the specified family cannot be used with this socket.";
+    case WSAECONNREFUSED:
+        return "The attempt to connect was rejected.";
+    case WSAEDESTADDRREQ:
+        return "A destination address is required.";
+    case WSAEFAULT:
+        return "The nSockAddrLen argument is incorrect.";
+    case WSAEINVAL:
+        return "Invalid host address.";
+    case WSAEISCONN:
+        return "The socket is already connected.";
+    case WSAEMFILE:
+        return "No more file descriptors are available.";
+    case WSAENETUNREACH:
+        return "The network cannot be reached from this host at this time.";
+    case WSAENOBUFS:
+        return "No buffer space is available. The socket cannot be connected.";
+    case WSAENOTSOCK:
+        return "The descriptor is not a socket.";
+    case WSAETIMEDOUT:
+        return "Attempt to connect timed out without establishing a connection.";
+    default:
+        return nullptr;
     }
 }
-
 
 }  // namespace
 

@@ -76,9 +76,9 @@ private:
     void ClearSendQueue();
 
     EConnectionState m_ConnectionState;
-    CString m_TargetAddress;          // "a.b.c.d:port"; empty for an accepted socket
-    int m_LastConnectError = 0;       // of the last connect that failed through its notification
-    std::vector<BYTE> m_SendQueue;    // bytes not yet taken by the socket
-    size_t m_nQueueOffset = 0;        // bytes of m_SendQueue already sent
-    bool m_bDropPending = false;      // a dropped slow peer is reported by the next timer tick
+    CString m_TargetAddress;        // "a.b.c.d:port"; empty for an accepted socket
+    int m_LastConnectError = 0;     // of the last connect that failed through its notification
+    std::vector<BYTE> m_SendQueue;  // bytes not yet taken by the socket
+    size_t m_nQueueOffset = 0;      // bytes of m_SendQueue already sent
+    bool m_bDropPending = false;    // a dropped slow peer is reported by the next timer tick
 };

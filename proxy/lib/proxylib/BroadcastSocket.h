@@ -32,7 +32,10 @@ public:
     BOOL CreateDiscoverySocket(UINT port = kDiscoveryPort);
 
     // The answer datagram for one port (bytes 10 and 11 the port, low byte first).
-    static std::array<BYTE, kAnswerLength> BuildAnswer(WORD port) { return Proxy::CDiscoveryResponder::BuildAnswer(port); }
+    static std::array<BYTE, kAnswerLength> BuildAnswer(WORD port)
+    {
+        return Proxy::CDiscoveryResponder::BuildAnswer(port);
+    }
 
 protected:
     void OnReceive(int errorCode) override;

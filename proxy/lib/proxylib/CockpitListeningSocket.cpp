@@ -10,17 +10,28 @@ namespace {
 const char* ListenErrorText(int error)
 {
     switch (error) {
-    case WSANOTINITIALISED: return "A successful AfxSocketInit must occur before using this API.";
-    case WSAENETDOWN: return "The Windows Sockets implementation detected that the network subsystem failed.";
-    case WSAEADDRINUSE: return "An attempt has been made to listen on an address in use.";
-    case WSAEINPROGRESS: return "A blocking Windows Sockets operation is in progress.";
-    case WSAEINVAL: return "The socket has not been bound with Bind or is already connected.";
-    case WSAEISCONN: return "The socket is already connected.";
-    case WSAEMFILE: return "No more file descriptors are available.";
-    case WSAENOBUFS: return "No buffer space is available.";
-    case WSAENOTSOCK: return "The descriptor is not a socket.";
-    case WSAEOPNOTSUPP: return "The referenced socket is not of a type that supports the Listen operation.";
-    default: return nullptr;
+    case WSANOTINITIALISED:
+        return "A successful AfxSocketInit must occur before using this API.";
+    case WSAENETDOWN:
+        return "The Windows Sockets implementation detected that the network subsystem failed.";
+    case WSAEADDRINUSE:
+        return "An attempt has been made to listen on an address in use.";
+    case WSAEINPROGRESS:
+        return "A blocking Windows Sockets operation is in progress.";
+    case WSAEINVAL:
+        return "The socket has not been bound with Bind or is already connected.";
+    case WSAEISCONN:
+        return "The socket is already connected.";
+    case WSAEMFILE:
+        return "No more file descriptors are available.";
+    case WSAENOBUFS:
+        return "No buffer space is available.";
+    case WSAENOTSOCK:
+        return "The descriptor is not a socket.";
+    case WSAEOPNOTSUPP:
+        return "The referenced socket is not of a type that supports the Listen operation.";
+    default:
+        return nullptr;
     }
 }
 
@@ -174,8 +185,9 @@ size_t CCockpitListeningSocket::CountHostAddresses(const CString& host) const
 
 void CCockpitListeningSocket::RemoveControlCenterConnection(CCockpitConnection* connection)
 {
-    auto it = std::find_if(m_Connections.begin(), m_Connections.end(),
-                           [connection](const std::unique_ptr<CCockpitConnection>& c) { return c.get() == connection; });
+    auto it =
+        std::find_if(m_Connections.begin(), m_Connections.end(),
+                     [connection](const std::unique_ptr<CCockpitConnection>& c) { return c.get() == connection; });
     if (!PROXY_CHECK(it != m_Connections.end(), GetName().GetString(), "impossible"))
         return;
     std::unique_ptr<CCockpitConnection> removed = std::move(*it);
@@ -184,8 +196,7 @@ void CCockpitListeningSocket::RemoveControlCenterConnection(CCockpitConnection* 
     removed.reset();
 }
 
-void CCockpitListeningSocket::OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame,
-                                                         DWORD length)
+void CCockpitListeningSocket::OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length)
 {
     if (destination == 0 && frame[0] == 0x84)
         SendToOtherControlCenters(source, frame, length);

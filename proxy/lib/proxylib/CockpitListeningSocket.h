@@ -81,5 +81,5 @@ protected:
 private:
     int m_nConnectionCounter = 0;  // connections that finished their initialisation
     BOOL m_IsInitialized = FALSE;
-    BYTE m_ReplayAddress = 0;      // control center the state telegrams are addressed to; 0 = all
+    BYTE m_ReplayAddress = 0;  // control center the state telegrams are addressed to; 0 = all
 };

@@ -45,8 +45,8 @@ void CControlCenterGate::LogRefusal(uint32_t address, const CString& host, const
     }
     m_HostsLogged.insert(address);
     PROXY_LOG(kGateId, PROXY_LEVEL_WARNING,
-              "%s from %s refused: control centers are taken from this machine and the hosts listed in %s only",
-              what, host.GetString(), CPeerAllowList::kSettingName);
+              "%s from %s refused: control centers are taken from this machine and the hosts listed in %s only", what,
+              host.GetString(), CPeerAllowList::kSettingName);
 }
 
 }  // namespace Proxy

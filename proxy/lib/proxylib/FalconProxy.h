@@ -21,9 +21,7 @@
 #include <memory>
 #include <vector>
 
-class CFalconProxy : public Proxy::CLogMessageTypes,
-                     public Proxy::CProxyCoreInterface,
-                     public Proxy::CProxyPortSource {
+class CFalconProxy : public Proxy::CLogMessageTypes, public Proxy::CProxyCoreInterface, public Proxy::CProxyPortSource {
 public:
     static constexpr char kSection[] = "system_4700\\proxy";
     static constexpr DWORD kDefaultPriority = 0x8000;  // above normal

@@ -92,8 +92,8 @@ void CModuleConnectionContainer::CollectLogEventMessages()
         for (BYTE conflict : connection->GetAddressConflicts()) {
             CString text2;
             text2.Format("%d", conflict);
-            SendLogMessage(Proxy::CLogMessageTypes::Severity_Warning, Proxy::CLogMessageTypes::Type_AddressAlreadyExists,
-                           address, text2);
+            SendLogMessage(Proxy::CLogMessageTypes::Severity_Warning,
+                           Proxy::CLogMessageTypes::Type_AddressAlreadyExists, address, text2);
         }
         connection->RepeatTransportLogMessages();
     }

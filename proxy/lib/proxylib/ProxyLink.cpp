@@ -43,8 +43,7 @@ bool CProxyLink::ParsePort(const CString& portText, WORD& port)
 
 CProxyLink::CProxyLink(Proxy::CProxyCoreInterface* proxy)
     : CModuleConnectionContainer(proxy->IsReflectDataToOtherModules()),
-      m_UniqueLinkID(MakeUniqueLinkID(this, GetTickCount())),
-      m_pProxy(proxy)
+      m_UniqueLinkID(MakeUniqueLinkID(this, GetTickCount())), m_pProxy(proxy)
 {
 }
 
@@ -130,8 +129,8 @@ void CProxyLink::OnControlCenterAddressAdded(BYTE address)
 {
     SetReplayAddress(address);
     if (m_LoopDetected)
-        CCockpitListeningSocket::SendLogMessage(address, CLogMessageTypes::Severity_Error, CLogMessageTypes::Type_ProxyLoop,
-                                                CString(), CString());
+        CCockpitListeningSocket::SendLogMessage(address, CLogMessageTypes::Severity_Error,
+                                                CLogMessageTypes::Type_ProxyLoop, CString(), CString());
     CollectLogEventMessages();
     SetReplayAddress(0);
 }

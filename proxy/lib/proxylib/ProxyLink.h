@@ -60,7 +60,7 @@ public:
 private:
     CString m_Name = "no ID";
     CString m_UniqueLinkID;
-    CString m_ModuleList;       // the text after the port
+    CString m_ModuleList;  // the text after the port
     BOOL m_LoopDetected = FALSE;
     Proxy::CProxyCoreInterface* m_pProxy;
 };

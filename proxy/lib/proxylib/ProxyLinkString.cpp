@@ -25,10 +25,18 @@ CProxyLinkString ParseProxyLinks(const CString& text)
                 continue;
             const int value = std::atoi(piece.GetString()) != 0 ? 1 : 0;
             switch (index) {
-            case 0: result.m_DataToAllControlCenters = value; break;
-            case 1: result.m_ReflectDataToOtherModules = value; break;
-            case 2: result.m_AlwaysConnectToModules = value; break;
-            default: result.m_bValid = false; break;
+            case 0:
+                result.m_DataToAllControlCenters = value;
+                break;
+            case 1:
+                result.m_ReflectDataToOtherModules = value;
+                break;
+            case 2:
+                result.m_AlwaysConnectToModules = value;
+                break;
+            default:
+                result.m_bValid = false;
+                break;
             }
         }
         // The list begins at the second character after the last comma of the flag section,

@@ -22,23 +22,23 @@ extern CLogComponent* g_pLogFalconProxy;
 #define PROXY_LEVEL_DATA LOG_LEVEL_ARGS(0x00100000u, "Data")
 
 // One line named after the object it concerns (`id`: a link's port text, a connection's name).
-#define PROXY_LOG(id, level, ...)                                                          \
-    do {                                                                                   \
-        CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;               \
-        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level))) \
-            proxyLogComponent->LogID(level, id, __VA_ARGS__);                              \
+#define PROXY_LOG(id, level, ...)                                                                                      \
+    do {                                                                                                               \
+        CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;                                           \
+        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level)))                            \
+            proxyLogComponent->LogID(level, id, __VA_ARGS__);                                                          \
     } while (0)
 
-#define PROXY_DUMP(id, level, data, length, ...)                                                   \
-    do {                                                                                           \
-        CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;                       \
-        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level)))         \
-            proxyLogComponent->LogDumpID(level, id, data, static_cast<DWORD>(length), __VA_ARGS__); \
+#define PROXY_DUMP(id, level, data, length, ...)                                                                       \
+    do {                                                                                                               \
+        CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;                                           \
+        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level)))                            \
+            proxyLogComponent->LogDumpID(level, id, data, static_cast<DWORD>(length), __VA_ARGS__);                    \
     } while (0)
 
 // A check that yields whether `expr` held; a failure is logged and shown in the "Error" box.
-#define PROXY_CHECK(expr, id, ...)                                                                         \
-    (static_cast<bool>(expr) ||                                                                            \
-     (::Base::ReportFailedCheck(::Proxy::g_pLogFalconProxy, __FILE__, static_cast<DWORD>(__LINE__), __func__, \
-                                #expr, id, true, __VA_ARGS__),                                             \
+#define PROXY_CHECK(expr, id, ...)                                                                                     \
+    (static_cast<bool>(expr) ||                                                                                        \
+     (::Base::ReportFailedCheck(::Proxy::g_pLogFalconProxy, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr,   \
+                                id, true, __VA_ARGS__),                                                                \
       false))

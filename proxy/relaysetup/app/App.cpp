@@ -113,8 +113,8 @@ int CApp::ExitInstance()
 
 bool CApp::CreateDocTemplates()
 {
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>,
-                                          &AfxNew<CVw, CView>));
+    AddDocTemplate(
+        new CSingleDocTemplate(IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>, &AfxNew<CVw, CView>));
     return true;
 }
 
@@ -178,7 +178,8 @@ BOOL CApp::xmlConfigLoad()
 void CApp::ReportRefusedStore(const CStoredLinks& stored)
 {
     if (stored.m_KeptAs.empty()) {
-        RELAYSETUP_LOG(LOGLEVEL_ERROR, "stored link string refused: %s; the store could not be copied and is left as it was",
+        RELAYSETUP_LOG(LOGLEVEL_ERROR,
+                       "stored link string refused: %s; the store could not be copied and is left as it was",
                        stored.m_RefusedLinkString.GetString());
         ErrorMessageBox("The stored proxy links could not be read:\n%s\n\nThe store was left as it was; the editor "
                         "shows the default.",

@@ -19,14 +19,22 @@ using namespace RelaySetup;
 namespace {
 
 // The menu pictures: the tool bar's, then Flush, About and Exit.
-const UINT kMenuImageCommands[16] = {ID_CONFIG_RELOAD,   0,
-                                     ID_FILE_NEW_CONFIG, ID_FILE_IMPORT,
-                                     ID_FILE_EXPORT,     0,
-                                     ID_PROXY_START_SERVICE, ID_PROXY_STOP_SERVICE,
-                                     0,                  ID_EDIT_ADD_LINK,
-                                     ID_EDIT_ADD_IP,     ID_EDIT_ADD_SERIAL,
-                                     ID_EDIT_DELETE,     ID_CONFIG_FLUSH,
-                                     ID_APP_ABOUT_BOX,   ID_APP_EXIT_PROGRAM};
+const UINT kMenuImageCommands[16] = {ID_CONFIG_RELOAD,
+                                     0,
+                                     ID_FILE_NEW_CONFIG,
+                                     ID_FILE_IMPORT,
+                                     ID_FILE_EXPORT,
+                                     0,
+                                     ID_PROXY_START_SERVICE,
+                                     ID_PROXY_STOP_SERVICE,
+                                     0,
+                                     ID_EDIT_ADD_LINK,
+                                     ID_EDIT_ADD_IP,
+                                     ID_EDIT_ADD_SERIAL,
+                                     ID_EDIT_DELETE,
+                                     ID_CONFIG_FLUSH,
+                                     ID_APP_ABOUT_BOX,
+                                     ID_APP_EXIT_PROGRAM};
 
 const UINT kLabelledButtons[] = {ID_FILE_NEW_CONFIG, ID_PROXY_START_SERVICE, ID_EDIT_ADD_IP, ID_EDIT_ADD_SERIAL,
                                  ID_EDIT_DELETE};
@@ -45,9 +53,18 @@ CString LocalTimeText(const char* format)
 
 }  // namespace
 
-const UINT CFrm::kToolBarCommands[13] = {ID_CONFIG_RELOAD,       0, ID_FILE_NEW_CONFIG, ID_FILE_IMPORT, ID_FILE_EXPORT, 0,
-                                         ID_PROXY_START_SERVICE, ID_PROXY_STOP_SERVICE,
-                                         0,                      ID_EDIT_ADD_LINK, ID_EDIT_ADD_IP, ID_EDIT_ADD_SERIAL,
+const UINT CFrm::kToolBarCommands[13] = {ID_CONFIG_RELOAD,
+                                         0,
+                                         ID_FILE_NEW_CONFIG,
+                                         ID_FILE_IMPORT,
+                                         ID_FILE_EXPORT,
+                                         0,
+                                         ID_PROXY_START_SERVICE,
+                                         ID_PROXY_STOP_SERVICE,
+                                         0,
+                                         ID_EDIT_ADD_LINK,
+                                         ID_EDIT_ADD_IP,
+                                         ID_EDIT_ADD_SERIAL,
                                          ID_EDIT_DELETE};
 
 BEGIN_MESSAGE_MAP(CFrm, CZRFrameWnd)
@@ -149,8 +166,8 @@ void CFrm::GetMessageString(UINT id, CString& message) const
 BOOL CFrm::PreTranslateMessage(MSG* msg)
 {
     // Ctrl+N: New.
-    if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == 'N' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0 &&
-        (::GetKeyState(VK_MENU) & 0x8000) == 0) {
+    if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == 'N' &&
+        (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0) {
         PostMessage(WM_COMMAND, ID_FILE_NEW_CONFIG, 0);
         return TRUE;
     }

@@ -7,10 +7,10 @@
 namespace RelaySetup {
 
 // Resources.
-constexpr UINT IDR_MAINFRAME = 128;       // menu, title string, program icon
-constexpr UINT IDB_TREEIMAGES = 130;      // tree and combo icons 0-8, 16 x 16, magenta see-through
-constexpr UINT IDB_EVENTIMAGES = 131;     // event-list icons: 0 information, 1 warning, 2 error
-constexpr UINT IDB_TOOLBAR = 132;         // 13 tool-bar and menu pictures, 16 x 16
+constexpr UINT IDR_MAINFRAME = 128;    // menu, title string, program icon
+constexpr UINT IDB_TREEIMAGES = 130;   // tree and combo icons 0-8, 16 x 16, magenta see-through
+constexpr UINT IDB_EVENTIMAGES = 131;  // event-list icons: 0 information, 1 warning, 2 error
+constexpr UINT IDB_TOOLBAR = 132;      // 13 tool-bar and menu pictures, 16 x 16
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_RELAYSETUP_FORM = 106;
 

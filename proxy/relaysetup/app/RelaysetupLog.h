@@ -12,9 +12,9 @@ extern CLogComponent* g_pLogRelaysetup;
 
 }  // namespace RelaySetup
 
-#define RELAYSETUP_LOG(level, ...)                                                                 \
-    do {                                                                                           \
-        if (::RelaySetup::g_pLogRelaysetup != nullptr &&                                           \
-            (::RelaySetup::g_pLogRelaysetup->GetLevel() & ::Base::LevelBit(level)) != 0u)          \
-            ::RelaySetup::g_pLogRelaysetup->Log(level, __VA_ARGS__);                               \
+#define RELAYSETUP_LOG(level, ...)                                                                                     \
+    do {                                                                                                               \
+        if (::RelaySetup::g_pLogRelaysetup != nullptr &&                                                               \
+            (::RelaySetup::g_pLogRelaysetup->GetLevel() & ::Base::LevelBit(level)) != 0u)                              \
+            ::RelaySetup::g_pLogRelaysetup->Log(level, __VA_ARGS__);                                                   \
     } while (0)

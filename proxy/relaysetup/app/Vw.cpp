@@ -137,9 +137,9 @@ HTREEITEM CVw::InsertPortItem(HTREEITEM root, CDProxyServerPort& port)
 {
     CApp* app = GetRelaysetupApp();
     const int icon = CProxyItemRules::ItemIcon(app->GetConfiguration(), port);
-    const HTREEITEM item = m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                             CProxyItemRules::ItemText(port), icon, icon, 0, 0,
-                                             reinterpret_cast<LPARAM>(&port), root, TVI_LAST);
+    const HTREEITEM item =
+        m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, CProxyItemRules::ItemText(port),
+                          icon, icon, 0, 0, reinterpret_cast<LPARAM>(&port), root, TVI_LAST);
     for (const auto& connection : port.GetConnections())
         InsertConnectionItem(item, *connection);
     return item;
@@ -222,7 +222,9 @@ void CVw::RefreshItemText(HTREEITEM item)
         return;
     const DWORD_PTR data = m_Tree.GetItemData(item);
     switch (KindOf(item)) {
-    case EItemKind::Proxy: m_Tree.SetItemText(item, CProxyItemRules::ItemText(app->GetConfiguration())); break;
+    case EItemKind::Proxy:
+        m_Tree.SetItemText(item, CProxyItemRules::ItemText(app->GetConfiguration()));
+        break;
     case EItemKind::Port:
         m_Tree.SetItemText(item, CProxyItemRules::ItemText(*reinterpret_cast<CDProxyServerPort*>(data)));
         break;
@@ -275,11 +277,12 @@ void CVw::UpdateStatusText()
     for (HTREEITEM root = m_Tree.GetRootItem(); root != nullptr; root = m_Tree.GetNextSiblingItem(root)) {
         SetItemImage(root, CProxyItemRules::ItemIcon(configuration));
         for (HTREEITEM port = m_Tree.GetChildItem(root); port != nullptr; port = m_Tree.GetNextSiblingItem(port)) {
-            SetItemImage(port, CProxyItemRules::ItemIcon(
-                                   configuration, *reinterpret_cast<const CDProxyServerPort*>(m_Tree.GetItemData(port))));
+            SetItemImage(port, CProxyItemRules::ItemIcon(configuration, *reinterpret_cast<const CDProxyServerPort*>(
+                                                                            m_Tree.GetItemData(port))));
             for (HTREEITEM item = m_Tree.GetChildItem(port); item != nullptr; item = m_Tree.GetNextSiblingItem(item))
-                SetItemImage(item, CProxyItemRules::ItemIcon(configuration, *reinterpret_cast<const CDProxyModuleConnection*>(
-                                                                                m_Tree.GetItemData(item))));
+                SetItemImage(item,
+                             CProxyItemRules::ItemIcon(configuration, *reinterpret_cast<const CDProxyModuleConnection*>(
+                                                                          m_Tree.GetItemData(item))));
         }
     }
     if (CFrm* frame = app->GetMainFrame()) {
@@ -346,9 +349,12 @@ HTREEITEM CVw::TargetPortItem() const
     if (selected == nullptr)
         return nullptr;
     switch (KindOf(selected)) {
-    case EItemKind::Port: return selected;
-    case EItemKind::Connection: return m_Tree.GetParentItem(selected);
-    default: return nullptr;
+    case EItemKind::Port:
+        return selected;
+    case EItemKind::Connection:
+        return m_Tree.GetParentItem(selected);
+    default:
+        return nullptr;
     }
 }
 

@@ -3,10 +3,14 @@
 const char* CEventEntries::TypeText(int typeCode)
 {
     switch (typeCode) {
-    case 0: return "Error";
-    case 1: return "Warning";
-    case 2: return "Infomation";  // the list's own spelling
-    default: return "Unknown";
+    case 0:
+        return "Error";
+    case 1:
+        return "Warning";
+    case 2:
+        return "Infomation";  // the list's own spelling
+    default:
+        return "Unknown";
     }
 }
 

@@ -27,8 +27,9 @@ void CInProcessLink::OnLogMessage(BYTE severity, BYTE type, const CString& text1
               static_cast<unsigned>(type), text1.GetString(), text2.GetString());
     if (type != Proxy::CLogMessageTypes::Type_AddressAlreadyExists)
         return;
-    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "AddressConflicht detected Module %s on link %s already exists",
-              text2.GetString(), GetName().GetString());
+    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING,
+              "AddressConflicht detected Module %s on link %s already exists", text2.GetString(),
+              GetName().GetString());
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "\t--> Closing Connection to ControlCenter (asynchronous)");
     if (m_CloseTimer != 0)
         return;

@@ -61,7 +61,8 @@ void CFalconProxy::LogCurrentState()
     PROXY_LOG(kInProcessProxyId, PROXY_LEVEL_INFO, "*** Current Proxy State ***");
     PROXY_LOG(kInProcessProxyId, PROXY_LEVEL_INFO, "IsInitialized: %d", m_IsInitialized);
     for (size_t i = 0; i < m_Links.size(); ++i) {
-        PROXY_LOG(kInProcessProxyId, PROXY_LEVEL_INFO, ">>> PROXY LINK Port: %u <<<", static_cast<unsigned>(m_Ports[i]));
+        PROXY_LOG(kInProcessProxyId, PROXY_LEVEL_INFO, ">>> PROXY LINK Port: %u <<<",
+                  static_cast<unsigned>(m_Ports[i]));
         m_Links[i]->LogCurrentState();
     }
 }

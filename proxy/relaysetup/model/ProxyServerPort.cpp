@@ -80,8 +80,8 @@ BOOL CDProxyServerPort::Validate(const CDProxyConfiguration& configuration, CStr
         return FALSE;
     }
     const auto& ports = configuration.GetPorts();
-    const auto sameNumber = std::count_if(ports.begin(), ports.end(),
-                                          [this](const auto& port) { return port->GetPortNumber() == m_Port; });
+    const auto sameNumber =
+        std::count_if(ports.begin(), ports.end(), [this](const auto& port) { return port->GetPortNumber() == m_Port; });
     if (sameNumber >= 2) {
         if (message != nullptr)
             message->Format("Failure: same listening port(%d) already configured", static_cast<int>(m_Port));

@@ -52,9 +52,15 @@ platform::ImageData ModuleIPPictures()
         const int left = kind * size;
         const uint32_t colour = kModuleIPColours[kind];
         switch (kind) {
-        case CModuleIPComboBox::kNoAdapters: DrawNoAdapters(canvas, left, colour); break;
-        case CModuleIPComboBox::kManual: DrawManual(canvas, left, colour); break;
-        default: DrawAdapter(canvas, left, colour); break;
+        case CModuleIPComboBox::kNoAdapters:
+            DrawNoAdapters(canvas, left, colour);
+            break;
+        case CModuleIPComboBox::kManual:
+            DrawManual(canvas, left, colour);
+            break;
+        default:
+            DrawAdapter(canvas, left, colour);
+            break;
         }
     }
     return canvas.Take();

@@ -19,14 +19,7 @@
 class CModuleIPComboBox : public CZRComboBoxCtrl {
 public:
     // What an item stands for; also its picture's index.
-    enum ItemKind {
-        kPrompt,
-        kNoAdapters,
-        kFoundAdapter,
-        kConnection,
-        kManual,
-        kItemKinds
-    };
+    enum ItemKind { kPrompt, kNoAdapters, kFoundAdapter, kConnection, kManual, kItemKinds };
     static constexpr int kPictureSize = 16;
 
     CModuleIPComboBox();

@@ -15,16 +15,16 @@ constexpr UINT kServicePageTickMs = 1000;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageConfigService, CPropertyPage)
-    ON_WM_TIMER()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_LBUTTONDOWN()
-    ON_BN_CLICKED(CPageConfigService::kStartService, OnStartService)
-    ON_BN_CLICKED(CPageConfigService::kStopService, OnStopService)
-    ON_BN_CLICKED(CPageConfigService::kStartProxy, OnStartProxy)
-    ON_BN_CLICKED(CPageConfigService::kStopProxy, OnStopProxy)
-    ON_BN_CLICKED(CPageConfigService::kAlwaysConnect, OnAlwaysConnect)
-    ON_CBN_SELCHANGE(CPageConfigService::kStartMode, OnStartModeChanged)
-    ON_CBN_SELCHANGE(CPageConfigService::kBinding, OnBindingChanged)
+ON_WM_TIMER()
+ON_WM_RBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
+ON_BN_CLICKED(CPageConfigService::kStartService, OnStartService)
+ON_BN_CLICKED(CPageConfigService::kStopService, OnStopService)
+ON_BN_CLICKED(CPageConfigService::kStartProxy, OnStartProxy)
+ON_BN_CLICKED(CPageConfigService::kStopProxy, OnStopProxy)
+ON_BN_CLICKED(CPageConfigService::kAlwaysConnect, OnAlwaysConnect)
+ON_CBN_SELCHANGE(CPageConfigService::kStartMode, OnStartModeChanged)
+ON_CBN_SELCHANGE(CPageConfigService::kBinding, OnBindingChanged)
 END_MESSAGE_MAP()
 
 bool CPageConfigService::GetPageTemplate(platform::DialogTemplate& pageTemplate) const

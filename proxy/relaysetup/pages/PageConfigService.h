@@ -79,7 +79,7 @@ private:
     CComboBox m_StartMode;
     CComboBox m_Binding;
     BOOL m_Administrator = FALSE;
-    int m_ShownMode = -1;           // the start-mode index shown last; -1: none yet
-    bool m_FirstTick = true;        // the 10 ms timer has not fired yet
-    DWORD m_RightPressTick = 0;     // GetTickCount of the last right press; 0: none
+    int m_ShownMode = -1;        // the start-mode index shown last; -1: none yet
+    bool m_FirstTick = true;     // the 10 ms timer has not fired yet
+    DWORD m_RightPressTick = 0;  // GetTickCount of the last right press; 0: none
 };

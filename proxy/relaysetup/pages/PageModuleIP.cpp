@@ -15,10 +15,10 @@ constexpr const char* kPageIPManual = "Manual configuration";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageModuleIP, CPropertyPage)
-    ON_BN_CLICKED(CPageModuleIP::kSearch, OnSearch)
-    ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
-    ON_EN_CHANGE(CPageModuleIP::kAddress, OnAddressChanged)
-    ON_EN_CHANGE(CPageModuleIP::kPort, OnPortChanged)
+ON_BN_CLICKED(CPageModuleIP::kSearch, OnSearch)
+ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
+ON_EN_CHANGE(CPageModuleIP::kAddress, OnAddressChanged)
+ON_EN_CHANGE(CPageModuleIP::kPort, OnPortChanged)
 END_MESSAGE_MAP()
 
 bool CPageModuleIP::GetPageTemplate(platform::DialogTemplate& pageTemplate) const
@@ -30,8 +30,8 @@ bool CPageModuleIP::GetPageTemplate(platform::DialogTemplate& pageTemplate) cons
     pageTemplate.style = WS_CHILD | DS_CONTROL;
     pageTemplate.items = {
         DialogItem::PushButton("Search Modules", kSearch, 7, 7, 70, 14, WS_TABSTOP),
-        DialogItem::Control("", kAdapterCombo, WC_COMBOBOXEX, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 82, 7,
-                            110, 80),
+        DialogItem::Control("", kAdapterCombo, WC_COMBOBOXEX, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 82, 7, 110,
+                            80),
         DialogItem::LText("Searching", kSearching, 82, 9, 110, 10).Hidden(),
         DialogItem::LText("Module Address:", kAddressLabel, 7, 31, 70, 8),
         DialogItem::Control("", kAddress, "SysIPAddress32", WS_TABSTOP, 82, 29, 90, 14),

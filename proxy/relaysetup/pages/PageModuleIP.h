@@ -65,7 +65,7 @@ private:
     CEdit m_Port;
     CDProxyIPModuleConnection* m_pConnection = nullptr;  // not owned
     bool m_Manual = false;
-    bool m_Updating = false;       // the page itself is writing into its controls
+    bool m_Updating = false;  // the page itself is writing into its controls
     bool m_Searching = false;
-    bool m_IgnoreResult = false;   // the result of the running search is not shown
+    bool m_IgnoreResult = false;  // the result of the running search is not shown
 };

@@ -6,8 +6,8 @@
 using platform::DialogItem;
 
 BEGIN_MESSAGE_MAP(CPageModuleSerial, CPropertyPage)
-    ON_CBN_SELCHANGE(CPageModuleSerial::kComCombo, OnComChanged)
-    ON_CBN_SELCHANGE(CPageModuleSerial::kBaudCombo, OnBaudChanged)
+ON_CBN_SELCHANGE(CPageModuleSerial::kComCombo, OnComChanged)
+ON_CBN_SELCHANGE(CPageModuleSerial::kBaudCombo, OnBaudChanged)
 END_MESSAGE_MAP()
 
 bool CPageModuleSerial::GetPageTemplate(platform::DialogTemplate& pageTemplate) const

@@ -49,7 +49,8 @@ BOOL InstallProxyService(BOOL interactive, BOOL demandStart, LPCSTR account, LPC
     }
     platform::CServiceManager manager = ProxyServiceManager();
     if (manager.HasAccess() != platform::CServiceManager::AccessGranted) {
-        SERVICEBASE_LOG(LOGLEVEL_ERROR, "Could not open ServiceControlManager: GetLastError(%d)", manager.GetLastError());
+        SERVICEBASE_LOG(LOGLEVEL_ERROR, "Could not open ServiceControlManager: GetLastError(%d)",
+                        manager.GetLastError());
         return FALSE;
     }
     const DWORD startType = demandStart ? SERVICE_DEMAND_START : SERVICE_AUTO_START;

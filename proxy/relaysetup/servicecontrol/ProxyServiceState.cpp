@@ -52,7 +52,8 @@ CProxyServicePageState CProxyServicePage::Compute(BOOL inProcessRunning, BOOL ad
         state.m_StopService = running;
         state.m_StartMode = state.m_StartService;
     } else if (installed) {
-        state.m_StateLine = running ? "Admin rights needed / Service running." : "Admin rights needed / Serivce stopped.";
+        state.m_StateLine =
+            running ? "Admin rights needed / Service running." : "Admin rights needed / Serivce stopped.";
     } else {
         state.m_StateLine = "Service not installed.";
     }
@@ -72,10 +73,14 @@ int CProxyServicePage::StartModeIndex()
 DWORD CProxyServicePage::StartTypeOfIndex(int index)
 {
     switch (index) {
-    case kModeManual: return SERVICE_DEMAND_START;
-    case kModeAutomatic: return SERVICE_AUTO_START;
-    case kModeDisabled: return SERVICE_DISABLED;
-    default: return 0;
+    case kModeManual:
+        return SERVICE_DEMAND_START;
+    case kModeAutomatic:
+        return SERVICE_AUTO_START;
+    case kModeDisabled:
+        return SERVICE_DISABLED;
+    default:
+        return 0;
     }
 }
 

@@ -7,7 +7,8 @@ BOOL CServiceBase::ChangeStartType(DWORD startType)
 {
     platform::CServiceManager manager(m_ServiceName.GetString());
     if (manager.HasAccess() != platform::CServiceManager::AccessGranted) {
-        SERVICEBASE_LOG(LOGLEVEL_ERROR, "Could not open ServiceControlManager: GetLastError(%d)", manager.GetLastError());
+        SERVICEBASE_LOG(LOGLEVEL_ERROR, "Could not open ServiceControlManager: GetLastError(%d)",
+                        manager.GetLastError());
         return FALSE;
     }
     if (!manager.IsInstalled()) {

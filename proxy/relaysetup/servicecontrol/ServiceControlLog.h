@@ -8,9 +8,9 @@ namespace ProxyServiceControl {
 extern CLogComponent* g_pLogServiceBase;
 }
 
-#define SERVICEBASE_LOG(level, ...)                                                   \
-    do {                                                                              \
-        CLogComponent* const serviceBaseLog = ::ProxyServiceControl::g_pLogServiceBase; \
-        if (serviceBaseLog && (serviceBaseLog->GetLevel() & ::Base::LevelBit(level)))  \
-            serviceBaseLog->Log(level, __VA_ARGS__);                                  \
+#define SERVICEBASE_LOG(level, ...)                                                                                    \
+    do {                                                                                                               \
+        CLogComponent* const serviceBaseLog = ::ProxyServiceControl::g_pLogServiceBase;                                \
+        if (serviceBaseLog && (serviceBaseLog->GetLevel() & ::Base::LevelBit(level)))                                  \
+            serviceBaseLog->Log(level, __VA_ARGS__);                                                                   \
     } while (0)

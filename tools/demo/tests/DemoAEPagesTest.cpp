@@ -111,13 +111,14 @@ TEST_F(DemoAEPages, FrequencyPageShowsFourBandsAndTheGreyOutsideTheOffsetBand)
         int left;
         int top;
         COLORREF colour;
-    } bands[] = {{11, 11, RGB(255, 255, 0)}, {405, 11, RGB(0, 255, 0)}, {11, 225, RGB(0, 255, 255)},
-                 {405, 225, RGB(255, 0, 0)}};
+    } bands[] = {
+        {11, 11, RGB(255, 255, 0)}, {405, 11, RGB(0, 255, 0)}, {11, 225, RGB(0, 255, 255)}, {405, 225, RGB(255, 0, 0)}};
     for (const auto& band : bands) {
         EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
             const platform::ImageData picture = m_host->Picture();
             return ColumnHolds(picture, band.left + 40, band.top + 31, band.top + 180, band.colour);
-        })) << "band at " << band.left << ", " << band.top;
+        })) << "band at "
+            << band.left << ", " << band.top;
     }
     // The PNG of the page: each band's colour in its graph's column; the demo's set has offset 0
     // in range 0..25 %, so above 78 % of the scale the plot is grey.
@@ -181,7 +182,7 @@ TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)
     const struct {
         int value;
         COLORREF colour;
-        bool shown;  // whether the row holds the colour, or must not
+        bool shown;                             // whether the row holds the colour, or must not
     } rows[] = {{145, RGB(255, 255, 0), true},  // the signal above the band
                 {120, RGB(0, 255, 0), true},    // the signal inside the band
                 {85, RGB(0, 64, 128), true},    // the band below the signal

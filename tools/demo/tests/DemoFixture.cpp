@@ -32,7 +32,10 @@ public:
     DemoDatabase(const DemoDatabase&) = delete;
     DemoDatabase& operator=(const DemoDatabase&) = delete;
 
-    bool Execute(const char* sql) { return m_db != nullptr && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Execute(const char* sql)
+    {
+        return m_db != nullptr && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 
     std::vector<PagesRow> Rows()
     {
@@ -50,8 +53,16 @@ public:
                 return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
             };
             const auto number = [statement](int column) { return sqlite3_column_int(statement, column); };
-            rows.push_back({number(0), number(1), text(2), text(3), number(4), number(5), number(6), number(7),
-                            number(8), {number(9), number(10), number(11)}});
+            rows.push_back({number(0),
+                            number(1),
+                            text(2),
+                            text(3),
+                            number(4),
+                            number(5),
+                            number(6),
+                            number(7),
+                            number(8),
+                            {number(9), number(10), number(11)}});
         }
         sqlite3_finalize(statement);
         return rows;
@@ -221,8 +232,8 @@ bool OwnEveryFile(const std::string& root)
 void PrintTo(const PagesRow& row, std::ostream* out)
 {
     *out << row.page << " " << row.module << " " << row.type << " " << row.library << " " << row.x << "," << row.y
-         << " " << row.width << "x" << row.height << " " << row.config1 << " " << row.colors[0] << "/"
-         << row.colors[1] << "/" << row.colors[2];
+         << " " << row.width << "x" << row.height << " " << row.config1 << " " << row.colors[0] << "/" << row.colors[1]
+         << "/" << row.colors[2];
 }
 
 const std::vector<PagesRow> kDemoRows = {
@@ -338,7 +349,7 @@ void DemoProgram::TearDown()
 }
 
 std::unique_ptr<kvtest::ChildProcess> DemoProgram::Start(const std::vector<std::string>& environment,
-                                                        const std::string& output)
+                                                         const std::string& output)
 {
     // Everything the child needs is made before the fork: it only changes folder, redirects and execs.
     std::string program = m_root + "/ctrl/cockpit";

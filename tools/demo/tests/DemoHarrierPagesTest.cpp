@@ -154,7 +154,8 @@ TEST_F(DemoHarrierPages, TheExtendedAndTheDistancePageDrawTheRunningAE)
     ASSERT_NO_FATAL_FAILURE(Load("harrier002", 1, kHarrierDemoGreen, RGB(0, 0, 255)));
     // A 290 x 210 page: the graph at (10, 10), its plot between the grey header and footer.
     const CRect band(12, 40, 278, 160);
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return Count(m_host->Picture(), Pixel, kHarrierDemoGreen, band) >= 40; }, 15s));
+    EXPECT_TRUE(
+        kvtest::ui::PumpUntil([&] { return Count(m_host->Picture(), Pixel, kHarrierDemoGreen, band) >= 40; }, 15s));
     const QImage png = Png("demo-harrier002.png");
     ASSERT_FALSE(png.isNull());
     EXPECT_GE(Count(png, PngPixel, kHarrierDemoGreen, band), 40) << "the curve in the PNG";

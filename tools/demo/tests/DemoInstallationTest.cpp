@@ -43,8 +43,8 @@ TEST_F(DemoInstallation, AFreshRootHasOneViewOfEachModuleOnScreenOneWithoutOverl
         for (size_t j = i + 1; j < rows.size(); ++j) {
             const PagesRow& a = rows[i];
             const PagesRow& b = rows[j];
-            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
-                               b.y + b.height <= a.y;
+            const bool apart =
+                a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
             EXPECT_TRUE(apart) << a.library << " and " << b.library;
         }
     }
@@ -61,15 +61,15 @@ TEST_F(DemoInstallation, TheViewsComeOnceIntoAnEmptyTableAndNeverOverAnOperators
 {
     struct Case {
         const char* name;
-        const char* sql;      // run on the prepared root before the second preparation
-        bool removeCopy;      // the root predates the demo's views
+        const char* sql;  // run on the prepared root before the second preparation
+        bool removeCopy;  // the root predates the demo's views
         size_t rowsAfter;
     };
     const Case cases[] = {
         {"an older root with an empty table", "DELETE FROM Pages", true, kDemoRows.size()},
         {"a served root whose operator deleted every view", "DELETE FROM Pages", false, 0},
-        {"an older root with an operator's view",
-         "DELETE FROM Pages WHERE ModuleID <> 6; UPDATE Pages SET PosX = 20", true, 1},
+        {"an older root with an operator's view", "DELETE FROM Pages WHERE ModuleID <> 6; UPDATE Pages SET PosX = 20",
+         true, 1},
         {"a served root started again", "", false, kDemoRows.size()},
     };
     for (const Case& c : cases) {
@@ -179,7 +179,8 @@ TEST_F(DemoInstallation, TheHmiSwitchCompletesTheStoreSoTheWizardOffersEveryType
         if (!c.before) {
             std::filesystem::remove(store);
         } else if (!c.before->empty()) {
-            std::filesystem::permissions(store, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            std::filesystem::permissions(store, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
             ASSERT_TRUE(kvtest::WriteFile(store, *c.before));
             ASSERT_TRUE(kvtest::WriteFile(m_root + "/cnf/cockpit.pc4", ""));
         }

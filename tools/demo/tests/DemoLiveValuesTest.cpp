@@ -55,8 +55,8 @@ protected:
     {
         ASSERT_EQ(Prepare(), 0);
         std::vector<simmodule::ModuleConfig> modules;
-        for (const auto& [address, type] : {std::pair<BYTE, BYTE>{kMechBalancer, 1}, {kHydroBalancer, 3},
-                                            {kPalomirModule, 12}, {kWrenModule, 2}})
+        for (const auto& [address, type] :
+             {std::pair<BYTE, BYTE>{kMechBalancer, 1}, {kHydroBalancer, 3}, {kPalomirModule, 12}, {kWrenModule, 2}})
             modules.emplace_back(address, type, simmodule::GrindingCycle(type));
         m_sim = std::make_unique<simmodule::CSimModule>(modules);
         ASSERT_TRUE(m_sim->ListenTcp(0));
@@ -83,7 +83,8 @@ TEST_F(DemoLiveValues, EveryViewMovesWithTheCycleAndTheBalancersShowNumbersOfThe
     for (const LiveView& view : kLiveViews) {
         const std::string installed = m_root + "/ctrl/" + view.page + ".so";
         ASSERT_TRUE(std::filesystem::is_regular_file(installed)) << installed;
-        m_hosts.push_back(std::make_unique<pagetest::CPageTestHost>((std::string(view.page) + ".dll").c_str(), view.module));
+        m_hosts.push_back(
+            std::make_unique<pagetest::CPageTestHost>((std::string(view.page) + ".dll").c_str(), view.module));
         ASSERT_TRUE(m_hosts.back()->Created()) << view.page;
     }
     for (size_t i = 0; i < m_hosts.size(); ++i) {

@@ -69,7 +69,8 @@ protected:
     // The module state that ends each data page's query chain.
     bool ChainDone(size_t count = 1) const
     {
-        return m_sim->CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kWren; }) >= count;
+        return m_sim->CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kWren; }) >=
+               count;
     }
     void SavePicture(const char* name)
     {

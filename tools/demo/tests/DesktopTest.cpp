@@ -78,9 +78,18 @@ struct WizardStep {
     int y = 0;
     const char* key = nullptr;
 };
-WizardStep Next() { return {WizardStep::Kind::kNext}; }
-WizardStep ClickAt(int x, int y) { return {WizardStep::Kind::kClick, x, y}; }
-WizardStep Press(const char* key) { return {WizardStep::Kind::kKey, 0, 0, key}; }
+WizardStep Next()
+{
+    return {WizardStep::Kind::kNext};
+}
+WizardStep ClickAt(int x, int y)
+{
+    return {WizardStep::Kind::kClick, x, y};
+}
+WizardStep Press(const char* key)
+{
+    return {WizardStep::Kind::kKey, 0, 0, key};
+}
 
 // The tiles of the demo in the order the module list shows them, with what their wizard needs
 // beyond its defaults: the emission modules a channel ticked on the display page, the Harrier
@@ -306,8 +315,7 @@ protected:
             return false;
         }
         const QImage before = m_desktop.Picture().copy(dialog);
-        if (!m_desktop.Type(path) ||
-            !WaitOnDesktop([&] { return m_desktop.Picture().copy(dialog) != before; })) {
+        if (!m_desktop.Type(path) || !WaitOnDesktop([&] { return m_desktop.Picture().copy(dialog) != before; })) {
             why = "the typed name did not show in the file dialog";
             return false;
         }
@@ -321,7 +329,8 @@ protected:
     // Whether a screen area changes within the bound.
     bool AreaChanges(const QRect& area, std::chrono::milliseconds bound = kvtest::kBoundMs) const
     {
-        return ChangesAfter(area, [] { return true; }, bound);
+        return ChangesAfter(
+            area, [] { return true; }, bound);
     }
     // Whether a screen area changes after `act`, which gives input, within the bound.
     bool ChangesAfter(const QRect& area, const std::function<bool()>& act,
@@ -368,7 +377,8 @@ protected:
         // in between would land on the main window.
         const auto wizardShown = [&] {
             const std::vector<QRect> shown = m_desktop.WindowsNamed(wizard->title);
-            return std::any_of(shown.begin(), shown.end(), [&](const QRect& at) { return at.topLeft() == area.topLeft(); });
+            return std::any_of(shown.begin(), shown.end(),
+                               [&](const QRect& at) { return at.topLeft() == area.topLeft(); });
         };
         // Next draws the next page, or the wizard is gone.
         const auto next = [&] {
@@ -380,7 +390,9 @@ protected:
         for (const WizardStep& step : kTiles[index].steps) {
             bool done = false;
             switch (step.kind) {
-            case WizardStep::Kind::kNext: done = next(); break;
+            case WizardStep::Kind::kNext:
+                done = next();
+                break;
             case WizardStep::Kind::kClick:
                 done = ChangesAfter(area, [&] { return m_desktop.Click(left + step.x, top + step.y); });
                 break;
@@ -461,7 +473,8 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     for (size_t index = 0; index < kTiles.size(); ++index) {
         std::string why;
         ASSERT_TRUE(AddViewThroughWizard(first, *main, index, why))
-            << "module " << kTiles[index].address << ": " << why << "\n" << Output();
+            << "module " << kTiles[index].address << ": " << why << "\n"
+            << Output();
     }
     std::vector<PagesRow> added = Rows();
     ASSERT_GE(added.size(), m_demoRows);
@@ -475,12 +488,12 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     // Each new view is drawn and its values move.
     const auto checkViewsMove = [&](const platform::PublishedWindow& window) {
         for (const PagesRow& row : Rows()) {
-            const auto tile = std::find_if(kTiles.begin(), kTiles.end(),
-                                           [&](const DemoTile& t) { return t.address == row.module; });
+            const auto tile =
+                std::find_if(kTiles.begin(), kTiles.end(), [&](const DemoTile& t) { return t.address == row.module; });
             if (tile == kTiles.end() || !tile->liveValues)
                 continue;
-            EXPECT_TRUE(AreaChanges(ViewArea(window, row))) << "the view " << row.library << " of module "
-                                                            << row.module << " stands still";
+            EXPECT_TRUE(AreaChanges(ViewArea(window, row)))
+                << "the view " << row.library << " of module " << row.module << " stands still";
         }
     };
     checkViewsMove(*main);
@@ -530,13 +543,17 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     EXPECT_EQ(m_process->Wait(kRestartBound), 0) << Output();
 
     std::optional<platform::PublishedWindow> restarted;
-    ASSERT_TRUE(kvtest::WaitUntil([&] {
-        for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
-            if (static_cast<pid_t>(window.processId) != first && window.visible)
-                m_restarted = static_cast<pid_t>(window.processId);
-        }
-        return m_restarted != 0 && (restarted = MainWindow(m_restarted)).has_value();
-    }, kRestartBound)) << "the program did not come back\n" << Output();
+    ASSERT_TRUE(kvtest::WaitUntil(
+        [&] {
+            for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+                if (static_cast<pid_t>(window.processId) != first && window.visible)
+                    m_restarted = static_cast<pid_t>(window.processId);
+            }
+            return m_restarted != 0 && (restarted = MainWindow(m_restarted)).has_value();
+        },
+        kRestartBound))
+        << "the program did not come back\n"
+        << Output();
     checkViewsMove(*restarted);
 
     // A minute of running, then the log has no error line.

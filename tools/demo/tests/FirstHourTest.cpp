@@ -128,8 +128,8 @@ protected:
     }
 
     // The published top-level windows of the program for which `condition` holds.
-    std::vector<platform::PublishedWindow> Windows(
-        const std::function<bool(const platform::PublishedWindow&)>& condition) const
+    std::vector<platform::PublishedWindow>
+    Windows(const std::function<bool(const platform::PublishedWindow&)>& condition) const
     {
         std::vector<platform::PublishedWindow> windows;
         for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
@@ -138,8 +138,8 @@ protected:
         }
         return windows;
     }
-    std::optional<platform::PublishedWindow> WaitForWindow(
-        const std::function<bool(const platform::PublishedWindow&)>& condition) const
+    std::optional<platform::PublishedWindow>
+    WaitForWindow(const std::function<bool(const platform::PublishedWindow&)>& condition) const
     {
         std::optional<platform::PublishedWindow> found;
         kvtest::WaitUntil([&] {
@@ -171,24 +171,29 @@ TEST_F(FirstHour, TheDemoShowsLiveTranslatedModuleViewsAndEndsWithAClosedLog)
     m_process = Start({"KV_SHOWN_TEXTS_FILE=" + m_shownTexts});
     PictureWatch pictures(PictureFile());
     std::string why = "no picture";
-    ASSERT_TRUE(WaitForPicture(pictures, [&](const QImage& image) { return DemoViewsShown(image, true, why); },
-                               std::chrono::duration_cast<std::chrono::milliseconds>(kFirstViewBound)))
-        << why << "\n" << Output();
+    ASSERT_TRUE(WaitForPicture(
+        pictures, [&](const QImage& image) { return DemoViewsShown(image, true, why); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(kFirstViewBound)))
+        << why << "\n"
+        << Output();
 
     // The values move: every view differs between two pictures 2 s apart.
     const QImage first = pictures.Image();
     const auto firstTaken = std::chrono::steady_clock::now();
     std::string still;
-    EXPECT_TRUE(WaitForPicture(pictures, [&](const QImage& image) {
-        return std::chrono::steady_clock::now() - firstTaken >= 2s && EveryViewChanged(first, image, still);
-    })) << still << " did not change";
+    EXPECT_TRUE(WaitForPicture(pictures,
+                               [&](const QImage& image) {
+                                   return std::chrono::steady_clock::now() - firstTaken >= 2s &&
+                                          EveryViewChanged(first, image, still);
+                               }))
+        << still << " did not change";
 
     // The information window, opened as the system menu's entry opens it.
     const auto main = WaitForWindow([](const platform::PublishedWindow& w) { return w.visible; });
     ASSERT_TRUE(main) << Output();
     ASSERT_TRUE(platform::PostToPublishedWindow(*main, WM_SYSCOMMAND, kInformationEntry, 0));
-    const auto information = WaitForWindow(
-        [&](const platform::PublishedWindow& w) { return w.visible && w.handle != main->handle; });
+    const auto information =
+        WaitForWindow([&](const platform::PublishedWindow& w) { return w.visible && w.handle != main->handle; });
     ASSERT_TRUE(information) << Output();
     EXPECT_TRUE(kvtest::WaitUntil([&] { return WasShown(information->title); })) << information->title;
     ASSERT_TRUE(platform::PostToPublishedWindow(*information, WM_CLOSE, 0, 0));
@@ -202,8 +207,7 @@ TEST_F(FirstHour, TheDemoShowsLiveTranslatedModuleViewsAndEndsWithAClosedLog)
     EXPECT_TRUE(WaitForPicture(pictures, [&](const QImage& image) { return DemoViewsShown(image, false, why); }))
         << why;
     ASSERT_TRUE(platform::PostToPublishedWindow(*main, WM_TIMER, kShowPage1, 0));
-    EXPECT_TRUE(WaitForPicture(pictures, [&](const QImage& image) { return DemoViewsShown(image, true, why); }))
-        << why;
+    EXPECT_TRUE(WaitForPicture(pictures, [&](const QImage& image) { return DemoViewsShown(image, true, why); })) << why;
 
     // Nothing shown so far was a text ID.
     const CShownTextIds ids;
@@ -223,8 +227,7 @@ TEST_F(FirstHour, TheDemoShowsLiveTranslatedModuleViewsAndEndsWithAClosedLog)
         auto second = Start({}, "second.txt");
         EXPECT_EQ(second->Wait(kvtest::kBoundMs), 0) << Output("second.txt");
     }
-    EXPECT_NE(kvtest::ReadFile(m_root + "/second.txt").find("runs already"), std::string::npos)
-        << Output("second.txt");
+    EXPECT_NE(kvtest::ReadFile(m_root + "/second.txt").find("runs already"), std::string::npos) << Output("second.txt");
     const std::string logAfter = kvtest::ReadFile(LogFile());
     EXPECT_EQ(logAfter.substr(0, logBefore.size()), logBefore);
 

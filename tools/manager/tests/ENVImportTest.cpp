@@ -88,12 +88,13 @@ protected:
                  "Korvel System 4700");
 
         // Three data sources in the registry, one only in unixODBC's odbc.ini.
-        EnvWrite("SOFTWARE\\ODBC\\ODBC.INI\\Cockpit_LanguageSet", "DBQ", (m_old + "/data/LanguageSetCenter.mdb").c_str());
+        EnvWrite("SOFTWARE\\ODBC\\ODBC.INI\\Cockpit_LanguageSet", "DBQ",
+                 (m_old + "/data/LanguageSetCenter.mdb").c_str());
         EnvWrite("SOFTWARE\\ODBC\\ODBC.INI\\Cockpit_LanguageSetGaging", "DBQ",
                  (m_old + "/data/LanguageSetGaging.mdb").c_str());
         EnvWrite("SOFTWARE\\ODBC\\ODBC.INI\\Cockpit_PBConfig", "DBQ", (m_old + "/data/PBConfig.mdb").c_str());
-        ASSERT_TRUE(kvtest::WriteFile(m_odbcIni, "[Cockpit_SysConfig]\nDriver=SQLite3\nDBQ=" + m_old +
-                                                     "/data/SysConfig.mdb\n"));
+        ASSERT_TRUE(kvtest::WriteFile(m_odbcIni,
+                                      "[Cockpit_SysConfig]\nDriver=SQLite3\nDBQ=" + m_old + "/data/SysConfig.mdb\n"));
 
         // The current installation already has a language database and a system database.
         ASSERT_TRUE(kvtest::WriteFile(Cnf("LanguageSetCenter.db"), "current language"));
@@ -105,10 +106,7 @@ protected:
         m_import.SetSystemFolders(folders);
         ASSERT_TRUE(m_import.ReadInstallPath());
     }
-    void TearDown() override
-    {
-        CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "", "SOFTWARE", KEY_ALL_ACCESS);
-    }
+    void TearDown() override { CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "", "SOFTWARE", KEY_ALL_ACCESS); }
     std::string Cnf(const std::string& name) const { return m_install.Root() + "/cnf/" + name; }
     std::string Log(const std::string& name) const { return m_install.Root() + "/log/" + name; }
     std::set<std::string> BackupFiles() const
@@ -146,7 +144,8 @@ TEST_F(ENVImportTest, ACompleteImportMovesEverythingAndCleansUp)
 
     // The report: head, every step in order, lines ending in CR LF.
     EXPECT_EQ(text.rfind("\r\nConfiguration Import Report, Created ", 0), 0u) << text;
-    EXPECT_NE(text.find("\r\n" + std::string(70, '=') + "\r\n\r\nStep 1 - importing registry\r\n\t done\r\n"
+    EXPECT_NE(text.find("\r\n" + std::string(70, '=') +
+                        "\r\n\r\nStep 1 - importing registry\r\n\t done\r\n"
                         "Step 2 - importing cockpit.ini\r\n\t done\r\nStep 3 - importing database\r\n"
                         "Step 4 - updating configuration access rights\r\n"),
               std::string::npos)
@@ -168,9 +167,17 @@ TEST_F(ENVImportTest, ACompleteImportMovesEverythingAndCleansUp)
         const char* name;
         const char* value;  // "(none)": no such entry
     } entries[] = {
-        {"value", "root text"},  {"_1", "one"},           {"0", "zero"},        {"100", "hundred"},
-        {"1", "(none)"},         {"Text", "a#3C;b#3E;c"}, {"FileName", "my_old_file.txt"},
-        {"Count", "-5"},         {"Raw", "(none)"},       {"EnableVOXA", "0"},  {"EnableVOXAFuncChange", "0"},
+        {"value", "root text"},
+        {"_1", "one"},
+        {"0", "zero"},
+        {"100", "hundred"},
+        {"1", "(none)"},
+        {"Text", "a#3C;b#3E;c"},
+        {"FileName", "my_old_file.txt"},
+        {"Count", "-5"},
+        {"Raw", "(none)"},
+        {"EnableVOXA", "0"},
+        {"EnableVOXAFuncChange", "0"},
         {"Blank", ""},
     };
     for (const auto& entry : entries) {
@@ -188,8 +195,10 @@ TEST_F(ENVImportTest, ACompleteImportMovesEverythingAndCleansUp)
     CZRXMLData::CNode* q5 = store.FindNodePath("System_4700\\DLL\\Q5", "\\");
     ASSERT_NE(q5, nullptr);
     EXPECT_STREQ(store.GetEntry(q5, "value", "").GetString(), "q5page; Label");
-    EXPECT_STREQ(store.GetEntry(store.FindNodePath("System_4700\\PWD\\Operator", "\\"), "password", "").GetString(), "6162");
-    EXPECT_STREQ(store.GetEntry(store.FindNodePath("System_4700\\PWD\\Service", "\\"), "password", "").GetString(), "ab");
+    EXPECT_STREQ(store.GetEntry(store.FindNodePath("System_4700\\PWD\\Operator", "\\"), "password", "").GetString(),
+                 "6162");
+    EXPECT_STREQ(store.GetEntry(store.FindNodePath("System_4700\\PWD\\Service", "\\"), "password", "").GetString(),
+                 "ab");
 
     // Log settings files, one per component of "logging"; the user-defined one went.
     for (const char* file : {"xdb_Comm.xdb", "xdb_Base_Lib.xdb"}) {

@@ -168,8 +168,8 @@ TEST(ManagerCommandLine, TheInstallationLibraryRestoresTheManagersBackup)
 {
     managertest::CManagerInstallation installation;
     const std::string cnf = installation.Root() + "/cnf/";
-    const char* const names[] = {"cockpit.xdb",   "LanguageSetCenter.db", "LanguageSetGaging.db",
-                                 "PBConfig.db",   "SysConfig.db",         "cockpit.ini"};
+    const char* const names[] = {"cockpit.xdb", "LanguageSetCenter.db", "LanguageSetGaging.db",
+                                 "PBConfig.db", "SysConfig.db",         "cockpit.ini"};
     for (const char* name : names)
         ASSERT_TRUE(kvtest::WriteFile(cnf + name, std::string("old ") + name));
     // 13 May 2024 10:00:01 UTC: the backup folder of the platform's clock is bak/202413336001.
@@ -257,7 +257,8 @@ TEST(ManagerCommandLine, HelpShowsItsTextInABox)
                              "given:\r\n\r\nSyntax: CockpitManager",
                              0),
               0U);
-    EXPECT_NE(box.text.find("/backup - creates a backup for config files\r\n\r\n/register-root-dir"), std::string::npos);
+    EXPECT_NE(box.text.find("/backup - creates a backup for config files\r\n\r\n/register-root-dir"),
+              std::string::npos);
 }
 
 TEST(ManagerCommandLine, TheProgramEndsWithTheTasksExitCode)

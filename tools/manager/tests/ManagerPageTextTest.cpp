@@ -74,9 +74,11 @@ TEST(ManagerPageText, PagesAreHeaderBodyAndFooterWithTokensFilled)
     driver.SetAt("VER_C", "FTDI");
     driver.SetAt("~FTDI_VERSION~", "FTDI_VERSION");
     driver.SetAt("VER_V", "2.08.24");
-    EXPECT_STREQ(BuildHtmlPageText(resource, "DRIVER", &driver, RGB(0, 0, 0)).GetString(),
-                 ("<body bgcolor=\"#000000\">\n<pre>    Company Name:      FTDI\n    Product Version:   2.08.24\n</pre>\n" +
-                  footer).GetString());
+    EXPECT_STREQ(
+        BuildHtmlPageText(resource, "DRIVER", &driver, RGB(0, 0, 0)).GetString(),
+        ("<body bgcolor=\"#000000\">\n<pre>    Company Name:      FTDI\n    Product Version:   2.08.24\n</pre>\n" +
+         footer)
+            .GetString());
 }
 
 TEST(ManagerPageText, TheProgramsResourceHoldsEveryPage)
@@ -134,9 +136,11 @@ TEST(ManagerPageText, APageIsShownInItsHtmlControl)
     CMapStringToString tokens;
     tokens.SetAt("~TARVOS_REGISTRATION_TXT~", "TARVOS_REGISTRATION_TXT");
     ShowHtmlPage(&control, "TARVOS_REGISTRATION", &tokens);
-    EXPECT_NE(std::string(control.GetEditCtrl().GetShownText().GetString()).find("Review Report..."), std::string::npos);
+    EXPECT_NE(std::string(control.GetEditCtrl().GetShownText().GetString()).find("Review Report..."),
+              std::string::npos);
     ShowHtmlPage(&control, "NO_SUCH_PAGE");  // header and footer only: nothing to read
-    EXPECT_EQ(std::string(control.GetEditCtrl().GetShownText().GetString()).find_first_not_of(" \n"), std::string::npos);
+    EXPECT_EQ(std::string(control.GetEditCtrl().GetShownText().GetString()).find_first_not_of(" \n"),
+              std::string::npos);
     ShowHtmlPage(nullptr, "GENERIC_WELCOME");
 }
 

@@ -47,7 +47,8 @@ platform::ImageData Picture(const CWnd* window, const char* name)
 CManagerInstallation::CManagerInstallation()
     : m_units(m_installation.Root() + "/units"), m_environment(m_installation.Root() + "/environment.d"),
       m_programs(m_installation.Root() + "/applications"), m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-      m_fakeSystemctl(kvtest::SourcePath(KV_FAKE_SYSTEMCTL)), m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
+      m_fakeSystemctl(kvtest::SourcePath(KV_FAKE_SYSTEMCTL)),
+      m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
       m_events("KV_EVENTLOG_DIR", (m_installation.Root() + "/events").c_str()),
       m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr), m_environmentEnv("KV_ENVIRONMENT_D_DIR", m_environment.c_str()),
       m_controlLog("KV_TEST_CONTROL_LOG", (m_installation.Root() + "/control.log").c_str()),
@@ -58,8 +59,8 @@ CManagerInstallation::CManagerInstallation()
     const std::string cockpit = Root() + "/ctrl/cockpit";
     EXPECT_TRUE(kvtest::WriteFile(cockpit, "#!/bin/sh\necho \"$*\" > \"$(dirname \"$0\")/../cockpit.args\"\n"));
     ::chmod(cockpit.c_str(), 0755);
-    EXPECT_EQ(::symlink(kvtest::BuildPath(KV_COCKPITMANAGER_TEST_CONTROL).c_str(),
-                        (Root() + "/ctrl/Tarvos.so").c_str()), 0);
+    EXPECT_EQ(
+        ::symlink(kvtest::BuildPath(KV_COCKPITMANAGER_TEST_CONTROL).c_str(), (Root() + "/ctrl/Tarvos.so").c_str()), 0);
 }
 
 CManagerInstallation::~CManagerInstallation()

@@ -88,12 +88,13 @@ protected:
         fs::create_directories(m_old + "/icons");
         OldWriteProgram(m_old + "/cockpit.exe", version);
         ASSERT_TRUE(kvtest::WriteFile(m_old + "/CockpitViewer.exe", "viewer"));
-        for (const char* name : {"oem/logo.bmp", "help/de/index.htm", "icons/a.ico", "Tarvos.ocx", "log_12.htm",
-                                 "SysConfig.mdb", "languageSetCenter.mdb", "x.ldb", "Merlin8.ttf", "history.txt",
-                                 "machine1.bmp"})
+        for (const char* name :
+             {"oem/logo.bmp", "help/de/index.htm", "icons/a.ico", "Tarvos.ocx", "log_12.htm", "SysConfig.mdb",
+              "languageSetCenter.mdb", "x.ldb", "Merlin8.ttf", "history.txt", "machine1.bmp"})
             ASSERT_TRUE(kvtest::WriteFile(m_old + "/" + name, "old"));
         ASSERT_TRUE(kvtest::WriteFile(m_old + "/cockpit.ini", "[x]"));
-        fs::permissions(m_old + "/cockpit.ini", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::permissions(m_old + "/cockpit.ini",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         OldRegisterInstallPath(m_old);
         ASSERT_TRUE(m_import.ReadInstallPath());
@@ -140,7 +141,7 @@ TEST_F(OldInstallationTest, FullAccessGivesGroupWritingAndNothingToOthers)
         }
     }
     EXPECT_EQ(GrantFullAccessCallback(file.c_str(), nullptr, 0, 1), 0);  // no import object: stop
-    EXPECT_EQ(GrantFullAccessCallback(link.c_str(), nullptr, 1, 1), 1);   // a failed grant goes on
+    EXPECT_EQ(GrantFullAccessCallback(link.c_str(), nullptr, 1, 1), 1);  // a failed grant goes on
 }
 
 TEST(OldInstallation, ProgramsAreKeptFromVersion3Point60)
@@ -148,8 +149,8 @@ TEST(OldInstallation, ProgramsAreKeptFromVersion3Point60)
     const struct {
         const char* version;
         bool keep;
-    } cases[] = {{"3.60.2", true}, {"5.61.0", true}, {"4.10.0", false}, {"3.59.9", false}, {"2.60.1", false},
-                 {"3.60", false}, {"", false}, {"v3.60.1", false}};
+    } cases[] = {{"3.60.2", true},  {"5.61.0", true}, {"4.10.0", false}, {"3.59.9", false},
+                 {"2.60.1", false}, {"3.60", false},  {"", false},       {"v3.60.1", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(KeepsOldPrograms(c.version), c.keep);
@@ -246,15 +247,15 @@ TEST_F(OldInstallationTest, FoldersThatAreNeverDeletedAsAWhole)
         {m_dir / "plain", true},
         {"/", false},
         {"relative/folder", false},
-        {m_dir / "link", false},          // a symbolic link
-        {m_dir / "plain/inner", false},   // $HOME
+        {m_dir / "link", false},         // a symbolic link
+        {m_dir / "plain/inner", false},  // $HOME
         {"/home", false},
         {"/root", false},
-        {m_install.Root(), false},        // the current root
+        {m_install.Root(), false},  // the current root
         {m_install.Root() + "/ctrl", false},
         {m_install.Dir().Path(), false},  // above the current root
         {m_dir / "missing", false},
-        {"/proc", false},                 // a mount point
+        {"/proc", false},  // a mount point
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -294,7 +295,8 @@ TEST(OldInstallation, OnlyTheUninstallEntryOfTheOldReleaseGoes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         CZRRegistry entry;
-        EXPECT_EQ(entry.Open(HKEY_LOCAL_MACHINE, (std::string(uninstall) + "\\" + c.key).c_str(), KEY_READ), !c.removed);
+        EXPECT_EQ(entry.Open(HKEY_LOCAL_MACHINE, (std::string(uninstall) + "\\" + c.key).c_str(), KEY_READ),
+                  !c.removed);
     }
     CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "Uninstall",
                              KEY_ALL_ACCESS);

@@ -99,14 +99,35 @@ TEST_F(PageProxyServiceTest, SixStates)
         bool administrator;
         ProxyPageState state;
     } cases[] = {
-        {"installed, running", true, true, true, {"Service installed and started", false, true, false, true, false, true}},
-        {"installed, stopped", true, false, true, {"Service installed and stopped", false, true, true, false, false, true}},
-        {"installed, running, no rights", true, true, false,
+        {"installed, running",
+         true,
+         true,
+         true,
+         {"Service installed and started", false, true, false, true, false, true}},
+        {"installed, stopped",
+         true,
+         false,
+         true,
+         {"Service installed and stopped", false, true, true, false, false, true}},
+        {"installed, running, no rights",
+         true,
+         true,
+         false,
          {"Admin rights needed / Service running.", false, false, false, false, false, false}},
-        {"installed, stopped, no rights", true, false, false,
+        {"installed, stopped, no rights",
+         true,
+         false,
+         false,
          {"Admin rights needed / Serivce stopped.", false, false, false, false, false, false}},
-        {"not installed", false, false, true, {"Service not installed and disabled", true, false, false, false, true, false}},
-        {"not installed, no rights", false, false, false,
+        {"not installed",
+         false,
+         false,
+         true,
+         {"Service not installed and disabled", true, false, false, false, true, false}},
+        {"not installed, no rights",
+         false,
+         false,
+         false,
          {"Service not installed and disabled", false, false, false, false, false, false}},
     };
     OpenToReaders();
@@ -134,7 +155,8 @@ TEST_F(PageProxyServiceTest, SixStates)
                 EXPECT_EQ(state.combos, c.state.combos);
                 for (const UINT edit : {IDC_SERVICE_ACCOUNT, IDC_SERVICE_PASSWORD}) {
                     char cue[64] = {};
-                    shown.GetDlgItem(static_cast<int>(edit))->SendMessage(EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), sizeof cue);
+                    shown.GetDlgItem(static_cast<int>(edit))
+                        ->SendMessage(EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), sizeof cue);
                     EXPECT_STREQ(cue, c.installed ? "" : "Server Systems only") << edit;
                 }
                 shown.DestroyWindow();
@@ -192,7 +214,8 @@ TEST_F(PageProxyServiceTest, InstallWithoutAccountFollowsTheCombosAndTheyReconfi
     EXPECT_EQ(interact->SendMessage(CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(again.GetDlgItem(static_cast<int>(IDC_SERVICE_START_TYPE))->SendMessage(CB_GETCURSEL, 0, 0), 1);
     interact->SendMessage(CB_SETCURSEL, 0, 0);
-    again.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SERVICE_INTERACT, CBN_SELCHANGE), reinterpret_cast<LPARAM>(interact->GetSafeHwnd()));
+    again.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SERVICE_INTERACT, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(interact->GetSafeHwnd()));
     ASSERT_TRUE(QueryProxyServiceStartType(installed, interactive, manual));
     EXPECT_FALSE(interactive);
     EXPECT_TRUE(manual);
@@ -207,8 +230,9 @@ TEST_F(PageProxyServiceTest, UninstallAsksForTheRestart)
         CPageProxyService shown;
         ASSERT_TRUE(shown.Create(0, &host));
         platform::ScopedMessageBoxAnswer boxes(answer);
-        shown.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SERVICE_UNINSTALL, BN_CLICKED),
-                          reinterpret_cast<LPARAM>(shown.GetDlgItem(static_cast<int>(IDC_SERVICE_UNINSTALL))->GetSafeHwnd()));
+        shown.SendMessage(
+            WM_COMMAND, MAKEWPARAM(IDC_SERVICE_UNINSTALL, BN_CLICKED),
+            reinterpret_cast<LPARAM>(shown.GetDlgItem(static_cast<int>(IDC_SERVICE_UNINSTALL))->GetSafeHwnd()));
         ASSERT_EQ(boxes.Count(), 1U);
         EXPECT_EQ(boxes.Boxes()[0].text,
                   "The service has been marked for uninstall. For system transaction the configurator has to be "

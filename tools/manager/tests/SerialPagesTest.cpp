@@ -88,7 +88,10 @@ protected:
         }
         return rows;
     }
-    static bool Enabled(CPageComEnum& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != FALSE; }
+    static bool Enabled(CPageComEnum& page, UINT id)
+    {
+        return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != FALSE;
+    }
     static void Click(CPageComEnum& page, UINT id)
     {
         CWnd* button = page.GetDlgItem(static_cast<int>(id));
@@ -163,8 +166,9 @@ TEST_F(ComEnumPageTest, SwitchingKeepsTheSelectedRowAndAFailureNamesThePort)
     // Switching it off succeeds without a message (the button is off, the command still works).
     {
         platform::ScopedMessageBoxAnswer answer(IDOK);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COMENUM_DISABLE, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(page.GetDlgItem(static_cast<int>(IDC_COMENUM_DISABLE))->GetSafeHwnd()));
+        page.SendMessage(
+            WM_COMMAND, MAKEWPARAM(IDC_COMENUM_DISABLE, BN_CLICKED),
+            reinterpret_cast<LPARAM>(page.GetDlgItem(static_cast<int>(IDC_COMENUM_DISABLE))->GetSafeHwnd()));
         EXPECT_EQ(answer.Count(), 0U);
     }
     EXPECT_EQ(page.GetListCtrl().GetFirstSelected(), 2);

@@ -81,8 +81,9 @@ TEST_F(SystemPagesTest, AFailedRegistrationLeavesItsReportAndOffersItsReview)
     {
         platform::ScopedMessageBoxAnswer answer(IDYES);
         ClickLink(page, "about:TARVOS_REREGISTRATION");
-        EXPECT_EQ(Texts(answer), std::vector<std::string>{
-                                     "An error was detected while running the registration. Do you want to review the report?"});
+        EXPECT_EQ(Texts(answer),
+                  std::vector<std::string>{
+                      "An error was detected while running the registration. Do you want to review the report?"});
         ASSERT_EQ(answer.Count(), 1U);
         EXPECT_EQ(answer.Boxes()[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON1));
     }
@@ -97,8 +98,9 @@ TEST_F(SystemPagesTest, AFailedRegistrationLeavesItsReportAndOffersItsReview)
     {
         platform::ScopedMessageBoxAnswer answer(IDNO);
         ClickLink(page, "about:TARVOS_DEREGISTRATION");
-        EXPECT_EQ(Texts(answer), std::vector<std::string>{
-                                     "An error was detected while deleting the registration. Do you want to review the report?"});
+        EXPECT_EQ(Texts(answer),
+                  std::vector<std::string>{
+                      "An error was detected while deleting the registration. Do you want to review the report?"});
     }
     EXPECT_EQ(tasks.calls.back(), "register 0");
     EXPECT_EQ(tasks.opened.size(), 1U);
@@ -140,8 +142,8 @@ TEST_F(SystemPagesTest, ThePanelMarkerIsSetAndClearedOnce)
         platform::ScopedMessageBoxAnswer answer(IDOK);
         // One target with two keywords acts on both, in the table's order.
         ClickLink(page, "about:PC4700_REMARK/PC4700_UNMARK");
-        EXPECT_EQ(Texts(answer), (std::vector<std::string>{"The PC4700 marker has been set.",
-                                                            "The PC4700 marker has been removed."}));
+        EXPECT_EQ(Texts(answer),
+                  (std::vector<std::string>{"The PC4700 marker has been set.", "The PC4700 marker has been removed."}));
     }
     EXPECT_FALSE(IsFile(marker));
     {
@@ -170,7 +172,8 @@ TEST_F(SystemPagesTest, TheUpdatePageOffersWhatExists)
     };
     const UpdateCase cases[] = {{false, false, false}, {true, false, false}, {true, true, true}, {false, false, true}};
     for (const UpdateCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.oldInstallation) + std::to_string(c.importReport) + std::to_string(c.validateReport));
+        SCOPED_TRACE(std::to_string(c.oldInstallation) + std::to_string(c.importReport) +
+                     std::to_string(c.validateReport));
         tasks.oldInstallation = c.oldInstallation;
         DeleteFileEx(tasks.GetImportReportPath(), false);
         DeleteFileEx(tasks.GetValidateReportPath(), false);
@@ -198,7 +201,7 @@ TEST_F(SystemPagesTest, ImportAndValidationTellTheirOutcome)
         ClickLink(page, "about:SYSTEM_UPDATE_RUN");
         ClickLink(page, "about:SYSTEM_VALIDATE_RUN");
         EXPECT_EQ(Texts(answer), (std::vector<std::string>{"The configuration has been imported successfully.",
-                                                            "The configuration has been validated successfully."}));
+                                                           "The configuration has been validated successfully."}));
     }
     EXPECT_EQ(tasks.calls, (std::vector<std::string>{"import", "validate"}));
 

@@ -41,7 +41,7 @@ TEST_F(CDefaultConnectionTest, OnlyTheEmptyCellsOfTheSelectedConnectionAreFilled
 
     const struct {
         const char* column;
-        const char* cell;   // of "Default" afterwards
+        const char* cell;  // of "Default" afterwards
         bool filled;
     } kAfter[] = {
         {"AccessLevel", "UI2#/Nck/Configuration/accessLevel", false},
@@ -82,7 +82,7 @@ TEST_F(CDefaultConnectionTest, OnlyTheEmptyCellsOfTheSelectedConnectionAreFilled
 TEST_F(CDefaultConnectionTest, WithoutASelectedConnectionNothingIsFilled)
 {
     COpcDatabase& opc = COpcDatabase::GetInstance();
-    ASSERT_EQ(opc.DeleteAllOpcConnections(), 1);   // none is selected afterwards
+    ASSERT_EQ(opc.DeleteAllOpcConnections(), 1);  // none is selected afterwards
     std::vector<std::string> filled;
     std::string error;
     EXPECT_FALSE(simnc::SimLinkDatabase(&filled, &error));

@@ -33,12 +33,13 @@ TEST(SimNcProgram, ServesRegisteredAndQuits)
     CSimNcProgram program({"--register", "--min-rate", "50"});
     EXPECT_EQ(program.FirstLine(), "READY " + dir / "simnc-OPC.SINUMERIK.Machineswitch.sock");
 
-    platform::SetRegistryFile(dir / "registry.reg");   // what the program wrote
+    platform::SetRegistryFile(dir / "registry.reg");  // what the program wrote
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"OPC.SINUMERIK.Machineswitch", &clsid), S_OK);
     CComPtr<OPC_IF::IOPCServer> server;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer, reinterpret_cast<void**>(&server)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer, reinterpret_cast<void**>(&server)),
+        S_OK);
     OPC_IF::OPCHANDLE handle = 0;
     DWORD revised = 0;
     CComPtr<IUnknown> group;
@@ -53,10 +54,10 @@ TEST(SimNcProgram, ServesRegisteredAndQuits)
 
 TEST(SimNcProgram, LinkDatabaseFillsTheSelectedConnectionBeforeItServes)
 {
-    simnctest::Install();   // the program finds the installation and its ODBC set-up in the environment
+    simnctest::Install();  // the program finds the installation and its ODBC set-up in the environment
     COpcDatabase::GetInstance().AddRef("test");
     COpcDatabase::GetInstance().DeleteAllOpcConnections();
-    COpcDatabase::GetInstance().Release("test");   // closed while the program works on the file
+    COpcDatabase::GetInstance().Release("test");  // closed while the program works on the file
 
     kvtest::TempDir dir;
     kvtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
@@ -140,8 +141,8 @@ private:
         if (SUCCEEDED(error)) {
             EXPECT_EQ(states[0].vDataValue.vt, VT_R8);
             *value = states[0].vDataValue.dblVal;
-            *stamp = (static_cast<ULONGLONG>(states[0].ftTimeStamp.dwHighDateTime) << 32)
-                     | states[0].ftTimeStamp.dwLowDateTime;
+            *stamp = (static_cast<ULONGLONG>(states[0].ftTimeStamp.dwHighDateTime) << 32) |
+                     states[0].ftTimeStamp.dwLowDateTime;
         }
         VariantClear(&states[0].vDataValue);
         CoTaskMemFree(states);

@@ -66,7 +66,10 @@ std::unique_ptr<simnctest::CSimNcProgram> StartNc()
     return program;
 }
 
-double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+double Seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
 
 TEST(SimNcReconnect, ALostNcIsReportedAndFoundAgain)
 {
@@ -77,7 +80,7 @@ TEST(SimNcReconnect, ALostNcIsReportedAndFoundAgain)
     platform::DebugOutputCapture log;
     platform::ScopedMessageBoxAnswer boxes;
     std::unique_ptr<simnctest::CSimNcProgram> nc = StartNc();
-    platform::SetRegistryFile(dir / "registry.reg");   // what the program wrote
+    platform::SetRegistryFile(dir / "registry.reg");  // what the program wrote
 
     COPCConnection& connection = COPCConnection::CreateInstance();
     connection.AddRef("test");

@@ -36,14 +36,26 @@ TEST(StarterOptions, DelaysAreTakenOutAndTheCloseDelayNeverComesFirst)
         Args handOn;
     } cases[] = {
         {"no arguments", {"/s"}, false, 0, 1000, {"/s"}},
-        {"viewer after 3000 ms", {"/s", "/mode:start", "/cockpit-start-timeout", "3000"}, true, 3000, 3000,
+        {"viewer after 3000 ms",
+         {"/s", "/mode:start", "/cockpit-start-timeout", "3000"},
+         true,
+         3000,
+         3000,
          {"/s", "/mode:start"}},
-        {"close delay raised", {"/s", "/starter-close-timeout", "500", "/cockpit-start-timeout", "2000"}, false, 2000,
-         2000, {"/s"}},
+        {"close delay raised",
+         {"/s", "/starter-close-timeout", "500", "/cockpit-start-timeout", "2000"},
+         false,
+         2000,
+         2000,
+         {"/s"}},
         {"option last", {"/s", "/a", "/cockpit-start-timeout"}, false, 0, 1000, {"/s", "/a"}},
         {"not a number", {"/s", "/starter-close-timeout", "soon"}, false, 0, 0, {"/s"}},
-        {"first occurrence only", {"/s", "/cockpit-start-timeout", "10", "/cockpit-start-timeout", "20"}, false, 10,
-         1000, {"/s", "/cockpit-start-timeout", "20"}},
+        {"first occurrence only",
+         {"/s", "/cockpit-start-timeout", "10", "/cockpit-start-timeout", "20"},
+         false,
+         10,
+         1000,
+         {"/s", "/cockpit-start-timeout", "20"}},
         {"debug second is handed on", {"/s", "/x", "/debug"}, false, 0, 1000, {"/s", "/x", "/debug"}},
         {"mode only exact", {"/s", "/mode:start2"}, false, 0, 1000, {"/s", "/mode:start2"}},
     };
@@ -114,12 +126,15 @@ protected:
         stubAfter = -1ms;
         int status = 0;
         bool ended = false;
-        kvtest::WaitUntil([&] {
-            if (stubAfter < 0ms && fs::exists(Record()))
-                stubAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
-            ended = ended || ::waitpid(child, &status, WNOHANG) == child;
-            return ended;
-        }, 15s);
+        kvtest::WaitUntil(
+            [&] {
+                if (stubAfter < 0ms && fs::exists(Record()))
+                    stubAfter =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+                ended = ended || ::waitpid(child, &status, WNOHANG) == child;
+                return ended;
+            },
+            15s);
         if (!ended) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);

@@ -209,12 +209,26 @@ void BM_FunctionKeyToRepaintedBar(benchmark::State& state)
     dialog->DestroyWindow();
 }
 
-BENCHMARK(BM_MainDialogFirstPaint)->Arg(5)->Arg(20)->UseManualTime()->Iterations(10)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareQtDialogFirstPaint)->UseManualTime()->Iterations(10)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FunctionKeyToRepaintedBar)->UseManualTime()->Iterations(50)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainDialogFirstPaint)
+    ->Arg(5)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQtDialogFirstPaint)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FunctionKeyToRepaintedBar)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

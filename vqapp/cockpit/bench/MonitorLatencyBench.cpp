@@ -46,8 +46,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kLatencyModule = 5;
 constexpr BYTE kLatencyPc = 100;
-constexpr BYTE kLatencyMaster = 1;    // the bus master's keep-alive (every second) keeps the link
-constexpr BYTE kLatencyMark = 0x5A;  // third data byte of the benchmark's telegrams
+constexpr BYTE kLatencyMaster = 1;       // the bus master's keep-alive (every second) keeps the link
+constexpr BYTE kLatencyMark = 0x5A;      // third data byte of the benchmark's telegrams
 constexpr int kLatencyTelegrams = 2000;  // one second at 2,000 a second
 constexpr auto kLatencyInterval = std::chrono::microseconds(500);
 
@@ -75,7 +75,8 @@ public:
             return false;
         if (!kvbench::PumpUntil([&] { return m_sim->IsLinked(); }))
             return false;
-        m_window = kvtest::CreateTestWindow([this](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        m_window = kvtest::CreateTestWindow([this](HWND, UINT message, WPARAM wParam,
+                                                   LPARAM) -> std::optional<LRESULT> {
             if (message != WM_MODULESTATE)
                 return std::nullopt;
             const auto* slot = reinterpret_cast<const BYTE*>(wParam);
@@ -84,8 +85,9 @@ public:
                 slot[Devlink::kMessageDataOffset + 2] == kLatencyMark) {
                 const int sequence = slot[Devlink::kMessageDataOffset] | (slot[Devlink::kMessageDataOffset + 1] << 7);
                 if (sequence >= 0 && sequence < kLatencyTelegrams && m_sent[sequence].load() != 0) {
-                    m_latencies.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(received.time_since_epoch()).count() -
-                                          m_sent[sequence].load());
+                    m_latencies.push_back(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(received.time_since_epoch()).count() -
+                        m_sent[sequence].load());
                 }
             }
             FreeBuffer(static_cast<UINT>(slot[0] | (slot[1] << 8)));
@@ -152,12 +154,15 @@ public:
             const auto start = Clock::now();
             for (int i = 0; i < kLatencyTelegrams; ++i) {
                 std::this_thread::sleep_until(start + i * kLatencyInterval);
-                m_sent[i].store(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
-                if (!m_sim->SendTelegram({8, kLatencyModule, kLatencyPc, static_cast<BYTE>(i & 0x7F), static_cast<BYTE>(i >> 7), kLatencyMark}))
+                m_sent[i].store(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+                if (!m_sim->SendTelegram({8, kLatencyModule, kLatencyPc, static_cast<BYTE>(i & 0x7F),
+                                          static_cast<BYTE>(i >> 7), kLatencyMark}))
                     ++m_failedSends;
             }
         });
-        const bool all = kvbench::PumpUntil([&] { return m_latencies.size() >= kLatencyTelegrams; }, std::chrono::seconds(20));
+        const bool all =
+            kvbench::PumpUntil([&] { return m_latencies.size() >= kLatencyTelegrams; }, std::chrono::seconds(20));
         sender.join();
         if (!all)
             std::fprintf(stderr, "arrived: %zu of %d (%d not sent)\n", m_latencies.size(), kLatencyTelegrams,
@@ -172,8 +177,8 @@ private:
     HWND m_window = nullptr;
     std::unique_ptr<CAboutDlg> m_about;
     std::atomic<int64_t> m_sent[kLatencyTelegrams] = {};  // ns since the clock's epoch; 0 not yet
-    std::vector<int64_t> m_latencies;                       // ns, in arrival order
-    std::atomic<int> m_failedSends{0};                      // sends the link refused
+    std::vector<int64_t> m_latencies;                     // ns, in arrival order
+    std::atomic<int> m_failedSends{0};                    // sends the link refused
 };
 
 LatencyFixture* g_latency = nullptr;

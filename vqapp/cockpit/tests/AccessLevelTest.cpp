@@ -186,8 +186,8 @@ TEST_F(AccessLevelTest, HookPostsEscapeAndEndPressedInAnotherWindow)
     // Another window of the program has the focus: Ctrl+End there reaches the dialog through
     // the hook and, without the bar, quits.
     CWnd other;
-    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr,
-                               nullptr));
+    ASSERT_TRUE(
+        other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr, nullptr));
     other.SetFocus();
     QWidget* widget = kvtest::ui::WidgetOf(other.GetSafeHwnd());
     ASSERT_NE(widget, nullptr);
@@ -212,9 +212,12 @@ TEST_F(AccessLevelTest, PowerAndAutodisableSwitchTheControl)
         long enabled;
     };
     const Row rows[] = {
-        {WM_POWERBROADCAST, PBT_APMSUSPEND, 0}, {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 1},
-        {WM_SIZE, SIZE_MINIMIZED, 0},           {WM_SIZE, SIZE_RESTORED, 1},
-        {WM_SHOWWINDOW, FALSE, 0},              {WM_SHOWWINDOW, TRUE, 1},
+        {WM_POWERBROADCAST, PBT_APMSUSPEND, 0},
+        {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 1},
+        {WM_SIZE, SIZE_MINIMIZED, 0},
+        {WM_SIZE, SIZE_RESTORED, 1},
+        {WM_SHOWWINDOW, FALSE, 0},
+        {WM_SHOWWINDOW, TRUE, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);

@@ -120,11 +120,11 @@ std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::strin
     for (const std::string& argument : arguments)
         launch->strings.push_back(argument);
     const size_t argumentCount = launch->strings.size();
-    std::vector<std::string> overrides = {"KORVEL_ROOT_DIR=" + root, "KV_REGISTRY_FILE=" + m_registry,
-                                          "KV_DEBUG_OUTPUT=stderr", "KV_COCKPIT_PICTURE_SECONDS=1",
-                                          "QT_QPA_PLATFORM=offscreen",
-                                          // the single-instance guard of this test's programs only
-                                          "KV_SHARED_MEMORY_SCOPE=" + std::filesystem::path(m_dir.Path()).filename().string()};
+    std::vector<std::string> overrides = {
+        "KORVEL_ROOT_DIR=" + root, "KV_REGISTRY_FILE=" + m_registry, "KV_DEBUG_OUTPUT=stderr",
+        "KV_COCKPIT_PICTURE_SECONDS=1", "QT_QPA_PLATFORM=offscreen",
+        // the single-instance guard of this test's programs only
+        "KV_SHARED_MEMORY_SCOPE=" + std::filesystem::path(m_dir.Path()).filename().string()};
     overrides.insert(overrides.end(), environment.begin(), environment.end());
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -163,8 +163,9 @@ bool CockpitProcessTest::WaitForMainWindow(const std::string& root)
                              std::chrono::duration_cast<std::chrono::milliseconds>(kProcessBound), 20ms);
 }
 
-std::optional<platform::PublishedWindow> CockpitProcessTest::WaitForWindow(
-    const kvtest::ChildProcess& process, const std::function<bool(const platform::PublishedWindow&)>& condition)
+std::optional<platform::PublishedWindow>
+CockpitProcessTest::WaitForWindow(const kvtest::ChildProcess& process,
+                                  const std::function<bool(const platform::PublishedWindow&)>& condition)
 {
     std::optional<platform::PublishedWindow> found;
     kvtest::ui::PumpUntil(

@@ -72,9 +72,9 @@ protected:
     static bool WaitForMainWindow(const std::string& root);
     // Waits (pumping this thread's loop) until the process publishes a main window for which
     // `condition` holds; the window as published then.
-    static std::optional<platform::PublishedWindow> WaitForWindow(
-        const kvtest::ChildProcess& process,
-        const std::function<bool(const platform::PublishedWindow&)>& condition = nullptr);
+    static std::optional<platform::PublishedWindow>
+    WaitForWindow(const kvtest::ChildProcess& process,
+                  const std::function<bool(const platform::PublishedWindow&)>& condition = nullptr);
     // What the process of `root` printed, then its log file.
     static std::string Output(const std::string& root);
 

@@ -429,16 +429,14 @@ TEST_F(MenuBarTest, PointerReleaseOutsidePostsOnlyForHoldKeys)
 
 TEST_F(MenuBarTest, CaptionsWrapInsideTheirKeys)
 {
-    const CString captions[8] = {"A", "B", "C", "Create series start-up", "Einstellungsverwaltungsmenü",
-                                 "F", "Programm Einstellungen", "H"};
+    const CString captions[8] = {
+        "A", "B", "C", "Create series start-up", "Einstellungsverwaltungsmenü", "F", "Programm Einstellungen", "H"};
     Make(1080, captions);
     const struct {
         int id;
         int margin;  // pixels at least between each line and the key's sides
     } keys[] = {
-        {1005, 4},
-        {1008, 4},
-        {1006, 0},  // one word wider than the key: broken where the key ends
+        {1005, 4}, {1008, 4}, {1006, 0},  // one word wider than the key: broken where the key ends
     };
     for (const auto& key : keys) {
         SCOPED_TRACE(key.id);
@@ -468,8 +466,7 @@ TEST_F(MenuBarTest, TheFunctionKeyLabelIsDrawnWhenAsked)
         Make(1080, kCaptions);
         const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(1009)->GetSafeHwnd());
         // "F8" in the top right corner, above the caption "H" in the middle.
-        const std::vector<InkLine> corner =
-            InkLines(picture, CRect(picture.width - 30, 1, picture.width - 2, 16));
+        const std::vector<InkLine> corner = InkLines(picture, CRect(picture.width - 30, 1, picture.width - 2, 16));
         if (show) {
             ASSERT_EQ(corner.size(), 1u);
             EXPECT_GE(corner[0].right, picture.width - 6);  // right-aligned, 2 pixels in

@@ -51,19 +51,17 @@ TEST_P(TokenizerTest, CutsWordsByTheQuotingRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Quoting, TokenizerTest,
-    ::testing::Values(
-        TokenCase{"  \t ", {}},
-        TokenCase{"/layer 1", {"/layer", "1"}},
-        // A path with blanks and single backslashes inside double quotation marks.
-        TokenCase{R"("C:\Program Files\x y" next)", {R"(C:\Program Files\x y)", "next"}},
-        // A backslash before a blank keeps both in the token.
-        TokenCase{R"(a\ b c)", {R"(a\ b)", "c"}},
-        // Two backslashes before a closing quotation mark: one backslash and a literal mark, still open.
-        TokenCase{R"("a\\" b" c)", {R"(a\" b)", "c"}},
-        // The other quotation character inside a quotation is literal.
-        TokenCase{R"('say "hi"' x)", {R"(say "hi")", "x"}},
-        // Pending backslashes at the end are copied.
-        TokenCase{R"(end\\)", {R"(end\\)"}}));
+    ::testing::Values(TokenCase{"  \t ", {}}, TokenCase{"/layer 1", {"/layer", "1"}},
+                      // A path with blanks and single backslashes inside double quotation marks.
+                      TokenCase{R"("C:\Program Files\x y" next)", {R"(C:\Program Files\x y)", "next"}},
+                      // A backslash before a blank keeps both in the token.
+                      TokenCase{R"(a\ b c)", {R"(a\ b)", "c"}},
+                      // Two backslashes before a closing quotation mark: one backslash and a literal mark, still open.
+                      TokenCase{R"("a\\" b" c)", {R"(a\" b)", "c"}},
+                      // The other quotation character inside a quotation is literal.
+                      TokenCase{R"('say "hi"' x)", {R"(say "hi")", "x"}},
+                      // Pending backslashes at the end are copied.
+                      TokenCase{R"(end\\)", {R"(end\\)"}}));
 
 struct OptionCase {
     const char* text;
@@ -123,14 +121,10 @@ TEST(CommandLineOptionsTest, NumbersAndTargets)
         const char* parent;
     };
     const Case cases[] = {
-        {"/pcaddress 101", 101, -1, -1, 0, "", ""},
-        {"/pcaddress 110", -1, -1, -1, 0, "", ""},
-        {"/pcaddress 99", -1, -1, -1, 0, "", ""},
-        {"/startpage 12:3", -1, 12, 3, 0, "", ""},
-        {"/startpage 12", -1, -1, -1, 0, "", ""},
-        {"/autohide:subwindow Main$Child", -1, -1, -1, 4, "Child", "Main"},
-        {"/autohide:window", -1, -1, -1, 1, "", ""},
-        {"/autohide:application Editor", -1, -1, -1, 2, "Editor", ""},
+        {"/pcaddress 101", 101, -1, -1, 0, "", ""},  {"/pcaddress 110", -1, -1, -1, 0, "", ""},
+        {"/pcaddress 99", -1, -1, -1, 0, "", ""},    {"/startpage 12:3", -1, 12, 3, 0, "", ""},
+        {"/startpage 12", -1, -1, -1, 0, "", ""},    {"/autohide:subwindow Main$Child", -1, -1, -1, 4, "Child", "Main"},
+        {"/autohide:window", -1, -1, -1, 1, "", ""}, {"/autohide:application Editor", -1, -1, -1, 2, "Editor", ""},
     };
     for (const Case& c : cases) {
         CommandLineOptions options;

@@ -179,11 +179,11 @@ TEST_F(CommunicationPage, ATerminalNameIsCutIntoItsPiecesOnlyWhereItIsLaidOutSo)
         const char* name;
         const char* shown;
     } const cases[] = {
-        {"KVQ-X7MOD-0001", "-X7MOD SN:0001"},   // 14 characters, the pieces apart at 9
-        {"KVQ-X7DEM 0042", "-X7DEM SN:0042"},   // any separator that is no letter or digit
-        {"KVQ-X7DEMO-0001", "KVQ-X7DEMO-0001"}, // one too many: cut, its serial number would lose a digit
-        {"KVQ-X7MODA0001", "KVQ-X7MODA0001"},   // no separator between the pieces
-        {"KVQ-X8", "KVQ-X8"},                   // too short for the pieces
+        {"KVQ-X7MOD-0001", "-X7MOD SN:0001"},    // 14 characters, the pieces apart at 9
+        {"KVQ-X7DEM 0042", "-X7DEM SN:0042"},    // any separator that is no letter or digit
+        {"KVQ-X7DEMO-0001", "KVQ-X7DEMO-0001"},  // one too many: cut, its serial number would lose a digit
+        {"KVQ-X7MODA0001", "KVQ-X7MODA0001"},    // no separator between the pieces
+        {"KVQ-X8", "KVQ-X8"},                    // too short for the pieces
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -203,13 +203,14 @@ TEST_F(CommunicationPage, RowsOfASearchResultWithTheirPicturesInThePng)
     Deliver({Proxy("10.0.0.5:30718", 9100), Adapter("X7", "10.0.0.6:30718", 10001, "KVQ-X7MOD-0001"),
              Adapter("X8", "10.0.0.7:30718"), Adapter("Z9", "10.0.0.8:30718", 1, "KVQ-Z9MOD-0001"),
              Adapter("X8", "10.0.0.9:30718", 10009, "KVQ-X8"), Adapter("X7", "10.0.0.10:30718", 10010, "")});
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"COM 1", "COM 3", "10.0.0.5:9100", "10.0.0.6:10001", "10.0.0.7",
-                                                "10.0.0.9:10009", "10.0.0.10:10010",
-                                                GetText("MANUAL_IP_INPUT").GetString()}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"COM 1", "COM 3", "10.0.0.5:9100", "10.0.0.6:10001", "10.0.0.7",
+                                        "10.0.0.9:10009", "10.0.0.10:10010", GetText("MANUAL_IP_INPUT").GetString()}));
     // The terminal name's characters 3 to 8 and 10 to 13; a name not laid out so is shown whole.
     const std::string serial = GetText("SERIAL_COMMUNICATION").GetString();
-    EXPECT_EQ(Rows(1), (std::vector<std::string>{serial, serial, GetText("ETHERNET_PROXY").GetString(), "-X7MOD SN:0001",
-                                                 GetText("UNREACHABLE").GetString(), "KVQ-X8", "", ""}));
+    EXPECT_EQ(Rows(1),
+              (std::vector<std::string>{serial, serial, GetText("ETHERNET_PROXY").GetString(), "-X7MOD SN:0001",
+                                        GetText("UNREACHABLE").GetString(), "KVQ-X8", "", ""}));
     const int images[] = {7, 7, 5, 6, 8, 6, 6, 0};
     for (int row = 0; row < 8; ++row)
         EXPECT_EQ(Image(row), images[row]) << row;
@@ -383,7 +384,7 @@ TEST_F(CommunicationPage, TheSecondChannelIsSwitchedWithTheFirstField)
     EXPECT_FALSE(m_page->GetDlgItem(CCommunicationSettingsDlg::kConnectionList)->IsWindowEnabled());
     m_page->Jump(1);
     EXPECT_EQ(m_page->GetJumpMark(), 0);  // a channel switched off keeps the mark on its check box
-    Deliver({});  // a result while switched off is ignored
+    Deliver({});                          // a result while switched off is ignored
     EXPECT_EQ(m_page->ConnectionList().GetItemCount(), 0);
 }
 

@@ -36,10 +36,10 @@
 namespace {
 
 // Keys of the control's menus (positions) and the template ids of its dialogs.
-constexpr int kManagementKey = 5;  // main menu
-constexpr int kAccessLevelKey = 0;  // management menu
-constexpr int kBackKey = 7;  // management menu
-constexpr int kChangePasswordKey = 6;  // access menu
+constexpr int kManagementKey = 5;       // main menu
+constexpr int kAccessLevelKey = 0;      // management menu
+constexpr int kBackKey = 7;             // management menu
+constexpr int kChangePasswordKey = 6;   // access menu
 constexpr int kProgramSettingsKey = 6;  // the program's key on the main menu
 // The control's dispatch id of UpdateCurrentMenu: publishes its soft keys again.
 constexpr DISPID kControlUpdateCurrentMenu = 34;
@@ -229,14 +229,15 @@ protected:
         std::filesystem::copy_file(kvtest::BuildPath(KV_TESTPAGE_LIBRARY), m_page,
                                    std::filesystem::copy_options::overwrite_existing);
         std::string error;
-        ASSERT_TRUE(platform::RunSqlScript(m_machineDatabase,
-                                           "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName, PosX, PosY, SizeX, "
-                                           "SizeY, Config1, Config2, Config3, Config4, Color1, Color2, Color3, Color4, "
-                                           "Color5, Color6, Label1, Label2, Label3, Label4) VALUES(1, 5, '" +
-                                               std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) +
-                                               "', 'testpage_full.dll', 10, 30, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-                                               "0, 'page', '', '', '');\n",
-                                           &error))
+        ASSERT_TRUE(
+            platform::RunSqlScript(m_machineDatabase,
+                                   "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName, PosX, PosY, SizeX, "
+                                   "SizeY, Config1, Config2, Config3, Config4, Color1, Color2, Color3, Color4, "
+                                   "Color5, Color6, Label1, Label2, Label3, Label4) VALUES(1, 5, '" +
+                                       std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) +
+                                       "', 'testpage_full.dll', 10, 30, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                       "0, 'page', '', '', '');\n",
+                                   &error))
             << error;
         Open();
     }
@@ -245,7 +246,8 @@ protected:
         ControlAccessLevel::TearDown();  // the program ends: its pages go with their library
         m_sim.reset();
         std::string error;
-        EXPECT_TRUE(platform::RunSqlScript(m_machineDatabase, "DELETE FROM Pages WHERE ModuleID=5;\n", &error)) << error;
+        EXPECT_TRUE(platform::RunSqlScript(m_machineDatabase, "DELETE FROM Pages WHERE ModuleID=5;\n", &error))
+            << error;
         std::filesystem::remove(m_page);
     }
 
@@ -276,7 +278,7 @@ TEST_F(ControlAccessLevelOnTheBus, ThePageOfTheScreenHearsOfEveryNewLevel)
     Choose(1, "");  // operator, lowered
     Choose(3, kAdministratorPassword);
     Choose(3, "Ad-Falsch-1");  // refused: nothing to tell
-    Choose(0, "");  // observer
+    Choose(0, "");             // observer
     std::vector<WPARAM> expected = before;
     for (WPARAM level : {0x01000000u, 0x03000000u, 0x00000000u})
         expected.push_back(level);

@@ -45,18 +45,18 @@ namespace {
 using kvtest::ui::PumpUntil;
 
 // Keys of the program's menus (positions).
-constexpr int kHourModuleModeKey = 0;      // main menu: the control's "MODULE_MODE"
-constexpr int kHourProgramSettingsKey = 6; // main menu
-constexpr int kHourGeneralSettingsKey = 0; // program menu
-constexpr int kHourPageSelectKey = 1;      // program menu
-constexpr int kHourInformationKey = 6;     // program menu
-constexpr int kHourProgramBackKey = 7;     // program menu: back to the main menu
-constexpr int kHourPageLeftKey = 0;        // page menu; keys 1 to 5 choose a page of the group
-constexpr int kHourPageRightKey = 6;       // page menu
-constexpr int kHourSettingsDownKey = 1;    // settings selection menu
-constexpr int kHourSettingsSelectKey = 5;  // settings selection menu
-constexpr int kHourSettingsCancelKey = 6;  // settings selection menu
-constexpr int kHourBackToSelectionKey = 4; // settings page menu
+constexpr int kHourModuleModeKey = 0;       // main menu: the control's "MODULE_MODE"
+constexpr int kHourProgramSettingsKey = 6;  // main menu
+constexpr int kHourGeneralSettingsKey = 0;  // program menu
+constexpr int kHourPageSelectKey = 1;       // program menu
+constexpr int kHourInformationKey = 6;      // program menu
+constexpr int kHourProgramBackKey = 7;      // program menu: back to the main menu
+constexpr int kHourPageLeftKey = 0;         // page menu; keys 1 to 5 choose a page of the group
+constexpr int kHourPageRightKey = 6;        // page menu
+constexpr int kHourSettingsDownKey = 1;     // settings selection menu
+constexpr int kHourSettingsSelectKey = 5;   // settings selection menu
+constexpr int kHourSettingsCancelKey = 6;   // settings selection menu
+constexpr int kHourBackToSelectionKey = 4;  // settings page menu
 // The balancer's module menu: "SPECIAL_FUNCTIONS" opens the menu with "SPECTRUM" on key 1.
 constexpr int kHourSpecialFunctionsKey = 4;
 // The control's dispatch id of UpdateCurrentMenu: publishes its soft keys again.
@@ -98,7 +98,8 @@ protected:
             "VALUES(1, 5, '" +
                 std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) + "', 'testpage_full.dll', " +
                 std::to_string(kHourView.left) + ", " + std::to_string(kHourView.top) + ", " +
-                std::to_string(kHourView.right - kHourView.left) + ", " + std::to_string(kHourView.bottom - kHourView.top) +
+                std::to_string(kHourView.right - kHourView.left) + ", " +
+                std::to_string(kHourView.bottom - kHourView.top) +
                 ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'page', '', '', '');\n",
             &error))
             << error;

@@ -90,7 +90,8 @@ TEST_F(GeneralSettingsChannels, ThePcAddressChangedGivesFlags5AndOutOfRangeIsRef
     EXPECT_EQ(page.GetJumpMark(), 0);
     PressKey(2);  // increase: 101
     ProgramSettings copy = m_dialog->Settings();
-    EXPECT_EQ(m_settings->SaveSettings(copy), CGeneralSettingsDlg::kApplyConnection | CGeneralSettingsDlg::kPcAddressChanged);
+    EXPECT_EQ(m_settings->SaveSettings(copy),
+              CGeneralSettingsDlg::kApplyConnection | CGeneralSettingsDlg::kPcAddressChanged);
     EXPECT_EQ(copy.pcAddress, 101);
     EXPECT_EQ(m_boxes.Count(), 0u);
 
@@ -140,7 +141,8 @@ TEST_F(GeneralSettingsChannels, AConfirmedNewChannelIsUsedByTheControl)
     // The control connects there, hears the module and asks it for its state.
     EXPECT_TRUE(kvtest::ui::PumpUntil(
         [&] {
-            return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 8 && t[2] == 5; }) > 0;
+            return sim.CountReceived(
+                       [](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 8 && t[2] == 5; }) > 0;
         },
         15s));
     EXPECT_GE(sim.LinksAccepted(), 1);

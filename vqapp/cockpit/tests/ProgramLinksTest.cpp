@@ -69,7 +69,8 @@ protected:
         platform::ImageData image;
         const char* folder = std::getenv("KV_PICTURE_DIR");  // to look at them
         const std::string file = (folder != nullptr ? std::string(folder) : m_dir.Path()) + "/" + name + ".png";
-        if (!platform::RenderWindowToPng(&window, file) || !platform::RegisterBitmapResourceFile(kLinksPngResource, file))
+        if (!platform::RenderWindowToPng(&window, file) ||
+            !platform::RegisterBitmapResourceFile(kLinksPngResource, file))
             return image;
         if (const HBITMAP bitmap = platform::LoadBitmapResource(kLinksPngResource)) {
             platform::ReadBitmapPixels(bitmap, image);

@@ -55,9 +55,10 @@ TEST(ProgramSettingsTest, CommunicationSelectedAndAddressAreDecoded)
     kvtest::TempDir dir;
     const std::string path = dir / "cockpit.ini";
     for (const Case& c : cases) {
-        ASSERT_TRUE(kvtest::WriteFile(path, "[Version]\nINIFILE=1.0\n[Communication]\nSelected=" +
-                                                std::to_string(c.selected) + "\nPC_Address=110\n"
-                                                "[Target_System]\nSkipF1Key=1\nKeyOffset=2\n"));
+        ASSERT_TRUE(
+            kvtest::WriteFile(path, "[Version]\nINIFILE=1.0\n[Communication]\nSelected=" + std::to_string(c.selected) +
+                                        "\nPC_Address=110\n"
+                                        "[Target_System]\nSkipF1Key=1\nKeyOffset=2\n"));
         ProgramSettings settings;
         MenuBarIniSettings bar;
         EXPECT_TRUE(ReadProgramSettings(path.c_str(), settings, bar));
@@ -88,12 +89,32 @@ TEST(ProgramSettingsTest, WritesEveryKeyInOrderAndReadsItBack)
     ASSERT_TRUE(WriteProgramSettings(path.c_str(), settings));
 
     const std::string text = ReadAll(path);
-    const char* const order[] = {"DisableSpecialKeys=0", "NumberOfButtons=8", "AskBeforeQuit=0", "ShowFKeyCode=1",
-                                 "SkipF1Key=0", "KeyOffset=0", "ForceVisibleButtons=0", "StartMenu=0",
-                                 "[Version]", "INIFILE=1.0", "[Language]", "Selected=English", "UseOpcLanguage=0",
-                                 "[Communication]", "Selected=5", "PC_Address=100", "[RS232]", "PortNumber=1",
-                                 "BaudRate=57600", "PortNumber2=", "BaudRate2=57600", "[TCPIP]",
-                                 "IP_Address=127.0.0.1", "TCP_Port=4711", "IP_Address2=192.168.10.2", "TCP_Port2=8000"};
+    const char* const order[] = {"DisableSpecialKeys=0",
+                                 "NumberOfButtons=8",
+                                 "AskBeforeQuit=0",
+                                 "ShowFKeyCode=1",
+                                 "SkipF1Key=0",
+                                 "KeyOffset=0",
+                                 "ForceVisibleButtons=0",
+                                 "StartMenu=0",
+                                 "[Version]",
+                                 "INIFILE=1.0",
+                                 "[Language]",
+                                 "Selected=English",
+                                 "UseOpcLanguage=0",
+                                 "[Communication]",
+                                 "Selected=5",
+                                 "PC_Address=100",
+                                 "[RS232]",
+                                 "PortNumber=1",
+                                 "BaudRate=57600",
+                                 "PortNumber2=",
+                                 "BaudRate2=57600",
+                                 "[TCPIP]",
+                                 "IP_Address=127.0.0.1",
+                                 "TCP_Port=4711",
+                                 "IP_Address2=192.168.10.2",
+                                 "TCP_Port2=8000"};
     size_t at = 0;
     for (const char* part : order) {
         const size_t found = text.find(part, at);

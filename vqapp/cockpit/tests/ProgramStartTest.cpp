@@ -54,8 +54,7 @@ TEST_F(ProgramStartTest, SecondNormalStartBringsTheFirstToTheFront)
 
     // Minimised by a window command (show command 2; bit 1 set: no restyle).
     ASSERT_TRUE(platform::PostToPublishedWindow(*shown, WM_TIMER, 0x00000002, 0));
-    ASSERT_TRUE(WaitForWindow(*running, [](const platform::PublishedWindow& w) { return w.iconic; }))
-        << Output(first);
+    ASSERT_TRUE(WaitForWindow(*running, [](const platform::PublishedWindow& w) { return w.iconic; })) << Output(first);
 
     const std::string second = Root("second");
     auto refused = Start(second, {});
@@ -112,8 +111,10 @@ TEST_F(ProgramStartTest, DamagedFilesAreLoggedInTheProgramsLogAndTheStartGoesOn)
     EXPECT_NE(log.find("configuration file refused: The file '" + root + "/cnf/cockpit.xdb' is damaged"),
               std::string::npos)
         << Output(root);
-    EXPECT_NE(log.find(root + "/cnf/SysConfig.db was refused as damaged ([SQLite]file is not a database (26)); "
-                              "kept as " + root + "/cnf/SysConfig.db.damaged-"),
+    EXPECT_NE(log.find(root +
+                       "/cnf/SysConfig.db was refused as damaged ([SQLite]file is not a database (26)); "
+                       "kept as " +
+                       root + "/cnf/SysConfig.db.damaged-"),
               std::string::npos)
         << Output(root);
     EXPECT_NE(log.find("Leaving ActiveX constructor"), std::string::npos) << Output(root);
@@ -195,8 +196,7 @@ TEST_F(ProgramStartTest, UnregisteredControlGivesTheRegistrationHint)
     auto start = Start(root, {"/multiple-instances"});
     EXPECT_EQ(start->Wait(kBound), 0);
     const std::string output = Output(root);
-    EXPECT_NE(output.find("Cockpit requires a registered ActiveX control (Tarvos.ocx)."), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("Cockpit requires a registered ActiveX control (Tarvos.ocx)."), std::string::npos) << output;
 }
 
 }  // namespace

@@ -54,8 +54,10 @@ TEST_F(ProgramStopSignalTest, StopSignalAfterAFloodOfBadFramesStillClosesTheProg
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(::listen(listener, 4), 0);
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string root = Root("flood", "[Communication]\nSelected=1\nPC_Address=100\n[TCPIP]\nIP_Address=127.0.0.1\n"
-                                           "TCP_Port=" + std::to_string(ntohs(address.sin_port)) + "\n");
+    const std::string root =
+        Root("flood", "[Communication]\nSelected=1\nPC_Address=100\n[TCPIP]\nIP_Address=127.0.0.1\n"
+                      "TCP_Port=" +
+                          std::to_string(ntohs(address.sin_port)) + "\n");
     auto running = Start(root, {});
     ASSERT_TRUE(WaitForMainWindow(root)) << Output(root);
     pollfd incoming{listener, POLLIN, 0};
@@ -83,10 +85,12 @@ TEST_F(ProgramStopSignalTest, StopSignalAfterAFloodOfBadFramesStillClosesTheProg
         sent += static_cast<size_t>(n);
     }
     // The program has read it all when nothing waits in the link any more.
-    EXPECT_TRUE(kvtest::WaitUntil([&] {
-        int queued = 0;
-        return ::ioctl(peer, SIOCOUTQ, &queued) == 0 && queued == 0;
-    }, kProcessBound));
+    EXPECT_TRUE(kvtest::WaitUntil(
+        [&] {
+            int queued = 0;
+            return ::ioctl(peer, SIOCOUTQ, &queued) == 0 && queued == 0;
+        },
+        kProcessBound));
     ASSERT_EQ(::kill(running->Pid(), SIGTERM), 0);
     const int code = running->Wait(kProcessBound);
     ::close(peer);

@@ -102,8 +102,12 @@ TEST_F(ProgramWindowsTest, SystemMenuHoldsThePositionsAndTheInformationEntry)
         int fromEnd;
         UINT id;
         const char* text;
-    } rows[] = {{7, 0, ""},          {6, 17, "Position 1"}, {5, 18, "Position 2"},
-                {4, 19, "Position 3"}, {3, 20, "Position 4"}, {2, 0, ""},
+    } rows[] = {{7, 0, ""},
+                {6, 17, "Position 1"},
+                {5, 18, "Position 2"},
+                {4, 19, "Position 3"},
+                {3, 20, "Position 4"},
+                {2, 0, ""},
                 {1, 16, "Inf&o über Cockpit..."}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -327,7 +331,11 @@ TEST_F(ProgramWindowsTest, PageFieldsWrapAndToggleBack)
 // `<folder>/<name>.txt`; the folder comes first along PATH for the life of the object.
 class StandInPrograms {
 public:
-    StandInPrograms() : m_path(m_folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")), m_env("PATH", m_path.c_str()) {}
+    StandInPrograms()
+        : m_path(m_folder.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")),
+          m_env("PATH", m_path.c_str())
+    {
+    }
     std::string Add(const std::string& folder, const char* name)
     {
         const std::string output = m_folder / (std::string(name) + ".txt");
@@ -397,8 +405,9 @@ TEST_F(ProgramWindowsTest, TheInformationWindowsLogLinkOpensTheLogFile)
     ASSERT_NE(g_pLogCockpit, nullptr);
     const CString name = g_pLogCockpit->LogGetFilename();
     ASSERT_FALSE(name.IsEmpty());
-    const std::string logFile =
-        name.Find('/') >= 0 ? std::string(name.GetString()) : std::string(GetLogDirectory().GetString()) + "/" + name.GetString();
+    const std::string logFile = name.Find('/') >= 0
+                                    ? std::string(name.GetString())
+                                    : std::string(GetLogDirectory().GetString()) + "/" + name.GetString();
     const bool made = !std::filesystem::exists(logFile);
     if (made) {
         ASSERT_TRUE(kvtest::WriteFile(logFile, "log"));

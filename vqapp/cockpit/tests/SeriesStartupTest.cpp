@@ -100,8 +100,8 @@ protected:
             "<ini_section name=\"Communication\"><ini_line><name>PC_Address</name><value>120</value></ini_line>"
             "</ini_section>\n</cockpit_parameter>\n<module_configuration>\n"
             "<module><id>5</id><type>" +
-            std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) +
-            "</type></module>\n<module><id>7</id><type>" + std::string(GetModuleTypeName(ModuleType_DUZ).GetString()) +
+            std::string(GetModuleTypeName(ModuleType_ZUV).GetString()) + "</type></module>\n<module><id>7</id><type>" +
+            std::string(GetModuleTypeName(ModuleType_DUZ).GetString()) +
             "</type></module>\n</module_configuration>\n</Falcon>\n";
         EXPECT_TRUE(kvtest::WriteFile(path, text));
         return path;
@@ -141,16 +141,44 @@ TEST_F(SeriesStartupTest, CreateWritesTheProgramsSettingsThenItsRightsThenTheCon
 
     const std::string text = kvtest::ReadFile(path);
     // Each mark after the one before it.
-    const std::vector<std::string> order = {
-        "<cockpit_parameter>",  "<ini_section name=\"Version\">", "<name>INIFILE</name>", "<value>1.0</value>",
-        "name=\"Target_System\">", "<name>NumberOfButtons</name>", "<name>AskBeforeQuit</name>",
-        "<name>ShowFKeyCode</name>", "<name>SkipF1Key</name>", "<name>KeyOffset</name>", "<value>2</value>",
-        "<name>ForceVisibleButtons</name>", "<name>StartMenu</name>", "name=\"Language\">", "<value>English</value>",
-        "<name>UseOpcLanguage</name>", "name=\"Communication\">", "<name>Selected</name>", "<name>PC_Address</name>",
-        "name=\"RS232\">", "<name>PortNumber</name>", "<name>BaudRate</name>", "<name>PortNumber2</name>",
-        "<name>BaudRate2</name>", "name=\"TCPIP\">", "<name>IP_Address</name>", "<name>TCP_Port</name>",
-        "<name>IP_Address2</name>", "<name>TCP_Port2</name>", "</cockpit_parameter>", "<rights>", "<pwd ",
-        "<observer>", "<operator>", "<expert>", "<administrator>", "</rights>", "<logEvent>"};
+    const std::vector<std::string> order = {"<cockpit_parameter>",
+                                            "<ini_section name=\"Version\">",
+                                            "<name>INIFILE</name>",
+                                            "<value>1.0</value>",
+                                            "name=\"Target_System\">",
+                                            "<name>NumberOfButtons</name>",
+                                            "<name>AskBeforeQuit</name>",
+                                            "<name>ShowFKeyCode</name>",
+                                            "<name>SkipF1Key</name>",
+                                            "<name>KeyOffset</name>",
+                                            "<value>2</value>",
+                                            "<name>ForceVisibleButtons</name>",
+                                            "<name>StartMenu</name>",
+                                            "name=\"Language\">",
+                                            "<value>English</value>",
+                                            "<name>UseOpcLanguage</name>",
+                                            "name=\"Communication\">",
+                                            "<name>Selected</name>",
+                                            "<name>PC_Address</name>",
+                                            "name=\"RS232\">",
+                                            "<name>PortNumber</name>",
+                                            "<name>BaudRate</name>",
+                                            "<name>PortNumber2</name>",
+                                            "<name>BaudRate2</name>",
+                                            "name=\"TCPIP\">",
+                                            "<name>IP_Address</name>",
+                                            "<name>TCP_Port</name>",
+                                            "<name>IP_Address2</name>",
+                                            "<name>TCP_Port2</name>",
+                                            "</cockpit_parameter>",
+                                            "<rights>",
+                                            "<pwd ",
+                                            "<observer>",
+                                            "<operator>",
+                                            "<expert>",
+                                            "<administrator>",
+                                            "</rights>",
+                                            "<logEvent>"};
     size_t at = 0;
     for (const std::string& mark : order) {
         const size_t found = text.find(mark, at);
@@ -245,7 +273,7 @@ TEST_F(SeriesStartupTest, ConfirmingAppliesTheSettingsWritesThemAndRestarts)
     EXPECT_EQ(settings.keyOffset, 3);
     EXPECT_EQ(settings.startMenu, 0);  // an empty value keeps the setting
     EXPECT_EQ(settings.language, "English");
-    EXPECT_EQ(settings.pcAddress, 100);  // 120 is no PC address
+    EXPECT_EQ(settings.pcAddress, 100);          // 120 is no PC address
     EXPECT_EQ(settings.ipAddress, "127.0.0.1");  // not in the file: kept
     const std::string ini = kvtest::ReadFile(GetIniFilePath().GetString());
     EXPECT_NE(ini.find("AskBeforeQuit=1"), std::string::npos) << ini;

@@ -55,7 +55,10 @@ protected:
         m_page.DestroyWindow();
         m_parent.DestroyWindow();
     }
-    bool Enabled(int button) { return m_page.GetDlgItem(CLanguageSettingsDlg::kFirstLanguage + button)->IsWindowEnabled(); }
+    bool Enabled(int button)
+    {
+        return m_page.GetDlgItem(CLanguageSettingsDlg::kFirstLanguage + button)->IsWindowEnabled();
+    }
 
     CWnd m_parent;
     CLanguageSettingsDlg m_page;

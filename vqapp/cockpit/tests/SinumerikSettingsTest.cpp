@@ -31,7 +31,10 @@ protected:
         m_page.DestroyWindow();
         m_parent.DestroyWindow();
     }
-    bool Shown(int nc, int level) { return m_page.GetDlgItem(CSinumerikSettingsDlg::ButtonId(nc, level))->IsWindowVisible(); }
+    bool Shown(int nc, int level)
+    {
+        return m_page.GetDlgItem(CSinumerikSettingsDlg::ButtonId(nc, level))->IsWindowVisible();
+    }
     bool Enabled(int nc, int level)
     {
         return m_page.GetDlgItem(CSinumerikSettingsDlg::ButtonId(nc, level))->IsWindowEnabled();

@@ -75,7 +75,9 @@ TEST(TelegramMonitorRules, SendTextsAndShownTexts)
 
     const BYTE telegram[] = {0x08, 0x07, 0x64, 0x00, 0x41};
     EXPECT_EQ(TelegramMonitor::FormatBytes(telegram, 5), "08 07 64 00 41 ");
-    EXPECT_EQ(TelegramMonitor::FormatCharacters(telegram, 5), CString("\x08\x07" "d\x01" "A"));
+    EXPECT_EQ(TelegramMonitor::FormatCharacters(telegram, 5), CString("\x08\x07"
+                                                                      "d\x01"
+                                                                      "A"));
     int32_t channels[256];
     std::fill(std::begin(channels), std::end(channels), -1);
     channels[3] = 0;
@@ -149,7 +151,8 @@ TEST_F(TelegramMonitorTest, ShowsTheLastTelegramThatPassesItsFilters)
     Tick(CAboutDlg::kUnknownCommands);
     platform::DebugOutputCapture log;
     EXPECT_TRUE(Shows({0x05, 0x03, 0x64, 0x00}, "05 03 64 00 "));
-    EXPECT_EQ(Text(CAboutDlg::kReceivedCharacters), CString("\x05\x03" "d\x01"));
+    EXPECT_EQ(Text(CAboutDlg::kReceivedCharacters), CString("\x05\x03"
+                                                            "d\x01"));
     EXPECT_FALSE(log.Contains("Falcon->PC")) << "logged only with its box ticked";
     Tick(CAboutDlg::kLogReceived);
     EXPECT_TRUE(Shows({0x08, 0x03, 0x64, 0x06}, "08 03 64 06 "));
@@ -162,7 +165,8 @@ TEST_F(TelegramMonitorTest, SendsTypedFramesAndRepeatsTheStateRequest)
         m_channel1.ClearReceived();
         m_about->SetDlgItemText(CAboutDlg::kSendText, text);
         Press(CAboutDlg::kSend);
-        ASSERT_TRUE(m_channel1.WaitUntil([&] { return !m_channel1.Received().empty(); }, std::chrono::seconds(5))) << text;
+        ASSERT_TRUE(m_channel1.WaitUntil([&] { return !m_channel1.Received().empty(); }, std::chrono::seconds(5)))
+            << text;
         EXPECT_EQ(m_channel1.Received().front(), (Bytes{0x04, 0x65, 0x64})) << text;
     }
 
@@ -197,9 +201,8 @@ TEST_F(TelegramMonitorTest, RatesAndModulesHeardPerChannel)
     ASSERT_TRUE(m_channel1.SendTelegram({0x08, 0x03, 0x64, 0x00}));
     ASSERT_TRUE(m_channel1.SendTelegram({0x08, 0x0C, 0x64, 0x00}));
     ASSERT_TRUE(m_channel2.SendTelegram({0x08, 0x14, 0x64, 0x00}));
-    ASSERT_TRUE(PumpUntil([&] {
-        return Text(CAboutDlg::kHeardChannel1) == "03 0C " && Text(CAboutDlg::kHeardChannel2) == "14 ";
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Text(CAboutDlg::kHeardChannel1) == "03 0C " && Text(CAboutDlg::kHeardChannel2) == "14 "; }));
     // A steady stream on channel 2 only: its rate rises, channel 1's falls back to 0.
     bool rated = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -96,7 +96,8 @@ TEST_F(ViewerStarterTest, OnlyTheProgramsDirectoryIsTakenOffTheCommandLine)
     } rows[] = {
         {"cockpit /mode:start 0,0 300x100 /layer 1", "cockpit /mode:start 0,0 300x100 /layer 1"},
         {"/opt/korvel/bin/cockpit /mode:start", "cockpit /mode:start"},
-        {"C:\\Programs\\cockpit.exe /mode:start /autoclose:C:\\x\\y.exe", "cockpit.exe /mode:start /autoclose:C:\\x\\y.exe"},
+        {"C:\\Programs\\cockpit.exe /mode:start /autoclose:C:\\x\\y.exe",
+         "cockpit.exe /mode:start /autoclose:C:\\x\\y.exe"},
         {"\"/opt/my tools/cockpit\" /mode:start", "\"cockpit\" /mode:start"},
     };
     for (const auto& row : rows) {

@@ -114,8 +114,8 @@ TEST_F(WindowCommandTest, AutohideFollowsTheForegroundAndAutocloseTheTarget)
         CDialog* front;
         bool shown;
     };
-    const Step steps[] = {{other.get(), false}, {target.get(), true}, {other.get(), false},
-                          {target.get(), true}, {other.get(), false}};
+    const Step steps[] = {
+        {other.get(), false}, {target.get(), true}, {other.get(), false}, {target.get(), true}, {other.get(), false}};
     for (const Step& step : steps) {
         step.front->SetForegroundWindow();
         const bool shown = step.shown;

@@ -36,15 +36,15 @@ TEST_P(WindowGeometryTest, ComputesTheRectangle)
     EXPECT_EQ(r.bottom, c.expected.bottom) << c.commandLine;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkArea1920x1040, WindowGeometryTest,
-    ::testing::Values(GeometryCase{"", false, {0, 0, 1280, 1024}}, GeometryCase{"", true, {144, 78, 1776, 962}},
-                      GeometryCase{"/mode:size 0,0 800x600", true, {0, 0, 800, 600}},
-                      GeometryCase{"/mode:size 0,0 800x600 A:br", true, {1120, 440, 1920, 1040}},
-                      GeometryCase{"/mode:size S:50% A:c", true, {480, 260, 1440, 780}},
-                      GeometryCase{"/fullscreen", true, {0, 0, 1920, 1040}},
-                      GeometryCase{"/pc4700", true, {0, 0, 1920, 1080}},
-                      GeometryCase{"/mode:start 10$20", false, {10, 20, 1290, 1044}}));
+INSTANTIATE_TEST_SUITE_P(WorkArea1920x1040, WindowGeometryTest,
+                         ::testing::Values(GeometryCase{"", false, {0, 0, 1280, 1024}},
+                                           GeometryCase{"", true, {144, 78, 1776, 962}},
+                                           GeometryCase{"/mode:size 0,0 800x600", true, {0, 0, 800, 600}},
+                                           GeometryCase{"/mode:size 0,0 800x600 A:br", true, {1120, 440, 1920, 1040}},
+                                           GeometryCase{"/mode:size S:50% A:c", true, {480, 260, 1440, 780}},
+                                           GeometryCase{"/fullscreen", true, {0, 0, 1920, 1040}},
+                                           GeometryCase{"/pc4700", true, {0, 0, 1920, 1080}},
+                                           GeometryCase{"/mode:start 10$20", false, {10, 20, 1290, 1044}}));
 
 TEST(WindowGeometryStyleTest, TitleAndLogForm)
 {

@@ -165,9 +165,9 @@ TEST(ModuleLabel, TellsTheTypeByItsLetters)
         int type;
         const char* label;
     };
-    const Row rows[] = {{5, 1, "M:05"},  {7, 2, "H:07"},  {3, 3, "AE:03"}, {10, 4, "G:10"}, {1, 5, "T:01"},
-                        {5, 6, "?:05"},  {20, 7, "VQ:20"}, {8, 8, "S:08"},  {9, 9, "P:09"},  {12, 10, "?:12"},
-                        {4, 0, "?:04"}};
+    const Row rows[] = {{5, 1, "M:05"}, {7, 2, "H:07"},   {3, 3, "AE:03"},  {10, 4, "G:10"},
+                        {1, 5, "T:01"}, {5, 6, "?:05"},   {20, 7, "VQ:20"}, {8, 8, "S:08"},
+                        {9, 9, "P:09"}, {12, 10, "?:12"}, {4, 0, "?:04"}};
     for (const Row& row : rows)
         EXPECT_EQ(CCockpitDlg::FormatModuleLabel(row.address, row.type), row.label) << row.type;
 }

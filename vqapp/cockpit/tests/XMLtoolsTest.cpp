@@ -53,9 +53,12 @@ TEST_F(XMLtoolsTest, SectionsAndLinesRoundTrip)
         const char* value;
     };
     const Row rows[] = {
-        {"Language", "Selected", 1, "English"},   {"Language", "Empty", 0, ""},
-        {"Communication", "PortNumber", 1, "COM1"}, {"Communication", "Selected", 0, ""},
-        {"Missing", "Selected", 0, ""},           {"Language", "selected", 0, ""},
+        {"Language", "Selected", 1, "English"},
+        {"Language", "Empty", 0, ""},
+        {"Communication", "PortNumber", 1, "COM1"},
+        {"Communication", "Selected", 0, ""},
+        {"Missing", "Selected", 0, ""},
+        {"Language", "selected", 0, ""},
     };
     for (const Row& row : rows) {
         CString value;
@@ -106,7 +109,7 @@ TEST_F(XMLtoolsTest, OnlyChildrenOfTheRootAreSections)
 {
     const std::string path = m_dir / "sections.xml";
     ASSERT_TRUE(kvtest::WriteFile(path, "<?xml version=\"1.0\"?>\n<series><views/><module_configuration><rights/>"
-                            "</module_configuration></series>\n"));
+                                        "</module_configuration></series>\n"));
     XMLtools document;
     EXPECT_EQ(document.ContainsElement("views"), 0);  // nothing loaded yet
     ASSERT_TRUE(document.Load(path.c_str()));

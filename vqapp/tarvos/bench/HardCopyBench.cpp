@@ -69,7 +69,8 @@ QImage ToQImage(const platform::ImageData& data)
     for (int y = 0; y < data.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < data.width; ++x)
-            line[x] = 0xFF000000u | data.pixels[static_cast<size_t>(y) * static_cast<size_t>(data.width) + static_cast<size_t>(x)];
+            line[x] = 0xFF000000u |
+                      data.pixels[static_cast<size_t>(y) * static_cast<size_t>(data.width) + static_cast<size_t>(x)];
     }
     return image;
 }
@@ -78,7 +79,8 @@ QImage ToQImage(const platform::ImageData& data)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("hardcopybench-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hardcopybench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     // An offscreen screen of the control's size: the hard copy scales by the screen's width.
     const std::filesystem::path screens = folder / "screens.json";

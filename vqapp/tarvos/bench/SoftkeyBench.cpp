@@ -44,7 +44,7 @@ private:
     void* FindInterface(REFIID iid) override
     {
         return IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, TarvosEventsIid()) ? static_cast<IDispatch*>(this)
-                                                                                     : nullptr;
+                                                                                    : nullptr;
     }
 };
 
@@ -58,8 +58,7 @@ HRESULT CallWithLong(DISPID id, LONG argument, VARIANT* result)
     value.vt = VT_I4;
     value.lVal = argument;
     DISPPARAMS params{&value, nullptr, 1, 0};
-    return g_control->GetIDispatch(FALSE)->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, result, nullptr,
-                                                  nullptr);
+    return g_control->GetIDispatch(FALSE)->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, result, nullptr, nullptr);
 }
 
 // Alternates "MANAGEMENT" (main menu -> management menu) and "MENU_BACK" (back to the main menu).

@@ -6,5 +6,5 @@
 
 #include <cstddef>
 
-inline constexpr size_t kCommand = Devlink::kMessageCommandOffset;    // 3
-inline constexpr size_t kSender = Devlink::kMessageSenderOffset;      // 4
+inline constexpr size_t kCommand = Devlink::kMessageCommandOffset;  // 3
+inline constexpr size_t kSender = Devlink::kMessageSenderOffset;    // 4

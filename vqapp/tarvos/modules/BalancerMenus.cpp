@@ -192,8 +192,7 @@ void CBalancerModule::SetCurrentMenu(int menu, int* codes, CString* captions, CM
 
 void CBalancerModule::OnEnableButtons(int flags, int /*variant*/)
 {
-    if (!m_bUseOldPrebalancing ||
-        !((m_nMenu >= 2 && m_nMenu <= m_codes.lastOldEnableMenu) || m_nMenu == kMenuSpectrum))
+    if (!m_bUseOldPrebalancing || !((m_nMenu >= 2 && m_nMenu <= m_codes.lastOldEnableMenu) || m_nMenu == kMenuSpectrum))
         return;
     for (int key = 0; key < kOwnedKeys; ++key)
         SetKeyBit(m_nMenu, key, key, kPageDisableBit, (flags & (1 << key)) == 0);

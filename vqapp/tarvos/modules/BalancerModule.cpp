@@ -38,7 +38,7 @@ int ReadOldPrebalancingSetting()
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBalancerModule, CDeviceModule)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CBalancerModule::CBalancerModule(const Codes& codes, CWnd* parent, int address, const CString& name, int currentPage)

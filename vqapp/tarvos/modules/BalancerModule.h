@@ -64,33 +64,33 @@ public:
     // The values of a balancer class.
     struct Codes {
         CDeviceModule::Traits traits;
-        int startAuto;               // menu 0 key 0 while idle
-        int stopAuto;                // menu 0 key 0 while balancing
-        int prebalancing;            // menu 0 key 3, one plane
-        int prebalancingTwoPlanes;   // menu 0 key 3, two planes
-        int spectrumStart;           // menu 21 key 6 while no spectrum runs
-        int spectrumStop;            // menu 21 key 6 while it runs
-        int partnerType;             // the internal module type a two-plane partner must have
-        bool nPosition;              // the device has the N-position run (menu 0 key 2)
-        bool twoLevelCaptions;       // state and identity give key 0 the two-level captions
-        bool keepPrebalancingLock;   // identity keeps bit 28 of the pre-balancing key
-        bool prebalancingNeedsPc100; // the pre-balancing key warns on a PC that is not 100
-        bool reactivatePrebalancing; // coming back online re-initialises the pre-balancing page
-        bool partnerFollows;         // the partner joins the new pre-balancing and leaves every run with it
-        int raisedWeights[3];        // the weights at least used while pre-balancing (state 7)
-        int helpContext;             // of every menu but the manual one (+2)
-        int lastOldEnableMenu;       // OnEnableButtons acts in menus 2..this and 21 (old set)
-        const char* valuesPage;      // the data page of screens 100 and 110
-        const char* settingsPage;    // the settings page of screen 100
-        int wideScreen;              // from this width the old pre-balancing shows values
-        int moduleKind;              // bits 16..23 of the pre-balancing guide's init word
-        const KeyRow* rows;          // the class's own keys (the new pre-balancing set is shared)
+        int startAuto;                // menu 0 key 0 while idle
+        int stopAuto;                 // menu 0 key 0 while balancing
+        int prebalancing;             // menu 0 key 3, one plane
+        int prebalancingTwoPlanes;    // menu 0 key 3, two planes
+        int spectrumStart;            // menu 21 key 6 while no spectrum runs
+        int spectrumStop;             // menu 21 key 6 while it runs
+        int partnerType;              // the internal module type a two-plane partner must have
+        bool nPosition;               // the device has the N-position run (menu 0 key 2)
+        bool twoLevelCaptions;        // state and identity give key 0 the two-level captions
+        bool keepPrebalancingLock;    // identity keeps bit 28 of the pre-balancing key
+        bool prebalancingNeedsPc100;  // the pre-balancing key warns on a PC that is not 100
+        bool reactivatePrebalancing;  // coming back online re-initialises the pre-balancing page
+        bool partnerFollows;          // the partner joins the new pre-balancing and leaves every run with it
+        int raisedWeights[3];         // the weights at least used while pre-balancing (state 7)
+        int helpContext;              // of every menu but the manual one (+2)
+        int lastOldEnableMenu;        // OnEnableButtons acts in menus 2..this and 21 (old set)
+        const char* valuesPage;       // the data page of screens 100 and 110
+        const char* settingsPage;     // the settings page of screen 100
+        int wideScreen;               // from this width the old pre-balancing shows values
+        int moduleKind;               // bits 16..23 of the pre-balancing guide's init word
+        const KeyRow* rows;           // the class's own keys (the new pre-balancing set is shared)
         size_t rowCount;
-        const EventRow* events;      // the events of the class's own menus
+        const EventRow* events;  // the events of the class's own menus
         size_t eventCount;
-        int oldIncrement;            // the old pre-balancing's held step keys
+        int oldIncrement;  // the old pre-balancing's held step keys
         int oldDecrement;
-        const int (*oldSteps)[2];    // old pre-balancing: event, WM_PREBALSTEP step
+        const int (*oldSteps)[2];  // old pre-balancing: event, WM_PREBALSTEP step
         size_t oldStepCount;
     };
 
@@ -123,9 +123,9 @@ public:
     WORD m_wConfig = 0;
     int m_bAllKeysDisabled = 0;
     int m_bMainKeysLocked = 0;
-    int m_bNposEnd = 0;           // the N-position run reached its end (key 2 of menu 0 reads END_NPOS)
+    int m_bNposEnd = 0;  // the N-position run reached its end (key 2 of menu 0 reads END_NPOS)
     int m_bTwoPlane = 0;
-    BYTE m_nSetByte16High = 0;    // bits 4..7 of set byte 16
+    BYTE m_nSetByte16High = 0;  // bits 4..7 of set byte 16
 
 protected:
     // Builds the module with the class's values and creates its hidden tile window as child 1

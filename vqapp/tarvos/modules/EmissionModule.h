@@ -16,14 +16,15 @@ public:
     static constexpr UINT kWatchdogMs = 2500;
     static constexpr UINT_PTR kScrollTimer = 2;
     static constexpr UINT kScrollMs = 250;
-    static constexpr float kRates[12] = {0.0F, 0.5F, 1.0F, 2.0F, 5.0F, 10.0F, 20.0F, 50.0F, 100.0F, 200.0F, 500.0F, 1000.0F};
+    static constexpr float kRates[12] = {0.0F,  0.5F,  1.0F,   2.0F,   5.0F,   10.0F,
+                                         20.0F, 50.0F, 100.0F, 200.0F, 500.0F, 1000.0F};
 
     // The values of a class.
     struct Values {
-        const char* startText;   // caption of the start key while the device does not run
-        const char* stopText;    // ... while it runs
-        const char* editorPage;  // the envelope editor of screen 120
-        const char* setupPage;   // the setup page of screen 110 (menu 7's keys act on it)
+        const char* startText;              // caption of the start key while the device does not run
+        const char* stopText;               // ... while it runs
+        const char* editorPage;             // the envelope editor of screen 120
+        const char* setupPage;              // the setup page of screen 110 (menu 7's keys act on it)
         const char* const* quickMenuPages;  // the pages of the quick menu (menu 6), first found first
         size_t quickMenuPageCount;
     };
@@ -38,8 +39,8 @@ public:
     int GetHelpContext() override { return m_nMenu == 6 || m_nMenu == 7 ? -1 : 0x12000000; }
 
     // --- State -------------------------------------------------------------------------------
-    int m_nRepeatDir = 0;  // 33 left, 34 right while a scroll key is held
-    BYTE m_nLockSaved = 0; // the disabled keys of menu 3 when the lock came (bit per key)
+    int m_nRepeatDir = 0;   // 33 left, 34 right while a scroll key is held
+    BYTE m_nLockSaved = 0;  // the disabled keys of menu 3 when the lock came (bit per key)
     int m_bLocked = 0;
 
 protected:

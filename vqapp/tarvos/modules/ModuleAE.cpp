@@ -15,8 +15,8 @@
 namespace {
 
 // Slot offsets: telegram byte n is slot byte n + 3.
-constexpr LPARAM kAeStateLength = 11;          // telegram bytes 0..7
-constexpr LPARAM kAeConfigurationLength = 12;  // telegram bytes 0..8
+constexpr LPARAM kAeStateLength = 11;              // telegram bytes 0..7
+constexpr LPARAM kAeConfigurationLength = 12;      // telegram bytes 0..8
 constexpr LPARAM kRangeLength = kTelegram + 11;    // the rate codes, telegram bytes 7..10
 constexpr LPARAM kCurrentLength = kTelegram + 15;  // up to the mode byte, telegram byte 14
 constexpr LPARAM kSetLength = 25;
@@ -275,7 +275,8 @@ void CModuleAE::BuildSettingsScreen()
     else if (h < 550)
         place = CRect(310, 30, 310 + std::min<int>(client.Width(), w - 320), 30 + h - 40);
     else
-        place = CRect(10, 250, 10 + std::min<int>(client.Width(), w - 20), 250 + std::min<int>(client.Height(), h - 260));
+        place =
+            CRect(10, 250, 10 + std::min<int>(client.Width(), w - 20), 250 + std::min<int>(client.Height(), h - 260));
     page->MoveToRect(place);
     SelectView(page);
     m_pActiveView = page->m_pWnd;

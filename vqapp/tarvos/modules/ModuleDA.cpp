@@ -32,10 +32,9 @@ struct DaKeyRow {
 };
 
 const DaKeyRow kDaKeys[] = {
-    {0, 0, 0x113B, "UPDATE_DATA"}, {0, 1, 0x1139, "DA_READ"},          {0, 2, 0x113A, "DA_WRITE"},
-    {0, 3, 0x1000, nullptr},       {0, 4, 0x1, "SPECIAL_FUNCTIONS"}, {0, 5, 0x113C, "SETTINGS"},
-    {1, 0, 0x1000, nullptr},       {1, 1, 0x1000, nullptr},          {1, 2, 0x1000, nullptr},
-    {1, 3, 0x1000, nullptr},       {1, 4, 0x1000, nullptr},          {1, 5, 0x0, "MENU_BACK"},
+    {0, 0, 0x113B, "UPDATE_DATA"},    {0, 1, 0x1139, "DA_READ"},  {0, 2, 0x113A, "DA_WRITE"}, {0, 3, 0x1000, nullptr},
+    {0, 4, 0x1, "SPECIAL_FUNCTIONS"}, {0, 5, 0x113C, "SETTINGS"}, {1, 0, 0x1000, nullptr},    {1, 1, 0x1000, nullptr},
+    {1, 2, 0x1000, nullptr},          {1, 3, 0x1000, nullptr},    {1, 4, 0x1000, nullptr},    {1, 5, 0x0, "MENU_BACK"},
 };
 
 }  // namespace
@@ -129,4 +128,3 @@ void CModuleDA::RestoreView(CModuleView* view)
     if (m_bSelected)
         SelectView(view);
 }
-

@@ -87,30 +87,14 @@ const KeyRow kDuzRows[] = {
 };
 
 const CBalancerModule::EventRow kDuzEvents[] = {
-    {0x0, Act::kBack, 0, 0},
-    {0x1, Act::kState, 4, 0},
-    {0x2, Act::kSettings, 0, 0},
-    {0x15, Act::kSpectrum, 0, 0},
-    {0x108B, Act::kState, 2, 0},
-    {0x108C, Act::kState, 1, 0},
-    {0x10AC, Act::kState, 1, 0},
-    {0x108F, Act::kHeld, 1, 0},
-    {0x1090, Act::kHeld, 2, 0},
-    {0x1091, Act::kHeld, 3, 0},
-    {0x1092, Act::kHeld, 4, 0},
-    {0x1093, Act::kAction, 4, 2},
-    {0x1094, Act::kAction, 4, 1},
-    {0x1095, Act::kIncDec, 1, 0},
-    {0x1096, Act::kIncDec, 2, 0},
-    {0x1097, Act::kAction, 1, 0},
-    {0x109A, Act::kPrebalancing, 0, 0},
-    {0x10B5, Act::kPrebalancing, 0, 0},
-    {0x10AB, Act::kState, 8, 0},
-    {0x10AD, Act::kGraph, 80, 0},
-    {0x10AE, Act::kGraph, 80, 0},
-    {0x10AF, Act::kGraph, 64, 0},
-    {0x10B0, Act::kGraph, 79, 0},
-    {0x10B1, Act::kPrint, 0, 0},
+    {0x0, Act::kBack, 0, 0},      {0x1, Act::kState, 4, 0},           {0x2, Act::kSettings, 0, 0},
+    {0x15, Act::kSpectrum, 0, 0}, {0x108B, Act::kState, 2, 0},        {0x108C, Act::kState, 1, 0},
+    {0x10AC, Act::kState, 1, 0},  {0x108F, Act::kHeld, 1, 0},         {0x1090, Act::kHeld, 2, 0},
+    {0x1091, Act::kHeld, 3, 0},   {0x1092, Act::kHeld, 4, 0},         {0x1093, Act::kAction, 4, 2},
+    {0x1094, Act::kAction, 4, 1}, {0x1095, Act::kIncDec, 1, 0},       {0x1096, Act::kIncDec, 2, 0},
+    {0x1097, Act::kAction, 1, 0}, {0x109A, Act::kPrebalancing, 0, 0}, {0x10B5, Act::kPrebalancing, 0, 0},
+    {0x10AB, Act::kState, 8, 0},  {0x10AD, Act::kGraph, 80, 0},       {0x10AE, Act::kGraph, 80, 0},
+    {0x10AF, Act::kGraph, 64, 0}, {0x10B0, Act::kGraph, 79, 0},       {0x10B1, Act::kPrint, 0, 0},
 };
 
 // Old pre-balancing: event -> WM_PREBALSTEP step (0x10A5 and 0x10A6 are the held step keys).

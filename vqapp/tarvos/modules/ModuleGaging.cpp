@@ -40,7 +40,7 @@ const char* GagingLanguageCode(const CString& language)
     static const struct {
         const char* name;
         const char* code;
-    } kCodes[] = {{"Deutsch", "DE"}, {"English", "US"}, {"Francais", "FR"},
+    } kCodes[] = {{"Deutsch", "DE"},  {"English", "US"}, {"Francais", "FR"},
                   {"Italiano", "IT"}, {"Cesky", "CZ"},   {"Espanol", "ES"}};
     for (const auto& row : kCodes) {
         if (language == row.name)
@@ -449,8 +449,7 @@ void CModuleGaging::BuildLayoutScreen()
         layout->MoveToRect(CRect(10, 260, 10 + std::min<int>(client.Width(), size.cx - 20),
                                  260 + std::min<int>(client.Height(), size.cy - 270)));
     } else {
-        layout->MoveToRect(
-            CRect(330, 30, 330 + std::min<int>(client.Width(), size.cx - 340), 30 + size.cy - 40));
+        layout->MoveToRect(CRect(330, 30, 330 + std::min<int>(client.Width(), size.cx - 340), 30 + size.cy - 40));
     }
     SelectView(layout);
     m_pActiveView = layout->m_pWnd;

@@ -31,7 +31,7 @@ const CDeviceModule::Traits kHarrierTraits = {ModuleType_HARRIER,
                                               4};
 const char* const kQuickMenuPages[] = {"harrier001.dll", "harrier002.dll", "harrier003.dll"};
 const CEmissionModule::Values kValues = {"START_SUPERVISION", "STOP_SUPERVISION", "curveeditorx.dll",
-                                         "harrier_freq.dll",  kQuickMenuPages,     std::size(kQuickMenuPages)};
+                                         "harrier_freq.dll",  kQuickMenuPages,    std::size(kQuickMenuPages)};
 
 bool IsDataView(const CModuleView* view)
 {
@@ -208,7 +208,8 @@ void CModuleHarrier::OnAEConfiguration(int reason, const Harrier::CAEConfigurati
     }
     // A configuration the first step just sent is still in progress: a second would be refused
     // (no attempt) and only log a warning.
-    GuardRateConfiguration(m_nConfigStep == kStepDone && m_bOnline && CCommonStates::GetState() == CCommonStates::eIdle);
+    GuardRateConfiguration(m_nConfigStep == kStepDone && m_bOnline &&
+                           CCommonStates::GetState() == CCommonStates::eIdle);
 }
 
 // --- Data rates ----------------------------------------------------------------------------------
@@ -261,7 +262,8 @@ int CModuleHarrier::ConfigModuleDataRate(int force)
         next.SetMaxDiagnosisDatarate(0);
     }
     int top = 0;
-    static constexpr std::pair<int, int> kTopIndex[] = {{4900, 12}, {3700, 11}, {2800, 10}, {1400, 9}, {700, 8}, {350, 7}};
+    static constexpr std::pair<int, int> kTopIndex[] = {{4900, 12}, {3700, 11}, {2800, 10},
+                                                        {1400, 9},  {700, 8},   {350, 7}};
     for (const auto& [limit, index] : kTopIndex) {
         if (budget >= limit) {
             top = index;

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kIdleRate = 5;      // rate index of a channel no page needs (10 per second)
-constexpr int kPbaHighestRate = 9;   // indices 10 and 11 are never chosen
-constexpr BYTE kModuleKind = 9;  // the pre-balancer in the pre-balancing page's init word
+constexpr int kIdleRate = 5;        // rate index of a channel no page needs (10 per second)
+constexpr int kPbaHighestRate = 9;  // indices 10 and 11 are never chosen
+constexpr BYTE kModuleKind = 9;     // the pre-balancer in the pre-balancing page's init word
 
 const CDeviceModule::Traits kPbaTraits = {ModuleType_ZAZ,
                                           1,
@@ -48,7 +48,7 @@ const RateLimits kRateChannels[3] = {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPBAModule, CDeviceModule)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CPBAModule::CPBAModule(CWnd* parent, int address, const CString& name, int currentPage)

@@ -17,8 +17,8 @@
 class CPBAModule : public CDeviceModule, public Wren::CWrenProtocol {
 public:
     static constexpr int kMenuCount = 37;
-    static constexpr int kMenuSettings = 1;     // screen 100
-    static constexpr int kMenuPrebalancing = 2; // screen 110
+    static constexpr int kMenuSettings = 1;      // screen 100
+    static constexpr int kMenuPrebalancing = 2;  // screen 110
     static constexpr UINT kWatchdogMs = 2500;
     // Steps of the start-up chain (m_nStartupState).
     static constexpr int kAskedMinimum = 0;
@@ -47,8 +47,8 @@ public:
     Wren::CBalConfiguration m_MinBalConfiguration{"notSet"};
     Wren::CBalConfiguration m_MaxBalConfiguration{"notSet"};
     Wren::CBalConfiguration m_BalConfiguration{"notSet"};
-    int m_nSetMode = 1;               // Wren::CSetParams::Mode of the active set (255 undefined)
-    int m_nPrebalancingVariant = 0;   // 0 plane 1 / rotor A, 1 plane 2 / rotor B, 2 two planes
+    int m_nSetMode = 1;              // Wren::CSetParams::Mode of the active set (255 undefined)
+    int m_nPrebalancingVariant = 0;  // 0 plane 1 / rotor A, 1 plane 2 / rotor B, 2 two planes
     int m_nStartupState = kAskedMinimum;
     float m_fDataRateTable[12] = {0.0F, 0.5F, 1.0F, 2.0F, 5.0F, 10.0F, 20.0F, 50.0F, 100.0F, 200.0F, 500.0F, 1000.0F};
 

@@ -175,7 +175,8 @@ void CPBAModule::FillMenuTable()
         for (int menu = row.firstMenu; menu <= row.lastMenu; ++menu) {
             for (size_t key = 0; key < 7; ++key) {
                 const EventRow* event = row.keys[key] != kNone ? FindEvent(row.keys[key]) : nullptr;
-                m_nMenuCode[static_cast<size_t>(menu)][key] = event != nullptr ? event->level | event->event : kUnusedKey;
+                m_nMenuCode[static_cast<size_t>(menu)][key] =
+                    event != nullptr ? event->level | event->event : kUnusedKey;
             }
         }
     }

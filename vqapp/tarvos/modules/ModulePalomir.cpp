@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kLeastWeight = 5;               // a channel no view weighs still gets a small rate
+constexpr int kLeastWeight = 5;  // a channel no view weighs still gets a small rate
 constexpr int kPalomirHighestRate = 8;
-constexpr WPARAM kRotateAction = 48;          // WM_MODULEACTION: the rotate mode in lParam
+constexpr WPARAM kRotateAction = 48;  // WM_MODULEACTION: the rotate mode in lParam
 
 const CDeviceModule::Traits kPalomirTraits = {ModuleType_PALOMIR,
                                               8,
@@ -57,15 +57,16 @@ enum Event {
 CString SensorCaption(int sensor, BOOL active)
 {
     CString caption;
-    caption.Format("%s %d %s", GetText("SENSOR").GetString(), sensor, GetText(active ? "ACTIVE" : "PASSIVE").GetString());
+    caption.Format("%s %d %s", GetText("SENSOR").GetString(), sensor,
+                   GetText(active ? "ACTIVE" : "PASSIVE").GetString());
     return caption;
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CModulePalomir, CDeviceModule)
-    ON_MESSAGE(WM_IDENTIFICATIONCLOSED, OnIdentificationClosed)
-    ON_WM_DESTROY()
+ON_MESSAGE(WM_IDENTIFICATIONCLOSED, OnIdentificationClosed)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CModulePalomir::CModulePalomir(CWnd* parent, int address, const CString& name, int currentPage)
@@ -409,7 +410,8 @@ int CModulePalomir::ConfigModuleDataRate(int force)
             code <= GetMaxAEConfiguration().GetMaxAEDatarate())
             ae = code;
         if (static_cast<float>(budgetCrash) >= m_fDataRateTable[i] &&
-            GetMinAEConfiguration().GetMaxCrashDatarate() <= code && code <= GetMaxAEConfiguration().GetMaxCrashDatarate())
+            GetMinAEConfiguration().GetMaxCrashDatarate() <= code &&
+            code <= GetMaxAEConfiguration().GetMaxCrashDatarate())
             crash = code;
     }
     const Palomir::CAEConfiguration& current = GetAEConfiguration();

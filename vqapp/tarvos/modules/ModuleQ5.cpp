@@ -115,8 +115,8 @@ void CQ5Module::RestoreView(CModuleView* view)
 {
     CWnd* page = view->m_pWnd;
     const CTarvosControlInterface* control = GetControl();
-    page->SendMessage(WM_ACCESSLEVELCHANGED, static_cast<WPARAM>(control != nullptr ? control->GetValidAccessLevel() : 0),
-                      0);
+    page->SendMessage(WM_ACCESSLEVELCHANGED,
+                      static_cast<WPARAM>(control != nullptr ? control->GetValidAccessLevel() : 0), 0);
     for (int i = 0; i < 4; ++i)
         page->SendMessage(WM_SETPAGEPARAM, static_cast<WPARAM>(i), static_cast<LPARAM>(view->m_nParameter[i]));
     page->SendMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(view->m_nParameter[0]));
@@ -125,4 +125,3 @@ void CQ5Module::RestoreView(CModuleView* view)
     if (m_bSelected)
         SelectView(view);
 }
-

@@ -30,7 +30,7 @@ const CDeviceModule::Traits kTempTraits = {ModuleType_TEMP,
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CModuleTemp, CDeviceModule)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CModuleTemp::CModuleTemp(CWnd* parent, int address, const CString& name, int currentPage)

@@ -25,8 +25,8 @@ CString PalomirNumber(int value)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPalomirIdentificationDlg, CDialog)
-    ON_WM_CREATE()
-    ON_WM_CLOSE()
+ON_WM_CREATE()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 void CPalomirIdentificationDlg::RegisterTemplate()
@@ -41,7 +41,8 @@ void CPalomirIdentificationDlg::RegisterTemplate()
     platform::RegisterDialogTemplate(kTemplateId, dialog);
 }
 
-CPalomirIdentificationDlg::CPalomirIdentificationDlg(CWnd* module, const Palomir::CPalomirIdentification& identification,
+CPalomirIdentificationDlg::CPalomirIdentificationDlg(CWnd* module,
+                                                     const Palomir::CPalomirIdentification& identification,
                                                      bool showModuleType)
     : m_pModule(module), m_Identification(identification), m_bShowModuleType(showModuleType)
 {
@@ -95,7 +96,8 @@ void CPalomirIdentificationDlg::SetRow(Row row, const char* labelKey, const CStr
     if (item != nullptr) {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "check");
     } else {
-        item = static_cast<PropTree::CPropTreeItemStatic*>(m_tree.InsertItem(new PropTree::CPropTreeItemStatic(), m_pRoot));
+        item = static_cast<PropTree::CPropTreeItemStatic*>(
+            m_tree.InsertItem(new PropTree::CPropTreeItemStatic(), m_pRoot));
     }
     item->SetLabelText(GetText(labelKey));
     item->SetItemValue(reinterpret_cast<LPARAM>(value.GetString()));

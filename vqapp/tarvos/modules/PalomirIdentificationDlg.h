@@ -26,8 +26,7 @@ public:
     static constexpr LONG kMaxLabelColumn = 150;
 
     // Keeps a copy of the identification; `module` receives WM_IDENTIFICATIONCLOSED.
-    CPalomirIdentificationDlg(CWnd* module, const Palomir::CPalomirIdentification& identification,
-                              bool showModuleType);
+    CPalomirIdentificationDlg(CWnd* module, const Palomir::CPalomirIdentification& identification, bool showModuleType);
 
     // Registers the dialog's template (once per process is enough; again is harmless).
     static void RegisterTemplate();
@@ -50,8 +49,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    enum Row { kModuleType, kProductionYear, kProductionWeek, kSoftwareVersion, kTNumber, kArticleNumber,
-               kModuleNumber, kOperationalHours, kRowCount };
+    enum Row {
+        kModuleType,
+        kProductionYear,
+        kProductionWeek,
+        kSoftwareVersion,
+        kTNumber,
+        kArticleNumber,
+        kModuleNumber,
+        kOperationalHours,
+        kRowCount
+    };
 
     // Inserts the row's item under the root (or takes the one made before) with its label and value.
     void SetRow(Row row, const char* labelKey, const CString& value);
@@ -61,6 +69,6 @@ private:
     Palomir::CPalomirIdentification m_Identification;
     bool m_bShowModuleType;
     PropTree::CPropTree m_tree;
-    PropTree::CPropTreeItem* m_pRoot = nullptr;                           // owned by the tree
+    PropTree::CPropTreeItem* m_pRoot = nullptr;                      // owned by the tree
     std::array<PropTree::CPropTreeItemStatic*, kRowCount> m_rows{};  // owned by the tree; null: not shown
 };

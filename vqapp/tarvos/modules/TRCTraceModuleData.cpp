@@ -8,9 +8,9 @@
 namespace {
 
 // The header of a new file; "\xDC" is the letter U with diaeresis in the files' code page.
-constexpr char kHeader[] =
-    "Datum;Zeit;Zustand;Parameter;Status;\xDC" "berwachung;Fehler;Datum;Zeit;Zustand;Parameter;Status;\xDC"
-    "berwachung;Fehler;Dauer in ms\r\n";
+constexpr char kHeader[] = "Datum;Zeit;Zustand;Parameter;Status;\xDC"
+                           "berwachung;Fehler;Datum;Zeit;Zustand;Parameter;Status;\xDC"
+                           "berwachung;Fehler;Dauer in ms\r\n";
 
 bool StartsRow(int state)
 {
@@ -92,8 +92,8 @@ void CTRCTraceModuleData::PutModuleData(const BYTE* data, int length)
     if (!m_bRowOpen) {
         if (!StartsRow(data[0]))
             return;
-        text.Format("%s;%s;%d;%d;0x%02X;0x%02X;0x%02X;", date.GetString(), time.GetString(), data[0], data[1],
-                    data[2], data[3], data[4]);
+        text.Format("%s;%s;%d;%d;0x%02X;0x%02X;0x%02X;", date.GetString(), time.GetString(), data[0], data[1], data[2],
+                    data[3], data[4]);
         m_bRowOpen = 1;
         m_dwStartTick = ::GetTickCount();
     } else {

@@ -67,7 +67,10 @@ class LevelRecorder : public CWnd {
 public:
     std::vector<WPARAM> levels;
 
-    LevelRecorder() { EXPECT_TRUE(CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)); }
+    LevelRecorder()
+    {
+        EXPECT_TRUE(CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    }
     ~LevelRecorder() override { DestroyWindow(); }
 
 protected:
@@ -105,7 +108,8 @@ protected:
     void TearDown() override
     {
         if (m_hadStore)
-            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store,
+                                       std::filesystem::copy_options::overwrite_existing);
         else
             std::filesystem::remove(m_store);
         kvtest::BusTest::TearDown();
@@ -183,8 +187,8 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
         {"lower again", kChooseObserver, nullptr, 0, "", "", "CURRENT_LEVEL", "OBSERVER"},
         {"fixed service password, any case", kChooseService, "werk-SERVICE-7", kServiceFixed, "OBSERVER", "Service",
          "CURRENT_LEVEL", "Service"},
-        {"the administrator's password is no service password", kChooseService, kAdministratorPassword,
-         kServiceFixed, "Service", "Service", "PASSWORD_REJECTED", ""},
+        {"the administrator's password is no service password", kChooseService, kAdministratorPassword, kServiceFixed,
+         "Service", "Service", "PASSWORD_REJECTED", ""},
         {"from service down", kChooseAdministrator, nullptr, kAccessAdministrator, "", "", "CURRENT_LEVEL",
          "ADMINISTRATOR"},
     };
@@ -315,7 +319,7 @@ TEST_F(AccessLevelDialogs, EnterWalksFromTheOldToTheNewPasswordAndTheConfirmatio
     RaiseTo(kChooseOperator, kOperatorPassword);
     ASSERT_EQ(m_control->GetAccessLevel(), kAccessOperator);
     struct Step {
-        int field;      // where the text goes and Enter is pressed
+        int field;  // where the text goes and Enter is pressed
         const char* typed;
         int focusAfter;  // 0: the dialog submitted
     };
@@ -374,8 +378,8 @@ TEST_F(AccessLevelDialogs, PasswordChangesByHowTheLevelWasReached)
     };
     const Row rows[] = {
         {"lowered: no old password", [&] { LowerTo(kChooseExpert); }, kExpert, false, "", "ex-Neu", "ex-Neu", true},
-        {"lowered: the confirmation differs", [&] { LowerTo(kChooseExpert); }, kExpert, false, "", "ex-Neu",
-         "ex-neu", false},
+        {"lowered: the confirmation differs", [&] { LowerTo(kChooseExpert); }, kExpert, false, "", "ex-Neu", "ex-neu",
+         false},
         {"raised: the old password is checked", raised, kExpert, true, kExpertPassword, "ex-Neu", "ex-Neu", true},
         {"raised: a wrong old password", raised, kExpert, true, "Zx-falsch-91", "ex-Neu", "ex-Neu", false},
         {"service: the administrator's password changes", [&] { RaiseTo(kChooseService, kServicePassword); },
@@ -417,8 +421,7 @@ TEST_F(AccessLevelDialogs, PasswordChangesByHowTheLevelWasReached)
         const std::vector<platform::MessageBoxRequest> boxes = MessageBoxes(answer);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, LanguageText(row.changed ? "NEW_PASSWORD_ACCEPTED" : "NEW_PASSWORD_REJECTED"));
-        EXPECT_EQ(boxes[0].type & MB_ICONMASK,
-                  static_cast<UINT>(row.changed ? MB_ICONINFORMATION : MB_ICONERROR));
+        EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(row.changed ? MB_ICONINFORMATION : MB_ICONERROR));
         // The service password is a setting of its own: a change at a service level leaves it.
         EXPECT_TRUE(Accepts(kServiceFixed, kServicePassword));
     }

@@ -19,7 +19,7 @@ TEST(AccessLevelTest, LevelsSecurityNumbersAndMenuKeys)
         LONG security;  // what the level gives pages and user functions
         int key;        // its key of the access menu
         bool service;
-        int valid;      // what the module objects get
+        int valid;  // what the module objects get
     };
     const Row rows[] = {
         {0, 0, 0, false, 0},
@@ -44,7 +44,8 @@ TEST(AccessLevelTest, LevelsSecurityNumbersAndMenuKeys)
     for (LONG security = 0; security < 4; ++security)
         EXPECT_EQ(CAccessLevel::LevelOfSecurity(security, kAccessTestService), fromSecurity[security]) << security;
     EXPECT_EQ(CAccessLevel::LevelOfSecurity(4, kAccessTestService), kAccessTestService);
-    EXPECT_EQ(CAccessLevel::LevelOfSecurity(kAccessOperator, kAccessTestExpert), kAccessTestExpert) << "a level code is no number";
+    EXPECT_EQ(CAccessLevel::LevelOfSecurity(kAccessOperator, kAccessTestExpert), kAccessTestExpert)
+        << "a level code is no number";
     // The keys of the access menu choose the levels; key 4 the higher service level.
     const int ofKey[] = {0, kAccessOperator, kAccessTestExpert, kAccessAdministrator, kAccessServiceMax};
     for (int key = 0; key < 5; ++key)
@@ -89,8 +90,8 @@ TEST(AccessLevelTest, WhileTheNcDecidesOnlyServiceChoosesAndPasswordsAreRemember
         bool mayChoose;
     };
     const Case cases[] = {
-        {false, kAccessOperator, false, true}, {true, kAccessOperator, false, false},
-        {true, kAccessOperator, true, true},   {true, kAccessTestService, false, true},
+        {false, kAccessOperator, false, true},  {true, kAccessOperator, false, false},
+        {true, kAccessOperator, true, true},    {true, kAccessTestService, false, true},
         {true, kAccessServiceMax, false, true}, {true, 0, false, false},
     };
     for (const Case& c : cases) {

@@ -41,12 +41,12 @@ TEST(BusConnectionChannelsTest, MediaOfChannelOneFollowTheRules)
         {"TCP", 126, kMediumTcp, "10.0.0.7", "4001", 0, kMediumTcp, 0, kBaudCode19200, 4001, "10.0.0.7", 126},
         {"PC address below 100", 99, kMediumSerial, "1", "38400", 5, kMediumTcp, 0, kBaudCode19200, 4001, "10.0.0.7",
          126},
-        {"PC address above 126", 127, kMediumSerial, "1", "38400", 5, kMediumTcp, 0, kBaudCode19200, 4001,
-         "10.0.0.7", 126},
+        {"PC address above 126", 127, kMediumSerial, "1", "38400", 5, kMediumTcp, 0, kBaudCode19200, 4001, "10.0.0.7",
+         126},
         {"an unknown medium still takes the address", 110, 7, "1", "38400", 2, kMediumTcp, 0, kBaudCode19200, 4001,
          "10.0.0.7", 110},
-        {"medium -1 is none for channel 2 only", 111, -1, "", "", 2, kMediumTcp, 0, kBaudCode19200, 4001,
-         "10.0.0.7", 111},
+        {"medium -1 is none for channel 2 only", 111, -1, "", "", 2, kMediumTcp, 0, kBaudCode19200, 4001, "10.0.0.7",
+         111},
     };
     CBusConnection connection;
     for (const Case& c : cases) {
@@ -86,12 +86,8 @@ TEST(BusConnectionChannelsTest, ReportsCountTheConnectionUntilItIsReset)
     // counted, so still connected for the container) and comes back; an unknown report changes
     // nothing.
     const Step steps[] = {
-        {2, Report::kLost, 0, 0},
-        {0, Report::kConnected, 1, 0},
-        {1, Report::kLost, 1, 0},
-        {3, Report::kIgnored, 1, 0},
-        {0, Report::kConnectedAgain, 1, 0},
-        {2, Report::kLost, 1, 0},
+        {2, Report::kLost, 0, 0},    {0, Report::kConnected, 1, 0},      {1, Report::kLost, 1, 0},
+        {3, Report::kIgnored, 1, 0}, {0, Report::kConnectedAgain, 1, 0}, {2, Report::kLost, 1, 0},
     };
     CBusConnection connection;
     bool reportItself = false;

@@ -156,9 +156,8 @@ TEST_F(BusConnectionTest, SwitchingOffOnAPrebalancingPageTakesTheBalancerAndItsP
         ASSERT_NE(balancer, nullptr);
         balancer->SetRow(17, 4, {4, 0, 0, 0, row.partner, 0});
         Connect();
-        ASSERT_TRUE(PumpUntil([&] {
-            return ModuleAt(address) != nullptr && ModuleAt(address)->m_nPartnerAddress == row.partner;
-        }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return ModuleAt(address) != nullptr && ModuleAt(address)->m_nPartnerAddress == row.partner; }));
         balancer->SetState(7);
         ASSERT_TRUE(balancer->SendState(kBusPc));
         ASSERT_TRUE(PumpUntil([&] { return ModuleAt(address)->m_nModuleState == 7; }));

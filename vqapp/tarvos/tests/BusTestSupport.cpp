@@ -71,7 +71,7 @@ HRESULT RecordingEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
 void* RecordingEventSink::FindInterface(REFIID iid)
 {
     return IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, TarvosEventsIid()) ? static_cast<IDispatch*>(this)
-                                                                                 : nullptr;
+                                                                                : nullptr;
 }
 
 void RecordingLogEvents::OnLogEvent(CString& /*time*/, DWORD level, CString& /*levelName*/, CString& message)
@@ -138,8 +138,8 @@ SHORT BusTest::SelectCommMedia(LONG pcAddress, LONG mediaID, const char* p1, con
 {
     VARIANT result{};
     EXPECT_EQ(InvokeAndFree(m_control.Dispatch(), 4,
-                           {LongArgument(pcAddress), LongArgument(mediaID), TextArgument(p1), TextArgument(p2)},
-                           &result),
+                            {LongArgument(pcAddress), LongArgument(mediaID), TextArgument(p1), TextArgument(p2)},
+                            &result),
               S_OK);
     return result.iVal;
 }
@@ -147,9 +147,9 @@ SHORT BusTest::SelectCommMedia(LONG pcAddress, LONG mediaID, const char* p1, con
 SHORT BusTest::SelectCommMedia2(LONG mediaID, const char* p1, const char* p2)
 {
     VARIANT result{};
-    EXPECT_EQ(InvokeAndFree(m_control.Dispatch(), 24, {LongArgument(mediaID), TextArgument(p1), TextArgument(p2)},
-                           &result),
-              S_OK);
+    EXPECT_EQ(
+        InvokeAndFree(m_control.Dispatch(), 24, {LongArgument(mediaID), TextArgument(p1), TextArgument(p2)}, &result),
+        S_OK);
     return result.iVal;
 }
 

@@ -82,16 +82,28 @@ TEST_F(ContainerValuesTest, LanguageCodesSelectTheirLanguageOthersTheFallback)
         LONG retVal;  // afterwards; the caller's 7 when left
     };
     const Row rows[] = {
-        {0, "de", {"Deutsch"}, 0},    {0, "fr", {"Francais"}, 0},  {0, "it", {"Italiano"}, 0},
-        {0, "cz", {"Cesky"}, 0},      {0, "sp", {"Espanol"}, 0},   {0, "pt", {"Português"}, 0},
-        {0, "hu", {"Magyar"}, 0},     {0, "tr", {"Türkçe"}, 0},    {0, "ro", {"Româna"}, 0},
+        {0, "de", {"Deutsch"}, 0},
+        {0, "fr", {"Francais"}, 0},
+        {0, "it", {"Italiano"}, 0},
+        {0, "cz", {"Cesky"}, 0},
+        {0, "sp", {"Espanol"}, 0},
+        {0, "pt", {"Português"}, 0},
+        {0, "hu", {"Magyar"}, 0},
+        {0, "tr", {"Türkçe"}, 0},
+        {0, "ro", {"Româna"}, 0},
         {0, "se", {"Svenska"}, 0},
         // Not a code of the table: the fallback language.
-        {0, "es", {"English"}, 0},    {0, "en", {"English"}, 0},   {0, "DE", {"English"}, 0},
-        {0, "de ", {"English"}, 0},   {0, "", {"English"}, 0},
+        {0, "es", {"English"}, 0},
+        {0, "en", {"English"}, 0},
+        {0, "DE", {"English"}, 0},
+        {0, "de ", {"English"}, 0},
+        {0, "", {"English"}, 0},
         // Identifiers that select nothing.
-        {2, "de", {}, 1},             {3, "xx", {}, 1},            {4, "de", {}, 7},
-        {-1, "de", {}, 7},            {99, "sp", {}, 7},
+        {2, "de", {}, 1},
+        {3, "xx", {}, 1},
+        {4, "de", {}, 7},
+        {-1, "de", {}, 7},
+        {99, "sp", {}, 7},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.valueID << " \"" << row.text << "\"");
@@ -178,9 +190,9 @@ TEST_F(ContainerValuesTest, TheOtherValueMethodsKnowNoIdentifier)
         VariantInit(&numberReference);
         numberReference.vt = VT_I4 | VT_BYREF;
         numberReference.plVal = &number;
-        ASSERT_EQ(kvtest::InvokeMember(dispatch, kGetValueLong, {kvtest::LongArgument(valueID), numberReference},
-                                       &result),
-                  S_OK);
+        ASSERT_EQ(
+            kvtest::InvokeMember(dispatch, kGetValueLong, {kvtest::LongArgument(valueID), numberReference}, &result),
+            S_OK);
         EXPECT_EQ(result.lVal, 1);
         EXPECT_EQ(number, 0);
 
@@ -189,14 +201,15 @@ TEST_F(ContainerValuesTest, TheOtherValueMethodsKnowNoIdentifier)
         VariantInit(&realReference);
         realReference.vt = VT_R8 | VT_BYREF;
         realReference.pdblVal = &real;
-        ASSERT_EQ(kvtest::InvokeMember(dispatch, kGetValueDouble, {kvtest::LongArgument(valueID), realReference},
-                                       &result),
-                  S_OK);
+        ASSERT_EQ(
+            kvtest::InvokeMember(dispatch, kGetValueDouble, {kvtest::LongArgument(valueID), realReference}, &result),
+            S_OK);
         EXPECT_EQ(result.lVal, 1);
         EXPECT_EQ(real, 0.0);
 
         VARIANT text = kvtest::TextArgument("de");
-        const HRESULT hr = kvtest::InvokeMember(dispatch, kSetValueString, {kvtest::LongArgument(valueID), text}, &result);
+        const HRESULT hr =
+            kvtest::InvokeMember(dispatch, kSetValueString, {kvtest::LongArgument(valueID), text}, &result);
         VariantClear(&text);
         ASSERT_EQ(hr, S_OK);
         EXPECT_EQ(result.lVal, 1);
@@ -204,9 +217,9 @@ TEST_F(ContainerValuesTest, TheOtherValueMethodsKnowNoIdentifier)
         VariantInit(&realArgument);
         realArgument.vt = VT_R8;
         realArgument.dblVal = 1.5;
-        ASSERT_EQ(kvtest::InvokeMember(dispatch, kSetValueDouble, {kvtest::LongArgument(valueID), realArgument},
-                                       &result),
-                  S_OK);
+        ASSERT_EQ(
+            kvtest::InvokeMember(dispatch, kSetValueDouble, {kvtest::LongArgument(valueID), realArgument}, &result),
+            S_OK);
         EXPECT_EQ(result.lVal, 1);
         ASSERT_EQ(kvtest::InvokeMember(dispatch, kSetValueLong,
                                        {kvtest::LongArgument(valueID), kvtest::LongArgument(5)}, &result),

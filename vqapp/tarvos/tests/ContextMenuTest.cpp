@@ -53,7 +53,8 @@ TEST_F(ContextMenuTest, MenuTwoHundredNineShowsTheTextsAndThePages)
         for (int position : {1, 4, 6}) {
             HMENU sub = ::GetSubMenu(request.menu, position);
             for (UINT item = 0; item < 2; ++item)
-                items.push_back(MenuText(sub, item) + "=" + std::to_string(::GetMenuItemID(sub, static_cast<int>(item))));
+                items.push_back(MenuText(sub, item) + "=" +
+                                std::to_string(::GetMenuItemID(sub, static_cast<int>(item))));
         }
         HMENU pages = ::GetSubMenu(request.menu, 0);
         for (int item = 0; item < ::GetMenuItemCount(pages); ++item) {

@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         kvtest::TarvosTest::SetUp();
-        ASSERT_EQ(m_control->CreateControlWindow(m_container.GetSafeHwnd(), CRect(0, 0, kWidth, kHeight), 1,
-                                                 WS_VISIBLE, &m_window),
+        ASSERT_EQ(m_control->CreateControlWindow(m_container.GetSafeHwnd(), CRect(0, 0, kWidth, kHeight), 1, WS_VISIBLE,
+                                                 &m_window),
                   S_OK);
     }
 

@@ -72,12 +72,12 @@ TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRele
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {9, false, kMenuManagement, {}},                // management
-        {4406, false, kMenuMain, {"diagnosis"}},        // diagnosis log
-        {4134, false, kMenuMain, {}},                   // back
-        {4097, false, -1, {}},                          // the current menu again
-        {0x7777, false, -1, {}},                        // unknown: nothing
-        {4104, false, -1, {}},                          // OK without a selected module: nothing
+        {9, false, kMenuManagement, {}},          // management
+        {4406, false, kMenuMain, {"diagnosis"}},  // diagnosis log
+        {4134, false, kMenuMain, {}},             // back
+        {4097, false, -1, {}},                    // the current menu again
+        {0x7777, false, -1, {}},                  // unknown: nothing
+        {4104, false, -1, {}},                    // OK without a selected module: nothing
         // The end of the pre-balancing: the balancer and its partner are told, the focus stays
         // with the page's container; the module's keys come back.
         {kEndPrebalancingEvent, true, kMenuModule, {"end 5", "end 6", "return", "left keep"}},

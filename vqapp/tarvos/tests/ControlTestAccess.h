@@ -13,7 +13,10 @@ class CTarvosCtrlTestAccess {
 public:
     static void SetCurrentPage(CTarvosCtrl& control, int page) { control.m_nCurrentPage = page; }
     // The NC coupling the enabling uses (set before it; the control owns it).
-    static void SetOpcLink(CTarvosCtrl& control, std::unique_ptr<COpcLink> link) { control.m_nc.SetLink(std::move(link)); }
+    static void SetOpcLink(CTarvosCtrl& control, std::unique_ptr<COpcLink> link)
+    {
+        control.m_nc.SetLink(std::move(link));
+    }
     // The owner of the control's NC items.
     static COpcUIControlInterface& NcOwner(CTarvosCtrl& control) { return control.m_nc; }
     static int LanguageFromOpc(const CTarvosCtrl& control) { return control.m_nc.LanguageFromNc() ? 1 : 0; }
@@ -27,10 +30,19 @@ public:
     }
     static const CMeasurementBlock& Measurement(const CTarvosCtrl& control) { return control.m_measurement.Block(); }
     // A block the bus cannot bring (more samples than a telegram holds), for the benchmark.
-    static void SetMeasurement(CTarvosCtrl& control, const CMeasurementBlock& block) { control.m_measurement.SetBlock(block); }
-    static int ChannelMask(const CTarvosCtrl& control, int address) { return control.m_measurement.ChannelMask(address); }
+    static void SetMeasurement(CTarvosCtrl& control, const CMeasurementBlock& block)
+    {
+        control.m_measurement.SetBlock(block);
+    }
+    static int ChannelMask(const CTarvosCtrl& control, int address)
+    {
+        return control.m_measurement.ChannelMask(address);
+    }
     static int CurrentMenu(const CTarvosCtrl& control) { return control.m_softkeys.CurrentMenu(); }
-    static int MenuCode(const CTarvosCtrl& control, int menu, int key) { return control.m_softkeys.Menus().Code(menu, key); }
+    static int MenuCode(const CTarvosCtrl& control, int menu, int key)
+    {
+        return control.m_softkeys.Menus().Code(menu, key);
+    }
     static int CurrentCode(const CTarvosCtrl& control, int key) { return control.m_softkeys.Codes()[key]; }
     static const _MacroFN_& UserFunction(const CTarvosCtrl& control) { return control.m_userFunctions.Running(); }
     static CLogEventHandler& LogEvents(CTarvosCtrl& control) { return control.m_logEventHandler; }
@@ -41,7 +53,10 @@ public:
     static void SetAccessLevel(CTarvosCtrl& control, int level) { control.m_access.SetLevel(level); }
     static void SetOpcAccessActive(CTarvosCtrl& control, int active) { control.m_access.SetFollowsNc(active != 0); }
     static void SetDoNotDisturb(CTarvosCtrl& control, int set) { control.m_bDoNotDisturb = set; }
-    static const CString& CurrentCaption(const CTarvosCtrl& control, int key) { return control.m_softkeys.Captions()[key]; }
+    static const CString& CurrentCaption(const CTarvosCtrl& control, int key)
+    {
+        return control.m_softkeys.Captions()[key];
+    }
     static CModule* CurrentOwner(const CTarvosCtrl& control, int key) { return control.m_softkeys.Owners()[key]; }
     // What a rubber band over `screenRect` leaves on a free screen: the views whose windows meet
     // it are the tracker's selection; false when it met none.

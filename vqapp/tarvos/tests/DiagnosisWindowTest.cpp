@@ -270,9 +270,12 @@ TEST_F(DiagnosisLog, EachLevelHasItsPictureAndOnlyErrorsAndProxyReportsOpenTheWi
         bool error;  // IsErrorInLogEventList
     };
     const Case cases[] = {
-        {kError, "Error", 0, true, true},           {kWarning, "Warning", 1, false, false},
-        {kInformation, "Information", 2, false, false}, {kSuccess, "Success", 3, false, false},
-        {kDebug, "Debug", 4, false, false},         {kProxy, "Proxy", 1, true, false},
+        {kError, "Error", 0, true, true},
+        {kWarning, "Warning", 1, false, false},
+        {kInformation, "Information", 2, false, false},
+        {kSuccess, "Success", 3, false, false},
+        {kDebug, "Debug", 4, false, false},
+        {kProxy, "Proxy", 1, true, false},
     };
     m_handler.Init(&m_owner);
     for (const Case& c : cases) {
@@ -329,7 +332,7 @@ TEST_F(DiagnosisLog, TheWindowEndsItselfOnlyWhenOpenedByAnErrorWithAutomaticHidi
 {
     struct Case {
         const char* name;
-        bool request;   // ShowDialog, else an error event
+        bool request;  // ShowDialog, else an error event
         int autoHide;
         bool endsByItself;
     };
@@ -472,9 +475,11 @@ void SavePicture(CLogEventDialog& dialog, const char* name)
 TEST_F(DiagnosisLog, TheWindowShowsTheLevelPicturesTheColumnsAndTheSwitches)
 {
     m_handler.Init(&m_owner);
-    const std::pair<DWORD, const char*> levels[] = {
-        {kDebug, "Debug"}, {kSuccess, "Success"}, {kInformation, "Information"}, {kWarning, "Warning"},
-        {kError, "Error"}};
+    const std::pair<DWORD, const char*> levels[] = {{kDebug, "Debug"},
+                                                    {kSuccess, "Success"},
+                                                    {kInformation, "Information"},
+                                                    {kWarning, "Warning"},
+                                                    {kError, "Error"}};
     for (const auto& [level, name] : levels)
         RaiseEvent(level, name, std::string("the event of level ") + name);
     Pump();  // the error opened and answered the window

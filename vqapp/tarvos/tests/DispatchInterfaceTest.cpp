@@ -199,13 +199,12 @@ TEST_F(DispatchInterfaceTest, FixedAnswersAndTheirLogLines)
     EXPECT_EQ(platform::BstrToUtf8(result.bstrVal), "");
     VariantClear(&result);
 
-    for (const char* line : {"GetApiVersion() called", "GetApiVersion() returns: 1 [",
-                             "GetBridgeheadVersionString() called", "GetBridgeheadVersionString() returns: 3.74.0722 [",
-                             "GetSelectedPage() returns: 1 [", "FreezeActiveX(value=5) called",
-                             "FreezeActiveX() returns: 1 [", "IsEnabled() returns: 0 [",
-                             "GetNumberOfDetectedModules() returns 0", "EnableDebugging(bEnable=1) called",
-                             "EnableDebugging() returns [", "SelectModule(address=7) called",
-                             "SelectModule() returns: 1 [", "GetModuleName(moduleID=3) called"})
+    for (const char* line :
+         {"GetApiVersion() called", "GetApiVersion() returns: 1 [", "GetBridgeheadVersionString() called",
+          "GetBridgeheadVersionString() returns: 3.74.0722 [", "GetSelectedPage() returns: 1 [",
+          "FreezeActiveX(value=5) called", "FreezeActiveX() returns: 1 [", "IsEnabled() returns: 0 [",
+          "GetNumberOfDetectedModules() returns 0", "EnableDebugging(bEnable=1) called", "EnableDebugging() returns [",
+          "SelectModule(address=7) called", "SelectModule() returns: 1 [", "GetModuleName(moduleID=3) called"})
         EXPECT_TRUE(Logged(line)) << line;
     EXPECT_EQ(CountLogged("<Interface "), 18u);  // two lines for each of the nine calls
 }
@@ -239,7 +238,7 @@ private:
     void* FindInterface(REFIID iid) override
     {
         return IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, TarvosEventsIid()) ? static_cast<IDispatch*>(this)
-                                                                                     : nullptr;
+                                                                                    : nullptr;
     }
 };
 
@@ -322,10 +321,19 @@ TEST_F(DispatchInterfaceTest, AConnectedSinkReceivesEveryEvent)
             ASSERT_EQ(classInfo->GetImplTypeInfo(index, &source), S_OK);
         }
     }
-    const char* const names[] = {"UpdateSoftkeyList", "ActiveXState", "NewAccessLevel", "ResetSoftkeyList",
-                                 "AddSoftkey", "DeleteSoftkey", "ChangeSoftkey", "NewModuleDetected",
-                                 "NewLanguageSelected", "EnvelopeFileTransfer", "PrebalancingStateChanged",
-                                 "DisplayLayerLoaded", "NewMeasurementData"};
+    const char* const names[] = {"UpdateSoftkeyList",
+                                 "ActiveXState",
+                                 "NewAccessLevel",
+                                 "ResetSoftkeyList",
+                                 "AddSoftkey",
+                                 "DeleteSoftkey",
+                                 "ChangeSoftkey",
+                                 "NewModuleDetected",
+                                 "NewLanguageSelected",
+                                 "EnvelopeFileTransfer",
+                                 "PrebalancingStateChanged",
+                                 "DisplayLayerLoaded",
+                                 "NewMeasurementData"};
     for (DISPID id = 1; id <= 13; ++id) {
         BSTR name = nullptr;
         BSTR help = nullptr;

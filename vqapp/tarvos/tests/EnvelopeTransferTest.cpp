@@ -86,9 +86,11 @@ protected:
     {
         return m_sim->CountReceived([&](const simmodule::Bytes& seen) {
             if (address == kOspreyAt)  // [0x10][PC][module][set][0x40 + block]
-                return seen.size() == 5 && seen[0] == 0x10 && seen[2] == address && seen[3] == 2 && seen[4] == 0x40 + block;
+                return seen.size() == 5 && seen[0] == 0x10 && seen[2] == address && seen[3] == 2 &&
+                       seen[4] == 0x40 + block;
             // [0x19][PC][module][set][envelope ID][block header]
-            return seen.size() == 6 && seen[0] == 0x19 && seen[2] == address && seen[3] == 2 && (seen[5] & 0x0F) == block;
+            return seen.size() == 6 && seen[0] == 0x19 && seen[2] == address && seen[3] == 2 &&
+                   (seen[5] & 0x0F) == block;
         });
     }
 

@@ -32,8 +32,7 @@ TEST(FunctionMenuPagesTest, PagesGoOnAndBackAndKeysStandForTheirFunctions)
     };
     // 17 functions: 0..5 | 6..10 | 11..16, and back.
     const Step steps[] = {
-        {'f', 0, 5, 1, 6},   {'>', 6, 10, 6, 11}, {'>', 11, 16, 11, 16},
-        {'<', 6, 10, 6, 11}, {'<', 0, 5, 1, 6},
+        {'f', 0, 5, 1, 6}, {'>', 6, 10, 6, 11}, {'>', 11, 16, 11, 16}, {'<', 6, 10, 6, 11}, {'<', 0, 5, 1, 6},
     };
     CFunctionMenu menu;
     for (const Step& s : steps) {
@@ -101,8 +100,13 @@ TEST_F(FunctionMenuBuild, APageShowsItsFunctionsWithArrowsLevelsAndDisabledOnes)
     menu.FirstPage(9);
     menu.Build(menus, modules, 9);
     const int k = kMenuKeyOfFunction;
-    const std::vector<int> first = {k, kSoftkeyDisabledBit | (k + 1), kSoftkeyDisabledBit | (k + 2),
-                                    0x03000000 | (k + 3), k + 4, k + 5, kMenuRightArrow};
+    const std::vector<int> first = {k,
+                                    kSoftkeyDisabledBit | (k + 1),
+                                    kSoftkeyDisabledBit | (k + 2),
+                                    0x03000000 | (k + 3),
+                                    k + 4,
+                                    k + 5,
+                                    kMenuRightArrow};
     for (int key = 0; key < 7; ++key)
         EXPECT_EQ(menus.Code(kMenuFunctions, key), first[static_cast<size_t>(key)]) << key;
     EXPECT_STREQ(menus.Caption(kMenuFunctions, 5).GetString(), "F5");

@@ -57,14 +57,13 @@ TEST_F(GagingKeysTest, EachParameterAsksTheControlForItsOwnStep)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {1, 1, 0, {}},                // the state telegram only
-        {1, 3, 2, {"timer 50"}},      // screen key 2, later
-        {1, 3, 5, {}},                // no such screen
-        {1, 4, 0, {"keys 9"}},        // value adjustment ended
-        {1, 5, 1, {"keys 9"}},        // zero adjustment started
-        {110, 4, 1, {}},              // not on a module's page
-        {110, 5, 0, {}},
-        {1, 9, 1, {}},                // no gauging parameter
+        {1, 1, 0, {}},                           // the state telegram only
+        {1, 3, 2, {"timer 50"}},                 // screen key 2, later
+        {1, 3, 5, {}},                           // no such screen
+        {1, 4, 0, {"keys 9"}},                   // value adjustment ended
+        {1, 5, 1, {"keys 9"}},                   // zero adjustment started
+        {110, 4, 1, {}},                         // not on a module's page
+        {110, 5, 0, {}},         {1, 9, 1, {}},  // no gauging parameter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.parameter) + "/" + std::to_string(c.value) + " on " + std::to_string(c.page));

@@ -83,8 +83,8 @@ protected:
         DISPPARAMS params{args, nullptr, 3, 0};
         VARIANT answer;
         VariantInit(&answer);
-        const HRESULT hr = m_control.Dispatch()->Invoke(47, IID_NULL, 0, DISPATCH_METHOD, &params, &answer, exception,
-                                                        nullptr);
+        const HRESULT hr =
+            m_control.Dispatch()->Invoke(47, IID_NULL, 0, DISPATCH_METHOD, &params, &answer, exception, nullptr);
         result = answer.lVal;
         return hr;
     }
@@ -143,9 +143,9 @@ TEST_F(MeasurementDataTest, ChannelMasksAreKeptForBusAddressesOfModulesOnly)
         bool stored;
     };
     const Case kCases[] = {
-        {kMeasuringAe, 0, true},  {kBalancer, -2, true},  // stored for any module
-        {42, -1, true},                                    // and for an address without one
-        {-1, -1, false},          {100, -1, false},        {32767, -1, false},
+        {kMeasuringAe, 0, true}, {kBalancer, -2, true},  // stored for any module
+        {42, -1, true},                                  // and for an address without one
+        {-1, -1, false},         {100, -1, false},      {32767, -1, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.address);
@@ -196,7 +196,8 @@ TEST_F(MeasurementDataTest, SamplesOneByOne)
         out.plVal = &value;
         VARIANT result{};
         ASSERT_EQ(InvokeMember(m_control.Dispatch(), 46,
-                               {ShortArgument(c.module), ShortArgument(c.channel), LongArgument(c.index), out}, &result),
+                               {ShortArgument(c.module), ShortArgument(c.channel), LongArgument(c.index), out},
+                               &result),
                   S_OK);
         EXPECT_EQ(result.lVal, c.expected);
         EXPECT_EQ(value, c.value);

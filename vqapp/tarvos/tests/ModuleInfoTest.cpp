@@ -56,9 +56,9 @@ TEST_F(ModuleInfoTest, TypeAndNameOfTheModuleObjectAtAnAddress)
         EXPECT_EQ(GetModuleType(row.address), row.type);
         EXPECT_EQ(GetModuleName(row.address), row.name);
     }
-    for (const char* line : {"GetModuleType(moduleID=100) called", "GetModuleType() returns: 0 [",
-                             "GetModuleType() returns: 1 [", "GetModuleName(moduleID=5) called",
-                             "GetModuleName() returns:    M:05 ["})
+    for (const char* line :
+         {"GetModuleType(moduleID=100) called", "GetModuleType() returns: 0 [", "GetModuleType() returns: 1 [",
+          "GetModuleName(moduleID=5) called", "GetModuleName() returns:    M:05 ["})
         EXPECT_TRUE(Logged(line)) << line;
 }
 
@@ -81,7 +81,8 @@ TEST_F(ModuleInfoTest, TheAddressConflictIsShownOnceUntilTheControlIsEnabledAgai
     EXPECT_EQ(zuv->m_bRateDisabled, 1) << "the balancer gave up configuring its rates";
     EXPECT_GE(m_sim->CountReceived([](const simmodule::Bytes& t) {
         return t.size() == 14 && t[0] == 17 && t[2] == kInfoZuv && t[3] == 0;
-    }), static_cast<size_t>(CDeviceModule::kMaxRateSends));
+    }),
+              static_cast<size_t>(CDeviceModule::kMaxRateSends));
 
     // Further reports show nothing until the control is enabled again.
     ::PostMessage(m_window, WM_ADDRESSCONFLICT, 0, 0);

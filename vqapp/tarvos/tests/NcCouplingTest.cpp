@@ -172,7 +172,8 @@ protected:
     {
         ::SelectLanguage(m_language.c_str());
         if (m_hadStore)
-            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(m_dir / "cockpit.xdb", m_store,
+                                       std::filesystem::copy_options::overwrite_existing);
         else
             std::filesystem::remove(m_store);
         kvtest::BusTest::TearDown();
@@ -198,7 +199,8 @@ protected:
     {
         std::vector<bool> disabled;
         for (int key = 0; key <= 4; ++key)
-            disabled.push_back((CTarvosCtrlTestAccess::MenuCode(*m_control, kMenuAccess, key) & kSoftkeyDisabledBit) != 0);
+            disabled.push_back((CTarvosCtrlTestAccess::MenuCode(*m_control, kMenuAccess, key) & kSoftkeyDisabledBit) !=
+                               0);
         return disabled;
     }
 
@@ -216,12 +218,9 @@ TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheService
         bool fired;  // NewAccessLevel with it
     };
     const Row rows[] = {
-        {3, kExpertLevel, true},
-        {3, kExpertLevel, false},  // unchanged: nothing
-        {0, kAccessAdministrator, true},
-        {8, kAccessAdministrator, false},  // beyond the table
-        {-1, kAccessAdministrator, false},
-        {6, 0, true},
+        {3, kExpertLevel, true},           {3, kExpertLevel, false},          // unchanged: nothing
+        {0, kAccessAdministrator, true},   {8, kAccessAdministrator, false},  // beyond the table
+        {-1, kAccessAdministrator, false}, {6, 0, true},
         {4, kAccessOperator, true},
     };
     for (const Row& row : rows) {

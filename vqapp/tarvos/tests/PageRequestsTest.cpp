@@ -103,14 +103,12 @@ TEST_F(PageRequests, TheGaugingPagesMenuReachesASelectedGaugingModule)
         const char* what;
         int selected;  // 0: none
         WPARAM menu;
-        int gagingMenu;    // the gauging module's menu afterwards
-        bool keysFired;    // the soft keys were fired again
+        int gagingMenu;  // the gauging module's menu afterwards
+        bool keysFired;  // the soft keys were fired again
     };
     const Case kCases[] = {
-        {"no module selected", 0, 3, first, false},
-        {"a balancer selected", 5, 3, first, false},
-        {"the gauging module", 9, 3, 3, true},
-        {"a menu above 20", 9, 21, 3, false},
+        {"no module selected", 0, 3, first, false}, {"a balancer selected", 5, 3, first, false},
+        {"the gauging module", 9, 3, 3, true},      {"a menu above 20", 9, 21, 3, false},
         {"the same menu again", 9, 3, 3, false},
     };
     for (const Case& c : kCases) {
@@ -166,8 +164,10 @@ TEST_F(PageRequests, DataRatesOfTheSelectedModule)
     auto* ae = dynamic_cast<CModuleAE*>(ModuleAt(kAe));
     ASSERT_NE(ae, nullptr);
     // The device's chain ends with its ranges; the module then configures its rates once.
-    ASSERT_TRUE(PumpUntil([&] { return ae->m_nConfigStep == 3 && ae->m_nMaxRate[3] != 0 && ae->m_bRateUnconfirmed == 0; }))
-        << ae->m_nConfigStep << " " << ae->m_nMaxRate[3] << " " << ae->m_bRateUnconfirmed;
+    ASSERT_TRUE(PumpUntil([&] {
+        return ae->m_nConfigStep == 3 && ae->m_nMaxRate[3] != 0 && ae->m_bRateUnconfirmed == 0;
+    })) << ae->m_nConfigStep
+        << " " << ae->m_nMaxRate[3] << " " << ae->m_bRateUnconfirmed;
     m_control->GetSystemConfiguration().AddModule(new CModuleDummy(&*m_control, 7, "  00?07"));
 
     auto rates = [&](std::vector<double>& values) {
@@ -208,7 +208,8 @@ TEST_F(PageRequests, DataRatesOfTheSelectedModule)
     EXPECT_EQ(values, (std::vector<double>{own[0], own[1], own[2], own[3]}));
     EXPECT_GT(values[0], 0.0);
     auto requests = [&] {
-        return m_sim->CountReceived([](const Bytes& t) { return t.size() == 15 && t[0] == 17 && t[2] == kAe && t[4] == 1; });
+        return m_sim->CountReceived(
+            [](const Bytes& t) { return t.size() == 15 && t[0] == 17 && t[2] == kAe && t[4] == 1; });
     };
     // The device runs the codes the module wants: nothing to send.
     EXPECT_EQ(configure(), 254);

@@ -214,9 +214,9 @@ TEST_F(PageSelectionTest, ASecurityNumberSetsTheLevelWithoutTellingTheContainer)
         int level;
     };
     const Row rows[] = {
-        {1, 0, kPagesOperator}, {2, 0, kPagesExpert}, {0, 0, 0}, {3, 0, kPagesAdministrator},
-        {7, 0, kPagesAdministrator},  // no security number: the level stays
-        {1, 1, kPagesAdministrator},  // the NC decides the level
+        {1, 0, kPagesOperator},      {2, 0, kPagesExpert},        {0, 0, 0},
+        {3, 0, kPagesAdministrator}, {7, 0, kPagesAdministrator},  // no security number: the level stays
+        {1, 1, kPagesAdministrator},                               // the NC decides the level
     };
     LONG page = 10;
     for (const Row& row : rows) {
@@ -291,11 +291,7 @@ TEST_F(PageSelectionTest, IsValidPageAnswersForThePageShownAndOnlyWhileConnected
         VARIANT_BOOL valid;
     };
     const Row rows[] = {
-        {3, 0, 1, 1},
-        {4, 0, 1, 0},
-        {100, 0, 1, 0},
-        {101, 2, 1, 0},
-        {-1, 2, 1, 0},  // compared unsigned
+        {3, 0, 1, 1}, {4, 0, 1, 0}, {100, 0, 1, 0}, {101, 2, 1, 0}, {-1, 2, 1, 0},  // compared unsigned
     };
     for (const bool connected : {true, false}) {
         if (!connected) {

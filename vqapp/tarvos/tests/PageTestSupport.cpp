@@ -43,8 +43,8 @@ LONG PageTest::SelectPage(LONG page, LONG cycle, LONG security, LONG functID, SH
 LONG PageTest::ShowDisplayLayer(LONG layer, LONG parameter, LONG security)
 {
     VARIANT result{};
-    EXPECT_EQ(InvokeMember(m_control.Dispatch(), 12, {LongArgument(layer), LongArgument(parameter), LongArgument(security)},
-                           &result),
+    EXPECT_EQ(InvokeMember(m_control.Dispatch(), 12,
+                           {LongArgument(layer), LongArgument(parameter), LongArgument(security)}, &result),
               S_OK);
     return result.lVal;
 }

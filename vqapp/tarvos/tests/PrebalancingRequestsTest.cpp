@@ -104,7 +104,8 @@ TEST_F(PrebalancingRequests, TheStateReachesOnlyTheSettingsPageOfABalancer)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         CTarvosCtrlTestAccess::SetCurrentPage(*m_control, c.page);
-        for (CModule* module : {ModuleAt(kPrebalZuv), ModuleAt(kPrebalDuz), ModuleAt(kPrebalPba), ModuleAt(CQ5Module::kAddress)})
+        for (CModule* module :
+             {ModuleAt(kPrebalZuv), ModuleAt(kPrebalDuz), ModuleAt(kPrebalPba), ModuleAt(CQ5Module::kAddress)})
             module->m_pActiveView = nullptr;
         if (CModule* module = ModuleAt(c.address); module != nullptr && c.showsPage)
             module->m_pActiveView = &m_page;
@@ -115,7 +116,8 @@ TEST_F(PrebalancingRequests, TheStateReachesOnlyTheSettingsPageOfABalancer)
     }
     EXPECT_TRUE(Logged("SetPrebalancingState(address=5, newState=2) called"));
     EXPECT_TRUE(Logged("SetPrebalancingState() returns: 3 ["));
-    for (CModule* module : {ModuleAt(kPrebalZuv), ModuleAt(kPrebalDuz), ModuleAt(kPrebalPba), ModuleAt(CQ5Module::kAddress)})
+    for (CModule* module :
+         {ModuleAt(kPrebalZuv), ModuleAt(kPrebalDuz), ModuleAt(kPrebalPba), ModuleAt(CQ5Module::kAddress)})
         module->m_pActiveView = nullptr;
 }
 
@@ -132,8 +134,20 @@ TEST_F(PrebalancingRequests, ThePagesStateReportsAreFiredOnTheSettingsPageOnly)
     };
     const Case kCases[] = {
         {"a module's menu page", 100, kPrebalZuv, 2, 0x12, {}, nullptr},
-        {"the settings page", 110, kPrebalZuv, 2, 0x12, {kPrebalZuv, 2, 0x12}, "FirePrebalancingStateChanged: 5, 2, 0x00000012"},
-        {"the pre-balancer", 110, kPrebalPba, 0, 1, {kPrebalPba, 0, 1}, "FirePrebalancingStateChanged: 9, 0, 0x00000001"},
+        {"the settings page",
+         110,
+         kPrebalZuv,
+         2,
+         0x12,
+         {kPrebalZuv, 2, 0x12},
+         "FirePrebalancingStateChanged: 5, 2, 0x00000012"},
+        {"the pre-balancer",
+         110,
+         kPrebalPba,
+         0,
+         1,
+         {kPrebalPba, 0, 1},
+         "FirePrebalancingStateChanged: 9, 0, 0x00000001"},
         {"no module selected", 110, 0, 1, 0, {}, "impossible"},
     };
     for (const Case& c : kCases) {
@@ -198,8 +212,8 @@ TEST_F(PrebalancingRequests, TheGuidePageFollowsTheControlsSizeOnTheSettingsPage
         CRect placed;
         m_page.GetWindowRect(&placed);
         m_control->ScreenToClient(&placed);
-        EXPECT_TRUE(placed.EqualRect(&c.placed)) << placed.left << "," << placed.top << "," << placed.right << ","
-                                        << placed.bottom;
+        EXPECT_TRUE(placed.EqualRect(&c.placed))
+            << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
     }
     // The view goes before the window it names (it takes the window's system window along).
     delete view;

@@ -89,7 +89,8 @@ size_t PdfPages(const std::filesystem::path& path)
 {
     const std::string document = ReadWhole(path);
     size_t count = 0;
-    for (size_t at = document.find("/Type /Page\n"); at != std::string::npos; at = document.find("/Type /Page\n", at + 1))
+    for (size_t at = document.find("/Type /Page\n"); at != std::string::npos;
+         at = document.find("/Type /Page\n", at + 1))
         ++count;
     return count;
 }

@@ -201,12 +201,8 @@ TEST(ProxyStateTextTest, ParametersFillTheConversionsOfATextInOrder)
     const CString first("COM3");
     const CString second("12");
     const FillRow rows[] = {
-        {"Port %s busy", "Port COM3 busy"},
-        {"%s at %d", "COM3 at 12"},
-        {"%-10s|%5.2f", "COM3|12"},
-        {"%s %s %s %n %p", "COM3 12   "},
-        {"100%% of %s", "100% of COM3"},
-        {"%ld and %llu.", "COM3 and 12."},
+        {"Port %s busy", "Port COM3 busy"}, {"%s at %d", "COM3 at 12"},      {"%-10s|%5.2f", "COM3|12"},
+        {"%s %s %s %n %p", "COM3 12   "},   {"100%% of %s", "100% of COM3"}, {"%ld and %llu.", "COM3 and 12."},
         {"trailing %", "trailing "},
     };
     for (const FillRow& row : rows)

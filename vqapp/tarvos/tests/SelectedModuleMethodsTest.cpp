@@ -33,7 +33,7 @@ constexpr BYTE kSilentZuvAddress = 15;
 // The settings S0, S1, ... the simulated balancers report for their set in use: S13 of the ZUV
 // carries the partner flag (0x10) with the value 5, S16 the option bits 0x50 with the value 7.
 const Bytes kZuvSettings = {0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x15, 14, 15, 0x57, 17, 18, 19, 20, 21};
-const Bytes kDuzSettings = {0x2B, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+const Bytes kDuzSettings = {0x2B, 31, 32, 33, 34,   35, 36, 37, 38, 39, 40, 41,
                             42,   3,  44, 45, 0x0C, 47, 48, 49, 50, 51, 52, 53};
 
 // The answer data of the active-set query: sub-code 0, then the settings.
@@ -217,8 +217,8 @@ TEST_F(SelectedModuleMethods, SetSwitchAndStoreTelegramsByModuleType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Select(c.address);
-        const VARIANT result = Call(c.method, {c.method == 18 ? ShortArgument(static_cast<SHORT>(c.argument))
-                                                              : LongArgument(c.argument)});
+        const VARIANT result =
+            Call(c.method, {c.method == 18 ? ShortArgument(static_cast<SHORT>(c.argument)) : LongArgument(c.argument)});
         EXPECT_EQ(c.method == 18 ? result.iVal : result.lVal, c.result);
         EXPECT_TRUE(WaitReceived(c.telegram));
     }
@@ -273,8 +273,8 @@ TEST_F(SelectedModuleMethods, GetModuleSettingsReadsTheSettingsTable)
         {kZuvAddress, 1, 1, nullptr},
         {kZuvAddress, 2, 0x0302, nullptr},  // S3 x 256 + S2
         {kZuvAddress, 4, 0x0605, nullptr},
-        {kZuvAddress, 8, 5, nullptr},       // without the partner flag
-        {kZuvAddress, 11, 7, nullptr},      // without the option bits
+        {kZuvAddress, 8, 5, nullptr},   // without the partner flag
+        {kZuvAddress, 11, 7, nullptr},  // without the option bits
         {kZuvAddress, 12, 0x1211, nullptr},
         {kZuvAddress, 15, 21, nullptr},
         {kZuvAddress, 16, 0, "unknown parameter 16"},
@@ -284,7 +284,7 @@ TEST_F(SelectedModuleMethods, GetModuleSettingsReadsTheSettingsTable)
         {kAeAddress, 1, 1, nullptr},
         {kAeAddress, 2, 0, nullptr},
         {kAeAddress, 5, 1, nullptr},
-        {kAeAddress, 6, 0x62, nullptr},     // S(p - 4)
+        {kAeAddress, 6, 0x62, nullptr},  // S(p - 4)
         {kAeAddress, 21, 0x71, nullptr},
         {kAeAddress, 22, 0, "unknown parameter 22"},
         {kGagingAddress, 1, 0, "unknown or unsupported module!"},
@@ -325,11 +325,11 @@ TEST_F(SelectedModuleMethods, ABalancerSettingIsWrittenIntoItsSetTelegram)
         LONG readBack;
     };
     const Case cases[] = {
-        {kZuvAddress, 8, 3, 23, {{14, 0x13}}, 3},            // the partner flag added
-        {kDuzAddress, 8, 3, 25, {{14, 0x03}}, 3},            // no partner
-        {kZuvAddress, 11, 2, 23, {{17, 0x52}}, 2},           // the option bits of S16 kept
-        {kZuvAddress, 16, 9, 23, {}, 0},                     // no such parameter: nothing but the frame
-        {kDuzAddress, 17, 0x1FF, 25, {{24, 0xFF}}, 53},      // low byte only: 255, which leaves S23
+        {kZuvAddress, 8, 3, 23, {{14, 0x13}}, 3},        // the partner flag added
+        {kDuzAddress, 8, 3, 25, {{14, 0x03}}, 3},        // no partner
+        {kZuvAddress, 11, 2, 23, {{17, 0x52}}, 2},       // the option bits of S16 kept
+        {kZuvAddress, 16, 9, 23, {}, 0},                 // no such parameter: nothing but the frame
+        {kDuzAddress, 17, 0x1FF, 25, {{24, 0xFF}}, 53},  // low byte only: 255, which leaves S23
         {kDuzAddress, 12, 0x0102, 25, {{18, 0x02}, {19, 0x01}}, 0x0102},
     };
     for (const Case& c : cases) {
@@ -366,8 +366,8 @@ TEST_F(SelectedModuleMethods, ShowScreenReachesOnlyASelectedGaugingModule)
     EXPECT_EQ(gaging->m_stateRecord[1], 3) << "screen 2 is written as 3";
     EXPECT_TRUE(PumpUntil([&] {
         return m_sim->CountReceived([](const Bytes& t) {
-                   return t.size() == 11 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 3;
-               }) >= 1;
+            return t.size() == 11 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 3;
+        }) >= 1;
     }));
 }
 
@@ -392,8 +392,8 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
     ASSERT_TRUE(PumpUntil([&] { return gaging->m_stateRecord[1] == 4; }));
     EXPECT_TRUE(PumpUntil([&] {
         return m_sim->CountReceived([](const Bytes& t) {
-                   return t.size() == 11 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 4;
-               }) >= 1;
+            return t.size() == 11 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 4;
+        }) >= 1;
     }));
     // Removed before its key came, the module is looked up in vain: nothing is sent to it. The
     // key's timer fires within the 50 ms it is set for; 500 ms of pumping leave it time for that

@@ -51,12 +51,12 @@ std::string DocCompact(const std::string& text)
 std::string DocViewEntry(const std::string& missing)
 {
     const std::pair<const char*, const char*> fields[] = {
-        {"PageID", "3"},   {"ModuleID", "41"}, {"ModuleType", "AE"}, {"DLLName", "emitbasic1.dll"},
-        {"PosX", "10"},    {"PosY", "20"},     {"SizeX", "300"},     {"SizeY", "200"},
-        {"Config1", "1"},  {"Config2", "2"},   {"Config3", "3"},     {"Config4", "-4"},
-        {"Color1", "11"},  {"Color2", "12"},   {"Color3", "13"},     {"Color4", "14"},
-        {"Color5", "15"},  {"Color6", "16"},   {"Label1", "L1"},     {"Label2", "L2"},
-        {"Label3", "L3"},  {"Label4", "L4"}};
+        {"PageID", "3"},  {"ModuleID", "41"}, {"ModuleType", "AE"}, {"DLLName", "emitbasic1.dll"},
+        {"PosX", "10"},   {"PosY", "20"},     {"SizeX", "300"},     {"SizeY", "200"},
+        {"Config1", "1"}, {"Config2", "2"},   {"Config3", "3"},     {"Config4", "-4"},
+        {"Color1", "11"}, {"Color2", "12"},   {"Color3", "13"},     {"Color4", "14"},
+        {"Color5", "15"}, {"Color6", "16"},   {"Label1", "L1"},     {"Label2", "L2"},
+        {"Label3", "L3"}, {"Label4", "L4"}};
     std::string entry = "\n  <db_entry>";
     for (const auto& [name, text] : fields) {
         if (missing != name)
@@ -74,8 +74,9 @@ protected:
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
         sql.EnableAutoLogging(0);
         kvtest::CreateQuickMenuTable(sql);
-        ASSERT_NE(sql.ExecuteSQLStatement("DELETE FROM QuickMenu WHERE ModuleID=?;", CSqlParameters().Int(kDocHarrier), 1),
-                  -1);
+        ASSERT_NE(
+            sql.ExecuteSQLStatement("DELETE FROM QuickMenu WHERE ModuleID=?;", CSqlParameters().Int(kDocHarrier), 1),
+            -1);
         RemoveMaskRows();
     }
     void TearDown() override
@@ -121,8 +122,9 @@ protected:
         CDirectSQL sql;
         CString data = "(none)";
         if (sql.Open("Cockpit_SysConfig") == 0 &&
-            sql.ExecuteQueryStatement("SELECT Data FROM QuickMenu WHERE ModuleID=? AND ModuleType='HARRIER' AND [Set]=?;",
-                                      CSqlParameters().Int(kDocHarrier).Int(set)))
+            sql.ExecuteQueryStatement(
+                "SELECT Data FROM QuickMenu WHERE ModuleID=? AND ModuleType='HARRIER' AND [Set]=?;",
+                CSqlParameters().Int(kDocHarrier).Int(set)))
             sql.GetCol(1, data);
         return data.GetString();
     }
@@ -335,7 +337,12 @@ TEST_F(SeriesStartupDocumentTest, OpcItemsKeepTheirFirstValueAndConnectionsComeB
     CSeriesStartupDocument document;
     EXPECT_TRUE(document.AddOpcItem("Line 1", "DriveLoad", "/Channel/a", "R4"));
     EXPECT_TRUE(document.AddOpcItem("Line 1", "DriveLoad", "/Channel/b", "I2"));
-    EXPECT_TRUE(document.AddOpcItem("Schleifen S\xC3\xBC" "d", "OpcServer", "OPC.S\xC3\xBC" "d", nullptr));
+    EXPECT_TRUE(document.AddOpcItem("Schleifen S\xC3\xBC"
+                                    "d",
+                                    "OpcServer",
+                                    "OPC.S\xC3\xBC"
+                                    "d",
+                                    nullptr));
     const std::string text = SavedText(document);
     EXPECT_EQ(text.find("/Channel/b"), std::string::npos);
 
@@ -350,10 +357,12 @@ TEST_F(SeriesStartupDocumentTest, OpcItemsKeepTheirFirstValueAndConnectionsComeB
     EXPECT_EQ(value, "/Channel/a");
     EXPECT_EQ(type, "R4");
     ASSERT_TRUE(loaded.GetNextOpcConnection(name)) << "an item read between the steps moves nothing";
-    EXPECT_EQ(name, "Schleifen S\xC3\xBC" "d");
+    EXPECT_EQ(name, "Schleifen S\xC3\xBC"
+                    "d");
     type = "unchanged";
     ASSERT_TRUE(loaded.GetOpcItem(name, "OpcServer", value, &type));
-    EXPECT_EQ(value, "OPC.S\xC3\xBC" "d");
+    EXPECT_EQ(value, "OPC.S\xC3\xBC"
+                     "d");
     EXPECT_EQ(type, "unchanged") << "an item without type leaves it";
     EXPECT_FALSE(loaded.GetOpcItem(name, "DriveLoad", value, nullptr));
     EXPECT_FALSE(loaded.GetNextOpcConnection(name));
@@ -408,8 +417,14 @@ TEST_F(SeriesStartupDocumentTest, RightsFillOnlyWhatTheFileHolds)
     const DocRightsCase cases[] = {
         {"<rights><pwd config=\"12\" s=\"3132\"><observer><value>o</value></observer><operator><value>p</value>"
          "</operator><expert><value>e</value></expert><administrator><value>a</value></administrator></pwd></rights>",
-         true, "12", "3132", {"o", "p", "e", "a"}},
-        {"<rights><pwd config=\"5\"><expert><value></value></expert><operator/></pwd></rights>", true, "5", "old",
+         true,
+         "12",
+         "3132",
+         {"o", "p", "e", "a"}},
+        {"<rights><pwd config=\"5\"><expert><value></value></expert><operator/></pwd></rights>",
+         true,
+         "5",
+         "old",
          {"old", "old", "", "old"}},
         {"<rights/>", false, "old", "old", {"old", "old", "old", "old"}},
         {"<other><rights><pwd config=\"1\"/></rights></other>", false, "old", "old", {"old", "old", "old", "old"}},
@@ -452,8 +467,9 @@ TEST_F(SeriesStartupDocumentTest, OnlyAnAcousticEmissionModuleCarriesItsDisplayM
 
     // A module this machine has no row for gets one with the mask of the file.
     CSeriesStartupDocument newModule;
-    LoadText(newModule, "<Falcon><module_configuration><module><id>43</id><type>AE</type><qmenu> 12345x</qmenu>"
-                        "</module></module_configuration></Falcon>",
+    LoadText(newModule,
+             "<Falcon><module_configuration><module><id>43</id><type>AE</type><qmenu> 12345x</qmenu>"
+             "</module></module_configuration></Falcon>",
              "new.ibn");
     EXPECT_TRUE(newModule.WriteQuickMenu(kDocNewAe));
     EXPECT_EQ(Mask(kDocNewAe), 12345u);
@@ -476,8 +492,9 @@ TEST_F(SeriesStartupDocumentTest, QuickMenusOfHarrierSetsGoIntoTheFileAndBack)
     EXPECT_TRUE(document.AppendQuickMenu(kDocHarrier, 0, 260)) << "set 260 is row 4";
     const std::string text = DocCompact(SavedText(document));
     EXPECT_NE(text.find("<value>3</value><quickmenu>1;0;2;7</quickmenu><envelope>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<set number=\"2\"><value>1</value><value>2</value><value>3</value><quickmenu></quickmenu></set>"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("<set number=\"2\"><value>1</value><value>2</value><value>3</value><quickmenu></quickmenu></set>"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("<quickmenu>it's set 4</quickmenu>"), std::string::npos);
     EXPECT_FALSE(Logged("quick menu data failed")) << "a missing row is no failure";

@@ -37,12 +37,28 @@ namespace {
 // One "db_entry"; `without` names an element left out.
 std::string ImportViewEntry(int page, const char* library, const char* without = "")
 {
-    const std::vector<std::pair<std::string, std::string>> children = {
-        {"PageID", std::to_string(page)}, {"ModuleID", "12"}, {"ModuleType", "TEMP"}, {"DLLName", library},
-        {"PosX", "10"},   {"PosY", "30"},    {"SizeX", "50"},    {"SizeY", "50"},    {"Config1", "1"},
-        {"Config2", "2"}, {"Config3", "3"},  {"Config4", "4"},   {"Color1", "5"},    {"Color2", "6"},
-        {"Color3", "7"},  {"Color4", "8"},   {"Color5", "9"},    {"Color6", "10"},   {"Label1", "L1"},
-        {"Label2", "L2"}, {"Label3", "L3"},  {"Label4", "L4"}};
+    const std::vector<std::pair<std::string, std::string>> children = {{"PageID", std::to_string(page)},
+                                                                       {"ModuleID", "12"},
+                                                                       {"ModuleType", "TEMP"},
+                                                                       {"DLLName", library},
+                                                                       {"PosX", "10"},
+                                                                       {"PosY", "30"},
+                                                                       {"SizeX", "50"},
+                                                                       {"SizeY", "50"},
+                                                                       {"Config1", "1"},
+                                                                       {"Config2", "2"},
+                                                                       {"Config3", "3"},
+                                                                       {"Config4", "4"},
+                                                                       {"Color1", "5"},
+                                                                       {"Color2", "6"},
+                                                                       {"Color3", "7"},
+                                                                       {"Color4", "8"},
+                                                                       {"Color5", "9"},
+                                                                       {"Color6", "10"},
+                                                                       {"Label1", "L1"},
+                                                                       {"Label2", "L2"},
+                                                                       {"Label3", "L3"},
+                                                                       {"Label4", "L4"}};
     std::string entry = "<db_entry>";
     for (const auto& [name, value] : children) {
         if (name != without)
@@ -170,8 +186,9 @@ TEST_F(SeriesStartupImport, EachBitReplacesItsOwnPartOnlyAndAMissingSectionStill
     // document order whatever their "Position" says. OPC: "Here" again and "There", neither
     // marked "Active".
     const std::string full = m_files / "full.ibn";
-    ASSERT_TRUE(WriteFile(full, "<Falcon><views>" + ImportViewEntry(1, "first.dll") + ImportViewEntry(2, "damaged.dll", "Label4") +
-                                    ImportViewEntry(4, "third.dll") + "</views><functions>" + ImportFunctionEntry(7, "Seventh") +
+    ASSERT_TRUE(WriteFile(full, "<Falcon><views>" + ImportViewEntry(1, "first.dll") +
+                                    ImportViewEntry(2, "damaged.dll", "Label4") + ImportViewEntry(4, "third.dll") +
+                                    "</views><functions>" + ImportFunctionEntry(7, "Seventh") +
                                     ImportFunctionEntry(3, "Third") +
                                     "</functions><logEvent><autoShow>0</autoShow><autoHide>1</autoHide></logEvent>"
                                     "<opc><connection name=\"Here\"><OpcServer>OPC.Again</OpcServer>"

@@ -56,7 +56,8 @@ protected:
     void SetUp() override
     {
         BusTest::SetUp();
-        StartBus({{kTransferAe, simmodule::kOspreyTypeCode}, {kHarrier, simmodule::kHarrierTypeCode},
+        StartBus({{kTransferAe, simmodule::kOspreyTypeCode},
+                  {kHarrier, simmodule::kHarrierTypeCode},
                   {kWren, simmodule::kWrenTypeCode}});
         Connect();
         CDeviceModule::SetTimerDivisor(5);  // the transfer ticks every 30 ms
@@ -318,33 +319,50 @@ TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)
     const std::string harrier = std::to_string(kHarrier);
     // AE: set 1 one byte short, set 2 with an envelope beyond 16 blocks, set 3 sound; Harrier: a set
     // beyond any record, an envelope shorter than its header; a configuration block beyond any.
-    const std::string file =
-        "<Falcon><module_configuration>"
-        "<module><id>" + ae + "</id><type>AE</type>"
-        "<set number=\"1\">" + values(40, 1) + "</set>"
-        "<set number=\"2\">" + values(41, 2) + "<envelope>" + values(4097, 9) + "</envelope></set>"
-        "<set number=\"3\">" + values(41, 3) + "</set>"
-        "<parameter1>" + values(300, 4) + "</parameter1></module>"
-        "<module><id>" + harrier + "</id><type>HARRIER</type>"
-        "<set number=\"1\">" + values(1500, 1) + "</set>"
-        "<set number=\"2\">" + values(20, 2) + "<envelope>" + values(5, 7) + "</envelope></set>"
-        "</module></module_configuration></Falcon>";
+    const std::string file = "<Falcon><module_configuration>"
+                             "<module><id>" +
+                             ae +
+                             "</id><type>AE</type>"
+                             "<set number=\"1\">" +
+                             values(40, 1) +
+                             "</set>"
+                             "<set number=\"2\">" +
+                             values(41, 2) + "<envelope>" + values(4097, 9) +
+                             "</envelope></set>"
+                             "<set number=\"3\">" +
+                             values(41, 3) +
+                             "</set>"
+                             "<parameter1>" +
+                             values(300, 4) +
+                             "</parameter1></module>"
+                             "<module><id>" +
+                             harrier +
+                             "</id><type>HARRIER</type>"
+                             "<set number=\"1\">" +
+                             values(1500, 1) +
+                             "</set>"
+                             "<set number=\"2\">" +
+                             values(20, 2) + "<envelope>" + values(5, 7) +
+                             "</envelope></set>"
+                             "</module></module_configuration></Falcon>";
     const std::string path = files / "damaged.ibn";
     ASSERT_TRUE(WriteFile(path, file));
     m_sim->ClearReceived();
     SHORT addresses[] = {kTransferAe, kHarrier};
     EXPECT_EQ(m_control->ImportSeriesStartup(path.c_str(), 0, addresses, 2), 1);
     const auto sent = [this](BYTE address, BYTE command, BYTE first) {
-        return m_sim->CountReceived([=](const Bytes& t) {
-            return t.size() > 10 && t[0] == command && t[2] == address && t[3] == first;
-        });
+        return m_sim->CountReceived(
+            [=](const Bytes& t) { return t.size() > 10 && t[0] == command && t[2] == address && t[3] == first; });
     };
     EXPECT_EQ(sent(kTransferAe, 16, 1), 0u);
     EXPECT_EQ(sent(kTransferAe, 16, 2), 0u);
     EXPECT_EQ(sent(kTransferAe, 16, 3), 1u) << "the sound set";
     EXPECT_EQ(Osprey().State().sets.at(3), Bytes(41, 3));
     EXPECT_EQ(m_sim->CountReceived([](const Bytes& t) { return t.size() > 100 && t[0] == 17; }), 0u);
-    EXPECT_EQ(m_sim->CountReceived([](const Bytes& t) { return t.size() > 3 && t[0] == 16 && t[2] == kHarrier && t[3] == 1 && t.size() > 5; }), 0u)
+    EXPECT_EQ(m_sim->CountReceived([](const Bytes& t) {
+        return t.size() > 3 && t[0] == 16 && t[2] == kHarrier && t[3] == 1 && t.size() > 5;
+    }),
+              0u)
         << "no Harrier set";
     EXPECT_EQ(sent(kHarrier, 25, 2), 0u) << "no envelope";
     EXPECT_TRUE(Logged("damaged set 1 of module " + ae));
@@ -354,7 +372,7 @@ TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)
 TEST_F(SeriesStartupSets, ABusyOrFailingEnvelopeBlockIsReadAgainAndTheEnvelopeComesWhole)
 {
     Harrier().BusyFor(std::chrono::milliseconds(300));  // block 0 answered "busy" for a while
-    Harrier().FailEnvelopeBlock(1, 1);                   // and block 1 failed once
+    Harrier().FailEnvelopeBlock(1, 1);                  // and block 1 failed once
     const std::string path = files / "envelopes.ibn";
     ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
     CSeriesStartupDocument document;

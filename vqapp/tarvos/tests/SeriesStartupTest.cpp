@@ -131,7 +131,8 @@ TEST_F(SeriesStartup, ViewsAndTheGaugingImageGoIntoTheFileAndBack)
     ASSERT_NE(MDB_AddFunction(0, &function), 0);
     // The control-center program wrote its part first.
     const std::string path = files / "machine.ibn";
-    ASSERT_TRUE(WriteFile(path, "<Falcon><cockpit_parameter><ini_section name=\"Language\"/></cockpit_parameter></Falcon>"));
+    ASSERT_TRUE(
+        WriteFile(path, "<Falcon><cockpit_parameter><ini_section name=\"Language\"/></cockpit_parameter></Falcon>"));
 
     EXPECT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
     EXPECT_TRUE(g_sawTransfer) << "the gauging module was told of the transfer";

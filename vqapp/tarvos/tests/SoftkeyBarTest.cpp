@@ -73,10 +73,8 @@ TEST(SoftkeyBarTest, ShownKeysCarryTextOrIconAndAreEnabledByLevelAndDisabledBit)
     bar.Show(0, kOperator, events);
 
     const std::vector<FiredKey> expected = {
-        {"0", "MAIN", "(null)", 1, 1, 1, 0},
-        {"1", "ADMIN", "(null)", 2, 1, 0, 1},
-        {"2", "", "IDI_BACKX.ico", 3, 1, 0, 2},
-        {"3", "", "IDI_UP.ico", 4, 1, 1, 3},
+        {"0", "MAIN", "(null)", 1, 1, 1, 0},    {"1", "ADMIN", "(null)", 2, 1, 0, 1},
+        {"2", "", "IDI_BACKX.ico", 3, 1, 0, 2}, {"3", "", "IDI_UP.ico", 4, 1, 1, 3},
         {"7", "", "IDIOM.ico", 8, 1, 1, 7},
     };
     EXPECT_EQ(events.keys, expected);

@@ -81,7 +81,7 @@ private:
     void* FindInterface(REFIID iid) override
     {
         return IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, TarvosEventsIid()) ? static_cast<IDispatch*>(this)
-                                                                                     : nullptr;
+                                                                                    : nullptr;
     }
 };
 
@@ -140,12 +140,11 @@ protected:
     {
         kvtest::TarvosTest::SetUp();
         HWND window = nullptr;
-        ASSERT_EQ(m_control->CreateControlWindow(m_container.GetSafeHwnd(), CRect(0, 0, 400, 150), 1, WS_VISIBLE,
-                                                 &window),
-                  S_OK);
+        ASSERT_EQ(
+            m_control->CreateControlWindow(m_container.GetSafeHwnd(), CRect(0, 0, 400, 150), 1, WS_VISIBLE, &window),
+            S_OK);
         IConnectionPointContainer* container = nullptr;
-        ASSERT_EQ(m_control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)),
-                  S_OK);
+        ASSERT_EQ(m_control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
         ASSERT_EQ(container->FindConnectionPoint(TarvosEventsIid(), &m_point), S_OK);
         container->Release();
         m_sink = new KeySink;
@@ -177,8 +176,8 @@ protected:
     }
     long Press(SHORT execState, LONG key, SHORT softkeyState)
     {
-        return Call(1, {kvtest::ShortArgument(execState), kvtest::LongArgument(key),
-                        kvtest::ShortArgument(softkeyState)});
+        return Call(1,
+                    {kvtest::ShortArgument(execState), kvtest::LongArgument(key), kvtest::ShortArgument(softkeyState)});
     }
     long Up(LONG key) { return Call(9, {kvtest::LongArgument(key)}); }
     long Down(LONG key) { return Call(10, {kvtest::LongArgument(key)}); }
@@ -194,7 +193,13 @@ protected:
 
     static Event Add(int key, const std::string& caption, const std::string& icon, int enable)
     {
-        return {"Add", std::to_string(key), caption, icon, std::to_string(key + 1), "1", std::to_string(enable),
+        return {"Add",
+                std::to_string(key),
+                caption,
+                icon,
+                std::to_string(key + 1),
+                "1",
+                std::to_string(enable),
                 std::to_string(key)};
     }
 
@@ -231,11 +236,11 @@ TEST_F(SoftkeyTest, PressResultsOnTheMainMenu)
         long result;
     };
     const Case cases[] = {
-        {0, 8, 0, 2},    // above the eight keys
-        {0, -1, 0, 2},   // negative counts as above
-        {0, 2, 0, 0},    // an empty key
-        {1, 7, 1, 0},    // an empty key, pressed
-        {0, 5, 1, 0},    // "MANAGEMENT" pressed: only the release acts
+        {0, 8, 0, 2},   // above the eight keys
+        {0, -1, 0, 2},  // negative counts as above
+        {0, 2, 0, 0},   // an empty key
+        {1, 7, 1, 0},   // an empty key, pressed
+        {0, 5, 1, 0},   // "MANAGEMENT" pressed: only the release acts
     };
     m_control->ShowMenu(1);
     Take();
@@ -313,9 +318,9 @@ TEST_F(SoftkeyTest, ModuleKeysReachTheirModule)
     m_control->SendMessage(WM_SETPREBALMENU, static_cast<WPARAM>(-1), 0);
     EXPECT_EQ(module->calls, (std::vector<std::string>{"SetCurrentMenu 3"}));
     // Key 0 is the module's; key 6 is a disabled icon; key 5 stays the control's.
-    EXPECT_EQ(Take(), (std::vector<Event>{kReset, Add(0, "Weigh", "NULL", 1), Add(1, Text("FUNCTIONS"), "NULL", 1),
-                                          Add(5, Text("MANAGEMENT"), "NULL", 1), Add(6, "", "IDI_SBA2X.ico", 0),
-                                          kUpdate}));
+    EXPECT_EQ(Take(),
+              (std::vector<Event>{kReset, Add(0, "Weigh", "NULL", 1), Add(1, Text("FUNCTIONS"), "NULL", 1),
+                                  Add(5, Text("MANAGEMENT"), "NULL", 1), Add(6, "", "IDI_SBA2X.ico", 0), kUpdate}));
     module->calls.clear();
 
     EXPECT_EQ(Down(0), 0);
@@ -366,8 +371,8 @@ TEST_F(SoftkeyTest, PrebalancingMenuByModuleTypeAndPage)
         int type;
         int n;
         int page;
-        const char* menuCall;     // the module's menu, or null for none
-        std::string keyCaption;   // key 7 afterwards
+        const char* menuCall;    // the module's menu, or null for none
+        std::string keyCaption;  // key 7 afterwards
     };
     const std::string saveAndEnd = Text("MENU_SAVE") + " && " + Text("MENU_END");
     const Case cases[] = {
@@ -550,12 +555,9 @@ TEST_F(EndPrebalancingTest, TheModuleAndAKnownPartnerAreTold)
         std::vector<int> told;
     };
     const Case cases[] = {
-        {ModuleType_ZUV, 6, {5, 6}},
-        {ModuleType_DUZ, 99, {5, 99}},
-        {ModuleType_ZUV, -1, {5}},   // not known yet
-        {ModuleType_ZUV, 0, {5}},    // never the broadcast address
-        {ModuleType_ZUV, 255, {5}},
-        {ModuleType_ZAZ, 6, {}},     // no balancer
+        {ModuleType_ZUV, 6, {5, 6}}, {ModuleType_DUZ, 99, {5, 99}}, {ModuleType_ZUV, -1, {5}},  // not known yet
+        {ModuleType_ZUV, 0, {5}},                              // never the broadcast address
+        {ModuleType_ZUV, 255, {5}},  {ModuleType_ZAZ, 6, {}},  // no balancer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.partner));

@@ -117,7 +117,7 @@ TEST_F(StartupTest, DatabaseThatOpensAtTheThirdAttempt)
     const auto waited = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(opener.sources, std::vector<std::string>(3, "Cockpit_SysConfig"));
-    EXPECT_GE(waited, std::chrono::milliseconds(60));  // 20 + 40 ms
+    EXPECT_GE(waited, std::chrono::milliseconds(60));   // 20 + 40 ms
     EXPECT_LT(waited, std::chrono::milliseconds(140));  // not the 80 ms wait of a fourth attempt
     EXPECT_TRUE(Logged("Could not open SysConfig.mdb (attempt 1 of 5)"));
     EXPECT_TRUE(Logged("Could not open SysConfig.mdb (attempt 2 of 5)"));
@@ -166,8 +166,8 @@ TEST_F(StartupTest, ADatabaseLockedByAnotherWriterFailsTheStartWithinSeconds)
     const std::string file = platform::MapSystemFileName(GetSystemDatabasePath().GetString());
     {
         CDatabase holder;
-        ASSERT_TRUE(holder.OpenEx(
-            ("DRIVER={" + std::string(platform::kOdbcAccessDriverName) + "};Database=" + file).c_str()));
+        ASSERT_TRUE(
+            holder.OpenEx(("DRIVER={" + std::string(platform::kOdbcAccessDriverName) + "};Database=" + file).c_str()));
         for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "CREATE TABLE HeldByAnother (X INT)"}) {
             SQLHSTMT stmt = SQL_NULL_HSTMT;
             ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, holder.m_hdbc, &stmt)));

@@ -49,8 +49,7 @@ HRESULT InvokeMember(IDispatch* dispatch, DISPID id, std::vector<VARIANT> argume
                      UINT* argumentError)
 {
     std::vector<VARIANT> lastFirst(arguments.rbegin(), arguments.rend());
-    DISPPARAMS params{lastFirst.empty() ? nullptr : lastFirst.data(), nullptr, static_cast<UINT>(lastFirst.size()),
-                      0};
+    DISPPARAMS params{lastFirst.empty() ? nullptr : lastFirst.data(), nullptr, static_cast<UINT>(lastFirst.size()), 0};
     if (result != nullptr)
         VariantInit(result);
     return dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, result, nullptr, argumentError);
@@ -96,9 +95,7 @@ CContainerWindow::~CContainerWindow()
         DestroyWindow();
 }
 
-ControlHolder::ControlHolder() : m_control(new CTarvosCtrl)
-{
-}
+ControlHolder::ControlHolder() : m_control(new CTarvosCtrl) {}
 
 ControlHolder::~ControlHolder()
 {

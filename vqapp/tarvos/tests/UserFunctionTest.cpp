@@ -99,9 +99,9 @@ protected:
     static char* NameSlot(_MacroFN_& record, int slot)
     {
         char* const nameSlots[] = {record.Language1,  record.Language2,  record.Language3,  record.Language4,
-                               record.Language5,  record.Language6,  record.Language7,  record.Language8,
-                               record.Language9,  record.Language10, record.Language11, record.Language12,
-                               record.Language13, record.Language14, record.Language15, record.Language16};
+                                   record.Language5,  record.Language6,  record.Language7,  record.Language8,
+                                   record.Language9,  record.Language10, record.Language11, record.Language12,
+                                   record.Language13, record.Language14, record.Language15, record.Language16};
         return nameSlots[slot];
     }
     // A view of the free screen, so that the module can be selected there.
@@ -158,9 +158,7 @@ protected:
     {
         const BYTE marker[] = {0x5A};
         ::SendData(99, 98, marker, sizeof marker);
-        EXPECT_TRUE(PumpUntil([this] {
-            return m_sim->CountReceived([](const Bytes& t) { return t[0] == 99; }) > 0;
-        }));
+        EXPECT_TRUE(PumpUntil([this] { return m_sim->CountReceived([](const Bytes& t) { return t[0] == 99; }) > 0; }));
         std::vector<Bytes> writes;
         for (const Bytes& t : m_sim->Received()) {
             if (t.size() > 4 && t[0] == 16 && t[2] == address)

@@ -26,8 +26,14 @@ constexpr int kPreviousPage = 4;
 // Writes each call as text: "set 5 3", "page 105 5", "select 5", "return".
 class RecordingHost final : public CUserFunctionHost {
 public:
-    void SwitchModuleSet(int address, int set) override { Add("set " + std::to_string(address) + " " + std::to_string(set)); }
-    void ShowPage(int page, int parameter) override { Add("page " + std::to_string(page) + " " + std::to_string(parameter)); }
+    void SwitchModuleSet(int address, int set) override
+    {
+        Add("set " + std::to_string(address) + " " + std::to_string(set));
+    }
+    void ShowPage(int page, int parameter) override
+    {
+        Add("page " + std::to_string(page) + " " + std::to_string(parameter));
+    }
     void SelectModule(int address) override { Add("select " + std::to_string(address)); }
     int PreviousPage() const override { return kPreviousPage; }
     void ReturnToPreviousPage() override { Add("return"); }

@@ -14,7 +14,6 @@ namespace kvtest {
 
 namespace {
 
-
 // Two views 50 x 50 side by side with a gap of 10, a third further right.
 const std::vector<CRect> kSelectionViews = {{10, 30, 50, 50}, {70, 30, 50, 50}, {250, 30, 50, 50}};
 

@@ -293,15 +293,14 @@ TEST_F(XMLTransfer, ExportReadsTheOnlineModulesUpToTheFirstAddressOf100)
     transfer.SetExportToDocument(&list, &document);
     EXPECT_EQ(Run(transfer), IDOK);
 
-    EXPECT_EQ(device.Requests(), (std::vector<Bytes>{Request(16, 22, {0x7D}), Request(16, 22, {0x7F}),
-                                                     Request(16, 22, {1}), Request(16, 22, {2}),
-                                                     Request(17, 22, {0}), Request(17, 22, {4})}));
+    EXPECT_EQ(device.Requests(),
+              (std::vector<Bytes>{Request(16, 22, {0x7D}), Request(16, 22, {0x7F}), Request(16, 22, {1}),
+                                  Request(16, 22, {2}), Request(17, 22, {0}), Request(17, 22, {4})}));
     EXPECT_EQ(ToAddress(21), 0u) << "offline";
     EXPECT_EQ(ToAddress(23), 0u) << "behind the first address of 100 or more";
     EXPECT_EQ(ToAddress(101), 0u);
     EXPECT_EQ(Modules(document), std::vector<int>{22});
-    EXPECT_EQ(Sets(document, 22),
-              (std::vector<StoredSet>{{1, {1, 0xA1, 0xA2}, false, {}}, {2, {2, 0xB1}, false, {}}}));
+    EXPECT_EQ(Sets(document, 22), (std::vector<StoredSet>{{1, {1, 0xA1, 0xA2}, false, {}}, {2, {2, 0xB1}, false, {}}}));
     EXPECT_EQ(Block(document, 22, "parameter1"), (Bytes{1, 2})) << "two bytes of a mechanical balancer's block 0";
     EXPECT_EQ(Block(document, 22, "parameter2"), (Bytes{40, 41, 42}));
 }
@@ -344,35 +343,38 @@ TEST_F(XMLTransfer, AnAcousticEmissionSetOfExactly42RecordBytesHasAnEmptyEnvelop
 {
     constexpr BYTE kAe = 24;
     const Bytes record = Sequence(0x30, 41);
-    ScriptedDevice& device = Device(kAe, [record, rangeAnswers = 0, setAnswers = 0](const Bytes& request) mutable
-                                    -> std::vector<Bytes> {
-        const Bytes data = Data(request);
-        if (request[0] == 16 && data == Bytes{0x7D})
-            return {++rangeAnswers == 1 ? Bytes{0xFD, 1, 0} : Bytes{0x7D, 1, 0}};  // refused at first
-        if (request[0] == 16 && data == Bytes{0x7F})
-            return {{0x7F, 1, 0}};
-        if (request[0] == 16 && data == Bytes{1, 0x40}) {
-            switch (++setAnswers) {
-            case 1: return {Join({1}, Sequence(0, 20))};                        // too short
-            case 2: return {Join(Join({1}, record), {0x41})};                   // another block
-            default: return {Join(Join({1}, record), {0x40})};                  // the set, no envelope bytes
+    ScriptedDevice& device =
+        Device(kAe, [record, rangeAnswers = 0, setAnswers = 0](const Bytes& request) mutable -> std::vector<Bytes> {
+            const Bytes data = Data(request);
+            if (request[0] == 16 && data == Bytes{0x7D})
+                return {++rangeAnswers == 1 ? Bytes{0xFD, 1, 0} : Bytes{0x7D, 1, 0}};  // refused at first
+            if (request[0] == 16 && data == Bytes{0x7F})
+                return {{0x7F, 1, 0}};
+            if (request[0] == 16 && data == Bytes{1, 0x40}) {
+                switch (++setAnswers) {
+                case 1:
+                    return {Join({1}, Sequence(0, 20))};  // too short
+                case 2:
+                    return {Join(Join({1}, record), {0x41})};  // another block
+                default:
+                    return {Join(Join({1}, record), {0x40})};  // the set, no envelope bytes
+                }
             }
-        }
-        if (request[0] == 17 && data == Bytes{0})
-            return {{0, 7, 8, 9, 10, 11}};
-        if (request[0] == 17 && data == Bytes{4})
-            return {{4, 1, 2}};
-        return {};
-    });
+            if (request[0] == 17 && data == Bytes{0})
+                return {{0, 7, 8, 9, 10, 11}};
+            if (request[0] == 17 && data == Bytes{4})
+                return {{4, 1, 2}};
+            return {};
+        });
     list.AddTail(Module(kAe, ModuleType_AE));
     CSeriesStartupDocument document;
     CXMLTransferDlg transfer(&*m_control);
     transfer.SetExportToDocument(&list, &document);
     EXPECT_EQ(Run(transfer), IDOK);
 
-    EXPECT_EQ(device.Requests(), (std::vector<Bytes>{Request(16, kAe, {0x7D}), Request(16, kAe, {0x7F}),
-                                                     Request(16, kAe, {1, 0x40}), Request(17, kAe, {0}),
-                                                     Request(17, kAe, {4})}));
+    EXPECT_EQ(device.Requests(),
+              (std::vector<Bytes>{Request(16, kAe, {0x7D}), Request(16, kAe, {0x7F}), Request(16, kAe, {1, 0x40}),
+                                  Request(17, kAe, {0}), Request(17, kAe, {4})}));
     EXPECT_TRUE(Logged("pData[3..6] = 0x10 0x18 0x64 0xfd"));
     EXPECT_TRUE(Logged("((pDataLen - 7) >= 42)"));
     EXPECT_TRUE(Logged("no envelope data???"));
@@ -388,37 +390,37 @@ TEST_F(XMLTransfer, AShortHarrierEnvelopeAnswerStartsTheEnvelopeAgainFromItsFirs
     constexpr BYTE kHarrier = 25;
     const Bytes first = Sequence(0, 256);
     const Bytes last = Sequence(0x80, 20);
-    ScriptedDevice& device = Device(kHarrier, [first, last, secondBlock = 0](const Bytes& request) mutable
-                                    -> std::vector<Bytes> {
-        const Bytes data = Data(request);
-        if (request[0] == 16 && data == Bytes{0x7D})
-            return {{0x7D, 3, 0}};
-        if (request[0] == 16 && data == Bytes{0x7F})
-            return {{0x7F, 3, 0}};
-        if (request[0] == 16 && data == Bytes{1, 3})
-            return {{1, 3, 0xC1, 0xC2, 0xC3}};
-        if (request[0] == 25 && data == Bytes{3, 0, 0x50})
-            return {Join({3, 0, 0x50}, first)};
-        if (request[0] == 25 && data == Bytes{3, 0, 0x51})
-            return {++secondBlock == 1 ? Bytes{3, 0, 0x51} : Join({3, 0, 0xD1}, last)};
-        if (request[0] == 17 && data == Bytes{0})
-            return {Join({0}, Sequence(0x60, 27))};
-        if (request[0] == 17 && data == Bytes{4})
-            return {{4, 5, 6}};
-        return {};
-    });
+    ScriptedDevice& device =
+        Device(kHarrier, [first, last, secondBlock = 0](const Bytes& request) mutable -> std::vector<Bytes> {
+            const Bytes data = Data(request);
+            if (request[0] == 16 && data == Bytes{0x7D})
+                return {{0x7D, 3, 0}};
+            if (request[0] == 16 && data == Bytes{0x7F})
+                return {{0x7F, 3, 0}};
+            if (request[0] == 16 && data == Bytes{1, 3})
+                return {{1, 3, 0xC1, 0xC2, 0xC3}};
+            if (request[0] == 25 && data == Bytes{3, 0, 0x50})
+                return {Join({3, 0, 0x50}, first)};
+            if (request[0] == 25 && data == Bytes{3, 0, 0x51})
+                return {++secondBlock == 1 ? Bytes{3, 0, 0x51} : Join({3, 0, 0xD1}, last)};
+            if (request[0] == 17 && data == Bytes{0})
+                return {Join({0}, Sequence(0x60, 27))};
+            if (request[0] == 17 && data == Bytes{4})
+                return {{4, 5, 6}};
+            return {};
+        });
     list.AddTail(Module(kHarrier, ModuleType_HARRIER));
     CSeriesStartupDocument document;
     CXMLTransferDlg transfer(&*m_control);
     transfer.SetExportToDocument(&list, &document);
     EXPECT_EQ(Run(transfer), IDOK);
 
-    EXPECT_EQ(device.Requests(),
-              (std::vector<Bytes>{Request(16, kHarrier, {0x7D}), Request(16, kHarrier, {0x7F}),
-                                  Request(16, kHarrier, {1, 3}), Request(25, kHarrier, {3, 0, 0x50}),
-                                  Request(25, kHarrier, {3, 0, 0x51}), Request(25, kHarrier, {3, 0, 0x50}),
-                                  Request(25, kHarrier, {3, 0, 0x51}), Request(17, kHarrier, {0}),
-                                  Request(17, kHarrier, {4})}));
+    EXPECT_EQ(
+        device.Requests(),
+        (std::vector<Bytes>{Request(16, kHarrier, {0x7D}), Request(16, kHarrier, {0x7F}), Request(16, kHarrier, {1, 3}),
+                            Request(25, kHarrier, {3, 0, 0x50}), Request(25, kHarrier, {3, 0, 0x51}),
+                            Request(25, kHarrier, {3, 0, 0x50}), Request(25, kHarrier, {3, 0, 0x51}),
+                            Request(17, kHarrier, {0}), Request(17, kHarrier, {4})}));
     EXPECT_TRUE(Logged("Retransmission!"));
     EXPECT_EQ(Sets(document, kHarrier), (std::vector<StoredSet>{{3, {3, 0xC1, 0xC2, 0xC3}, true, Join(first, last)}}))
         << "the first block once";
@@ -475,22 +477,24 @@ TEST_F(XMLTransfer, ASetRefusedAfterTheSetsWereDoneAsksAndRetryWritesTheSetsAgai
     document.AddBlock("parameter1", parameter1.data(), static_cast<int>(parameter1.size()));
     Module(kHarrier, ModuleType_HARRIER, true, true);
     simmodule::CSimModule* bus = m_sim.get();
-    ScriptedDevice& device = Device(kHarrier, [bus, parameter1, setWrites = 0, parameterWrites = 0,
-                                               refusalDue = false](const Bytes& request) mutable -> std::vector<Bytes> {
-        const Bytes data = Data(request);
-        if (request[0] == 17 && data == Bytes{0})
-            return {Join({0}, parameter1)};
-        if (request[0] == 25)
-            return {{data[0], 0, data[2], 0}};  // the block taken
-        if (request[0] == 16 && data.size() > 3) {
-            // The first write of the set is answered late: refused once the blocks are written.
-            refusalDue = ++setWrites == 1;
-            return refusalDue ? std::vector<Bytes>{} : std::vector<Bytes>{data};
-        }
-        if (request[0] == 17 && data.size() > 1 && data[0] == 0 && ++parameterWrites == 1 && refusalDue)
-            bus->SendTelegram(Bytes{16, kHarrier, kBusPc, 1, 3, 5});  // set 3 refused
-        return {};
-    });
+    ScriptedDevice& device =
+        Device(kHarrier,
+               [bus, parameter1, setWrites = 0, parameterWrites = 0,
+                refusalDue = false](const Bytes& request) mutable -> std::vector<Bytes> {
+                   const Bytes data = Data(request);
+                   if (request[0] == 17 && data == Bytes{0})
+                       return {Join({0}, parameter1)};
+                   if (request[0] == 25)
+                       return {{data[0], 0, data[2], 0}};  // the block taken
+                   if (request[0] == 16 && data.size() > 3) {
+                       // The first write of the set is answered late: refused once the blocks are written.
+                       refusalDue = ++setWrites == 1;
+                       return refusalDue ? std::vector<Bytes>{} : std::vector<Bytes>{data};
+                   }
+                   if (request[0] == 17 && data.size() > 1 && data[0] == 0 && ++parameterWrites == 1 && refusalDue)
+                       bus->SendTelegram(Bytes{16, kHarrier, kBusPc, 1, 3, 5});  // set 3 refused
+                   return {};
+               });
     // The operator takes a while: meanwhile the module refuses the set once more, which asks
     // nothing more. Proving that absence takes a bounded wait: the refusal crosses the loopback
     // link in a few milliseconds, and a second question would open inside this one.
@@ -522,12 +526,11 @@ TEST_F(XMLTransfer, ASetRefusedAfterTheSetsWereDoneAsksAndRetryWritesTheSetsAgai
     const Bytes block = Join({3, 0, 0xD0}, envelope);
     const Bytes write = Join({1}, set);
     const Bytes blockZero = Join({0}, parameter1);
-    EXPECT_EQ(device.Requests(),
-              (std::vector<Bytes>{Request(17, kHarrier, {0}), Request(8, kHarrier, prepare),
-                                  Request(25, kHarrier, block), Request(16, kHarrier, write),
-                                  Request(17, kHarrier, blockZero),
-                                  Request(8, kHarrier, prepare), Request(25, kHarrier, block),
-                                  Request(16, kHarrier, write), Request(17, kHarrier, blockZero)}))
+    EXPECT_EQ(device.Requests(), (std::vector<Bytes>{Request(17, kHarrier, {0}), Request(8, kHarrier, prepare),
+                                                     Request(25, kHarrier, block), Request(16, kHarrier, write),
+                                                     Request(17, kHarrier, blockZero), Request(8, kHarrier, prepare),
+                                                     Request(25, kHarrier, block), Request(16, kHarrier, write),
+                                                     Request(17, kHarrier, blockZero)}))
         << "after Retry the set and its envelope again, then the blocks";
 }
 

@@ -67,7 +67,7 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CSocketComm::CSocketWnd, Base::CMessageWnd)
-    ON_MESSAGE(kMsgConnectRequest, OnConnectRequestMessage)
+ON_MESSAGE(kMsgConnectRequest, OnConnectRequestMessage)
 END_MESSAGE_MAP()
 
 // The link timer: a one-shot callback timer on the socket thread; each state arms it anew.
@@ -81,12 +81,8 @@ private:
 };
 
 CSocketComm::CSocketComm(int channel, Devlink::CReceivePool& pool, const SocketCommTiming& timing)
-    : CBasicIO(channel),
-      m_pool(pool),
-      m_timing(timing),
-      m_thread(std::make_unique<CSocketThread>(*this)),
-      m_window(std::make_unique<CSocketWnd>(*this)),
-      m_timer(std::make_unique<CLinkTimer>(*this)),
+    : CBasicIO(channel), m_pool(pool), m_timing(timing), m_thread(std::make_unique<CSocketThread>(*this)),
+      m_window(std::make_unique<CSocketWnd>(*this)), m_timer(std::make_unique<CLinkTimer>(*this)),
       m_hStarted(::CreateEvent(nullptr, FALSE, FALSE, nullptr))
 {
     SetNotifyList(&pool);
@@ -201,8 +197,8 @@ int CSocketComm::SendLocked(const BYTE* bytes, int length)
     if (sent == length)
         return 1;
     const int error = sent == SOCKET_ERROR ? CAsyncSocket::GetLastError() : WSAEMSGSIZE;
-    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_ERROR, "channel %d: Send failed! GetLastError returned: %d",
-            GetChannel(), error);
+    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_ERROR, "channel %d: Send failed! GetLastError returned: %d", GetChannel(),
+            error);
     m_pool.PostToMask(Devlink::kNotifyFailure, WM_DEVICE_FAILURE, kSendFailed, 0);
     return 0;
 }
@@ -382,8 +378,8 @@ void CSocketComm::OnLinkTimer()
         AttemptFailed(WSAETIMEDOUT);
         break;
     case eConnected:
-        LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: connection state == eConnected / calling Close()...",
-                GetChannel());
+        LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_WARNING,
+                "channel %d: connection state == eConnected / calling Close()...", GetChannel());
         LinkLost("no keep-alive");
         break;
     case eClosed:

@@ -102,14 +102,14 @@ private:
     std::unique_ptr<CSocketWnd> m_window;
     std::unique_ptr<CLinkTimer> m_timer;
 
-    std::mutex m_linkLock;  // guards m_hSocket against sends while the socket thread replaces it
+    std::mutex m_linkLock;                // guards m_hSocket against sends while the socket thread replaces it
     std::string m_address = "127.0.0.1";  // socket thread after Connect handed it over
     int m_port = 8000;
     std::atomic<EConnectionState> m_state{eIdle};
-    std::atomic<bool> m_connected{false};       // the link stands (eConnected)
-    std::atomic<bool> m_everConnected{false};   // set by the first connection, never cleared
-    std::atomic<bool> m_socketMade{false};      // the socket thread made its first socket
-    std::atomic<HWND> m_hWindow{nullptr};       // the socket thread's window while it exists
-    HANDLE m_hStarted = nullptr;                // auto-reset event: the socket thread is ready
+    std::atomic<bool> m_connected{false};                 // the link stands (eConnected)
+    std::atomic<bool> m_everConnected{false};             // set by the first connection, never cleared
+    std::atomic<bool> m_socketMade{false};                // the socket thread made its first socket
+    std::atomic<HWND> m_hWindow{nullptr};                 // the socket thread's window while it exists
+    HANDLE m_hStarted = nullptr;                          // auto-reset event: the socket thread is ready
     BYTE m_receiveBuffer[Devlink::kSendBufferSize] = {};  // socket thread: target of each read
 };

@@ -59,7 +59,8 @@ struct LatencyLog {
 LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
+        SetWindowLongPtr(hwnd, 0,
+                         reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
     auto* log = reinterpret_cast<LatencyLog*>(GetWindowLongPtr(hwnd, 0));
     if (!log || message != WM_MODULEDATA)
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -197,7 +198,8 @@ void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
     for (auto _ : state) {
         log.count.store(0);
         SendPaced(sim, telegrams);
-        if (!WaitUntil([&] { return log.count.load(std::memory_order_acquire) >= telegrams; }, std::chrono::seconds(10)))
+        if (!WaitUntil([&] { return log.count.load(std::memory_order_acquire) >= telegrams; },
+                       std::chrono::seconds(10)))
             state.SkipWithError("telegrams were lost");
     }
     app.CloseConnection(0);

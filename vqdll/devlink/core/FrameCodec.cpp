@@ -39,18 +39,33 @@ constexpr SliceTables kSliceTables = BuildSliceTables();
     unsigned crc = 0;
     p += head;
     switch (head) {
-    case 7: crc ^= t[6][p[-7]]; [[fallthrough]];
-    case 6: crc ^= t[5][p[-6]]; [[fallthrough]];
-    case 5: crc ^= t[4][p[-5]]; [[fallthrough]];
-    case 4: crc ^= t[3][p[-4]]; [[fallthrough]];
-    case 3: crc ^= t[2][p[-3]]; [[fallthrough]];
-    case 2: crc ^= t[1][p[-2]]; [[fallthrough]];
-    case 1: crc ^= t[0][p[-1]]; [[fallthrough]];
-    default: break;
+    case 7:
+        crc ^= t[6][p[-7]];
+        [[fallthrough]];
+    case 6:
+        crc ^= t[5][p[-6]];
+        [[fallthrough]];
+    case 5:
+        crc ^= t[4][p[-5]];
+        [[fallthrough]];
+    case 4:
+        crc ^= t[3][p[-4]];
+        [[fallthrough]];
+    case 3:
+        crc ^= t[2][p[-3]];
+        [[fallthrough]];
+    case 2:
+        crc ^= t[1][p[-2]];
+        [[fallthrough]];
+    case 1:
+        crc ^= t[0][p[-1]];
+        [[fallthrough]];
+    default:
+        break;
     }
     for (left -= head; left > 0; left -= 8, p += 8) {
-        crc = t[7][(crc >> 8) ^ p[0]] ^ t[6][(crc ^ p[1]) & 0xFF] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
-              t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+        crc = t[7][(crc >> 8) ^ p[0]] ^ t[6][(crc ^ p[1]) & 0xFF] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+              t[1][p[6]] ^ t[0][p[7]];
     }
     return static_cast<uint16_t>(crc);
 }

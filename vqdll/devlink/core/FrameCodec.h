@@ -86,9 +86,9 @@ int EncodeFrame(std::span<const BYTE> telegram, std::span<BYTE> frame);
 
 // What DecodeFrame found.
 struct DecodedFrame {
-    bool good = false;            // the CRC checked out
-    int unpackedLength = -1;      // data + CRC bytes unpacked behind the addresses; -1 none
-    size_t telegramLength = 0;    // good frames: command, addresses and data (no CRC)
+    bool good = false;          // the CRC checked out
+    int unpackedLength = -1;    // data + CRC bytes unpacked behind the addresses; -1 none
+    size_t telegramLength = 0;  // good frames: command, addresses and data (no CRC)
 };
 
 // Decodes a whole received frame (start byte to end byte) in place: clears bit 7 of the

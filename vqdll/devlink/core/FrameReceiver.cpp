@@ -128,9 +128,9 @@ size_t NextMarked(const BYTE* bytes, size_t from, size_t end)
         m_pool->CountCrcError();
         if (LOG_IS_ON(g_pLogDevlink, LOGLEVEL_WARNING)) {
             // Index, flag and the telegram as far as it was unpacked.
-            const size_t shown = kTelegramHeaderSize + (decoded.unpackedLength >= 0
-                                                            ? static_cast<size_t>(decoded.unpackedLength)
-                                                            : frameLength - kTelegramHeaderSize);
+            const size_t shown =
+                kTelegramHeaderSize + (decoded.unpackedLength >= 0 ? static_cast<size_t>(decoded.unpackedLength)
+                                                                   : frameLength - kTelegramHeaderSize);
             g_pLogDevlink->LogDump(LOGLEVEL_WARNING, slotBytes + kSlotIndexOffset, static_cast<DWORD>(3 + shown),
                                    "CRC error (channel %d): ", m_channel);
         }
@@ -220,6 +220,5 @@ bool CFrameReceiver::ProcessData(std::span<const BYTE> bytes)
     FlushUncounted();
     return allGood;
 }
-
 
 }  // namespace Devlink

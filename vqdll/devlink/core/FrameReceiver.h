@@ -64,10 +64,10 @@ private:
     std::function<void()> m_onKeepAlive;
     State m_state = State::kWaitForSof;
     size_t m_stored = 0;
-    int m_slot = -1;                      // slot of the open frame, -1 none (or skipping)
-    uint64_t m_uncounted = 0;  // telegrams of this chunk that nobody received, not yet counted
-    int m_cursor = kSlotCount - 1;        // slot used last: the next search starts behind it
-    bool m_outOfSlots = false;            // the warning for this shortage has been logged
+    int m_slot = -1;                // slot of the open frame, -1 none (or skipping)
+    uint64_t m_uncounted = 0;       // telegrams of this chunk that nobody received, not yet counted
+    int m_cursor = kSlotCount - 1;  // slot used last: the next search starts behind it
+    bool m_outOfSlots = false;      // the warning for this shortage has been logged
 };
 
 }  // namespace Devlink

@@ -76,23 +76,23 @@ private:
     static int Copy(const Record& record, BYTE* buffer);
     void ResetLocked();
 
-    mutable std::mutex m_lock;          // the cache lock
-    std::atomic<int> m_hardwareId{0};   // command 24
-    int m_kind = 0;                     // SetModuleType
-    int m_address = 0;                  // SetModuleType; telegrams from it are taken
-    int m_diagnosis = 0;                // command 31 (kept by Reset)
-    WORD m_errorFlags = 0;              // command 8
-    BYTE m_status = 0;                  // command 8
-    Record m_identification;            // command 17, sub-code 8
-    Record m_setInformation;            // command 16, sub-code 0
-    Record m_configuration;             // command 17, sub-code 0
-    int m_speed = -1;                   // command 28 of balancers, revolutions per minute
-    int m_balanceValue = -1;            // command 29 of balancers (10 bits)
-    int m_x = 0;                        // command 30 of balancers, signed 16 bits
+    mutable std::mutex m_lock;         // the cache lock
+    std::atomic<int> m_hardwareId{0};  // command 24
+    int m_kind = 0;                    // SetModuleType
+    int m_address = 0;                 // SetModuleType; telegrams from it are taken
+    int m_diagnosis = 0;               // command 31 (kept by Reset)
+    WORD m_errorFlags = 0;             // command 8
+    BYTE m_status = 0;                 // command 8
+    Record m_identification;           // command 17, sub-code 8
+    Record m_setInformation;           // command 16, sub-code 0
+    Record m_configuration;            // command 17, sub-code 0
+    int m_speed = -1;                  // command 28 of balancers, revolutions per minute
+    int m_balanceValue = -1;           // command 29 of balancers (10 bits)
+    int m_x = 0;                       // command 30 of balancers, signed 16 bits
     int m_y = 0;
-    int m_emissionValue = 0;            // command 28 of acoustic emission (kept by Reset)
-    int m_crashValue = 0;               // command 29 of acoustic emission (kept by Reset)
-    int m_voltageValue = 0;             // command 30 of acoustic emission (kept by Reset)
+    int m_emissionValue = 0;  // command 28 of acoustic emission (kept by Reset)
+    int m_crashValue = 0;     // command 29 of acoustic emission (kept by Reset)
+    int m_voltageValue = 0;   // command 30 of acoustic emission (kept by Reset)
 };
 
 }  // namespace Devlink

@@ -110,7 +110,8 @@ public:
         // Nobody to hand it to (no registration, no tap): the lock is not needed.
         LOG_DUMP(g_pLogDevlink, DEVLINK_LEVEL_DATA, slot + kSlotFrameOffset, static_cast<DWORD>(dataLength + 3),
                  "--> Data received");
-        std::atomic_ref<int32_t>(m_moduleChannels[slot[kSlotFrameOffset + 1]]).store(channel, std::memory_order_relaxed);
+        std::atomic_ref<int32_t>(m_moduleChannels[slot[kSlotFrameOffset + 1]])
+            .store(channel, std::memory_order_relaxed);
         if (uncounted)
             ++*uncounted;
         else

@@ -16,13 +16,13 @@
 #include <cstdint>
 
 // Delivery messages (posted, never sent).
-#define WM_MODULEDEBUGTEXT (WM_USER + 11)   // command 27
-#define WM_MODULESTATE (WM_USER + 12)       // commands 4, 5, 8
-#define WM_MODULEDATA (WM_USER + 13)        // commands 28, 29, 31
-#define WM_MODULEOTHER (WM_USER + 14)       // every command of no other row
-#define WM_MODULESET (WM_USER + 15)         // commands 16, 17, 24, 25, 26
-#define WM_MODULEVECTOR (WM_USER + 16)      // command 30
-#define WM_MODULERAWDATA (WM_USER + 17)     // every complete frame, before its check
+#define WM_MODULEDEBUGTEXT (WM_USER + 11)     // command 27
+#define WM_MODULESTATE (WM_USER + 12)         // commands 4, 5, 8
+#define WM_MODULEDATA (WM_USER + 13)          // commands 28, 29, 31
+#define WM_MODULEOTHER (WM_USER + 14)         // every command of no other row
+#define WM_MODULESET (WM_USER + 15)           // commands 16, 17, 24, 25, 26
+#define WM_MODULEVECTOR (WM_USER + 16)        // command 30
+#define WM_MODULERAWDATA (WM_USER + 17)       // every complete frame, before its check
 #define WM_DEVICE_CONNECTION (WM_USER + 305)  // wParam 0 connected, 2 failed
 #define WM_DEVICE_FAILURE (WM_USER + 306)     // wParam 1 send failed, 0xFFFF serial connect failed
 
@@ -53,15 +53,15 @@ inline constexpr size_t kSlotFreezeOffset = 6;    // 1 when the library's freeze
 inline constexpr size_t kSlotFrameOffset = 7;     // command (start byte), source, destination, data, CRC
 
 // Offsets from wParam.
-inline constexpr size_t kMessageFreezeOffset = kSlotFreezeOffset - kSlotIndexOffset;     // 2
-inline constexpr size_t kMessageTelegramOffset = kSlotFrameOffset - kSlotIndexOffset;   // 3
+inline constexpr size_t kMessageFreezeOffset = kSlotFreezeOffset - kSlotIndexOffset;   // 2
+inline constexpr size_t kMessageTelegramOffset = kSlotFrameOffset - kSlotIndexOffset;  // 3
 // The telegram's fields from wParam on: command, sender, receiver, first data byte.
-inline constexpr size_t kMessageCommandOffset = kMessageTelegramOffset;                  // 3
-inline constexpr size_t kMessageSenderOffset = kMessageTelegramOffset + 1;               // 4
-inline constexpr size_t kMessageReceiverOffset = kMessageTelegramOffset + 2;             // 5
-inline constexpr size_t kMessageDataOffset = kMessageTelegramOffset + 3;                 // 6
+inline constexpr size_t kMessageCommandOffset = kMessageTelegramOffset;       // 3
+inline constexpr size_t kMessageSenderOffset = kMessageTelegramOffset + 1;    // 4
+inline constexpr size_t kMessageReceiverOffset = kMessageTelegramOffset + 2;  // 5
+inline constexpr size_t kMessageDataOffset = kMessageTelegramOffset + 3;      // 6
 // lParam of a telegram message counts the telegram's data bytes and these.
-inline constexpr size_t kMessageHeaderLength = kMessageDataOffset;                       // 6
+inline constexpr size_t kMessageHeaderLength = kMessageDataOffset;  // 6
 
 // The message and mask bit that a telegram with `command` (bit 7 clear) is delivered with.
 struct Delivery {

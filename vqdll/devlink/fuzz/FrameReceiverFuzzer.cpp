@@ -48,7 +48,8 @@ struct Receiver {
 LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
+        SetWindowLongPtr(hwnd, 0,
+                         reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
     auto* receiver = reinterpret_cast<Receiver*>(GetWindowLongPtr(hwnd, 0));
     if (!receiver || message < WM_MODULEDEBUGTEXT || message > WM_MODULERAWDATA)
         return DefWindowProc(hwnd, message, wParam, lParam);

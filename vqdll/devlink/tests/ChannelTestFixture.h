@@ -99,7 +99,8 @@ protected:
     }
 
     // A receiver window on the loop thread, registered for `mask` and `address`.
-    std::unique_ptr<ReceiverWindow> Receiver(DWORD mask, int address = Devlink::kAllAddresses, bool freeOnReceipt = true)
+    std::unique_ptr<ReceiverWindow> Receiver(DWORD mask, int address = Devlink::kAllAddresses,
+                                             bool freeOnReceipt = true)
     {
         auto window = std::make_unique<ReceiverWindow>(app->Pool(), &loop, freeOnReceipt);
         app->Notify(window->Handle(), mask, address);

@@ -35,9 +35,8 @@ ReceiverWindow::ReceiverWindow(Devlink::CReceivePool& pool, LoopThread* loop, bo
     : m_pool(pool), m_loop(loop), m_freeOnReceipt(freeOnReceipt)
 {
     OnThread([this] {
-        m_hwnd = kvtest::CreateTestWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-            return OnMessage(message, wParam, lParam);
-        });
+        m_hwnd = kvtest::CreateTestWindow(
+            [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return OnMessage(message, wParam, lParam); });
     });
 }
 

@@ -37,10 +37,10 @@ using kvtest::LoopThread;
 // One delivery message as the window got it.
 struct Received {
     UINT message;
-    int slot;             // the slot index at wParam; -1 for the channel messages
-    WPARAM wParam;        // channel messages: their code
+    int slot;       // the slot index at wParam; -1 for the channel messages
+    WPARAM wParam;  // channel messages: their code
     LPARAM lParam;
-    Bytes fromWParam;     // lParam bytes from wParam on, copied in the handler
+    Bytes fromWParam;  // lParam bytes from wParam on, copied in the handler
     Bytes Telegram() const { return Bytes(fromWParam.begin() + 3, fromWParam.end()); }
 };
 

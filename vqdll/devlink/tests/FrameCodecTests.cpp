@@ -162,7 +162,8 @@ TEST(FrameCodec, UnpackingAndDecodingLeaveEveryByteAsTheBytewiseForm)
                 Bytes header(received.begin(), received.begin() + 3);
                 header[0] &= 0x7F;
                 int unpackedLength = 0;
-                const Bytes unpacked = BytewiseUnpack(Bytes(received.begin() + 3, received.end()), length - 3, unpackedLength);
+                const Bytes unpacked =
+                    BytewiseUnpack(Bytes(received.begin() + 3, received.end()), length - 3, unpackedLength);
                 EXPECT_EQ(decodedInPlace.unpackedLength, unpackedLength);
                 header.insert(header.end(), unpacked.begin(), unpacked.end());
                 EXPECT_EQ(inPlace, header);

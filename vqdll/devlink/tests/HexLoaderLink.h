@@ -67,15 +67,16 @@ public:
     Bytes Read(size_t count, std::chrono::milliseconds bound = kBound)
     {
         Bytes bytes;
-        kvtest::WaitUntil([&] { return bytes.size() >= count; }, bound, [&](std::chrono::milliseconds left) {
-            pollfd readable{m_fd, POLLIN, 0};
-            if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-                return;
-            BYTE chunk[256];
-            const ssize_t got = ::read(m_fd, chunk, std::min(sizeof chunk, count - bytes.size()));
-            if (got > 0)
-                bytes.insert(bytes.end(), chunk, chunk + got);
-        });
+        kvtest::WaitUntil([&] { return bytes.size() >= count; }, bound,
+                          [&](std::chrono::milliseconds left) {
+                              pollfd readable{m_fd, POLLIN, 0};
+                              if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                                  return;
+                              BYTE chunk[256];
+                              const ssize_t got = ::read(m_fd, chunk, std::min(sizeof chunk, count - bytes.size()));
+                              if (got > 0)
+                                  bytes.insert(bytes.end(), chunk, chunk + got);
+                          });
         return bytes;
     }
 

@@ -83,7 +83,7 @@ TEST_F(LegacyInterface, ABalancerKindTakesItsModulesValuesOnly)
     SetTransmitAddress(101);  // SetModuleType sends from 100 whatever the transmit address is
 
     EXPECT_EQ(1, SetModuleType(1, 5));
-    const std::vector<Bytes> asked = {{24, 100, 5, 0}, {17, 100, 5, 8}, {28, 100, 5}, {29, 100, 5},
+    const std::vector<Bytes> asked = {{24, 100, 5, 0}, {17, 100, 5, 8}, {28, 100, 5},   {29, 100, 5},
                                       {30, 100, 5},    {8, 100, 5},     {16, 100, 5, 0}};
     ASSERT_TRUE(kvtest::WaitUntil([&] { return sim.Received().size() == asked.size(); }));
     EXPECT_EQ(asked, sim.Received());

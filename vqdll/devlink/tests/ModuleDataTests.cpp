@@ -53,9 +53,9 @@ Values Read(const CModuleData& cache)
 std::string Describe(const Values& v)
 {
     return "speed " + std::to_string(v.speed) + " balance " + std::to_string(v.balance) + " x " + std::to_string(v.x) +
-           " y " + std::to_string(v.y) + " hw " + std::to_string(v.hardwareId) + " diag " + std::to_string(v.diagnosis) +
-           " ae " + std::to_string(v.emission) + " crash " + std::to_string(v.crash) + " volt " +
-           std::to_string(v.voltage) + " status " + std::to_string(v.status) + " flags " +
+           " y " + std::to_string(v.y) + " hw " + std::to_string(v.hardwareId) + " diag " +
+           std::to_string(v.diagnosis) + " ae " + std::to_string(v.emission) + " crash " + std::to_string(v.crash) +
+           " volt " + std::to_string(v.voltage) + " status " + std::to_string(v.status) + " flags " +
            std::to_string(v.errorFlags) + " id " + std::to_string(v.identification) + " set " +
            std::to_string(v.setInformation) + " cfg " + std::to_string(v.configuration);
 }
@@ -82,18 +82,29 @@ TEST(ModuleData, TelegramsOfTheSelectedModuleFillTheCache)
         {"speed from another address", 1, 28, 6, {0x10, 0x27}, Values{}},
         {"speed with three bytes", 1, 28, 5, {0x10, 0x27, 0}, Values{}},
         {"balance value keeps 10 bits", 3, 29, 5, {0xA5, 0xFE}, with([](Values& v) { v.balance = 0x2A5; })},
-        {"vector", 1, 30, 5, {0xFF, 0xFF, 0x00, 0x80}, with([](Values& v) { v.x = -1; v.y = -32768; })},
-        {"vector positive", 1, 30, 5, {0x34, 0x12, 0xFF, 0x7F}, with([](Values& v) { v.x = 0x1234; v.y = 32767; })},
+        {"vector", 1, 30, 5, {0xFF, 0xFF, 0x00, 0x80}, with([](Values& v) {
+             v.x = -1;
+             v.y = -32768;
+         })},
+        {"vector positive", 1, 30, 5, {0x34, 0x12, 0xFF, 0x7F}, with([](Values& v) {
+             v.x = 0x1234;
+             v.y = 32767;
+         })},
         {"emission value", 8, 28, 5, {0, 0, 0x10, 0x20, 0x30}, with([](Values& v) { v.emission = 32; })},
         {"emission half rounds up", 12, 28, 5, {0, 0, 1, 2}, with([](Values& v) { v.emission = 2; })},
         {"emission of two bytes", 8, 28, 5, {0, 0}, Values{}},
         {"crash value", 9, 29, 5, {0, 0, 255, 255, 254}, with([](Values& v) { v.crash = 255; })},
         {"voltage value", 10, 30, 5, {7, 7, 100, 103}, with([](Values& v) { v.voltage = 102; })},
-        {"vector bytes of an emission kind", 8, 30, 5, {0xFF, 0xFF, 0x00, 0x80}, with([](Values& v) { v.voltage = 64; })},
+        {"vector bytes of an emission kind", 8, 30, 5, {0xFF, 0xFF, 0x00, 0x80}, with([](Values& v) {
+             v.voltage = 64;
+         })},
         {"diagnosis", 200, 31, 5, {0, 0, 7}, with([](Values& v) { v.diagnosis = 7; })},
         {"hardware ID", 200, 24, 5, {0, 0, 0x41, 9}, with([](Values& v) { v.hardwareId = 0x41; })},
         {"hardware ID too short", 1, 24, 5, {0, 0}, Values{}},
-        {"module state", 1, 8, 5, {0, 0, 0x11, 0x80, 0x01}, with([](Values& v) { v.status = 0x11; v.errorFlags = 0x8001; })},
+        {"module state", 1, 8, 5, {0, 0, 0x11, 0x80, 0x01}, with([](Values& v) {
+             v.status = 0x11;
+             v.errorFlags = 0x8001;
+         })},
         {"module state with four bytes", 8, 8, 5, {0, 0, 0x11, 0x80}, Values{}},
         {"set information", 1, 16, 5, {0, 1, 2, 3}, with([](Values& v) { v.setInformation = 3; })},
         {"another set", 1, 16, 5, {1, 1, 2, 3}, Values{}},

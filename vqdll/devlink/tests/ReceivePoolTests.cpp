@@ -33,8 +33,8 @@ TEST_F(ReceiveTest, AddressAndMaskSelectTheReceivers)
     const struct {
         BYTE command;
         UINT message;
-    } kinds[] = {{28, WM_MODULEDATA},   {29, WM_MODULEDATA},   {31, WM_MODULEDATA},     {4, WM_MODULESTATE},
-                 {5, WM_MODULESTATE},   {8, WM_MODULESTATE},   {17, WM_MODULESET},      {30, WM_MODULEVECTOR},
+    } kinds[] = {{28, WM_MODULEDATA},      {29, WM_MODULEDATA}, {31, WM_MODULEDATA}, {4, WM_MODULESTATE},
+                 {5, WM_MODULESTATE},      {8, WM_MODULESTATE}, {17, WM_MODULESET},  {30, WM_MODULEVECTOR},
                  {27, WM_MODULEDEBUGTEXT}, {99, WM_MODULEOTHER}};
     const std::vector<Received> all = forAll->Messages();
     for (size_t i = 0; i < std::size(kinds); ++i) {
@@ -44,8 +44,8 @@ TEST_F(ReceiveTest, AddressAndMaskSelectTheReceivers)
     std::vector<UINT> selected;
     for (const Received& r : stateAndData->Messages())
         selected.push_back(r.message);
-    EXPECT_EQ(selected, (std::vector<UINT>{WM_MODULEDATA, WM_MODULEDATA, WM_MODULEDATA, WM_MODULESTATE,
-                                            WM_MODULESTATE, WM_MODULESTATE}));
+    EXPECT_EQ(selected, (std::vector<UINT>{WM_MODULEDATA, WM_MODULEDATA, WM_MODULEDATA, WM_MODULESTATE, WM_MODULESTATE,
+                                           WM_MODULESTATE}));
     loop.Run([] {});  // everything posted so far has been handled
     EXPECT_EQ(forSix->Count(), 0u);
 }

@@ -49,11 +49,15 @@ protected:
         EXPECT_EQ(pool->UsedSlots(), 0) << "slots left held after the test";
     }
 
-    bool Feed(const Bytes& bytes, TestChannel& channel) { return channel.ProcessData(bytes.data(), static_cast<int>(bytes.size())); }
+    bool Feed(const Bytes& bytes, TestChannel& channel)
+    {
+        return channel.ProcessData(bytes.data(), static_cast<int>(bytes.size()));
+    }
     bool Feed(const Bytes& bytes) { return Feed(bytes, channel0); }
 
     // A receiver window on the loop thread, registered for `mask` and `address`.
-    std::unique_ptr<ReceiverWindow> Receiver(DWORD mask, int address = Devlink::kAllAddresses, bool freeOnReceipt = true)
+    std::unique_ptr<ReceiverWindow> Receiver(DWORD mask, int address = Devlink::kAllAddresses,
+                                             bool freeOnReceipt = true)
     {
         auto window = std::make_unique<ReceiverWindow>(*pool, &loop, freeOnReceipt);
         pool->Notify(window->Handle(), mask, address);

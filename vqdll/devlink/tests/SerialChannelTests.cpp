@@ -110,7 +110,9 @@ TEST_F(SerialChannelTest, SendsFollowTheModuleAcrossASerialAndATcpChannel)
     EXPECT_TRUE(SimGot(*tcpSim, {4, kPc, 0}));
 
     ASSERT_TRUE(tcpSim->SendTelegram({8, 6, kPc, 0, 0, 1, 0, 0}));
-    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) { return CountTelegram(m, {8, 6, kPc, 0, 0, 1, 0, 0}) == 1; }));
+    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return CountTelegram(m, {8, 6, kPc, 0, 0, 1, 0, 0}) == 1;
+    }));
     const BYTE value = 0x42;
     app->SendData(0x30, 6, &value, 1);
     app->SendData(0x30, 7, &value, 1);  // unheard marker: both, in order behind the first

@@ -111,9 +111,7 @@ protected:
 TEST(SimCyclePlayer, MovesInStraightLinesFromPhaseToPhase)
 {
     const std::vector<SimCyclePhase> phases = {
-        {"a", 1000, {10, 0, 0}},
-        {"b", 1000, {20, 100, 0}},
-        {"c", 0, {5, 5, 5}},  // a step
+        {"a", 1000, {10, 0, 0}}, {"b", 1000, {20, 100, 0}}, {"c", 0, {5, 5, 5}},  // a step
     };
     const SimClock::time_point start = SimClock::now();
     const CSimCyclePlayer loop(phases, true, start);
@@ -170,9 +168,9 @@ TEST_F(SimCycleStream, BalancerSpeedAndVibrationFollowTheTable)
 {
     Start(kCycleBalancer, 1,
           TestCycle({{"low", 400, {1200, 300, 0}},
-                 {"rise", 300, {2400, 300, 60}},
-                 {"high", 400, {2400, 300, 60}},
-                 {"fall", 300, {1200, 300, 0}}}));
+                     {"rise", 300, {2400, 300, 60}},
+                     {"high", 400, {2400, 300, 60}},
+                     {"fall", 300, {1200, 300, 0}}}));
     FastBalancerRates();
     const auto speed = [](const Bytes& t) { return CycleWord(t, 3); };
     const auto amplitude = [](const Bytes& t) { return (t[4] & 3) * 256 + t[3]; };
@@ -226,9 +224,9 @@ TEST_F(SimCycleStream, AcousticEmissionRisesAtContact)
     // configuration samples every channel 1000 times a second.
     Start(kCycleEmission, 8,
           TestCycle({{"air", 400, {5, 1, 20}},
-                 {"contact", 300, {60, 5, 40}},
-                 {"grinding", 400, {60, 5, 40}},
-                 {"retract", 300, {5, 1, 20}}}));
+                     {"contact", 300, {60, 5, 40}},
+                     {"grinding", 400, {60, 5, 40}},
+                     {"retract", 300, {5, 1, 20}}}));
     // A telegram whose samples all show one level: that level, else -1.
     const auto level = [](const Bytes& t) -> long long {
         if (t.size() <= 5 || std::adjacent_find(t.begin() + 5, t.end(), std::not_equal_to<>()) != t.end())
@@ -249,9 +247,9 @@ TEST_F(SimCycleStream, GaugeDiameterApproachesSize)
 {
     Start(kCycleGauge, 100,
           TestCycle({{"load", 300, {40.4, 0, 0}},
-                 {"approach", 300, {40.4, 0, 0}},
-                 {"grind", 400, {40.0, 0, 0}},
-                 {"at size", 300, {40.0, 0, 0}}}));
+                     {"approach", 300, {40.4, 0, 0}},
+                     {"grind", 400, {40.0, 0, 0}},
+                     {"at size", 300, {40.0, 0, 0}}}));
     const BYTE lines[] = {0x03, 0x00};  // lines 0 and 1
     app->SendData(28, kCycleGauge, lines, sizeof lines);
     // Counts of 0.025 µm: 40.4 mm and 40.0 mm.
@@ -266,9 +264,9 @@ TEST_F(SimCycleStream, PalomirSampleBlocksFollowTheLevelAtTheRatesOfItsConfigura
 {
     Start(kCyclePalomir, 12,
           TestCycle({{"air", 400, {5, 1, 0}},
-                 {"contact", 300, {60, 5, 0}},
-                 {"grinding", 400, {60, 5, 0}},
-                 {"retract", 300, {5, 1, 0}}}));
+                     {"contact", 300, {60, 5, 0}},
+                     {"grinding", 400, {60, 5, 0}},
+                     {"retract", 300, {5, 1, 0}}}));
     // The AE configuration as the control writes it: sensor 1, AE and crash at 1000 samples a second.
     const BYTE configuration[] = {0, 0x01, 0x00, 0, 0xB0, 0xB0, 0, 0, 1, 2, 0};
     app->SendData(17, kCyclePalomir, configuration, sizeof configuration);
@@ -286,9 +284,9 @@ TEST_F(SimCycleStream, WrenSendsBothPlanesMovingWithTheCycle)
 {
     Start(kCycleWren, 2,
           TestCycle({{"low", 400, {1200, 100, 0}},
-                 {"rise", 300, {2400, 100, 0}},
-                 {"high", 400, {2400, 100, 0}},
-                 {"fall", 300, {1200, 100, 0}}}));
+                     {"rise", 300, {2400, 100, 0}},
+                     {"high", 400, {2400, 100, 0}},
+                     {"fall", 300, {1200, 100, 0}}}));
     // The balancer configuration with 20 telegrams a second for every value of both planes.
     const BYTE configuration[] = {0, 0x05, 0, 0x34, 0x12, 6, 6, 6, 0, 6, 6, 6, 0, 0x30, 9};
     app->SendData(17, kCycleWren, configuration, sizeof configuration);

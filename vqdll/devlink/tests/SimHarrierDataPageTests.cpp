@@ -69,8 +69,8 @@ TEST(SimHarrierTables, ExtendedSamplesCarryTheirBandTeachInRunAndMarkers)
         int value;
         BYTE state;
     } cases[] = {
-        {0, 20, 0x20}, {5, 25, 0x21}, {29, 49, 0x20}, {30, 50, 0x30},
-        {35, 55, 0x34}, {39, 59, 0x30}, {40, 60, 0x20}, {60, 80, 0x20}, {119, 21, 0x20}, {120, 20, 0x20},
+        {0, 20, 0x20},  {5, 25, 0x21},  {29, 49, 0x20}, {30, 50, 0x30},  {35, 55, 0x34},
+        {39, 59, 0x30}, {40, 60, 0x20}, {60, 80, 0x20}, {119, 21, 0x20}, {120, 20, 0x20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
@@ -184,11 +184,12 @@ namespace {
 TEST(SimHarrierDemonstration, ACycleRunsTheAEAndStreamsPlainAndExtendedSamplesAtTheNamedRate)
 {
     kvtest::Recorder<Bytes> sent;
-    CSimHarrier module({kHarrierModule, simmodule::kHarrierTypeCode, simmodule::GrindingCycle(simmodule::kHarrierTypeCode)},
-                       [&](const Bytes& telegram) {
-                           sent.Add(telegram);
-                           return true;
-                       });
+    CSimHarrier module(
+        {kHarrierModule, simmodule::kHarrierTypeCode, simmodule::GrindingCycle(simmodule::kHarrierTypeCode)},
+        [&](const Bytes& telegram) {
+            sent.Add(telegram);
+            return true;
+        });
     // The module state: eAEStarted.
     const std::optional<Bytes> state = module.Answer({0x08, kPc, kHarrierModule});
     ASSERT_TRUE(state.has_value());

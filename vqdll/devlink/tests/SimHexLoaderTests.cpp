@@ -95,7 +95,10 @@ TEST(SimHexLoader, AnswersTheChainOfLoadersByItsRows)
     } cases[] = {
         {"normal over TCP", EHexLoaderBehaviour::kNormal, false, {0xC5, 0xA0, 0x70, 0xB0}, EHexLoaderPhase::kCommands},
         {"normal over a pty", EHexLoaderBehaviour::kNormal, true, {0xC5, 0xA0, 0x70, 0xB0}, EHexLoaderPhase::kCommands},
-        {"shell answer in two pieces", EHexLoaderBehaviour::kShellInTwoPieces, false, {0xC5, 0xA0, 0x70, 0xB0},
+        {"shell answer in two pieces",
+         EHexLoaderBehaviour::kShellInTwoPieces,
+         false,
+         {0xC5, 0xA0, 0x70, 0xB0},
          EHexLoaderPhase::kCommands},
         {"wrong identification", EHexLoaderBehaviour::kWrongIdentification, false, {0xC4}, EHexLoaderPhase::kIdentify},
     };
@@ -113,7 +116,8 @@ TEST(SimHexLoader, KeepsTheLoadersItGotAndTellsTheSecondLevelsApart)
         HexLoaderBench bench(EHexLoaderBehaviour::kNormal);
         ASSERT_EQ(bench.SendChain(eInit), (Bytes{0xC5, 0xA0, 0x70, 0xB0}));
         const std::map<int, Bytes> loaders = bench.loader->LoadersReceived();
-        for (const int resource : {kLoaderLevel1, eInit ? kLoaderLevel2EInit : kLoaderLevel2, kLoaderHexLoader, kLoaderShell}) {
+        for (const int resource :
+             {kLoaderLevel1, eInit ? kLoaderLevel2EInit : kLoaderLevel2, kLoaderHexLoader, kLoaderShell}) {
             ASSERT_EQ(loaders.count(resource), 1u) << resource;
             EXPECT_EQ(loaders.at(resource), StandInLoaderBytes(resource)) << resource;
         }

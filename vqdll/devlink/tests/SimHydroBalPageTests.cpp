@@ -48,15 +48,15 @@ struct RecordCase {
 TEST_F(SimHydroBalPage, EveryRecordAnswersWithItsLayout)
 {
     const RecordCase cases[] = {
-        {0x10, 0x7F, 24, 0, 4},     // set-number maximum
-        {0x10, 0x7F, 24, 13, 0x12}, // scaling 2, two planes 1
-        {0x10, 0x7D, 24, 2, 100},   // internal speed minimum, low byte
-        {0x10, 0x7E, 24, 17, 90},   // balancing time default
-        {0x10, 0, 24, 0, 1},        // the active set is set 1
-        {0x10, 3, 24, 5, 30},       // limit 1 of stored set 3
-        {0x11, 0, 10, 0, 0x07},  {0x11, 1, 10, 0, 0},    {0x11, 2, 10, 2, 0x77}, {0x11, 3, 10, 6, 30},
-        {0x11, 4, 6, 0, 0x06},   {0x11, 5, 6, 0, 0x80},  {0x11, 6, 6, 0, 0x02},  {0x11, 7, 6, 3, 99},
-        {0x11, 8, 16, 3, 35},    {0x11, 9, 19, 16, 'O'},
+        {0x10, 0x7F, 24, 0, 4},      // set-number maximum
+        {0x10, 0x7F, 24, 13, 0x12},  // scaling 2, two planes 1
+        {0x10, 0x7D, 24, 2, 100},    // internal speed minimum, low byte
+        {0x10, 0x7E, 24, 17, 90},    // balancing time default
+        {0x10, 0, 24, 0, 1},         // the active set is set 1
+        {0x10, 3, 24, 5, 30},        // limit 1 of stored set 3
+        {0x11, 0, 10, 0, 0x07},     {0x11, 1, 10, 0, 0},    {0x11, 2, 10, 2, 0x77}, {0x11, 3, 10, 6, 30},
+        {0x11, 4, 6, 0, 0x06},      {0x11, 5, 6, 0, 0x80},  {0x11, 6, 6, 0, 0x02},  {0x11, 7, 6, 3, 99},
+        {0x11, 8, 16, 3, 35},       {0x11, 9, 19, 16, 'O'},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.command} << "/" << int{c.selector});

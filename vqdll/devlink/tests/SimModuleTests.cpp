@@ -237,13 +237,17 @@ TEST_F(ChannelTest, TheProgramAnnouncesItsPortAndTakesCommands)
         return false;
     }));
     EXPECT_EQ(program.Command("send 1C 05 64 10 27"), "OK");
-    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) { return CountTelegram(m, {0x1C, 5, kPc, 0x10, 0x27}) == 1; }));
+    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return CountTelegram(m, {0x1C, 5, kPc, 0x10, 0x27}) == 1;
+    }));
     EXPECT_EQ(program.Command("send zz"), "ERR");
     EXPECT_EQ(program.Command("received"), "1");  // the identification request
     EXPECT_EQ(program.ReadLine(), "OK");
 
     EXPECT_EQ(program.Command("drop"), "OK");
-    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) { return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0}; }));
+    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0};
+    }));
     EXPECT_EQ(program.Command("quit"), "OK");
     EXPECT_TRUE(program.WaitForExit(kBound));
 }
@@ -265,9 +269,8 @@ TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
             return t.size() >= 5 && t[0] == command && t[1] == module && t[3] == first && t[4] == second;
         });
     };
-    EXPECT_TRUE(WaitForMessages(*window, [&](const auto& m) {
-        return sent(m, 5, 0x1C, 0xB8, 0x0B) && sent(m, 6, 0x1C, 0x08, 0x07);
-    }));
+    EXPECT_TRUE(WaitForMessages(
+        *window, [&](const auto& m) { return sent(m, 5, 0x1C, 0xB8, 0x0B) && sent(m, 6, 0x1C, 0x08, 0x07); }));
     EXPECT_TRUE(WaitForMessages(*window, [&](const auto& m) {
         return std::any_of(m.begin(), m.end(), [](const Received& r) {
             const Bytes t = r.slot >= 0 && r.message != WM_MODULERAWDATA ? r.Telegram() : Bytes{};
@@ -318,7 +321,7 @@ TEST(SimHydroBalancer, PlaysTheSpectrumRun)
     write[0] = 16;
     write[1] = kPc;
     write[2] = 6;
-    write[3] = 0;  // the current set
+    write[3] = 0;     // the current set
     write[6] = 0xB8;  // speed 3000, low byte first
     write[7] = 0x0B;
     // The answer: the set as it was, with the speed of the write.

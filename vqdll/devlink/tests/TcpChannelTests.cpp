@@ -60,7 +60,9 @@ TEST_F(ChannelTest, TheTransmitAddressIsTheSourceOfSentTelegramsAndKeepsItsLowBy
     app->SetTransmitAddress(101);
     app->SendData(8, 5, nullptr, 0);
     EXPECT_TRUE(SimGot(*sim, {8, 101, 5}));
-    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) { return CountTelegram(m, {8, 5, 101, 0, 0, 1, 0, 0}) == 1; }));
+    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return CountTelegram(m, {8, 5, 101, 0, 0, 1, 0, 0}) == 1;
+    }));
 }
 
 TEST_F(ChannelTest, FramesSplitAcrossReadsArriveAndFramesWithABadCrcDoNot)
@@ -92,8 +94,8 @@ TEST_F(ChannelTest, SendLengthLimitsHoldOnTheWire)
     ConnectTcp(0, *sim, *window);
     sim->SetSilent(true);
 
-    const Bytes largest(1024, 0x5A);   // the largest telegram a receiver takes
-    const Bytes refused(1176, 0x5A);   // SendData refuses 1176 data bytes or more
+    const Bytes largest(1024, 0x5A);  // the largest telegram a receiver takes
+    const Bytes refused(1176, 0x5A);  // SendData refuses 1176 data bytes or more
     app->SendData(0x21, 5, refused.data(), static_cast<int>(refused.size()));
     app->SendData(0x21, 5, largest.data(), static_cast<int>(largest.size()));
     Bytes expected{0x21, kPc, 5};
@@ -151,7 +153,9 @@ TEST_F(ChannelTest, ASilentLinkIsClosedByTheKeepAliveWatchAndOpenedAgain)
     ConnectTcp(0, *sim, *window);
 
     // No keep-alive arrives: the link is taken for lost, reported, and made again.
-    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) { return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0}; }));
+    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0};
+    }));
     EXPECT_TRUE(sim->WaitUntil([&] { return sim->LinksAccepted() >= 2 && sim->IsLinked(); }, kBound));
     EXPECT_EQ(app->IsConnected(), 1);
 }
@@ -167,7 +171,9 @@ TEST_F(ChannelTest, KeepAlivesKeepTheLinkOpen)
     const int rounds = 12;
     for (int i = 1; i <= rounds; ++i) {
         app->SendData(4, 0, nullptr, 0);
-        ASSERT_TRUE(WaitForMessages(*window, [&](const auto& m) { return CountTelegram(m, {4, 5, kPc}) >= size_t(i); }));
+        ASSERT_TRUE(WaitForMessages(*window, [&](const auto& m) {
+            return CountTelegram(m, {4, 5, kPc}) >= size_t(i);
+        }));
         std::this_thread::sleep_for(interval);  // the pace of the keep-alive itself
     }
     EXPECT_EQ(ConnectionCodes(window->Messages()), std::vector<WPARAM>{0});
@@ -183,12 +189,16 @@ TEST_F(ChannelTest, ALinkDroppedByTheModuleIsReportedLostAndMadeAgain)
     ASSERT_TRUE(sim->DropLink());
     ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) { return ConnectionCodes(m).size() >= 2; }));
     EXPECT_EQ(ConnectionCodes(window->Messages())[1], 2u);
-    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) { return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0}; }));
+    ASSERT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0};
+    }));
     EXPECT_TRUE(sim->WaitUntil([&] { return sim->LinksAccepted() == 2 && sim->IsLinked(); }, kBound));
     EXPECT_EQ(app->IsConnected(), 1);
 
     app->SendData(8, 5, nullptr, 0);
-    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) { return CountTelegram(m, {8, 5, kPc, 0, 0, 1, 0, 0}) == 1; }));
+    EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) {
+        return CountTelegram(m, {8, 5, kPc, 0, 0, 1, 0, 0}) == 1;
+    }));
 }
 
 TEST_F(ChannelTest, AFailedConnectIsNotConnectedAndIsReportedUntilTheFirstSuccess)

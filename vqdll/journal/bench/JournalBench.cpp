@@ -50,8 +50,7 @@ void JournalLevelOff(benchmark::State& state)
 {
     int i = 0;
     for (auto _ : state)
-        LOG_MSG(g_log, JOURNAL_BENCH_LEVEL_OFF, "line %d of the benchmark, value %.3f, state %s", ++i, 3.25,
-                "running");
+        LOG_MSG(g_log, JOURNAL_BENCH_LEVEL_OFF, "line %d of the benchmark, value %.3f, state %s", ++i, 3.25, "running");
     benchmark::DoNotOptimize(i);
 }
 

@@ -11,9 +11,9 @@ namespace journal {
 
 // Dump settings of the log control.
 struct LogDumpSettings {
-    DWORD bytesPerRow = 16;         // 0 makes every dump empty
+    DWORD bytesPerRow = 16;             // 0 makes every dump empty
     std::string byteFormat = "0x%02X";  // printf format of one byte: one integer conversion
-    DWORD indentTabs = 3;           // tabs in front of the rows
+    DWORD indentTabs = 3;               // tabs in front of the rows
 };
 
 // Largest values taken from the settings file; larger ones are taken as these (a row of a

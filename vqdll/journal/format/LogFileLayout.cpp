@@ -130,7 +130,10 @@ std::string BuildFileHeader(bool html, const LogHeaderFacts& facts)
     if (!facts.controlPath.empty())
         AppendRow(html, "ActiveX Control:", facts.controlPath, false, out);
     else if (html)
-        AppendRow(html, "ActiveX Control:", "<span style=\"color: red;\">??? not registered ???" "</span>", true, out);
+        AppendRow(html, "ActiveX Control:",
+                  "<span style=\"color: red;\">??? not registered ???"
+                  "</span>",
+                  true, out);
     else
         AppendRow(html, "ActiveX Control:", "??? not registered ???", false, out);
     AppendRow(html, "Logfile created at:", facts.createdAt, false, out);

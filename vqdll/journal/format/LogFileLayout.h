@@ -15,12 +15,12 @@ namespace journal {
 
 // What the header rows show.
 struct LogHeaderFacts {
-    std::string versionText;      // "d.dd.bbbb": version and four-digit build number
+    std::string versionText;  // "d.dd.bbbb": version and four-digit build number
     std::string rootDirectory;
     std::string executable;
-    std::string controlPath;      // empty: not registered
-    std::string createdAt;        // local time, strftime "%#c"
-    bool truncated = false;       // the file restarts because it grew past its maximum size
+    std::string controlPath;  // empty: not registered
+    std::string createdAt;    // local time, strftime "%#c"
+    bool truncated = false;   // the file restarts because it grew past its maximum size
     DWORD masterLevel = 0;
     std::string targetPlatform;
     std::string runningPlatform;  // empty when the version reporter gave nothing

@@ -41,8 +41,8 @@ struct LogSuppressedRun {
     DWORD line = 0;
     std::string function;
     DWORD color = 0;
-    uint64_t count = 0;     // lines left out
-    uint64_t startMs = 0;   // time of the first line left out
+    uint64_t count = 0;    // lines left out
+    uint64_t startMs = 0;  // time of the first line left out
 };
 
 class CLogFloodGuard {

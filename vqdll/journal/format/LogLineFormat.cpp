@@ -13,9 +13,9 @@ struct TokenWord {
     const char* code;
 };
 constexpr TokenWord kTokenWords[] = {
-    {"COMPONENT", "~01"}, {"FILE", "~02"},     {"LINE", "~03"},      {"FUNCTION", "~04"}, {"LEVELSTRING", "~05"},
-    {"LEVEL", "~06"},     {"IDMESSAGE", "~09"}, {"MESSAGE", "~10"},  {"SPACEID", "~07"},  {"ID", "~08"},
-    {"DATETIME", "~11"},  {"TIMESTAMP", "~12"}, {"TIME", "~13"},     {"THREADX", "~15"},  {"THREAD", "~14"},
+    {"COMPONENT", "~01"}, {"FILE", "~02"},      {"LINE", "~03"},    {"FUNCTION", "~04"}, {"LEVELSTRING", "~05"},
+    {"LEVEL", "~06"},     {"IDMESSAGE", "~09"}, {"MESSAGE", "~10"}, {"SPACEID", "~07"},  {"ID", "~08"},
+    {"DATETIME", "~11"},  {"TIMESTAMP", "~12"}, {"TIME", "~13"},    {"THREADX", "~15"},  {"THREAD", "~14"},
 };
 
 // Deepest indentation a message gets, in open blocks; a program that never ends its blocks
@@ -245,19 +245,37 @@ void CLogLineFormat::RenderPart(const CLogString& part, const LogLineValues& val
     if (IsNumberToken(part.token)) {
         DWORD number = 0;
         switch (part.token) {
-        case LogToken::Line: number = values.line; break;
-        case LogToken::Level: number = LevelNumber(values.level); break;
-        case LogToken::Timestamp: number = values.tickCount; break;
-        default: number = values.threadId; break;
+        case LogToken::Line:
+            number = values.line;
+            break;
+        case LogToken::Level:
+            number = LevelNumber(values.level);
+            break;
+        case LogToken::Timestamp:
+            number = values.tickCount;
+            break;
+        default:
+            number = values.threadId;
+            break;
         }
         AppendUnsigned(number, out);
     } else {
         switch (part.token) {
-        case LogToken::Component: out += values.component; break;
-        case LogToken::File: out += values.file; break;
-        case LogToken::Function: out += values.function; break;
-        case LogToken::LevelString: out += values.levelName; break;
-        case LogToken::Id: out += values.id; break;
+        case LogToken::Component:
+            out += values.component;
+            break;
+        case LogToken::File:
+            out += values.file;
+            break;
+        case LogToken::Function:
+            out += values.function;
+            break;
+        case LogToken::LevelString:
+            out += values.levelName;
+            break;
+        case LogToken::Id:
+            out += values.id;
+            break;
         case LogToken::SpaceId:
             out += ' ';
             fieldStart = out.size();
@@ -272,14 +290,19 @@ void CLogLineFormat::RenderPart(const CLogString& part, const LogLineValues& val
             }
             out += values.message;
             break;
-        case LogToken::DateTime: AppendDateTimeText(values.localTime, out); break;
-        case LogToken::Time: AppendTimeText(values.localTime, out); break;
+        case LogToken::DateTime:
+            AppendDateTimeText(values.localTime, out);
+            break;
+        case LogToken::Time:
+            AppendTimeText(values.localTime, out);
+            break;
         case LogToken::ThreadX:
             out += "0x";
             fieldStart = out.size();
             AppendHex(values.threadId, out);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 

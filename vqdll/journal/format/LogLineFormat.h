@@ -53,10 +53,10 @@ struct LogLineValues {
     bool hasId = false;          // an identifier was given (also an empty one)
     std::string_view id;
     std::string_view message;
-    DWORD openBlocks = 0;        // two blanks of indentation per open timed block
-    SYSTEMTIME localTime{};      // for DATETIME and TIME
-    DWORD tickCount = 0;         // ms since system start, for TIMESTAMP
-    DWORD threadId = 0;          // for THREAD and THREADX
+    DWORD openBlocks = 0;    // two blanks of indentation per open timed block
+    SYSTEMTIME localTime{};  // for DATETIME and TIME
+    DWORD tickCount = 0;     // ms since system start, for TIMESTAMP
+    DWORD threadId = 0;      // for THREAD and THREADX
 };
 
 class CLogLineFormat {
@@ -67,8 +67,8 @@ public:
         std::string literal;
         bool hasWidth = false;  // a ":N" or "!N" was given
         bool alignRight = false;
-        int width = 0;       // N, characters
-        int maxWidth = 0;    // cut longer texts to this many characters; 0 = no cut
+        int width = 0;     // N, characters
+        int maxWidth = 0;  // cut longer texts to this many characters; 0 = no cut
     };
 
     CLogLineFormat() = default;

@@ -31,7 +31,7 @@ struct LogConfigSummary {
     bool fileOpen = false;
     std::string logFilePath;  // full path of the open file
     int linesToFlush = 0;
-    DWORD maxFileSize = 0;    // bytes
+    DWORD maxFileSize = 0;  // bytes
     std::string format;
 };
 

@@ -74,9 +74,9 @@ TEST(LogBehaviour, MasksLinesIdentifiersAssertsAndBlocks)
 {
     ProbeInstall install;
     ProbeResult result;
-    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "behaviour", Named("Behaviour"),
-                                     {{"config", "Filename", "behaviour.txt"}, {"config", "Format", "LEVELSTRING|ID|MESSAGE"}},
-                                     result));
+    ASSERT_NO_FATAL_FAILURE(
+        RunToEnd(install, "behaviour", Named("Behaviour"),
+                 {{"config", "Filename", "behaviour.txt"}, {"config", "Format", "LEVELSTRING|ID|MESSAGE"}}, result));
 
     const std::vector<std::string> expected = {
         "Information||old zero",
@@ -107,15 +107,12 @@ TEST(LogBehaviour, FormatsFromOutsideAreCheckedBeforeUse)
 {
     ProbeInstall install;
     ProbeResult result;
-    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "formats", Named("Formats"),
-                                     {{"config", "Filename", "formats.txt"}, {"config", "Format", "LEVELSTRING|ID|MESSAGE"}},
-                                     result));
+    ASSERT_NO_FATAL_FAILURE(
+        RunToEnd(install, "formats", Named("Formats"),
+                 {{"config", "Filename", "formats.txt"}, {"config", "Format", "LEVELSTRING|ID|MESSAGE"}}, result));
     const std::vector<std::string> expected = {
-        "Information||count %n done",
-        "Information||%s%n",
-        "Information||value 12345678901",
-        "Information||plain 42%",
-        "Information|ID7|%",
+        "Information||count %n done", "Information||%s%n", "Information||value 12345678901",
+        "Information||plain 42%",     "Information|ID7|%",
     };
     EXPECT_EQ(BarLines(kvtest::ReadFile(install.LogFile("formats.txt"))), expected);
 }
@@ -124,9 +121,9 @@ TEST(LogBehaviour, FunctionTokenReplacesTheFunctionPrefix)
 {
     ProbeInstall install;
     ProbeResult result;
-    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "behaviour", Named("Func"),
-                                     {{"config", "Filename", "func.txt"}, {"config", "Format", "FUNCTION|LINE|MESSAGE"}},
-                                     result));
+    ASSERT_NO_FATAL_FAILURE(
+        RunToEnd(install, "behaviour", Named("Func"),
+                 {{"config", "Filename", "func.txt"}, {"config", "Format", "FUNCTION|LINE|MESSAGE"}}, result));
     const std::string line = "FunctionForLogFunc|" + result.facts.at("funcline") + "|func text\r\n";
     EXPECT_TRUE(Contains(kvtest::ReadFile(install.LogFile("func.txt")), line));
 }

@@ -13,8 +13,8 @@ namespace {
 
 TEST(LogComponentLevels, HighestBitNumber)
 {
-    const std::pair<DWORD, DWORD> cases[] = {{0, 0}, {1, 1}, {0x8000, 16}, {0x1000, 13}, {0x8001, 16},
-                                             {0x80000000u, 32}, {0xFFFFFFFFu, 32}};
+    const std::pair<DWORD, DWORD> cases[] = {
+        {0, 0}, {1, 1}, {0x8000, 16}, {0x1000, 13}, {0x8001, 16}, {0x80000000u, 32}, {0xFFFFFFFFu, 32}};
     for (const auto& [mask, number] : cases)
         EXPECT_EQ(CLogComponent::ld(mask), number) << mask;
 }

@@ -23,7 +23,7 @@ int g_floodComponentA = 0;
 int g_floodComponentB = 0;
 
 LogLineKind FloodKind(DWORD level = kLogLevelWarning, DWORD line = 17, const void* component = &g_floodComponentA,
-                 std::string_view file = "src/Link.cpp")
+                      std::string_view file = "src/Link.cpp")
 {
     return LogLineKind{component, level, file, line};
 }
@@ -136,7 +136,8 @@ TEST(LogFloodGuard, QuietKindsReportTheirRunWithoutANextLine)
     EXPECT_TRUE(counts.empty()) << "a run is reported once";
 
     // A going component's open run is reported at once, then its kinds are forgotten.
-    FloodAdmitMany(guard, FloodKind(kLogLevelWarning, 30, &g_floodComponentB), 300, kFloodStart + 2 * CLogFloodGuard::kRefillMs, ended);
+    FloodAdmitMany(guard, FloodKind(kLogLevelWarning, 30, &g_floodComponentB), 300,
+                   kFloodStart + 2 * CLogFloodGuard::kRefillMs, ended);
     FloodAdmitMany(guard, FloodKind(), 300, kFloodStart + 2 * CLogFloodGuard::kRefillMs, ended);
     guard.TakeAllRuns(&g_floodComponentB, collect);
     ASSERT_EQ(counts.size(), 1u);
@@ -149,7 +150,8 @@ TEST(LogFloodGuard, AFullTableNeverHoldsANewKindBack)
     CLogFloodGuard guard;
     LogSuppressedRun ended;
     for (DWORD line = 0; line < CLogFloodGuard::kMaxKinds; ++line)
-        ASSERT_EQ(FloodAdmitMany(guard, FloodKind(kLogLevelWarning, line), CLogFloodGuard::kBurstLines + 1, kFloodStart, ended),
+        ASSERT_EQ(FloodAdmitMany(guard, FloodKind(kLogLevelWarning, line), CLogFloodGuard::kBurstLines + 1, kFloodStart,
+                                 ended),
                   static_cast<int>(CLogFloodGuard::kBurstLines));
     EXPECT_EQ(FloodAdmitMany(guard, FloodKind(kLogLevelWarning, 999999), 300, kFloodStart, ended), 300);
     EXPECT_EQ(guard.KindCount(), CLogFloodGuard::kMaxKinds);
@@ -162,9 +164,9 @@ TEST(LogFlood, OneFloodingWarningLeavesTheRealEventsAndItsCountsInASmallFile)
     ProbeOptions options = Named("Flood");
     options.clock = "2026-03-02 10:00:00.000";
     ProbeResult result;
-    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "flood", options,
-                                     {{"config", "Level", "0x800F"}, {"config", "Format", "COMPONENT|LEVELSTRING|ID|MESSAGE"}},
-                                     result));
+    ASSERT_NO_FATAL_FAILURE(
+        RunToEnd(install, "flood", options,
+                 {{"config", "Level", "0x800F"}, {"config", "Format", "COMPONENT|LEVELSTRING|ID|MESSAGE"}}, result));
     const std::string file = kvtest::ReadFile(install.LogFile("log_Flood.htm"));
     const std::string site = "JournalProbe.cpp(" + result.facts.at("floodline") + ")";
 

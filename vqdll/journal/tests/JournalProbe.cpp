@@ -79,18 +79,19 @@ std::optional<platform::ScopedFixedTime> FixedClockFromEnvironment()
 }
 
 // The bytes the dump scenarios show: printable and non-printable ones.
-const unsigned char kDumpBytes[16] = {'A', 'B', 0x00, 'z', 0x7F, '0', '1', 0xFF, ' ', '~', '<', '&', 0x10, 'q', 'r', 's'};
+const unsigned char kDumpBytes[16] = {'A', 'B', 0x00, 'z', 0x7F, '0', '1', 0xFF,
+                                      ' ', '~', '<',  '&', 0x10, 'q', 'r', 's'};
 
 #define LOGLEVEL_INTERFACE LOG_LEVEL_ARGS(0x4000u, "Interface")
 
 // An "Information" line that is a kind of its own (its own line number n): the log control
 // holds back lines that repeat from one call site, and the scenarios that write many lines are
 // about threads, sizes and settings, not about floods.
-#define PROBE_LINE_OF_ITS_OWN(log, n, ...)                                                                 \
-    do {                                                                                                   \
-        if ((log) != nullptr)                                                                              \
-            (log)->Log(__FILE__, 100000u + static_cast<DWORD>(n), __func__, kLogLevelInformation, "Information", \
-                       __VA_ARGS__);                                                                       \
+#define PROBE_LINE_OF_ITS_OWN(log, n, ...)                                                                             \
+    do {                                                                                                               \
+        if ((log) != nullptr)                                                                                          \
+            (log)->Log(__FILE__, 100000u + static_cast<DWORD>(n), __func__, kLogLevelInformation, "Information",       \
+                       __VA_ARGS__);                                                                                   \
     } while (0)
 
 // --- scenarios ------------------------------------------------------------------------------
@@ -137,7 +138,7 @@ int Threads(const std::string& name)
                 std::this_thread::yield();
             for (int i = 0; i < kLines; ++i)
                 PROBE_LINE_OF_ITS_OWN(log, i, "thread %d line %04d %s", t, i,
-                        "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz");
+                                      "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz");
         });
     }
     for (std::thread& thread : threads)
@@ -177,8 +178,8 @@ int Watch(const std::string& name)
         stopping = std::chrono::steady_clock::now();
     }  // the last component ends here
     Fact("stop_ms", static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                         std::chrono::steady_clock::now() - stopping)
-                                                         .count()));
+                                                        std::chrono::steady_clock::now() - stopping)
+                                                        .count()));
     return 0;
 }
 

@@ -148,7 +148,7 @@ TEST(LineFormat, HugeWidthsAreBounded)
 // --- dumps ---------------------------------------------------------------------------------------
 
 const unsigned char kBytes[20] = {'A', 'B', 0x00, 'z', 0x7F, '0', '1', 0xFF, ' ', '~',
-                                  '<', '&', 0x10, 'q', 'r', 's', 't', 'u', 'v', 'w'};
+                                  '<', '&', 0x10, 'q', 'r',  's', 't', 'u',  'v', 'w'};
 
 std::string Address(const void* data)
 {
@@ -197,9 +197,9 @@ TEST(DumpLayout, NoBytesPerRowGivesNothingAndHugeRowsAreBounded)
 TEST(DumpLayout, ByteFormatMustBeOneIntegerConversion)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"0x%02X", true}, {"%d", true},    {"%c", true},     {"[%hhu]", true}, {"%%%x", true},
-        {"%s", false},    {"%n", false},   {"%02X%02X", false}, {"abc", false}, {"%lx", false},
-        {"%999d", false}, {"%*d", false},  {"", false},      {"%", false},     {"%p", false},
+        {"0x%02X", true}, {"%d", true},   {"%c", true},        {"[%hhu]", true}, {"%%%x", true},
+        {"%s", false},    {"%n", false},  {"%02X%02X", false}, {"abc", false},   {"%lx", false},
+        {"%999d", false}, {"%*d", false}, {"", false},         {"%", false},     {"%p", false},
     };
     for (const auto& [format, ok] : cases)
         EXPECT_EQ(journal::IsSingleIntegerFormat(format), ok) << format;

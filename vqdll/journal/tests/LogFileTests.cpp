@@ -65,7 +65,8 @@ std::vector<HeaderRow> ExpectedHeaderRows(const ProbeInstall& install, bool html
         {"Bridgehead Version:", "3.74 (Build 0722) [x64]"},
         {"BridgeheadC RootDir:", install.Root()},
         {"Executable:", std::filesystem::canonical(journaltest::ProbeProgram()).string()},
-        {"ActiveX Control:", html ? "<span style=\"color: red;\">??? not registered ???" "</span>"
+        {"ActiveX Control:", html ? "<span style=\"color: red;\">??? not registered ???"
+                                    "</span>"
                                   : "??? not registered ???"},
         {"Logfile created at:", created},
         {"Level:", "0x0000000F"},
@@ -120,7 +121,8 @@ TEST(LogFile, TextLayoutForAFixedClock)
 {
     ProbeInstall install;
     ProbeResult result;
-    ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "layout", LayoutOptions(), {{"config", "Filename", "layout.txt"}}, result));
+    ASSERT_NO_FATAL_FAILURE(
+        RunToEnd(install, "layout", LayoutOptions(), {{"config", "Filename", "layout.txt"}}, result));
     const std::string tid = result.facts.at("tid");
     const std::string dump = "Dump: 0x" + result.facts.at("dump");
 
@@ -131,10 +133,12 @@ TEST(LogFile, TextLayoutForAFixedClock)
     expected += DefaultLine(tid, "Warning", "", "warning 2") + "\r\n";
     expected += DefaultLine(tid, "Information", "ID42", "information") + "\r\n";
     expected += DefaultLine(tid, "Success", "", "success") + "\r\n";
-    expected += DefaultLine(tid, "Information", "", dump + "[4] ->\t0x41, 0x42, 0x00, 0x7A, " +
-                                                         std::string(72, ' ') + "AB.z") + "\r\n";
-    expected += DefaultLine(tid, "Information", "", "frame 7\r\n\t\t\t" + dump + "[16] ->\r\n\t\t\t" +
-                                                         DumpBytesText() + "\tAB.z.01. ~<&.qrs") + "\r\n";
+    expected +=
+        DefaultLine(tid, "Information", "", dump + "[4] ->\t0x41, 0x42, 0x00, 0x7A, " + std::string(72, ' ') + "AB.z") +
+        "\r\n";
+    expected += DefaultLine(tid, "Information", "",
+                            "frame 7\r\n\t\t\t" + dump + "[16] ->\r\n\t\t\t" + DumpBytesText() + "\tAB.z.01. ~<&.qrs") +
+                "\r\n";
     expected += "Level: 0x0000800F\r\n";
     expected += DefaultLine(tid, "Debug", "", "debug after level change") + "\r\n";
 
@@ -160,8 +164,8 @@ TEST(LogFile, HtmlLayoutForAFixedClock)
     EXPECT_EQ(file.substr(head.size(), picture.size()), picture);
 
     auto span = [](const std::string& color, const std::string& text) {
-        return "<span class=\"logLine\"" + (color.empty() ? std::string() : " style=\"color: #" + color + "\"") +
-               ">" + text + "</span>\r\n";
+        return "<span class=\"logLine\"" + (color.empty() ? std::string() : " style=\"color: #" + color + "\"") + ">" +
+               text + "</span>\r\n";
     };
     const std::string lt = "&lt;";
     auto line = [&](const std::string& level, const std::string& id, const std::string& message) {
@@ -175,10 +179,11 @@ TEST(LogFile, HtmlLayoutForAFixedClock)
     expected += span("FF9900", line("Warning", "", "warning 2"));
     expected += span("", line("Information", "ID42", "information"));
     expected += span("009900", line("Success", "", "success"));
-    expected += span("", line("Information", "", dump + "[4] ->\t0x41, 0x42, 0x00, 0x7A, " + std::string(72, ' ') +
-                                                     "AB.z"));
-    expected += span("", line("Information", "", "frame 7\r\n\t\t\t" + dump + "[16] ->\r\n\t\t\t" + DumpBytesText() +
-                                                     "\tAB.z.01. ~&lt;&amp;.qrs"));
+    expected +=
+        span("", line("Information", "", dump + "[4] ->\t0x41, 0x42, 0x00, 0x7A, " + std::string(72, ' ') + "AB.z"));
+    expected += span(
+        "", line("Information", "",
+                 "frame 7\r\n\t\t\t" + dump + "[16] ->\r\n\t\t\t" + DumpBytesText() + "\tAB.z.01. ~&lt;&amp;.qrs"));
     expected += "<div><strong>Level:</strong> 0x0000800F</div>\r\n";
     expected += span("707070", line("Debug", "", "debug after level change"));
     expected += "\t\t</pre>\r\n\t</body>\r\n</html>\r\n";

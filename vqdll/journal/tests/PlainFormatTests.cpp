@@ -19,7 +19,10 @@ struct Result {
     std::string text;
 };
 
-bool operator==(const Result& a, const Result& b) { return a.length == b.length && a.text == b.text; }
+bool operator==(const Result& a, const Result& b)
+{
+    return a.length == b.length && a.text == b.text;
+}
 
 Result Plain(size_t size, const char* format, ...)
 {
@@ -48,12 +51,12 @@ Result Library(size_t size, const char* format, ...)
 }
 #pragma GCC diagnostic pop
 
-#define KV_EXPECT_AS_LIBRARY(size, ...)                                        \
-    do {                                                                       \
-        const Result plain = Plain(size, __VA_ARGS__);                         \
-        const Result library = Library(size, __VA_ARGS__);                     \
-        EXPECT_EQ(plain.length, library.length) << #__VA_ARGS__;              \
-        EXPECT_EQ(plain.text, library.text) << #__VA_ARGS__;                  \
+#define KV_EXPECT_AS_LIBRARY(size, ...)                                                                                \
+    do {                                                                                                               \
+        const Result plain = Plain(size, __VA_ARGS__);                                                                 \
+        const Result library = Library(size, __VA_ARGS__);                                                             \
+        EXPECT_EQ(plain.length, library.length) << #__VA_ARGS__;                                                       \
+        EXPECT_EQ(plain.text, library.text) << #__VA_ARGS__;                                                           \
     } while (0)
 
 TEST(PlainFormat, WritesWhatTheLibraryWrites)
@@ -63,7 +66,8 @@ TEST(PlainFormat, WritesWhatTheLibraryWrites)
     KV_EXPECT_AS_LIBRARY(256, "");
     KV_EXPECT_AS_LIBRARY(256, "%d %i %d %d", 0, -7, INT_MIN, INT_MAX);
     KV_EXPECT_AS_LIBRARY(256, "%u %x %X %u", 0u, 0xBEEFu, 0xBEEFu, UINT_MAX);
-    KV_EXPECT_AS_LIBRARY(256, "%ld %lu %lx %lld %llu %llX", LONG_MIN, ULONG_MAX, 255ul, LLONG_MIN, ULLONG_MAX, 0xABCDEFull);
+    KV_EXPECT_AS_LIBRARY(256, "%ld %lu %lx %lld %llu %llX", LONG_MIN, ULONG_MAX, 255ul, LLONG_MIN, ULLONG_MAX,
+                         0xABCDEFull);
     KV_EXPECT_AS_LIBRARY(256, "%c%c%c", 'a', 0xE4, '%');
     KV_EXPECT_AS_LIBRARY(256, "[%s] [%s]", "", "text");
     KV_EXPECT_AS_LIBRARY(256, "100%% %d%%", 5);

@@ -42,9 +42,9 @@ private:
 };
 
 struct ProbeOptions {
-    std::string name = "Probe";   // application name given to the scenario
-    std::string clock;            // fixed local time "yyyy-mm-dd hh:mm:ss.mmm"; empty: the real clock
-    std::string program;          // another program file to run (a copy of the probe); empty: the probe
+    std::string name = "Probe";  // application name given to the scenario
+    std::string clock;           // fixed local time "yyyy-mm-dd hh:mm:ss.mmm"; empty: the real clock
+    std::string program;         // another program file to run (a copy of the probe); empty: the probe
     DWORD timeoutMs = 60000;
 };
 

@@ -80,8 +80,10 @@ TEST(LogSettings, ComponentAndProcessSwitches)
         {"component level narrows the master", {{"Net", "_Level", "0x8004"}}, "0x4", "1"},
         {"hexadecimal master level", {{"config", "Level", "0x8000"}}, "0x8000", "1"},
         {"negative decimal reads as two's complement", {{"config", "Level", "-1"}}, "0xFFFFFFFF", "1"},
-        {"component stop needs the process stop", {{"config", "StopOnAssert", "4700"}, {"Net", "_StopOnAssert", "1"}},
-         "0xF", "1"},
+        {"component stop needs the process stop",
+         {{"config", "StopOnAssert", "4700"}, {"Net", "_StopOnAssert", "1"}},
+         "0xF",
+         "1"},
         {"process stop is only 4700", {{"config", "StopOnAssert", "1"}}, "0xF", "0"},
         {"component stop off", {{"Net", "_StopOnAssert", "0"}}, "0xF", "0"},
     };
@@ -101,7 +103,8 @@ TEST(LogSettings, MissingMarkerValueIsReplacedByTheDefault)
     ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Marker"),
                                      {{"config", "MaxLogFileSize", "0xA5A51234"}, {"config", "Format", ""}}, result));
     EXPECT_EQ(install.ReadSetting("Marker", "config", "MaxLogFileSize"), "100000000");
-    EXPECT_EQ(install.ReadSetting("Marker", "config", "Format"), "DATETIME [THREAD] #3C;LEVELSTRING!14ID!6#3E; MESSAGE");
+    EXPECT_EQ(install.ReadSetting("Marker", "config", "Format"),
+              "DATETIME [THREAD] #3C;LEVELSTRING!14ID!6#3E; MESSAGE");
 }
 
 TEST(LogSettings, FileNameOutsideTheLogDirectoryIsRefused)
@@ -124,7 +127,8 @@ TEST(LogSettings, HexDumpFormatMustBeOneIntegerConversion)
     ProbeInstall install;
     ProbeResult result;
     ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "layout", Named("Dump Format"),
-                                     {{"config", "Filename", "dump.txt"}, {"config", "HexDumpFormat", "%s%n"}}, result));
+                                     {{"config", "Filename", "dump.txt"}, {"config", "HexDumpFormat", "%s%n"}},
+                                     result));
     const std::string file = kvtest::ReadFile(install.LogFile("dump.txt"));
     EXPECT_NE(file.find("[4] ->\t0x41, 0x42, 0x00, 0x7A, "), std::string::npos);
     EXPECT_NE(result.debugOutput.find("is not one integer conversion"), std::string::npos);
@@ -146,34 +150,41 @@ TEST(LogSettings, EditsOnDiskArePickedUpLive)
 
     // Level and format.
     const auto edited = std::chrono::steady_clock::now();
-    ASSERT_TRUE(install.WriteSettings("Live", {{"config", "Level", "0x800F"}, {"config", "Format", "LEVELSTRING|MESSAGE"}}));
+    ASSERT_TRUE(
+        install.WriteSettings("Live", {{"config", "Level", "0x800F"}, {"config", "Format", "LEVELSTRING|MESSAGE"}}));
     ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(logFile, "Debug|debug beat"); }, 5000));
-    const auto pickedUp = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - edited);
+    const auto pickedUp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - edited);
     EXPECT_LT(pickedUp.count(), 2500) << "the watcher looks once a second";
     EXPECT_TRUE(fileHas(logFile, "<div><strong>Level:</strong> 0x0000800F</div>\r\n"));
 
     // Debugger output only: the file is closed with its footer.
     ASSERT_TRUE(install.WriteSettings("Live", {{"config", "OutputDevice", "1"}}));
-    ASSERT_TRUE(journaltest::WaitFor([&] {
-        const std::string text = kvtest::ReadFile(logFile);
-        return text.size() > 9 && text.compare(text.size() - 9, 9, "</html>\r\n") == 0;
-    }, 5000));
+    ASSERT_TRUE(journaltest::WaitFor(
+        [&] {
+            const std::string text = kvtest::ReadFile(logFile);
+            return text.size() > 9 && text.compare(text.size() - 9, 9, "</html>\r\n") == 0;
+        },
+        5000));
     ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(install.Work() + "/debug.txt", "Information|beat"); }, 5000));
 
     // Back to the file: a reload never empties it; it goes on after a new header.
     ASSERT_TRUE(install.WriteSettings("Live", {{"config", "OutputDevice", "2"}}));
-    ASSERT_TRUE(journaltest::WaitFor([&] {
-        const std::string text = kvtest::ReadFile(logFile);
-        const size_t footer = text.find("</html>\r\n");
-        const size_t header = text.find("<!DOCTYPE", 1);
-        return text.rfind("<!DOCTYPE", 0) == 0 && footer != std::string::npos && header > footer &&
-               text.find("Information|beat", header) != std::string::npos;
-    }, 5000));
+    ASSERT_TRUE(journaltest::WaitFor(
+        [&] {
+            const std::string text = kvtest::ReadFile(logFile);
+            const size_t footer = text.find("</html>\r\n");
+            const size_t header = text.find("<!DOCTYPE", 1);
+            return text.rfind("<!DOCTYPE", 0) == 0 && footer != std::string::npos && header > footer &&
+                   text.find("Information|beat", header) != std::string::npos;
+        },
+        5000));
     EXPECT_TRUE(fileHas(logFile, "beat 3"));
 
     // A new file name closes the old file and opens the new one.
     ASSERT_TRUE(install.WriteSettings("Live", {{"config", "Filename", "renamed.htm"}}));
-    ASSERT_TRUE(journaltest::WaitFor([&] { return fileHas(install.LogFile("renamed.htm"), "Information|beat"); }, 5000));
+    ASSERT_TRUE(
+        journaltest::WaitFor([&] { return fileHas(install.LogFile("renamed.htm"), "Information|beat"); }, 5000));
     EXPECT_TRUE(fileHas(logFile, "</html>\r\n"));
 
     // Stopping wakes the watcher at once: the last component ends without waiting for the
@@ -196,8 +207,8 @@ TEST(LogSettings, LinesReachTheFileWithinASecond)
     platform::Process probe = journaltest::StartProbe(install, "watch", Named("Quiet"));
     ASSERT_TRUE(probe.IsStarted());
     const std::string logFile = install.LogFile("log_Quiet.htm");
-    EXPECT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 1<") != std::string::npos; },
-                                     10000));
+    EXPECT_TRUE(
+        journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 1<") != std::string::npos; }, 10000));
     ProbeResult result;
     ASSERT_NO_FATAL_FAILURE(StopProbe(install, probe, result));
 }
@@ -239,28 +250,28 @@ TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
         return journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat", from) != std::string::npos; },
                                     5000);
     };
-    ASSERT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 3") != std::string::npos; },
-                                     10000));
+    ASSERT_TRUE(
+        journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("beat 3") != std::string::npos; }, 10000));
 
     // Damaged: reported once, logging goes on where it was.
     const std::string good = kvtest::ReadFile(settings);
     ASSERT_TRUE(kvtest::WriteFile(settings, good + "appended"));
-    ASSERT_TRUE(journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 1; },
-                                     5000));
+    ASSERT_TRUE(
+        journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 1; }, 5000));
     EXPECT_TRUE(beatsAfter(kvtest::ReadFile(logFile).size()));
     EXPECT_TRUE(beatsAfter(kvtest::ReadFile(logFile).size()));  // more than a second of reloads and writes
     EXPECT_EQ(journaltest::CountOf(kvtest::ReadFile(debug), warning), 1u);
 
     // Damaged another way: reported again.
     ASSERT_TRUE(kvtest::WriteFile(settings, good + "appended again"));
-    ASSERT_TRUE(journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 2; },
-                                     5000));
+    ASSERT_TRUE(
+        journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 2; }, 5000));
 
     // Mended: its settings apply again.
     ASSERT_TRUE(kvtest::WriteFile(settings, good));
     ASSERT_TRUE(install.WriteSettings("Running", {{"config", "Format", "LEVELSTRING|MESSAGE"}}));
-    ASSERT_TRUE(journaltest::WaitFor([&] { return kvtest::ReadFile(logFile).find("Information|beat") != std::string::npos; },
-                                     5000));
+    ASSERT_TRUE(journaltest::WaitFor(
+        [&] { return kvtest::ReadFile(logFile).find("Information|beat") != std::string::npos; }, 5000));
 
     ProbeResult result;
     ASSERT_NO_FATAL_FAILURE(StopProbe(install, probe, result));

@@ -19,26 +19,25 @@ protected:
     void SetUp() override
     {
         MakeCenter();
-        m_install.RunScript("LanguageSetGaging", std::string(kTable) +
-                                                     "INSERT INTO Languages VALUES('PROBE', 'Taster', 'Probe');\n");
+        m_install.RunScript("LanguageSetGaging",
+                            std::string(kTable) + "INSERT INTO Languages VALUES('PROBE', 'Taster', 'Probe');\n");
     }
     void MakeCenter()
     {
-        m_install.RunScript("LanguageSetCenter",
-                            std::string(kTable) +
-                                "INSERT INTO Languages VALUES('HELLO', 'Hallo', 'Hello');\n"
-                                "INSERT INTO Languages VALUES('QUOTE', 'Anf''x', 'It''s');\n"
-                                "INSERT INTO Languages VALUES('DUP', 'erst', 'first');\n"
-                                "INSERT INTO Languages VALUES('DUP', 'zweit', 'second');\n"
-                                "INSERT INTO Languages VALUES('EMPTY', NULL, '');\n"
-                                "INSERT INTO Languages VALUES('LONG', '" +
-                                std::string(600, 'd') + "', '" + std::string(600, 'e') + "');\n");
+        m_install.RunScript("LanguageSetCenter", std::string(kTable) +
+                                                     "INSERT INTO Languages VALUES('HELLO', 'Hallo', 'Hello');\n"
+                                                     "INSERT INTO Languages VALUES('QUOTE', 'Anf''x', 'It''s');\n"
+                                                     "INSERT INTO Languages VALUES('DUP', 'erst', 'first');\n"
+                                                     "INSERT INTO Languages VALUES('DUP', 'zweit', 'second');\n"
+                                                     "INSERT INTO Languages VALUES('EMPTY', NULL, '');\n"
+                                                     "INSERT INTO Languages VALUES('LONG', '" +
+                                                     std::string(600, 'd') + "', '" + std::string(600, 'e') + "');\n");
     }
     void MakeCustom()
     {
-        m_install.RunScript("LanguageSetCenter.Custom",
-                            std::string(kTable) + "INSERT INTO Languages VALUES('HELLO', 'Servus', 'Hi');\n"
-                                                  "INSERT INTO Languages VALUES('NEW', 'Neu', 'New');\n");
+        m_install.RunScript("LanguageSetCenter.Custom", std::string(kTable) +
+                                                            "INSERT INTO Languages VALUES('HELLO', 'Servus', 'Hi');\n"
+                                                            "INSERT INTO Languages VALUES('NEW', 'Neu', 'New');\n");
     }
     void Remove(const char* title) { ASSERT_EQ(std::remove(m_install.DbFile(title).c_str()), 0) << title; }
     bool Logged(std::string_view part) const { return m_log.Contains(part); }
@@ -217,10 +216,9 @@ struct IndexCase {
 
 TEST(LexiconIndex, TheFixedOrderIgnoresCase)
 {
-    const IndexCase cases[] = {{"Deutsch", 0},   {"ENGLISH", 1},   {"francais", 2}, {"Italiano", 3},
-                               {"Cesky", 4},     {"Espanol", 5},   {"Português", 6}, {"Türkçe", 7},
-                               {"Magyar", 8},    {"Româna", 9},    {"svenska", 10}, {"", 0},
-                               {"Klingon", 0}};
+    const IndexCase cases[] = {{"Deutsch", 0},  {"ENGLISH", 1},   {"francais", 2}, {"Italiano", 3}, {"Cesky", 4},
+                               {"Espanol", 5},  {"Português", 6}, {"Türkçe", 7},   {"Magyar", 8},   {"Româna", 9},
+                               {"svenska", 10}, {"", 0},          {"Klingon", 0}};
     for (const IndexCase& c : cases)
         EXPECT_EQ(CLexiconApp::GetLanguageIndex(c.name), c.index) << c.name;
 }

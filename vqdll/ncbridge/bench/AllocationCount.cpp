@@ -14,8 +14,8 @@ extern "C" void* __libc_realloc(void* pointer, size_t size);
 
 namespace {
 
-constexpr int kAllocFrames = 24;     // frames kept per call stack
-constexpr int kAllocSkip = 2;        // the counter's own frames
+constexpr int kAllocFrames = 24;  // frames kept per call stack
+constexpr int kAllocSkip = 2;     // the counter's own frames
 constexpr int kAllocSiteSlots = 2048;
 
 struct AllocSiteSlot {
@@ -28,9 +28,9 @@ std::atomic<bool> g_allocCounting{false};
 std::atomic<long long> g_allocCount{0};
 std::atomic_flag g_allocSitesLock = ATOMIC_FLAG_INIT;
 AllocSiteSlot g_allocSites[kAllocSiteSlots];
-long long g_allocSitesLost = 0;   // stacks that found no free slot
+long long g_allocSitesLost = 0;  // stacks that found no free slot
 thread_local bool t_allocExcluded = false;
-thread_local bool t_allocInside = false;   // the counter's own work allocates nothing counted
+thread_local bool t_allocInside = false;  // the counter's own work allocates nothing counted
 
 size_t AllocStackHash(void* const* frames, int depth)
 {
@@ -61,7 +61,8 @@ __attribute__((noinline)) void AllocRecord()
             site.depth = depth;
             site.count = 1;
             stored = true;
-        } else if (site.depth == depth && std::memcmp(site.frames, stack, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+        } else if (site.depth == depth &&
+                   std::memcmp(site.frames, stack, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
             ++site.count;
             stored = true;
         }
@@ -109,11 +110,20 @@ void StartAllocationCount()
     g_allocCounting.store(true);
 }
 
-void StopAllocationCount() { g_allocCounting.store(false); }
+void StopAllocationCount()
+{
+    g_allocCounting.store(false);
+}
 
-long long AllocationCount() { return g_allocCount.load(); }
+long long AllocationCount()
+{
+    return g_allocCount.load();
+}
 
-void ExcludeThisThreadFromAllocationCount() { t_allocExcluded = true; }
+void ExcludeThisThreadFromAllocationCount()
+{
+    t_allocExcluded = true;
+}
 
 std::vector<AllocationSite> AllocationSites()
 {
@@ -129,7 +139,8 @@ std::vector<AllocationSite> AllocationSites()
     }
     if (g_allocSitesLost > 0)
         sites.push_back(AllocationSite{g_allocSitesLost, {"(stacks beyond the table)"}});
-    std::sort(sites.begin(), sites.end(), [](const AllocationSite& a, const AllocationSite& b) { return a.count > b.count; });
+    std::sort(sites.begin(), sites.end(),
+              [](const AllocationSite& a, const AllocationSite& b) { return a.count > b.count; });
     return sites;
 }
 

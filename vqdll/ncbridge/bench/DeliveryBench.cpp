@@ -58,10 +58,12 @@ constexpr const char* kBenchSyncPath = "/Bench/Sync";
 // The moment (steady clock, ns) the simulated NC last sent a change callback.
 std::atomic<long long> g_BenchLastChange{0};
 
-long long BenchNow() { return std::chrono::duration_cast<std::chrono::nanoseconds>(BenchClock::now().time_since_epoch()).count(); }
+long long BenchNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(BenchClock::now().time_since_epoch()).count();
+}
 
 // ---- the bare transport ------------------------------------------------------------------------
-
 
 bool BenchReadFrame(int fd, std::vector<char>& buffer)
 {
@@ -90,7 +92,8 @@ bool BenchSendFrame(int fd, std::vector<char>& frame, size_t size)
 // `request` bytes with one of `answer` bytes.
 class CBenchPingPong {
 public:
-    CBenchPingPong(size_t request, size_t answer) : m_Request(request), m_Answer(answer), m_Buffer(std::max(request, answer))
+    CBenchPingPong(size_t request, size_t answer)
+        : m_Request(request), m_Answer(answer), m_Buffer(std::max(request, answer))
     {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, m_Fds) != 0) {
             m_Fds[0] = m_Fds[1] = -1;
@@ -114,7 +117,10 @@ public:
     CBenchPingPong(const CBenchPingPong&) = delete;
     CBenchPingPong& operator=(const CBenchPingPong&) = delete;
 
-    bool RoundTrip() { return m_Fds[0] >= 0 && BenchSendFrame(m_Fds[0], m_Buffer, m_Request) && BenchReadFrame(m_Fds[0], m_Buffer); }
+    bool RoundTrip()
+    {
+        return m_Fds[0] >= 0 && BenchSendFrame(m_Fds[0], m_Buffer, m_Request) && BenchReadFrame(m_Fds[0], m_Buffer);
+    }
 
 private:
     size_t m_Request;
@@ -185,7 +191,7 @@ public:
         options.machine = false;
         m_pNc = std::make_unique<simnc::SimNc>(options);
         m_pNc->SetChangeObserver([](DWORD) {
-            ncbench::ExcludeThisThreadFromAllocationCount();   // the NC's side is not the client's
+            ncbench::ExcludeThisThreadFromAllocationCount();  // the NC's side is not the client's
             g_BenchLastChange.store(BenchNow(), std::memory_order_release);
         });
         for (int i = 0; i < kBenchItems; ++i) {
@@ -244,7 +250,7 @@ private:
     std::unique_ptr<simnc::SimNc> m_pNc;
     std::vector<std::string> m_Paths;
     COPCConnection* m_pConnection = nullptr;
-    COPCGroup* m_pGroup = nullptr;   // lives by m_pSyncItem
+    COPCGroup* m_pGroup = nullptr;  // lives by m_pSyncItem
     std::unique_ptr<CBenchItem> m_pSyncItem;
 };
 

@@ -22,7 +22,10 @@
 
 namespace ncbridgetest {
 
-inline const kvtest::OdbcTestInstallation& Install() { return kvtest::OpcTestInstallation(); }
+inline const kvtest::OdbcTestInstallation& Install()
+{
+    return kvtest::OpcTestInstallation();
+}
 
 inline std::string SelectedProgID()
 {

@@ -55,8 +55,7 @@ bool FillLanguages(const std::string& file)
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
         return false;
-    bool ok = Exec(db, "CREATE TABLE Languages (ID VARCHAR(255), Deutsch TEXT, English TEXT)") &&
-              Exec(db, "BEGIN");
+    bool ok = Exec(db, "CREATE TABLE Languages (ID VARCHAR(255), Deutsch TEXT, English TEXT)") && Exec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO Languages VALUES(?, ?, ?)", -1, &insert, nullptr) == SQLITE_OK;
     for (int i = 0; ok && i < kTextIds; ++i) {
@@ -141,7 +140,8 @@ BENCHMARK(BM_MdbGetAllViews)->Unit(benchmark::kMillisecond);
 // The module type of its name, as the library converts it.
 _ModuleType_ TypeFromName(const char* name)
 {
-    static constexpr const char* kNames[] = {"ZUV", "DUZ", "AE", "VUVERI", "TEMP", "DA", "HARRIER", "PALOMIR", "ZAZ", "Q5"};
+    static constexpr const char* kNames[] = {"ZUV", "DUZ",     "AE",      "VUVERI", "TEMP",
+                                             "DA",  "HARRIER", "PALOMIR", "ZAZ",    "Q5"};
     for (int i = 0; name != nullptr && i < 10; ++i) {
         if (std::strcmp(name, kNames[i]) == 0)
             return static_cast<_ModuleType_>(i + 1);

@@ -63,7 +63,7 @@ private:
     BalancingMethod m_BalancingMethod;
     std::string m_MachineName;
     std::string m_ProcessName;
-    Direction m_RotationDirection = eCW;                 // wheel rotation direction
+    Direction m_RotationDirection = eCW;                   // wheel rotation direction
     AffectedPlane m_ProximitySwitchInput = eUnknownPlane;  // proximity-switch input of the run
 };
 

@@ -140,9 +140,9 @@ void CPreBalBaseTableEntry::Read()
         m_NumberOfSamples = static_cast<UINT>(samples);
         m_CalibrationDateTime = m_IsCalibrated != 0 ? ParseCalibrationTime(date, time) : CTime(0);
     }
-    if (internal::Query(m_DB,
-                        "\t\t\tSELECT MachineName FROM SinglePlaneBalancing \t\t\tWHERE MachineName=? AND ProcessName=?;",
-                        key))
+    if (internal::Query(
+            m_DB, "\t\t\tSELECT MachineName FROM SinglePlaneBalancing \t\t\tWHERE MachineName=? AND ProcessName=?;",
+            key))
         CreateSinglePlane().Read();
     if (internal::Query(m_DB,
                         "\t\t\tSELECT MachineName FROM TwoPlaneBalancing \t\t\tWHERE MachineName=? AND ProcessName=?;",
@@ -186,12 +186,12 @@ CTime CPreBalBaseTableEntry::ParseCalibrationTime(const CString& date, const CSt
     const int second = NumberAt(time, 6, 2);
     if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31) {
         PLANTDATA_LOG(LOGLEVEL_WARNING, "invalid calibration date in database (CalibrationDate=%s, MachineName=%s)",
-                   date.GetString(), m_MachineName.c_str());
+                      date.GetString(), m_MachineName.c_str());
         return CTime(0);
     }
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
         PLANTDATA_LOG(LOGLEVEL_WARNING, "invalid calibration time in database (CalibrationTime=%s, MachineName=%s)",
-                   time.GetString(), m_MachineName.c_str());
+                      time.GetString(), m_MachineName.c_str());
         return CTime(0);
     }
     if (year == 1970 && month == 1 && day == 1 && hour == 0 && minute == 0 && second == 0)
@@ -206,7 +206,8 @@ void CPreBalBaseTableEntry::Log() const
     PREBAL_BLOCK_START();
     PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "MachineName: %s", m_MachineName.c_str());
     PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "ProcessName: %s", m_ProcessName.c_str());
-    PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "CalibrationTime: %s", m_CalibrationDateTime.Format("%Y-%m-%d %H:%M:%S").GetString());
+    PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "CalibrationTime: %s",
+                  m_CalibrationDateTime.Format("%Y-%m-%d %H:%M:%S").GetString());
     PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "IsCalibrated: %d", m_IsCalibrated);
     PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "CalibratedRPM: %d", static_cast<int>(m_CalibratedRPM));
     PLANTDATA_LOG(PLANTDATA_LEVEL_DATABASEDETAIL, "RPMTolerance: %d", static_cast<int>(m_RPMTolerance));
@@ -216,7 +217,7 @@ void CPreBalBaseTableEntry::Log() const
         m_pPlaneBalancing->Log();
     else
         PLANTDATA_LOG(LOGLEVEL_WARNING, "no balancing method configured for %s,%s", m_MachineName.c_str(),
-                   m_ProcessName.c_str());
+                      m_ProcessName.c_str());
     PREBAL_BLOCK_END();
 }
 

@@ -82,12 +82,12 @@ private:
     CDirectSQL& m_DB;
     std::string m_MachineName;
     std::string m_ProcessName;
-    CTime m_CalibrationDateTime;    // seconds since 1970-01-01 UTC; 0: none
+    CTime m_CalibrationDateTime;  // seconds since 1970-01-01 UTC; 0: none
     int m_IsCalibrated = 0;
-    UINT m_CalibratedRPM = 0;       // rpm
-    UINT m_RPMTolerance = 10;       // rpm
+    UINT m_CalibratedRPM = 0;  // rpm
+    UINT m_RPMTolerance = 10;  // rpm
     UINT m_TargetUnbalance = 10;
-    UINT m_NumberOfSamples = 30;    // samples per measurement run
+    UINT m_NumberOfSamples = 30;                                   // samples per measurement run
     std::unique_ptr<CPlaneBalancingTableEntry> m_pPlaneBalancing;  // null: none
 };
 

@@ -216,7 +216,8 @@ int CPreBalDatabase::DeleteConfiguration()
     }
     const int ms = block.End();
     if (trace)
-        g_pLogPlantdata->Log(LOGLEVEL_DEBUG, "DeleteConfiguration() returns: %ld [%dms]", static_cast<long>(result), ms);
+        g_pLogPlantdata->Log(LOGLEVEL_DEBUG, "DeleteConfiguration() returns: %ld [%dms]", static_cast<long>(result),
+                             ms);
     return result;
 }
 
@@ -310,7 +311,8 @@ int CPreBalDatabase::DeleteScrewTable()
     CTrace block(trace);
     int result = 0;
     if (m_pScrewTableEntry)
-        result = internal::Delete(m_DirectSQL, "DELETE * FROM ScrewTable WHERE Name=?;", {m_pScrewTableEntry->GetName()});
+        result =
+            internal::Delete(m_DirectSQL, "DELETE * FROM ScrewTable WHERE Name=?;", {m_pScrewTableEntry->GetName()});
     const int ms = block.End();
     if (trace)
         g_pLogPlantdata->Log(LOGLEVEL_DEBUG, "DeleteScrewTable() returns: %ld [%dms]", static_cast<long>(result), ms);

@@ -49,14 +49,14 @@ int CScrewCompensationTableEntry::Read()
 
 int CScrewCompensationTableEntry::Write()
 {
-    const std::string sql = Format("\t\t\tINSERT INTO ScrewCompensation (MachineName, ProcessName, Plane, ScrewTable, "
-                                   "NumberOfHoles, Radius, NumberOfScrews, ScalingDirection, ReferenceWeight) "
-                                   "\t\t\tVALUES(?, ?, %d, ?, %d, ",
-                                   static_cast<int>(GetPlane()), static_cast<int>(m_NumberOfHoles)) +
-                            Real(m_Radius) +
-                            Format(", %d, %d, ", static_cast<int>(m_NumberOfScrews),
-                                   static_cast<int>(m_ScalingDirection)) +
-                            Real(m_ReferenceWeight) + ");";
+    const std::string sql =
+        Format("\t\t\tINSERT INTO ScrewCompensation (MachineName, ProcessName, Plane, ScrewTable, "
+               "NumberOfHoles, Radius, NumberOfScrews, ScalingDirection, ReferenceWeight) "
+               "\t\t\tVALUES(?, ?, %d, ?, %d, ",
+               static_cast<int>(GetPlane()), static_cast<int>(m_NumberOfHoles)) +
+        Real(m_Radius) +
+        Format(", %d, %d, ", static_cast<int>(m_NumberOfScrews), static_cast<int>(m_ScalingDirection)) +
+        Real(m_ReferenceWeight) + ");";
     return internal::Insert(GetDirectSQL(), sql, {GetMachineName(), GetProcessName(), m_ScrewTableName});
 }
 

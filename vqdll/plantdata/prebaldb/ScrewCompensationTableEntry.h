@@ -41,8 +41,8 @@ protected:
 private:
     std::string m_ScrewTableName = "undefined";
     UINT m_NumberOfHoles = 12;
-    double m_Radius = 1.0;         // radius of the hole circle
-    BYTE m_NumberOfScrews = 2;     // screws per correction
+    double m_Radius = 1.0;               // radius of the hole circle
+    BYTE m_NumberOfScrews = 2;           // screws per correction
     Direction m_ScalingDirection = eCW;  // direction in which the holes are counted
     double m_ReferenceWeight = 0.0;      // in the unit of the screw weights
 };

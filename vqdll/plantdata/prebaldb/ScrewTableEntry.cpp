@@ -15,9 +15,8 @@ CScrewTableEntry::~CScrewTableEntry() = default;
 
 int CScrewTableEntry::Read()
 {
-    const short code = Execute(m_DB,
-                               "\t\t\tSELECT Name, Weight, ScrewName FROM ScrewTable \t\t\tWHERE Name=? ORDER BY Weight;",
-                               {m_Name});
+    const short code = Execute(
+        m_DB, "\t\t\tSELECT Name, Weight, ScrewName FROM ScrewTable \t\t\tWHERE Name=? ORDER BY Weight;", {m_Name});
     if (!Succeeded(code))
         return 0;
     m_Screws.RemoveAll();

@@ -93,18 +93,16 @@ int CSinglePlaneBalancingTableEntry::Read()
     SetProximitySwitchInput(static_cast<AffectedPlane>(input));
 
     int result = 1;
-    if (internal::Query(db,
-                        "\t\t\t\tSELECT Plane FROM WeightCompensation\t\t\t\tWHERE MachineName=? AND ProcessName=?;",
-                        key)) {
+    if (internal::Query(
+            db, "\t\t\t\tSELECT Plane FROM WeightCompensation\t\t\t\tWHERE MachineName=? AND ProcessName=?;", key)) {
         BYTE plane = static_cast<BYTE>(eUnknownPlane);
         db.GetCol(1, plane);
         CWeightCompensationTableEntry& weight = CreateWeightCompensationTableEntry();
         weight.SetPlane(static_cast<AffectedPlane>(plane));
         result = weight.Read();
     }
-    if (internal::Query(db,
-                        "\t\t\t\tSELECT Plane FROM ScrewCompensation \t\t\t\tWHERE MachineName=? AND ProcessName=?;",
-                        key)) {
+    if (internal::Query(
+            db, "\t\t\t\tSELECT Plane FROM ScrewCompensation \t\t\t\tWHERE MachineName=? AND ProcessName=?;", key)) {
         if (m_pCompensation) {
             m_pCompensation.reset();
             PREBAL_CHECK_FALSE("database is inconsistent!");
@@ -130,8 +128,8 @@ int CSinglePlaneBalancingTableEntry::Write()
                          "UA_1)\t\t\t\tVALUES(?, ?, %d, %d, %d, ",
                          static_cast<int>(GetRotationDirection()), static_cast<int>(GetProximitySwitchInput()),
                          static_cast<int>(m_SensorAdaption)) +
-        Real(m_InvA(0, 0)) + ", " + Real(m_InvA(0, 1)) + ", " + Real(m_InvA(1, 0)) + ", " + Real(m_InvA(1, 1)) +
-        ", " + Real(m_UA(0, 0)) + ", " + Real(m_UA(1, 0)) + ");";
+        Real(m_InvA(0, 0)) + ", " + Real(m_InvA(0, 1)) + ", " + Real(m_InvA(1, 0)) + ", " + Real(m_InvA(1, 1)) + ", " +
+        Real(m_UA(0, 0)) + ", " + Real(m_UA(1, 0)) + ");";
     if (!internal::Insert(GetDirectSQL(), sql, {GetMachineName(), GetProcessName()})) {
         PREBAL_CHECK_FALSE("write failed!");
         return 0;
@@ -151,7 +149,7 @@ void CSinglePlaneBalancingTableEntry::Log() const
         m_pCompensation->Log();
     else
         PLANTDATA_LOG(LOGLEVEL_WARNING, "no compensation method configured for (SinglePlane) %s,%s",
-                   GetMachineName().c_str(), GetProcessName().c_str());
+                      GetMachineName().c_str(), GetProcessName().c_str());
     PREBAL_BLOCK_END();
 }
 

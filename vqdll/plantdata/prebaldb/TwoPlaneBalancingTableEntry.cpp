@@ -9,11 +9,10 @@ using internal::Real;
 
 namespace {
 
-constexpr char kSelect[] =
-    "\t\t\tSELECT WheelRotation, ProximitySwitchInput, SensorAdaption1, SensorAdaption2, "
-    "InvA_0_0, InvA_0_1, InvA_0_2, InvA_0_3, InvA_1_0, InvA_1_1, InvA_1_2, InvA_1_3, "
-    "InvA_2_0, InvA_2_1, InvA_2_2, InvA_2_3, InvA_3_0, InvA_3_1, InvA_3_2, InvA_3_3, "
-    "UA_0, UA_1, UA_2, UA_3 FROM TwoPlaneBalancing \t\t\tWHERE MachineName=? AND ProcessName=?;";
+constexpr char kSelect[] = "\t\t\tSELECT WheelRotation, ProximitySwitchInput, SensorAdaption1, SensorAdaption2, "
+                           "InvA_0_0, InvA_0_1, InvA_0_2, InvA_0_3, InvA_1_0, InvA_1_1, InvA_1_2, InvA_1_3, "
+                           "InvA_2_0, InvA_2_1, InvA_2_2, InvA_2_3, InvA_3_0, InvA_3_1, InvA_3_2, InvA_3_3, "
+                           "UA_0, UA_1, UA_2, UA_3 FROM TwoPlaneBalancing \t\t\tWHERE MachineName=? AND ProcessName=?;";
 
 constexpr char kInsertHead[] =
     "INSERT INTO TwoPlaneBalancing \t\t\t(MachineName, ProcessName, WheelRotation, ProximitySwitchInput, "
@@ -224,10 +223,9 @@ int CTwoPlaneBalancingTableEntry::Write()
     if (m_UAPlane2.RowNo() < 2 || m_UAPlane2.ColNo() < 1 || m_UAPlane1.RowNo() < 2 || m_UAPlane1.ColNo() < 1 ||
         m_InvA.RowNo() < 4 || m_InvA.ColNo() < 4)
         throw math::matrix_error("matrixT::operator(): Index out of range!");
-    std::string sql = internal::Format(kInsertHead, static_cast<int>(GetRotationDirection()),
-                                       static_cast<int>(GetProximitySwitchInput()),
-                                       static_cast<int>(m_Plane1SensorAdaption),
-                                       static_cast<int>(m_Plane2SensorAdaption));
+    std::string sql = internal::Format(
+        kInsertHead, static_cast<int>(GetRotationDirection()), static_cast<int>(GetProximitySwitchInput()),
+        static_cast<int>(m_Plane1SensorAdaption), static_cast<int>(m_Plane2SensorAdaption));
     for (std::size_t row = 0; row < 4; ++row)
         for (std::size_t col = 0; col < 4; ++col)
             sql += ", " + Real(m_InvA(row, col));
@@ -259,12 +257,12 @@ void CTwoPlaneBalancingTableEntry::Log() const
         m_pPlane1Compensation->Log();
     else
         PLANTDATA_LOG(LOGLEVEL_WARNING, "no compensation method configured for (Plane1) %s,%s",
-                   GetMachineName().c_str(), GetProcessName().c_str());
+                      GetMachineName().c_str(), GetProcessName().c_str());
     if (m_pPlane2Compensation)
         m_pPlane2Compensation->Log();
     else
         PLANTDATA_LOG(LOGLEVEL_WARNING, "no compensation method configured for (Plane2) %s,%s",
-                   GetMachineName().c_str(), GetProcessName().c_str());
+                      GetMachineName().c_str(), GetProcessName().c_str());
     PREBAL_BLOCK_END();
 }
 

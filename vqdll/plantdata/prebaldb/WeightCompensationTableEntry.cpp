@@ -17,9 +17,10 @@ CWeightCompensationTableEntry::~CWeightCompensationTableEntry() = default;
 
 int CWeightCompensationTableEntry::Read()
 {
-    const std::string sql = Format("\t\t\tSELECT ScalingDirection FROM WeightCompensation \t\t\tWHERE MachineName=? AND "
-                                   "ProcessName=? AND Plane=%d;",
-                                   static_cast<int>(GetPlane()));
+    const std::string sql =
+        Format("\t\t\tSELECT ScalingDirection FROM WeightCompensation \t\t\tWHERE MachineName=? AND "
+               "ProcessName=? AND Plane=%d;",
+               static_cast<int>(GetPlane()));
     if (!internal::Query(GetDirectSQL(), sql, {GetMachineName(), GetProcessName()}))
         return 0;
     int direction = static_cast<int>(m_ScalingDirection);

@@ -24,8 +24,9 @@ protected:
         CDirectSQL sql;
         EXPECT_EQ(sql.Open("Cockpit_SysConfig"), 0);
         std::pair<int, int> halves{-1, -1};
-        if (sql.ExecuteQueryStatement("SELECT nParam1, nParam2 FROM ModuleParameters WHERE ModuleID=? AND ModuleType='AE'",
-                                      CSqlParameters().Int(module))) {
+        if (sql.ExecuteQueryStatement(
+                "SELECT nParam1, nParam2 FROM ModuleParameters WHERE ModuleID=? AND ModuleType='AE'",
+                CSqlParameters().Int(module))) {
             sql.GetCol(1, halves.first);
             sql.GetCol(2, halves.second);
         }

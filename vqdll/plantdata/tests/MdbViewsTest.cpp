@@ -130,7 +130,8 @@ TEST_F(MdbViewsTest, DeletingChoosesByTheArgumentsThatAreNotMinusOne)
 
 TEST_F(MdbViewsTest, AModuleTypeNameOutsideTheListReadsAsZero)
 {
-    m_install.RunScript("SysConfig", "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName) VALUES(5, 1, 'Foreign', 'x.dll');\n");
+    m_install.RunScript(
+        "SysConfig", "INSERT INTO Pages (PageID, ModuleID, ModuleType, DLLName) VALUES(5, 1, 'Foreign', 'x.dll');\n");
     _DLLView_ view{};
     view.ModuleType = ModuleType_DA;
     ASSERT_EQ(MDB_GetAllViews(&view), 1);
@@ -381,8 +382,8 @@ TEST_F(FunctionMovesTest, ARefusedStatementLeavesTheTableAsItWas)
         bool remove;  // else swap 1 and 2
     };
     const Case cases[] = {
-        {"DELETE", "1", true},                 // the delete itself
-        {"UPDATE", "OLD.Position = 3", true},  // the second move, after the first one ran
+        {"DELETE", "1", true},                  // the delete itself
+        {"UPDATE", "OLD.Position = 3", true},   // the second move, after the first one ran
         {"UPDATE", "OLD.Position = 2", false},  // the second step of the exchange
         {"UPDATE", "NEW.Position = 2", false},  // the last step
     };
@@ -428,8 +429,8 @@ TEST_F(FunctionMovesTest, ATransactionStoresItsInnerLevelsAndTheOpcRecordsTogeth
         End end;
         bool stored;
     };
-    for (const Case& c : {Case{End::Rollback, false}, Case{End::Close, false}, Case{End::Scope, false},
-                          Case{End::Commit, true}}) {
+    for (const Case& c :
+         {Case{End::Rollback, false}, Case{End::Close, false}, Case{End::Scope, false}, Case{End::Commit, true}}) {
         SCOPED_TRACE(static_cast<int>(c.end));
         Refuse("UPDATE", "OLD.Position = 3");
         {

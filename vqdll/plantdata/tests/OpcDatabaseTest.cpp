@@ -85,20 +85,20 @@ TEST_F(OpcDatabaseTest, AnEmptyFileGetsBothTablesAndTheDefaultConnection)
 
 TEST_F(OpcDatabaseTest, AnOlderTableGainsTheSevenColumnsInOrder)
 {
-    m_install.RunScript("SysConfig",
-                        "CREATE TABLE OpcConnections (Name VARCHAR(50), Active INT, OpcServer VARCHAR(150), AccessLevel "
-                        "VARCHAR(150), Language VARCHAR(150), OperatingMode VARCHAR(150), DriveLoad VARCHAR(150), "
-                        "ActualSpindleSpeed VARCHAR(150), CmdSpindleSpeed VARCHAR(150), SpindleName VARCHAR(150), "
-                        "PRIMARY KEY (Name));\n"
-                        "INSERT INTO OpcConnections (Name, Active, OpcServer) VALUES('Old', 1, 'Old.Server');\n");
+    m_install.RunScript(
+        "SysConfig", "CREATE TABLE OpcConnections (Name VARCHAR(50), Active INT, OpcServer VARCHAR(150), AccessLevel "
+                     "VARCHAR(150), Language VARCHAR(150), OperatingMode VARCHAR(150), DriveLoad VARCHAR(150), "
+                     "ActualSpindleSpeed VARCHAR(150), CmdSpindleSpeed VARCHAR(150), SpindleName VARCHAR(150), "
+                     "PRIMARY KEY (Name));\n"
+                     "INSERT INTO OpcConnections (Name, Active, OpcServer) VALUES('Old', 1, 'Old.Server');\n");
     COpcDatabase& opc = Opc();
     const std::vector<std::string> columns = Columns();
     ASSERT_EQ(columns.size(), 17u);
     const std::vector<std::string> added(columns.begin() + 10, columns.end());
-    EXPECT_EQ(added, (std::vector<std::string>{"ScreenSwitch", "trimpageInterfaceToNC", "trimpageInterfaceFromNC",
-                                               "trimpageInterfaceFromNcTestWeight",
-                                               "trimpageInterfaceFromNcTargetUnbalance", "trimpageInterfaceToNCWarnings",
-                                               "trimpageInterfaceFromNcRotationDirection"}));
+    EXPECT_EQ(added,
+              (std::vector<std::string>{"ScreenSwitch", "trimpageInterfaceToNC", "trimpageInterfaceFromNC",
+                                        "trimpageInterfaceFromNcTestWeight", "trimpageInterfaceFromNcTargetUnbalance",
+                                        "trimpageInterfaceToNCWarnings", "trimpageInterfaceFromNcRotationDirection"}));
     // Two active rows: the first in table order wins.
     EXPECT_EQ(opc.GetSelectedConnectionName(), "Old");
     EXPECT_EQ(opc.GetSelectedOpcServer(), "Old.Server");

@@ -52,9 +52,12 @@ std::vector<Cycle::Link> RequestLinks()
 
 std::vector<Cycle::Repeat> RequestRepeats()
 {
-    std::vector<Cycle::Repeat> repeats = {{4, ModuleTelegram::kSets, 0x7F, 4}, {3, ModuleTelegram::kSets, 0x7D, 0},
-                                          {2, ModuleTelegram::kSets, 0x7E, 2}, {0, ModuleTelegram::kSets, 0, 0},
-                                          {1, ModuleTelegram::kSets, 0, 1}, {5, ModuleTelegram::kConfiguration, 0, 5},
+    std::vector<Cycle::Repeat> repeats = {{4, ModuleTelegram::kSets, 0x7F, 4},
+                                          {3, ModuleTelegram::kSets, 0x7D, 0},
+                                          {2, ModuleTelegram::kSets, 0x7E, 2},
+                                          {0, ModuleTelegram::kSets, 0, 0},
+                                          {1, ModuleTelegram::kSets, 0, 1},
+                                          {5, ModuleTelegram::kConfiguration, 0, 5},
                                           {13, ModuleTelegram::kConfiguration, 9, 13},
                                           {14, ModuleTelegram::kConfiguration, 8, 14}};
     Cycle::AppendConfigurationRepeats(repeats, ModuleTelegram::kConfiguration);
@@ -96,12 +99,12 @@ CAEModuleCtl::CAEModuleCtl()
     : CSettingsPage({4, kCycleComplete, RequestLinks(), RequestRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
                      kRepeatTimer, FontBase::kGuiFont}),
       m_database(std::make_unique<CAESysDB>()), m_data(std::make_unique<CAEPageData>()),
-      m_arrow(std::make_unique<CArrowCursor>()),
-      m_cover(std::make_unique<CHideWnd>()), m_tabs(std::make_unique<CAETabCtrl>()),
-      m_mainGrid(std::make_unique<CCockpitGrid>(31)), m_setGrid(std::make_unique<CCockpitGrid>(1)),
-      m_saveAsGrid(std::make_unique<CCockpitGrid>(1)), m_levels(std::make_unique<CPageAccessLevels>()),
-      m_caption(std::make_unique<CStatic>()), m_gauge(std::make_unique<CProgressCtrl>()),
-      m_windowColor(GetSysColor(COLOR_WINDOW)), m_gridBackColor(GetSysColor(COLOR_BTNSHADOW))
+      m_arrow(std::make_unique<CArrowCursor>()), m_cover(std::make_unique<CHideWnd>()),
+      m_tabs(std::make_unique<CAETabCtrl>()), m_mainGrid(std::make_unique<CCockpitGrid>(31)),
+      m_setGrid(std::make_unique<CCockpitGrid>(1)), m_saveAsGrid(std::make_unique<CCockpitGrid>(1)),
+      m_levels(std::make_unique<CPageAccessLevels>()), m_caption(std::make_unique<CStatic>()),
+      m_gauge(std::make_unique<CProgressCtrl>()), m_windowColor(GetSysColor(COLOR_WINDOW)),
+      m_gridBackColor(GetSysColor(COLOR_BTNSHADOW))
 {
 }
 
@@ -192,13 +195,25 @@ void CAEModuleCtl::LayoutView()
     };
     switch (m_view) {
     case 0:
-    case 1: widths({w * 13 / 20, w * 4 / 20 - h / 2, h, w * 3 / 20 - h / 2}); break;
-    case 2: widths({w * 15 / 20, w * 5 / 20}); break;
-    case 3: widths({w * 11 / 20 + 1, w * 3 / 20, w * 3 / 20, w * 3 / 20}); break;
-    case 4: widths({w * 13 / 20, w * 4 / 20, w * 3 / 20}); break;
+    case 1:
+        widths({w * 13 / 20, w * 4 / 20 - h / 2, h, w * 3 / 20 - h / 2});
+        break;
+    case 2:
+        widths({w * 15 / 20, w * 5 / 20});
+        break;
+    case 3:
+        widths({w * 11 / 20 + 1, w * 3 / 20, w * 3 / 20, w * 3 / 20});
+        break;
+    case 4:
+        widths({w * 13 / 20, w * 4 / 20, w * 3 / 20});
+        break;
     case 5:
-    case 6: widths({w * 13 / 20, w * 7 / 20 - h, h}); break;
-    default: widths({w * 2 / 3, w / 3}); break;
+    case 6:
+        widths({w * 13 / 20, w * 7 / 20 - h, h});
+        break;
+    default:
+        widths({w * 2 / 3, w / 3});
+        break;
     }
     if (m_view >= 2) {
         m_setGrid->ShowWindow(SW_HIDE);

@@ -130,7 +130,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-
     // The set of the shown view: the stored set in view 1, else the current set.
     CAESet& ShownSet() { return *m_data->GetSet(m_view == 1 ? 1 : 0); }
     // The set of the tab control's view.

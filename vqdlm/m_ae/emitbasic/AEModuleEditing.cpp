@@ -91,7 +91,9 @@ void CAEModuleCtl::SendParameters()
 LRESULT CAEModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
-    case 1: NextTab(); break;
+    case 1:
+        NextTab();
+        break;
     case 2:
         if (lParam != 1 && lParam != 2)
             break;
@@ -103,7 +105,9 @@ LRESULT CAEModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
         else
             StartStep(lParam == 1);
         break;
-    case 3: StopAutoRepeat(); break;
+    case 3:
+        StopAutoRepeat();
+        break;
     case 4:
         if (lParam != 1 && lParam != 2)
             break;
@@ -126,7 +130,9 @@ LRESULT CAEModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
             MoveCursor(0, static_cast<int>(lParam));
         }
         break;
-    case GRIDACT_EDITCHANGED: m_unsaved = 1; break;
+    case GRIDACT_EDITCHANGED:
+        m_unsaved = 1;
+        break;
     case GRIDACT_EDITDONE:
         ApplyEditText(true, m_view == 0);
         m_unsaved = 1;
@@ -135,7 +141,8 @@ LRESULT CAEModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
         if (m_view == 0 && m_arrow->GetArea() == 1 && m_currentRow >= 1 && m_currentRow < 22)
             m_mainGrid->ToggleCheckBox(m_currentRow - 1);
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -293,7 +300,8 @@ void CAEModuleCtl::StartStep(bool up)
                 SaveAsNumberDown();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -442,7 +450,17 @@ void CAEModuleCtl::ApplyEditText(bool apply, bool send)
     };
     long long value = 0;
     switch (row) {
-    case 4: case 8: case 9: case 10: case 11: case 12: case 13: case 15: case 16: case 20: case 21:
+    case 4:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
+    case 20:
+    case 21:
         if (fits)
             take(set.Param(MemberOfRow(row, mode)), integer, false);
         break;
@@ -450,17 +468,22 @@ void CAEModuleCtl::ApplyEditText(bool apply, bool send)
         if (mode == 2 && scaled(set.Param(CAESet::kMinimumArea), false, value))
             take(set.Param(CAESet::kMinimumArea), value, true);
         break;
-    case 24: case 25: case 26: case 27: {
+    case 24:
+    case 25:
+    case 26:
+    case 27: {
         const int member = MemberOfRow(row, mode);
         if (member != 0 && scaled(set.Param(member), member == CAESet::kMaximumChange, value))
             take(set.Param(member), value, false);
         break;
     }
-    case 28: case 29:
+    case 28:
+    case 29:
         if (mode == 1 && scaled(set.Param(MemberOfRow(row, mode)), false, value))
             take(set.Param(MemberOfRow(row, mode)), value, false);
         break;
-    default: break;
+    default:
+        break;
     }
     if (send && m_view == 0) {
         SendSet(0, 0, false);
@@ -524,8 +547,11 @@ void CAEModuleCtl::SaveView()
         m_data->CommitConfiguration();
         SendRequest(ModuleTelegram::kConfiguration, 0);
         break;
-    case 6: m_data->CommitParameters(); break;
-    default: break;
+    case 6:
+        m_data->CommitParameters();
+        break;
+    default:
+        break;
     }
 }
 
@@ -557,7 +583,8 @@ void CAEModuleCtl::RevertView()
         FillParametersView();
         SendParameters();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -589,7 +616,8 @@ void CAEModuleCtl::QuerySave()
         if (m_data->IsParametersUnchanged())
             m_unsaved = 0;
         break;
-    default: break;
+    default:
+        break;
     }
     if (!m_unsaved || !(m_view <= 2 || m_view == 5 || m_view == 6))
         return;

@@ -230,9 +230,8 @@ void CAEModuleCtl::FillParametersView()
 void CAEModuleCtl::FillIdentificationView()
 {
     CAEIdentification& id = *m_data->GetIdentification();
-    const CString* texts[8] = {&id.m_moduleType,    &id.m_productionYear,  &id.m_productionWeek,
-                               &id.m_articleNumber, &id.m_moduleNumber,    &id.m_softwareVersion,
-                               &id.m_buildNumber,   &id.m_operationalHours};
+    const CString* texts[8] = {&id.m_moduleType,   &id.m_productionYear,  &id.m_productionWeek, &id.m_articleNumber,
+                               &id.m_moduleNumber, &id.m_softwareVersion, &id.m_buildNumber,    &id.m_operationalHours};
     for (int row = 1; row <= 8; ++row)
         SetCell(*m_mainGrid, row, 1, *texts[row - 1]);
     m_mainGrid->Invalidate();
@@ -242,9 +241,9 @@ void CAEModuleCtl::FillDiagnosisView()
 {
     CAEDiagnose& d = *m_data->GetDiagnosis();
     for (int i = 0; i < CAEDiagnose::kValues; ++i) {
-        const CString text = (i == 2 || i == 3)   ? d.m_values[i].FormatHex(2)
-                             : (i >= 7)            ? d.m_values[i].FormatHex(4)
-                                                   : d.m_values[i].FormatValue();
+        const CString text = (i == 2 || i == 3) ? d.m_values[i].FormatHex(2)
+                             : (i >= 7)         ? d.m_values[i].FormatHex(4)
+                                                : d.m_values[i].FormatValue();
         SetCell(*m_mainGrid, i + 1, 1, text);
     }
     SetCell(*m_mainGrid, 11, 1, d.m_text);

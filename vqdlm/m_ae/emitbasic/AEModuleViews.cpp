@@ -25,14 +25,14 @@ struct Entry {
     int idsHelp;
 };
 const Entry kEntries[31] = {
-    {1, 1, 0x04, 0x31, 0},     {2, 2, 0x05, 0x32, 0},     {3, 3, 0x06, 0x33, 0},     {4, 4, 0x18, 0x46, 0},
-    {5, 5, 0x07, 0x34, 0},     {6, 6, 0x08, 0x35, 0},     {7, 7, 0x09, 0x36, 0},     {8, 8, 0x0A, 0x37, 0},
-    {9, 9, 0x0B, 0x38, 0},     {10, 10, 0x0C, 0x39, 0},   {11, 11, 0x0D, 0x3A, 0},   {12, 12, 0x0E, 0x3B, 0},
-    {13, 13, 0x0F, 0x3C, 0},   {14, 14, 0x10, 0x3D, 0},   {20, 20, 0x11, 0x3E, 0},   {22, 22, 0x12, 0x3F, 0},
-    {21, 21, 0x13, 0x40, 0},   {15, 15, 0x14, 0x42, 0},   {17, 17, 0x1A, 0x48, 0},   {19, 19, 0x19, 0x47, 0},
-    {18, 18, 0x15, 0x43, 0},   {16, 16, 0x16, 0x44, 0},   {23, 23, 0x1B, 0x49, 0},   {25, 33, 0x28, 0x28, 0x1D},
+    {1, 1, 0x04, 0x31, 0},      {2, 2, 0x05, 0x32, 0},      {3, 3, 0x06, 0x33, 0},      {4, 4, 0x18, 0x46, 0},
+    {5, 5, 0x07, 0x34, 0},      {6, 6, 0x08, 0x35, 0},      {7, 7, 0x09, 0x36, 0},      {8, 8, 0x0A, 0x37, 0},
+    {9, 9, 0x0B, 0x38, 0},      {10, 10, 0x0C, 0x39, 0},    {11, 11, 0x0D, 0x3A, 0},    {12, 12, 0x0E, 0x3B, 0},
+    {13, 13, 0x0F, 0x3C, 0},    {14, 14, 0x10, 0x3D, 0},    {20, 20, 0x11, 0x3E, 0},    {22, 22, 0x12, 0x3F, 0},
+    {21, 21, 0x13, 0x40, 0},    {15, 15, 0x14, 0x42, 0},    {17, 17, 0x1A, 0x48, 0},    {19, 19, 0x19, 0x47, 0},
+    {18, 18, 0x15, 0x43, 0},    {16, 16, 0x16, 0x44, 0},    {23, 23, 0x1B, 0x49, 0},    {25, 33, 0x28, 0x28, 0x1D},
     {26, 34, 0x1C, 0x1C, 0x1F}, {27, 35, 0x1E, 0x1E, 0x21}, {28, 36, 0x20, 0x20, 0x23}, {29, 37, 0x22, 0x22, 0x25},
-    {30, 30, 0x24, 0x24, 0},   {31, 31, 0x26, 0x26, 0},   {32, 32, 0x27, 0x27, 0},
+    {30, 30, 0x24, 0x24, 0},    {31, 31, 0x26, 0x26, 0},    {32, 32, 0x27, 0x27, 0},
 };
 
 // The member of display entry k for a supervision mode; 0 when the mode does not use the row.
@@ -238,7 +238,9 @@ void CAEModuleCtl::SetViewTexts(int view)
     };
     switch (view) {
     case 0:
-    case 1: setRows(0, 30, (view == 1 ? m_data->GetSet(1) : m_data->GetSet(0))->Mode()); break;
+    case 1:
+        setRows(0, 30, (view == 1 ? m_data->GetSet(1) : m_data->GetSet(0))->Mode());
+        break;
     case 2:
         caption(1, "SET_NUMBER");
         setRows(1, 21, 0);
@@ -413,7 +415,7 @@ void CAEModuleCtl::PostHelpContext()
             const int mode = ShownSet().Mode();
             const Entry& e = kEntries[m_currentRow];
             if (m_currentRow >= 23 && m_currentRow <= 27)
-                code = mode == 1 ? kHelpBase + static_cast<WPARAM>(e.help0)
+                code = mode == 1   ? kHelpBase + static_cast<WPARAM>(e.help0)
                        : mode == 2 ? kHelpBase + static_cast<WPARAM>(e.idsHelp)
                                    : 0;
             else
@@ -423,13 +425,26 @@ void CAEModuleCtl::PostHelpContext()
         }
         break;
     }
-    case 2: code = kHelpBase + 0xB0; break;
-    case 3: code = kHelpBase + 0x60; break;
-    case 4: code = kHelpBase + 0x90; break;
-    case 5: code = m_currentRow >= 1 && m_currentRow <= 19 ? kHelpBase + 0xC0 + static_cast<WPARAM>(m_currentRow) : 0; break;
-    case 6: code = m_currentRow >= 1 && m_currentRow <= 3 ? kHelpBase + 0xE0 + static_cast<WPARAM>(m_currentRow) : 0; break;
-    case 7: code = kHelpBase + 0x100; break;
-    default: return;
+    case 2:
+        code = kHelpBase + 0xB0;
+        break;
+    case 3:
+        code = kHelpBase + 0x60;
+        break;
+    case 4:
+        code = kHelpBase + 0x90;
+        break;
+    case 5:
+        code = m_currentRow >= 1 && m_currentRow <= 19 ? kHelpBase + 0xC0 + static_cast<WPARAM>(m_currentRow) : 0;
+        break;
+    case 6:
+        code = m_currentRow >= 1 && m_currentRow <= 3 ? kHelpBase + 0xE0 + static_cast<WPARAM>(m_currentRow) : 0;
+        break;
+    case 7:
+        code = kHelpBase + 0x100;
+        break;
+    default:
+        return;
     }
     if (CWnd* parent = GetParent())
         parent->PostMessage(WM_SETHELPCONTEXT, code, 0);
@@ -464,8 +479,7 @@ void CAEModuleCtl::UpdateControls(bool rebuildTabs)
         }
         if (flags >= 0 && m_view == 1)
             flags &= ~0x20;
-        if (flags >= 0 && m_view == 0 &&
-            ((m_arrow->GetArea() == 1 && m_currentRow >= 23) || m_arrow->GetArea() == 2))
+        if (flags >= 0 && m_view == 0 && ((m_arrow->GetArea() == 1 && m_currentRow >= 23) || m_arrow->GetArea() == 2))
             flags &= ~0x20;
         break;
     }

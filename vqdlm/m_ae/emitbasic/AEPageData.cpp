@@ -82,10 +82,18 @@ void Fill(CByteParameter& p, std::initializer_list<const char*> keys, bool trans
 void ApplyLimit(CAEPageData::Limit which, const AESetParam& p, uint32_t v)
 {
     switch (which) {
-    case CAEPageData::kMinima: AEParam::SetMin(p, v); break;
-    case CAEPageData::kMaxima: AEParam::SetMax(p, v); break;
-    case CAEPageData::kDefaults: AEParam::SetDefault(p, v); break;
-    case CAEPageData::kValues: AEParam::SetReceived(p, v); break;
+    case CAEPageData::kMinima:
+        AEParam::SetMin(p, v);
+        break;
+    case CAEPageData::kMaxima:
+        AEParam::SetMax(p, v);
+        break;
+    case CAEPageData::kDefaults:
+        AEParam::SetDefault(p, v);
+        break;
+    case CAEPageData::kValues:
+        AEParam::SetReceived(p, v);
+        break;
     }
 }
 
@@ -100,10 +108,25 @@ void ApplyByte(CAEPageData::Limit which, CByteParameter& p, uint32_t v)
 
 namespace {
 const char* const kConfigurationKeys[CAEConfiguration::kParams] = {
-    "ACTIVE_SENSOR 1", "ACTIVE_SENSOR 2", "ACTIVE_SENSOR 3", "ACTIVE_SENSOR 4", "POS_HOLD_ENABLE", "NEG_HOLD_ENABLE",
-    "HOLD_TIME", "SYNC_DATA_RATE_AE", "ASYNC_DATA_RATE_AE", "SYNC_DATA_RATE_CRASH", "ASYNC_DATA_RATE_CRASH",
-    "SYNC_DATA_RATE_VOLTAGE", "ASYNC_DATA_RATE_VOLTAGE", "SYNC_DATA_RATE_DIAG_CHANNEL",
-    "ASYNC_DATA_RATE_DIAG_CHANNEL", "CONFIG_AE_DATA", "CONFIG_CRASH", "CONFIG_VOLTAGE", "CONFIG_DIAG_CHANNEL",
+    "ACTIVE_SENSOR 1",
+    "ACTIVE_SENSOR 2",
+    "ACTIVE_SENSOR 3",
+    "ACTIVE_SENSOR 4",
+    "POS_HOLD_ENABLE",
+    "NEG_HOLD_ENABLE",
+    "HOLD_TIME",
+    "SYNC_DATA_RATE_AE",
+    "ASYNC_DATA_RATE_AE",
+    "SYNC_DATA_RATE_CRASH",
+    "ASYNC_DATA_RATE_CRASH",
+    "SYNC_DATA_RATE_VOLTAGE",
+    "ASYNC_DATA_RATE_VOLTAGE",
+    "SYNC_DATA_RATE_DIAG_CHANNEL",
+    "ASYNC_DATA_RATE_DIAG_CHANNEL",
+    "CONFIG_AE_DATA",
+    "CONFIG_CRASH",
+    "CONFIG_VOLTAGE",
+    "CONFIG_DIAG_CHANNEL",
 };
 }  // namespace
 

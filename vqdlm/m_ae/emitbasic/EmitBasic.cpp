@@ -19,9 +19,14 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "emitbasic", .startText = "EMITBASIC.DLL Initializing!", .endText = "EMITBASIC.DLL Terminating!",
-    .width = EmitBasic::CAEModuleCtl::kWidth, .height = EmitBasic::CAEModuleCtl::kHeight, .scalingAllowed = 1,
-    .makeWindow = PageFrame::NewWindow<EmitBasic::CAEModuleCtl>, .registerResources = RegisterResources,
+    .logName = "emitbasic",
+    .startText = "EMITBASIC.DLL Initializing!",
+    .endText = "EMITBASIC.DLL Terminating!",
+    .width = EmitBasic::CAEModuleCtl::kWidth,
+    .height = EmitBasic::CAEModuleCtl::kHeight,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<EmitBasic::CAEModuleCtl>,
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

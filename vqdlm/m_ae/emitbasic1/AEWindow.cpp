@@ -19,9 +19,7 @@ BEGIN_MESSAGE_MAP(CAEWindow, PageFrame::CTimeGraphPageWindow)
 ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
-CAEWindow::CAEWindow() : CTimeGraphPageWindow(Setup{200, true, false})
-{
-}
+CAEWindow::CAEWindow() : CTimeGraphPageWindow(Setup{200, true, false}) {}
 
 CAEWindow::~CAEWindow()
 {
@@ -49,13 +47,22 @@ void CAEWindow::ApplyViewCurves()
     const CString crash = GetText("CRASH_CHANNEL");
     const CString voltage = GetText("VOLTAGE_CHANNEL");
     switch (m_configWord & 0x700u) {
-    case 0x100: m_graph.SetCurves(1, ae.GetString(), 1000); m_graph.ShowItems(4, 1, 2, 3, 4); break;
-    case 0x200: m_graph.SetCurves(1, crash.GetString(), 1000); m_graph.ShowItems(1, 6); break;
+    case 0x100:
+        m_graph.SetCurves(1, ae.GetString(), 1000);
+        m_graph.ShowItems(4, 1, 2, 3, 4);
+        break;
+    case 0x200:
+        m_graph.SetCurves(1, crash.GetString(), 1000);
+        m_graph.ShowItems(1, 6);
+        break;
     case 0x300:
         m_graph.SetCurves(2, ae.GetString(), 1000, crash.GetString(), 1000);
         m_graph.ShowItems(5, 1, 2, 3, 4, 6);
         break;
-    case 0x400: m_graph.SetCurves(1, voltage.GetString(), 1000); m_graph.ShowItems(1, 5); break;
+    case 0x400:
+        m_graph.SetCurves(1, voltage.GetString(), 1000);
+        m_graph.ShowItems(1, 5);
+        break;
     case 0x500:
         m_graph.SetCurves(2, ae.GetString(), 1000, voltage.GetString(), 1000);
         m_graph.ShowItems(5, 1, 2, 3, 4, 5);
@@ -68,7 +75,8 @@ void CAEWindow::ApplyViewCurves()
         m_graph.SetCurves(3, ae.GetString(), 1000, crash.GetString(), 1000, voltage.GetString(), 1000);
         m_graph.ShowItems(6, 1, 2, 3, 4, 5, 6);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -78,14 +86,29 @@ void CAEWindow::ApplyCurveTitles()
     const CString crash = GetText("CRASH_CHANNEL");
     const CString voltage = GetText("VOLTAGE_CHANNEL");
     switch (m_configWord & 0x700u) {
-    case 0x100: m_graph.SetCurveTitles(1, ae.GetString()); break;
-    case 0x200: m_graph.SetCurveTitles(1, crash.GetString()); break;
-    case 0x300: m_graph.SetCurveTitles(2, ae.GetString(), crash.GetString()); break;
-    case 0x400: m_graph.SetCurveTitles(1, voltage.GetString()); break;
-    case 0x500: m_graph.SetCurveTitles(2, ae.GetString(), voltage.GetString()); break;
-    case 0x600: m_graph.SetCurveTitles(2, crash.GetString(), voltage.GetString()); break;
-    case 0x700: m_graph.SetCurveTitles(3, ae.GetString(), crash.GetString(), voltage.GetString()); break;
-    default: break;
+    case 0x100:
+        m_graph.SetCurveTitles(1, ae.GetString());
+        break;
+    case 0x200:
+        m_graph.SetCurveTitles(1, crash.GetString());
+        break;
+    case 0x300:
+        m_graph.SetCurveTitles(2, ae.GetString(), crash.GetString());
+        break;
+    case 0x400:
+        m_graph.SetCurveTitles(1, voltage.GetString());
+        break;
+    case 0x500:
+        m_graph.SetCurveTitles(2, ae.GetString(), voltage.GetString());
+        break;
+    case 0x600:
+        m_graph.SetCurveTitles(2, crash.GetString(), voltage.GetString());
+        break;
+    case 0x700:
+        m_graph.SetCurveTitles(3, ae.GetString(), crash.GetString(), voltage.GetString());
+        break;
+    default:
+        break;
     }
 }
 
@@ -96,14 +119,29 @@ void CAEWindow::ApplyDataRates(const CDeliveredTelegram& t)
     const double crash = DecodeDataRate(t.Byte(11));
     const double voltage = DecodeDataRate(t.Byte(12));
     switch (m_configWord & 0x700u) {
-    case 0x100: m_graph.SetDataRates(1, c.ae, ae); break;
-    case 0x200: m_graph.SetDataRates(1, c.crash, crash); break;
-    case 0x300: m_graph.SetDataRates(2, c.ae, ae, c.crash, crash); break;
-    case 0x400: m_graph.SetDataRates(1, c.voltage, voltage); break;
-    case 0x500: m_graph.SetDataRates(2, c.ae, ae, c.voltage, voltage); break;
-    case 0x600: m_graph.SetDataRates(2, c.crash, crash, c.voltage, voltage); break;
-    case 0x700: m_graph.SetDataRates(3, c.ae, ae, c.crash, crash, c.voltage, voltage); break;
-    default: break;
+    case 0x100:
+        m_graph.SetDataRates(1, c.ae, ae);
+        break;
+    case 0x200:
+        m_graph.SetDataRates(1, c.crash, crash);
+        break;
+    case 0x300:
+        m_graph.SetDataRates(2, c.ae, ae, c.crash, crash);
+        break;
+    case 0x400:
+        m_graph.SetDataRates(1, c.voltage, voltage);
+        break;
+    case 0x500:
+        m_graph.SetDataRates(2, c.ae, ae, c.voltage, voltage);
+        break;
+    case 0x600:
+        m_graph.SetDataRates(2, c.crash, crash, c.voltage, voltage);
+        break;
+    case 0x700:
+        m_graph.SetDataRates(3, c.ae, ae, c.crash, crash, c.voltage, voltage);
+        break;
+    default:
+        break;
     }
 }
 
@@ -138,7 +176,8 @@ void CAEWindow::OnSamples(const CDeliveredTelegram& t)
 {
     const int type = t.FrameType();
     if ((type != ModuleTelegram::kDataBlock1 && type != ModuleTelegram::kDataBlock2 &&
-         type != ModuleTelegram::kDataBlock3) || t.Length() < kSampleHeader)
+         type != ModuleTelegram::kDataBlock3) ||
+        t.Length() < kSampleHeader)
         return;  // a sample telegram shorter than its counter carries nothing to draw
     const Curves curves = CurvesOfChannels();
     const int curve = type == ModuleTelegram::kDataBlock1   ? curves.ae

@@ -37,18 +37,20 @@ void RegisterResources()
     };
     PageFrame::RegisterPicture(12009, 17, 17, 0x868686u, cancel);
     const PageFrame::CPictureShape confirm[] = {
-        Disc(8, 8, 0, 56, 0x00A000u),
-        Box(4, 8, 6, 9, 0xFFFFFFu),
-        Box(6, 9, 8, 10, 0xFFFFFFu),
-        Box(8, 10, 9, 11, 0xFFFFFFu),
-        Line(9, 12, 4, 1, -1, 0xFFFFFFu),
+        Disc(8, 8, 0, 56, 0x00A000u), Box(4, 8, 6, 9, 0xFFFFFFu),       Box(6, 9, 8, 10, 0xFFFFFFu),
+        Box(8, 10, 9, 11, 0xFFFFFFu), Line(9, 12, 4, 1, -1, 0xFFFFFFu),
     };
     PageFrame::RegisterPicture(12010, 17, 17, 0x868686u, confirm);
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "emitbasic1", .startText = "EMITBASIC1.DLL Initializing!", .endText = "EMITBASIC1.DLL Terminating!",
-    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<EmitBasic1::CAEWindow>,
+    .logName = "emitbasic1",
+    .startText = "EMITBASIC1.DLL Initializing!",
+    .endText = "EMITBASIC1.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<EmitBasic1::CAEWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
     .registerResources = RegisterResources,
 };

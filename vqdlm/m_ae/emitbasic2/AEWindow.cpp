@@ -18,11 +18,11 @@ namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData;  // 0x30
 // Delivered bytes, counted from the telegram's first data byte.
-constexpr int kMeasurementState = CDeliveredTelegram::kData;      // 1 stopped, 2 running
+constexpr int kMeasurementState = CDeliveredTelegram::kData;  // 1 stopped, 2 running
 constexpr BYTE kStopped = 1;
-constexpr int kAlarmBits = CDeliveredTelegram::kData + 4;         // bit 0 the AE alarm
-constexpr int kStateMinimum = CDeliveredTelegram::kData + 5;      // delivered bytes a state telegram needs
-constexpr int kFirstSample = CDeliveredTelegram::kData + 2;       // after the two counter bytes
+constexpr int kAlarmBits = CDeliveredTelegram::kData + 4;     // bit 0 the AE alarm
+constexpr int kStateMinimum = CDeliveredTelegram::kData + 5;  // delivered bytes a state telegram needs
+constexpr int kFirstSample = CDeliveredTelegram::kData + 2;   // after the two counter bytes
 constexpr int kScaleMaximum = 200;
 constexpr COLORREF kAlarmColor = 0x0000FF;
 constexpr COLORREF kShadowColor = 0x646F71;
@@ -32,11 +32,11 @@ constexpr char kCaption[] = "     AE    ";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAEWindow, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
-    ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 END_MESSAGE_MAP()
 
 CAEWindow::CAEWindow()

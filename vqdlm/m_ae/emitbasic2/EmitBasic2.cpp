@@ -12,8 +12,12 @@ using namespace PageFrame::Picture;
 constexpr PageFrame::CPictureShape kPreview[] = {Box(80, 95, 108, 170, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "emitbasic2", .startText = "EMITBASIC2.DLL Initializing!", .endText = "EMITBASIC2.DLL Terminating!",
-    .width = 75, .height = 150, .makeWindow = PageFrame::NewWindow<EmitBasic2::CAEWindow>,
+    .logName = "emitbasic2",
+    .startText = "EMITBASIC2.DLL Initializing!",
+    .endText = "EMITBASIC2.DLL Terminating!",
+    .width = 75,
+    .height = 150,
+    .makeWindow = PageFrame::NewWindow<EmitBasic2::CAEWindow>,
     .preview = {.bitmap = 7000, .shapes = kPreview},
 };
 

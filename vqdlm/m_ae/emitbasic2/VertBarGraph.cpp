@@ -19,7 +19,7 @@ constexpr int kLabelX = 5;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVertBarGraph, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CVertBarGraph::CVertBarGraph()

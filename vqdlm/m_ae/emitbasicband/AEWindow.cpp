@@ -12,9 +12,9 @@ namespace EmitBasicBand {
 
 namespace {
 
-constexpr UINT kBandStartupMs = 150;  // the pending start-up request again
+constexpr UINT kBandStartupMs = 150;                         // the pending start-up request again
 constexpr int kGroupsStart = CDeliveredTelegram::kData + 2;  // slot byte 8: the first group
-constexpr DWORD kRestrictedMask = 0x441;    // SET, MEASUREMENT_TIME, AE_AMPLIFICATION
+constexpr DWORD kRestrictedMask = 0x441;                     // SET, MEASUREMENT_TIME, AE_AMPLIFICATION
 constexpr DWORD kUnrestrictedMask = 0xCC7;  // and CONTINUOUS_MSRMNT, AE_OFFSET_RANGE, AE_INPUT, AE_OFFSET
 constexpr WPARAM kButtonsRunning = 187;     // AUTO_ADJUST and MENU_SAVE off
 constexpr WPARAM kButtonsEvaluated = 191;   // MENU_SAVE off
@@ -41,9 +41,7 @@ ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 ON_MESSAGE(WM_GRAPHNAVIGATE, OnGraphNavigate)
 END_MESSAGE_MAP()
 
-CAEWindow::CAEWindow() : CEmitPageWindow(Setup{kBandStartupMs, false, false})
-{
-}
+CAEWindow::CAEWindow() : CEmitPageWindow(Setup{kBandStartupMs, false, false}) {}
 
 CAEWindow::~CAEWindow()
 {
@@ -189,10 +187,18 @@ void CAEWindow::ApplyCurrentSet(const CDeliveredTelegram& t)
     const double offset = t.Byte(14);
     double lower = 0;
     switch (range) {
-    case 0: lower = offset / 1.275; break;
-    case 1: lower = offset / 1.275 / 1.3333333333333333; break;
-    case 2: lower = offset / 1.275 / 2; break;
-    default: lower = offset / 1.275 / 4; break;
+    case 0:
+        lower = offset / 1.275;
+        break;
+    case 1:
+        lower = offset / 1.275 / 1.3333333333333333;
+        break;
+    case 2:
+        lower = offset / 1.275 / 2;
+        break;
+    default:
+        lower = offset / 1.275 / 4;
+        break;
     }
     for (CAEGraph& graph : m_graphs)
         graph.SetBandLimits(lower, lower + kSpan[range]);

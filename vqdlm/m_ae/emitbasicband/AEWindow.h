@@ -75,10 +75,10 @@ private:
     std::array<BYTE, CQuickMenu::kRecordSize> m_setRecord{};
     int m_lastAmplification = 255;
     PageFrame::CSampleCounter m_counter;  // of the data blocks
-    int m_minRange = -1;     // offset-range indexes of the minimum and maximum set
+    int m_minRange = -1;                  // offset-range indexes of the minimum and maximum set
     int m_maxRange = -1;
-    int m_band = 0;                 // the recommended band
-    double m_lowestPercent = 0.0;   // its lowest sample in percent of 255
+    int m_band = 0;                // the recommended band
+    double m_lowestPercent = 0.0;  // its lowest sample in percent of 255
     TimeGraph::COffsetRecommendation m_offset;
 };
 

@@ -18,9 +18,14 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "emitbasicband", .startText = "EMITBASICBAND.DLL Initializing!",
-    .endText = "EMITBASICBAND.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
-    .makeWindow = PageFrame::NewWindow<EmitBasicBand::CAEWindow>, .preview = {.bitmap = kPreviewBitmap},
+    .logName = "emitbasicband",
+    .startText = "EMITBASICBAND.DLL Initializing!",
+    .endText = "EMITBASICBAND.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<EmitBasicBand::CAEWindow>,
+    .preview = {.bitmap = kPreviewBitmap},
     .registerResources = RegisterResources,
 };
 

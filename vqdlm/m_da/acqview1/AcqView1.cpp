@@ -17,8 +17,13 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "acqview1", .startText = "ACQVIEW1.DLL Initializing!", .endText = "ACQVIEW1.DLL Terminating!",
-    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CDAWindow>,
+    .logName = "acqview1",
+    .startText = "ACQVIEW1.DLL Initializing!",
+    .endText = "ACQVIEW1.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CDAWindow>,
     .preview = {.bitmap = 1000, .shapes = kPreview},
 };
 

@@ -155,10 +155,10 @@ DialogTemplate WriteDialogTemplate()
 // --- Dialog 1002 -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CReadFromDAModuleDialog, CDialog)
-    ON_BN_CLICKED(IDC_COMPLETE_MEMORY, OnCompleteMemory)
-    ON_BN_CLICKED(IDC_MODE_DISPLAY, OnMode)
-    ON_BN_CLICKED(IDC_MODE_FILE, OnMode)
-    ON_BN_CLICKED(IDC_READ_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_COMPLETE_MEMORY, OnCompleteMemory)
+ON_BN_CLICKED(IDC_MODE_DISPLAY, OnMode)
+ON_BN_CLICKED(IDC_MODE_FILE, OnMode)
+ON_BN_CLICKED(IDC_READ_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
 CReadFromDAModuleDialog::CReadFromDAModuleDialog(CWnd* parent) : CDialog(kReadDialog, parent)
@@ -202,9 +202,14 @@ void CReadFromDAModuleDialog::OnMode()
     m_strFileName.Empty();
     SetDlgItemText(IDC_READ_FILE, "");
     switch (m_nMode) {
-    case 0: ShowFileControls(false); break;
-    case 1: ShowFileControls(true); break;
-    default: break;
+    case 0:
+        ShowFileControls(false);
+        break;
+    case 1:
+        ShowFileControls(true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -227,11 +232,11 @@ void CReadFromDAModuleDialog::OnOK()
 // --- Dialog 1001 -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CWriteToDAModuleDialog, CDialog)
-    ON_BN_CLICKED(IDC_COMPLETE_MEMORY, OnCompleteMemory)
-    ON_BN_CLICKED(IDC_SOURCE_MANUAL, OnSource)
-    ON_BN_CLICKED(IDC_SOURCE_FILE, OnSource)
-    ON_BN_CLICKED(IDC_SOURCE_VALUE, OnSource)
-    ON_BN_CLICKED(IDC_WRITE_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_COMPLETE_MEMORY, OnCompleteMemory)
+ON_BN_CLICKED(IDC_SOURCE_MANUAL, OnSource)
+ON_BN_CLICKED(IDC_SOURCE_FILE, OnSource)
+ON_BN_CLICKED(IDC_SOURCE_VALUE, OnSource)
+ON_BN_CLICKED(IDC_WRITE_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
 CWriteToDAModuleDialog::CWriteToDAModuleDialog(CWnd* parent, CLogComponent* log)
@@ -328,7 +333,8 @@ void CWriteToDAModuleDialog::OnOK()
         for (UINT i = 0; i < count; ++i)
             m_DataBuffer.Add(m_nValue);
         break;
-    default: break;
+    default:
+        break;
     }
     EndDialog(IDOK);
 }

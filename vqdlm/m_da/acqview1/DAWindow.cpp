@@ -88,7 +88,8 @@ void CDAWindow::OnSoftKey(WPARAM command)
             if (WriteData(m_nStartAddress, dialog.m_DataBuffer)) {
                 const UINT size = static_cast<UINT>(dialog.m_DataBuffer.GetSize());
                 if (m_bLoop && size < kLoopBufferSize) {
-                    std::copy(dialog.m_DataBuffer.GetData(), dialog.m_DataBuffer.GetData() + size, m_LoopBuffer.begin());
+                    std::copy(dialog.m_DataBuffer.GetData(), dialog.m_DataBuffer.GetData() + size,
+                              m_LoopBuffer.begin());
                     m_nLoopLength = size;
                 } else {
                     m_bLoop = 0;
@@ -100,7 +101,8 @@ void CDAWindow::OnSoftKey(WPARAM command)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     m_dwStartTime = ::GetTickCount();
 }

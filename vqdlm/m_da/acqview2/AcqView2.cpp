@@ -16,8 +16,13 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "acqview2", .startText = "ACQVIEW2.DLL Initializing!", .endText = "ACQVIEW2.DLL Terminating!",
-    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CMainWindow>,
+    .logName = "acqview2",
+    .startText = "ACQVIEW2.DLL Initializing!",
+    .endText = "ACQVIEW2.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CMainWindow>,
     .preview = {.bitmap = 5001, .shapes = kPreview},
 };
 

@@ -18,15 +18,13 @@ struct CCounterRow {
 };
 
 constexpr CCounterRow kCounterRows[] = {
-    {"MAX_RIM_SPEED", "m/s"},  {"DRESSING_DISTANCE", "km"}, {"NUMBER_OF_GEARS", ""},
-    {"PIECES_GRINDED", ""},    {"AVERAGE_LIFETIME", "km"},  {"DIAMETER", "mm"},
+    {"MAX_RIM_SPEED", "m/s"}, {"DRESSING_DISTANCE", "km"}, {"NUMBER_OF_GEARS", ""},
+    {"PIECES_GRINDED", ""},   {"AVERAGE_LIFETIME", "km"},  {"DIAMETER", "mm"},
 };
 
 }  // namespace
 
-CDemoDataTree::CDemoDataTree(PropTree::CPropTree& tree, CLogComponent* log) : m_Tree(tree), m_pLog(log)
-{
-}
+CDemoDataTree::CDemoDataTree(PropTree::CPropTree& tree, CLogComponent* log) : m_Tree(tree), m_pLog(log) {}
 
 bool CDemoDataTree::Complete() const
 {
@@ -87,7 +85,8 @@ void CDemoDataTree::Display()
         LOG_ASSERT(m_pLog, m_Counters[i] == nullptr, "check");
         if (m_Counters[i] != nullptr)
             continue;
-        auto* item = new PropTree::CPropTreeItemSpinEdit<unsigned short>(0, 65535, 0, 1, kCounterRows[i].unit, TRUE, FALSE, nullptr);
+        auto* item = new PropTree::CPropTreeItemSpinEdit<unsigned short>(0, 65535, 0, 1, kCounterRows[i].unit, TRUE,
+                                                                         FALSE, nullptr);
         CString info;
         info.Format("[%d..%d]", 0, 65535);
         item->SetInfoText(info);

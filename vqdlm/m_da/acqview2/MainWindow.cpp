@@ -11,9 +11,7 @@ constexpr int kMinimumDivider = 16;  // pixels
 
 }  // namespace
 
-CMainWindow::CMainWindow() : m_DataTree(m_Tree, PageLog())
-{
-}
+CMainWindow::CMainWindow() : m_DataTree(m_Tree, PageLog()) {}
 
 CMainWindow::~CMainWindow()
 {
@@ -80,7 +78,8 @@ void CMainWindow::OnSoftKey(WPARAM command)
             ShowStatus(GetText("ERROR"));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -94,8 +93,12 @@ void CMainWindow::OnReadData(int reason, UINT /*start*/, const CByteArray* pData
             m_DataTree.Decode(*pData);
         break;
     case Curlew::eTimeout:
-    case Curlew::eError: m_DataTree.SetDefaultValues(); break;
-    default: LOG_ASSERT(PageLog(), false, "not implemented"); break;
+    case Curlew::eError:
+        m_DataTree.SetDefaultValues();
+        break;
+    default:
+        LOG_ASSERT(PageLog(), false, "not implemented");
+        break;
     }
     ShowLabel();
 }

@@ -17,16 +17,20 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "checkdual", .startText = "CHECKDUAL.DLL Initializing!", .endText = "CHECKDUAL.DLL Terminating!",
-    .width = 290, .height = 200, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CCheckdualWnd>,
-    .preview = {.bitmap = kPreviewBitmap}, .registerResources = RegisterResources,
+    .logName = "checkdual",
+    .startText = "CHECKDUAL.DLL Initializing!",
+    .endText = "CHECKDUAL.DLL Terminating!",
+    .width = 290,
+    .height = 200,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CCheckdualWnd>,
+    .preview = {.bitmap = kPreviewBitmap},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace
 
-CCheckdualWnd::CCheckdualWnd() : CDiagGraphWnd(kLook)
-{
-}
+CCheckdualWnd::CCheckdualWnd() : CDiagGraphWnd(kLook) {}
 
 PAGE_FRAME_LIBRARY(kPageRow);
 PAGE_FRAME_PREVIEW_EXPORT();

@@ -17,16 +17,20 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "checkquad", .startText = "CHECKQUAD.DLL Initializing!", .endText = "CHECKQUAD.DLL Terminating!",
-    .width = 290, .height = 200, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CCheckquadWnd>,
-    .preview = {.bitmap = kPreviewBitmap}, .registerResources = RegisterResources,
+    .logName = "checkquad",
+    .startText = "CHECKQUAD.DLL Initializing!",
+    .endText = "CHECKQUAD.DLL Terminating!",
+    .width = 290,
+    .height = 200,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CCheckquadWnd>,
+    .preview = {.bitmap = kPreviewBitmap},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace
 
-CCheckquadWnd::CCheckquadWnd() : CDiagGraphWnd(kLook)
-{
-}
+CCheckquadWnd::CCheckquadWnd() : CDiagGraphWnd(kLook) {}
 
 PAGE_FRAME_LIBRARY(kPageRow);
 PAGE_FRAME_PREVIEW_EXPORT();

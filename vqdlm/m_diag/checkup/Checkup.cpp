@@ -27,9 +27,15 @@ void StartLibrary()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "checkup", .startText = "CHECKUP.DLL Initializing!", .endText = "CHECKUP.DLL Terminating!",
-    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CDiagWindow>,
-    .preview = {.bitmap = 20000, .shapes = kPreview}, .registerResources = StartLibrary,
+    .logName = "checkup",
+    .startText = "CHECKUP.DLL Initializing!",
+    .endText = "CHECKUP.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CDiagWindow>,
+    .preview = {.bitmap = 20000, .shapes = kPreview},
+    .registerResources = StartLibrary,
 };
 
 }  // namespace

@@ -27,12 +27,12 @@ constexpr int kFirstSample = CDeliveredTelegram::kData + 2;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDiagGraphWnd, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
-    ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-    ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
+ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
 CDiagGraphWnd::CDiagGraphWnd(const CDiagGraphLook& look) : m_Look(look)

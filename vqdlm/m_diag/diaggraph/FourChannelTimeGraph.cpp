@@ -17,10 +17,10 @@ constexpr int kMemoryTop = 10;   // window row of memory row 0
 }  // namespace
 
 BEGIN_MESSAGE_MAP(C4ChannelTimeGraph, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 C4ChannelTimeGraph::C4ChannelTimeGraph()
@@ -183,7 +183,8 @@ void C4ChannelTimeGraph::AddSample(const BYTE* values)
         ScrollPicture(kScrollStep, w, h);
         m_nX -= kScrollStep;
         for (std::deque<int>& history : m_History)
-            history.erase(history.begin(), history.begin() + std::min<std::ptrdiff_t>(kScrollStep, std::ssize(history)));
+            history.erase(history.begin(),
+                          history.begin() + std::min<std::ptrdiff_t>(kScrollStep, std::ssize(history)));
         m_MemDC.FillSolidRect(w - m_Look.clearedStripFromRight, 0, m_Look.clearedStripFromRight - 10, base, kBlack);
         CopyPicture(&dc, kMemoryTop, 0);
     }

@@ -69,7 +69,7 @@ private:
     CBrush m_BlackBrush;
     std::array<CPen, kMaxChannels> m_Pens;             // one per channel, in the look's colours
     std::array<COLORREF, kMaxChannels> m_PenColors{};  // the colours m_Pens were made in
-    int m_nX = 0;  // drawing column in the memory picture
+    int m_nX = 0;                                      // drawing column in the memory picture
     CDiagGraphLook m_Look;
     std::array<std::deque<int>, kMaxChannels> m_History;  // values drawn so far, oldest first
     CCriticalSection m_Lock;

@@ -143,7 +143,7 @@ TEST_P(DiagnosisGraphPage, ACounterThatDoesNotContinueLeavesAGapOfTheLostSamples
     };
     const size_t c = GetParam().channels;
     const Case cases[] = {
-        {59998, 2 * c, 0, 0},          // modulo 60000: continues
+        {59998, 2 * c, 0, 0},  // modulo 60000: continues
         {59998, 2 * c, 5, 5},
         {100, 2 * c + c / 2, 102, 0},  // a short last group is ignored
         {100, 2 * c + c / 2, 103, 1},

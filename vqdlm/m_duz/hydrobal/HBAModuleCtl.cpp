@@ -47,10 +47,11 @@ std::vector<Cycle::Link> LoadLinks()
 
 std::vector<Cycle::Repeat> LoadRepeats()
 {
-    std::vector<Cycle::Repeat> repeats = {{0, ModuleTelegram::kSets, 0x00, 0}, {1, ModuleTelegram::kSets, 0x00, 1},
-                                          {2, ModuleTelegram::kSets, 0x7E, 2}, {3, ModuleTelegram::kSets, 0x7D, 0},
-                                          {4, ModuleTelegram::kSets, 0x7F, 4}, {5, ModuleTelegram::kConfiguration, 0, 6},
-                                          {13, ModuleTelegram::kConfiguration, 8, 13}, {14, Cycle::kNone, 0, 14}};
+    std::vector<Cycle::Repeat> repeats = {
+        {0, ModuleTelegram::kSets, 0x00, 0},         {1, ModuleTelegram::kSets, 0x00, 1},
+        {2, ModuleTelegram::kSets, 0x7E, 2},         {3, ModuleTelegram::kSets, 0x7D, 0},
+        {4, ModuleTelegram::kSets, 0x7F, 4},         {5, ModuleTelegram::kConfiguration, 0, 6},
+        {13, ModuleTelegram::kConfiguration, 8, 13}, {14, Cycle::kNone, 0, 14}};
     Cycle::AppendConfigurationRepeats(repeats, ModuleTelegram::kConfiguration);
     return repeats;
 }
@@ -97,8 +98,8 @@ ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
 END_MESSAGE_MAP()
 
 CHBAModuleCtl::CHBAModuleCtl()
-    : CSettingsPage({4, kLoadComplete, LoadLinks(), LoadRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
-                     kRepeatTimer}),
+    : CSettingsPage(
+          {4, kLoadComplete, LoadLinks(), LoadRepeats(), RepeatStages(), kNotifyMask, kRequestTimer, kRepeatTimer}),
       m_data(std::make_unique<CHBAPageData>()), m_cursor(std::make_unique<CArrowCursor>()),
       m_tabs(std::make_unique<CBALTabCtrl>()), m_grid(std::make_unique<CCockpitGrid>(19)),
       m_setField(std::make_unique<CCockpitGrid>(1)), m_saveAsField(std::make_unique<CCockpitGrid>(1)),
@@ -300,18 +301,30 @@ void CHBAModuleCtl::RouteTelegram(int command, int subCode, const BYTE* data, si
         if (m_view == 4)
             FillConfigurationView();
         break;
-    case 1: d.DecodeConfigurationMinimum(data, length); break;
-    case 2: d.DecodeConfigurationDefault(data, length); break;
-    case 3: d.DecodeConfigurationMaximum(data, length); break;
+    case 1:
+        d.DecodeConfigurationMinimum(data, length);
+        break;
+    case 2:
+        d.DecodeConfigurationDefault(data, length);
+        break;
+    case 3:
+        d.DecodeConfigurationMaximum(data, length);
+        break;
     case 4:
         d.DecodeModuleParameters(data, length);
         d.RevertModuleParameters();
         if (m_view == 5)
             FillModuleParametersView();
         break;
-    case 5: d.DecodeModuleParametersMinimum(data, length); break;
-    case 6: d.DecodeModuleParametersDefault(data, length); break;
-    case 7: d.DecodeModuleParametersMaximum(data, length); break;
+    case 5:
+        d.DecodeModuleParametersMinimum(data, length);
+        break;
+    case 6:
+        d.DecodeModuleParametersDefault(data, length);
+        break;
+    case 7:
+        d.DecodeModuleParametersMaximum(data, length);
+        break;
     case 8:
         d.DecodeIdentification(data, length);
         if (m_view == 6)

@@ -30,12 +30,16 @@ bool TypedRow(int row)
 LRESULT CHBAModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
-    case 1: NextTab(); break;
+    case 1:
+        NextTab();
+        break;
     case 2:
         if (lParam == 1 || lParam == 2)
             StepFromKeys(lParam == 1);
         break;
-    case 3: StopAutoRepeat(); break;
+    case 3:
+        StopAutoRepeat();
+        break;
     case 4:
         if (lParam != 1 && lParam != 2)
             break;
@@ -66,12 +70,15 @@ LRESULT CHBAModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
             MoveCursor(0, static_cast<int>(lParam));
         }
         break;
-    case GRIDACT_EDITCHANGED: m_modified = 1; break;
+    case GRIDACT_EDITCHANGED:
+        m_modified = 1;
+        break;
     case GRIDACT_EDITDONE:
         TakeTypedValue(true);
         m_modified = 1;
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -161,7 +168,9 @@ void CHBAModuleCtl::StepFromKeys(bool up)
     if (Level() <= 1)
         return;
     switch (m_cursor->GetColumn()) {
-    case 0: SendMessage(up ? WM_STEPUP : WM_STEPDOWN, 0, 1); break;
+    case 0:
+        SendMessage(up ? WM_STEPUP : WM_STEPDOWN, 0, 1);
+        break;
     case 1: {
         CCockpitGrid& g = *m_grid;
         const CCellRange visible = g.GetVisibleCellRange();
@@ -185,7 +194,8 @@ void CHBAModuleCtl::StepFromKeys(bool up)
         else
             PreviousSaveAsNumber();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -333,8 +343,11 @@ void CHBAModuleCtl::Store()
         d.CommitConfiguration();
         SendRequest(ModuleTelegram::kConfiguration, 0);
         break;
-    case 5: d.CommitModuleParameters(); break;
-    default: break;
+    case 5:
+        d.CommitModuleParameters();
+        break;
+    default:
+        break;
     }
 }
 
@@ -361,7 +374,8 @@ void CHBAModuleCtl::Revert()
         d.UndoModuleParameters();
         SendModuleParameters();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -378,9 +392,14 @@ void CHBAModuleCtl::SaveQuery()
     case 1:
         unchanged = CHBAPageData::IsSetUnchanged(d.GetSet(1)) && m_setNumber == d.GetSet(1).m_setNumber.GetValue();
         break;
-    case 4: unchanged = d.IsConfigurationUnchanged(); break;
-    case 5: unchanged = d.IsModuleParametersUnchanged(); break;
-    default: break;
+    case 4:
+        unchanged = d.IsConfigurationUnchanged();
+        break;
+    case 5:
+        unchanged = d.IsModuleParametersUnchanged();
+        break;
+    default:
+        break;
     }
     if (unchanged)
         m_modified = 0;

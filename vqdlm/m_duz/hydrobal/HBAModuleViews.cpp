@@ -31,8 +31,9 @@ const char* const kHeaders[8][4] = {
 
 const char* const kModuleParameterKeys[4] = {"SERIAL_BAUDRATE", "ASSIGNED_SLAVE_MODULE", "TEMPERATURE_THRESHOLD",
                                              "TESTFLAGS"};
-const char* const kIdentificationKeys[8] = {"MODULE_TYPE",   "PRODUCTION_YEAR",  "PRODUCTION_WEEK", "ARTICLE_NUMBER",
-                                            "MODULE_NUMBER", "SOFTWARE_VERSION", "BUILD_NUMBER",    "OPERATIONAL_HOURS"};
+const char* const kIdentificationKeys[8] = {"MODULE_TYPE",    "PRODUCTION_YEAR",  "PRODUCTION_WEEK",
+                                            "ARTICLE_NUMBER", "MODULE_NUMBER",    "SOFTWARE_VERSION",
+                                            "BUILD_NUMBER",   "OPERATIONAL_HOURS"};
 
 }  // namespace
 
@@ -244,9 +245,8 @@ void CHBAModuleCtl::FillModuleParametersView()
 void CHBAModuleCtl::FillIdentificationView()
 {
     const CHBAIdentification& id = *m_data->GetIdentification();
-    const CString* texts[8] = {&id.m_moduleType,    &id.m_productionYear,  &id.m_productionWeek,
-                               &id.m_articleNumber, &id.m_moduleNumber,    &id.m_softwareVersion,
-                               &id.m_buildNumber,   &id.m_operationalHours};
+    const CString* texts[8] = {&id.m_moduleType,   &id.m_productionYear,  &id.m_productionWeek, &id.m_articleNumber,
+                               &id.m_moduleNumber, &id.m_softwareVersion, &id.m_buildNumber,    &id.m_operationalHours};
     for (int row = 1; row <= 8; ++row)
         SetCell(*m_grid, row, 1, *texts[row - 1]);
     m_grid->Invalidate();
@@ -306,12 +306,22 @@ void CHBAModuleCtl::Layout()
     };
     switch (m_view) {
     case 0:
-    case 1: widths(g, {wg * 13 / 20, wg * 4 / 20 - h1 / 2, h1, wg * 3 / 20 - h1 / 2}); break;
-    case 2: widths(g, {wg * 11 / 20 + 1, wg * 3 / 20, wg * 3 / 20, wg * 3 / 20}); break;
-    case 3: widths(g, {wg * 13 / 20, wg * 4 / 20, wg * 3 / 20}); break;
+    case 1:
+        widths(g, {wg * 13 / 20, wg * 4 / 20 - h1 / 2, h1, wg * 3 / 20 - h1 / 2});
+        break;
+    case 2:
+        widths(g, {wg * 11 / 20 + 1, wg * 3 / 20, wg * 3 / 20, wg * 3 / 20});
+        break;
+    case 3:
+        widths(g, {wg * 13 / 20, wg * 4 / 20, wg * 3 / 20});
+        break;
     case 4:
-    case 5: widths(g, {wg * 13 / 20, wg * 7 / 20 - h1, h1}); break;
-    default: widths(g, {wg * 2 / 3, wg / 3 - 2}); break;
+    case 5:
+        widths(g, {wg * 13 / 20, wg * 7 / 20 - h1, h1});
+        break;
+    default:
+        widths(g, {wg * 2 / 3, wg / 3 - 2});
+        break;
     }
     auto pageMidY = [this](CCockpitGrid& grid, int row) {
         CPoint p(0, grid.GetRowMidY(row));
@@ -405,8 +415,10 @@ int64_t CHBAModuleCtl::HelpCode() const
         if (column == 2)
             return 0x14000043;
         return r >= 1 && r <= 17 ? 0x14000031 + r : r == 18 ? 0x14000044 : kNone;
-    case 2: return 0x14000060;
-    case 3: return 0x14000090;
+    case 2:
+        return 0x14000060;
+    case 3:
+        return 0x14000090;
     case 4:
         if (r >= 1 && r <= 3)
             return 0x140000C0 + r;
@@ -417,8 +429,10 @@ int64_t CHBAModuleCtl::HelpCode() const
         static const int64_t kCodes[4] = {0x140000E1, 0x140000E4, 0x140000E2, 0x140000E3};
         return r >= 1 && r <= 4 ? kCodes[r - 1] : kNone;
     }
-    case 6: return 0x14000100;
-    default: return -1;
+    case 6:
+        return 0x14000100;
+    default:
+        return -1;
     }
 }
 
@@ -466,8 +480,10 @@ int CHBAModuleCtl::SoftKeyMask() const
         if (level == 3 || level == 5)
             return plain ? 0xFF : 0xF3;
         return -1;
-    case 6: return 0xF0;
-    default: return 0xF3;
+    case 6:
+        return 0xF0;
+    default:
+        return 0xF3;
     }
 }
 

@@ -34,14 +34,32 @@ struct SetField {
     int nibble;
 };
 constexpr SetField kSetFields[CHBASet::kParams] = {
-    {0, 1, -1},  {1, 1, -1},  {2, 2, -1},  {4, 1, -1},  {5, 2, -1},  {7, 2, -1},  {9, 2, -1},
-    {11, 2, -1}, {13, 1, 0},  {14, 1, -1}, {15, 1, -1}, {16, 1, 0},  {17, 2, -1}, {19, 1, -1},
-    {20, 1, -1}, {22, 1, -1}, {21, 1, -1}, {23, 1, -1}, {13, 1, 4},  {16, 1, 4},
+    {0, 1, -1},  {1, 1, -1},  {2, 2, -1},  {4, 1, -1},  {5, 2, -1}, {7, 2, -1},  {9, 2, -1},
+    {11, 2, -1}, {13, 1, 0},  {14, 1, -1}, {15, 1, -1}, {16, 1, 0}, {17, 2, -1}, {19, 1, -1},
+    {20, 1, -1}, {22, 1, -1}, {21, 1, -1}, {23, 1, -1}, {13, 1, 4}, {16, 1, 4},
 };
 
 const char* const kSetUnits[CHBASet::kParams] = {
-    "-", "-", "RPM", "-", "MICROMETER_PER_SEC", "MICROMETER_PER_SEC", "RPM", "RPM", "RPM_PER_V",
-    "MICROMETER_PER_SEC", "MICROMETER_PER_SEC", "-", "s", "-", "s", "s", "s", "-", "-", "%",
+    "-",
+    "-",
+    "RPM",
+    "-",
+    "MICROMETER_PER_SEC",
+    "MICROMETER_PER_SEC",
+    "RPM",
+    "RPM",
+    "RPM_PER_V",
+    "MICROMETER_PER_SEC",
+    "MICROMETER_PER_SEC",
+    "-",
+    "s",
+    "-",
+    "s",
+    "s",
+    "s",
+    "-",
+    "-",
+    "%",
 };
 // Units that are texts of the language library rather than signs.
 bool IsUnitKey(const char* unit)
@@ -54,10 +72,18 @@ void Take(P& p, unsigned value, int which)
 {
     const auto v = static_cast<decltype(p.GetValue())>(value);
     switch (which) {
-    case 0: p.SetReceived(v); break;
-    case 1: p.SetMin(v); break;
-    case 2: p.SetMax(v); break;
-    default: p.SetDefault(v); break;
+    case 0:
+        p.SetReceived(v);
+        break;
+    case 1:
+        p.SetMin(v);
+        break;
+    case 2:
+        p.SetMax(v);
+        break;
+    default:
+        p.SetDefault(v);
+        break;
     }
 }
 
@@ -121,8 +147,7 @@ void CHBAPageData::FillTexts(bool languageOnly)
             continue;
         AddTexts(s.m_sensorAdaptation, {":6", ":3", ":2", ":1", "5:6", "5:3", "5:2", "5:1"});
         AddTexts(s.m_rpmOutputScaling, {"1000", "2000", "3000"});
-        AddTexts(s.m_reactionIntensity,
-                 {"*0", "*0.5", "*1", "*1.5", "*2", "*2.5", "*3", "*3.5", "*4", "*4.5", "*5"});
+        AddTexts(s.m_reactionIntensity, {"*0", "*0.5", "*1", "*1.5", "*2", "*2.5", "*3", "*3.5", "*4", "*4.5", "*5"});
         s.m_impulseDuration.ClearTexts();
         for (int i = 0; i <= 20; ++i)
             s.m_impulseDuration.AddText(Fixed(0.5 * i));
@@ -350,9 +375,8 @@ void CHBAPageData::DecodeModuleParameterRecord(Limit which, const BYTE* data, si
         return;
     const int kind = static_cast<int>(which);
     CModuleConfigParams& m = GetModuleParameters();
-    CByteParameter* const byOffset[kModuleParameterBytes] = {&m.m_baudRate,      &m.m_temperatureThreshold,
-                                                             &m.m_testFlags,     &m.m_assignedSlave,
-                                                             &m.m_further1,      &m.m_further2};
+    CByteParameter* const byOffset[kModuleParameterBytes] = {
+        &m.m_baudRate, &m.m_temperatureThreshold, &m.m_testFlags, &m.m_assignedSlave, &m.m_further1, &m.m_further2};
     for (size_t k = 0; k < kModuleParameterBytes && Has(length, k); ++k)
         Take(*byOffset[k], k == 0 ? BaudIndexOf(data[0]) : data[k], kind);
 }
@@ -389,8 +413,8 @@ namespace {
 template <class F>
 void ForEachModuleParameter(CModuleConfigParams& m, F&& f)
 {
-    for (CByteParameter* p : {&m.m_baudRate, &m.m_temperatureThreshold, &m.m_testFlags, &m.m_assignedSlave,
-                              &m.m_further1, &m.m_further2})
+    for (CByteParameter* p :
+         {&m.m_baudRate, &m.m_temperatureThreshold, &m.m_testFlags, &m.m_assignedSlave, &m.m_further1, &m.m_further2})
         f(*p);
 }
 }  // namespace
@@ -410,9 +434,8 @@ void CHBAPageData::CommitModuleParameters()
 bool CHBAPageData::IsModuleParametersUnchanged()
 {
     bool unchanged = true;
-    ForEachModuleParameter(GetModuleParameters(), [&unchanged](CByteParameter& p) {
-        unchanged = unchanged && p.IsUnchanged();
-    });
+    ForEachModuleParameter(GetModuleParameters(),
+                           [&unchanged](CByteParameter& p) { unchanged = unchanged && p.IsUnchanged(); });
     return unchanged;
 }
 
@@ -499,11 +522,16 @@ CByteParameter* CHBAPageData::ModuleParameterOfRow(int row)
 {
     CModuleConfigParams& m = GetModuleParameters();
     switch (row) {
-    case 1: return &m.m_baudRate;
-    case 2: return &m.m_assignedSlave;
-    case 3: return &m.m_temperatureThreshold;
-    case 4: return &m.m_testFlags;
-    default: return nullptr;
+    case 1:
+        return &m.m_baudRate;
+    case 2:
+        return &m.m_assignedSlave;
+    case 3:
+        return &m.m_temperatureThreshold;
+    case 4:
+        return &m.m_testFlags;
+    default:
+        return nullptr;
     }
 }
 

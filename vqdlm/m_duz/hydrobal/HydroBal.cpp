@@ -15,7 +15,8 @@ void RegisterResources()
     const struct {
         UINT id;
         int direction;
-    } arrows[] = {{CArrowCursor::kPlainIcon, kRight}, {CArrowCursor::kAboveIcon, kUp}, {CArrowCursor::kBelowIcon, kDown}};
+    } arrows[] = {
+        {CArrowCursor::kPlainIcon, kRight}, {CArrowCursor::kAboveIcon, kUp}, {CArrowCursor::kBelowIcon, kDown}};
     for (const auto& arrow : arrows) {
         const PageFrame::CPictureShape shapes[] = {Arrow(8, 16, 16, 2, arrow.direction, 0xFF0000u)};
         platform::RegisterIconResource(arrow.id, PageFrame::DrawPicture(32, 32, PageFrame::kPreviewBackground, shapes));
@@ -23,9 +24,14 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "hydrobal", .startText = "HYDROBAL.DLL Initializing!", .endText = "HYDROBAL.DLL Terminating!",
-    .width = HydroBal::CHBAModuleCtl::kWidth, .height = HydroBal::CHBAModuleCtl::kHeight, .scalingAllowed = 1,
-    .makeWindow = PageFrame::NewWindow<HydroBal::CHBAModuleCtl>, .registerResources = RegisterResources,
+    .logName = "hydrobal",
+    .startText = "HYDROBAL.DLL Initializing!",
+    .endText = "HYDROBAL.DLL Terminating!",
+    .width = HydroBal::CHBAModuleCtl::kWidth,
+    .height = HydroBal::CHBAModuleCtl::kHeight,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<HydroBal::CHBAModuleCtl>,
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -14,6 +14,4 @@ const CLiveVariant kHydroBalancer{
 
 }  // namespace
 
-CHBAWindow::CHBAWindow() : CBalLiveWnd(kHydroBalancer)
-{
-}
+CHBAWindow::CHBAWindow() : CBalLiveWnd(kHydroBalancer) {}

@@ -14,9 +14,14 @@ using namespace PageFrame::Picture;
 constexpr PageFrame::CPictureShape kPreview[] = {Box(14, 30, 110, 40, 0x000000u), Box(14, 44, 150, 45, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "hydroview1", .startText = "HYDROVIEW1.DLL Initializing!", .endText = "HYDROVIEW1.DLL Terminating!",
-    .width = 290, .height = 290, .makeWindow = PageFrame::NewWindow<CHBAWindow>,
-    .preview = {.bitmap = 5000, .shapes = kPreview}, .registerResources = RegisterBalancerPictures,
+    .logName = "hydroview1",
+    .startText = "HYDROVIEW1.DLL Initializing!",
+    .endText = "HYDROVIEW1.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .makeWindow = PageFrame::NewWindow<CHBAWindow>,
+    .preview = {.bitmap = 5000, .shapes = kPreview},
+    .registerResources = RegisterBalancerPictures,
 };
 
 }  // namespace

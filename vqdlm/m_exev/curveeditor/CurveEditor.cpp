@@ -12,9 +12,14 @@ CWnd* MakeWindow()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "curveeditor", .startText = "curveeditor.DLL Initializing!",
-    .endText = "curveeditor.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
-    .makeWindow = MakeWindow, .preview = {.bitmap = CurveEditor::kPreviewBitmap},
+    .logName = "curveeditor",
+    .startText = "curveeditor.DLL Initializing!",
+    .endText = "curveeditor.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = MakeWindow,
+    .preview = {.bitmap = CurveEditor::kPreviewBitmap},
     .registerResources = CurveEditor::RegisterResources,
 };
 

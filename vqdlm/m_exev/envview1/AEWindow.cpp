@@ -17,8 +17,8 @@ namespace EnvView1 {
 namespace {
 
 constexpr int kEnvGroupsStart = CDeliveredTelegram::kData + 2;  // slot byte 8: the first sample
-constexpr int kEnvGroupBytes = 4;                                // value, lower, upper, flags
-constexpr BYTE kCorrectionCommand = 0x01;  // envelope correction, bytes 0 and 1 of the block
+constexpr int kEnvGroupBytes = 4;                               // value, lower, upper, flags
+constexpr BYTE kCorrectionCommand = 0x01;                       // envelope correction, bytes 0 and 1 of the block
 
 void PutLittleEndian(BYTE* target, int value)
 {
@@ -34,9 +34,7 @@ ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 ON_MESSAGE(WM_ENVELOPECORRECT, OnEnvelopeCorrect)
 END_MESSAGE_MAP()
 
-CAEWindow::CAEWindow() : CTimeGraphPageWindow(Setup{200, true, true})
-{
-}
+CAEWindow::CAEWindow() : CTimeGraphPageWindow(Setup{200, true, true}) {}
 
 CAEWindow::~CAEWindow()
 {
@@ -120,8 +118,8 @@ LRESULT CAEWindow::OnEnvelopeCorrect(WPARAM wParam, LPARAM lParam)
     CLogComponent* log = PageFrame::CPageLibrary::LibraryLog();
     if (log != nullptr && log->GetLevel() != 0) {
         auto read = [&](size_t at) {
-            return static_cast<int>(block[at] | (block[at + 1] << 8) | (block[at + 2] << 16)
-                                    | (static_cast<unsigned>(block[at + 3]) << 24));
+            return static_cast<int>(block[at] | (block[at + 1] << 8) | (block[at + 2] << 16) |
+                                    (static_cast<unsigned>(block[at + 3]) << 24));
         };
         const int start = read(2);
         const int end = read(6);

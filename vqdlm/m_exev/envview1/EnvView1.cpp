@@ -24,8 +24,13 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "envview1", .startText = "ENVVIEW1.DLL Initializing!", .endText = "ENVVIEW1.DLL Terminating!",
-    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<EnvView1::CAEWindow>,
+    .logName = "envview1",
+    .startText = "ENVVIEW1.DLL Initializing!",
+    .endText = "ENVVIEW1.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<EnvView1::CAEWindow>,
     .preview = {.bitmap = 12000, .shapes = kPreview, .background = 0x000000u},
     .registerResources = RegisterResources,
 };

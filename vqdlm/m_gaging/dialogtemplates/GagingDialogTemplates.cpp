@@ -38,12 +38,15 @@ platform::DialogTemplate LayoutDialogTemplate()
         const int y = 24 + 22 * row;
         t.items.push_back(DialogItem::ComboBox(LayoutControlId(row, kKindList), 7, y, 85, 120, kListStyle));
         t.items.push_back(DialogItem::ComboBox(LayoutControlId(row, kVarTypeList), 97, y, 45, 60, kListStyle));
-        t.items.push_back(DialogItem::EditText(LayoutControlId(row, kVarNumberEdit), 147, y, 45, 12, kEditStyle | ES_NUMBER));
+        t.items.push_back(
+            DialogItem::EditText(LayoutControlId(row, kVarNumberEdit), 147, y, 45, 12, kEditStyle | ES_NUMBER));
         t.items.push_back(UpDown(LayoutControlId(row, kVarNumberUpDown), upDownStyle, 181, y, 11, 12));
-        t.items.push_back(DialogItem::EditText(LayoutControlId(row, kDigitsEdit), 197, y, 45, 12, kEditStyle | ES_NUMBER));
+        t.items.push_back(
+            DialogItem::EditText(LayoutControlId(row, kDigitsEdit), 197, y, 45, 12, kEditStyle | ES_NUMBER));
         t.items.push_back(UpDown(LayoutControlId(row, kDigitsUpDown), upDownStyle, 231, y, 11, 12));
         t.items.push_back(DialogItem::ComboBox(LayoutControlId(row, kAlignmentList), 247, y, 45, 120, kListStyle));
-        t.items.push_back(DialogItem::EditText(LayoutControlId(row, kScaleEdit), 297, y, 99, 12, kEditStyle | ES_AUTOHSCROLL));
+        t.items.push_back(
+            DialogItem::EditText(LayoutControlId(row, kScaleEdit), 297, y, 99, 12, kEditStyle | ES_AUTOHSCROLL));
     }
     return t;
 }
@@ -84,7 +87,8 @@ platform::DialogTemplate ChannelDialogTemplate()
     }
     const int arrowTops[] = {0, 15, 29};
     for (int i = 0; i < 3; ++i)
-        t.items.push_back(DialogItem::Control("", kArrow0Icon + i, WC_STATIC, WS_CHILD | SS_ICON, 0, arrowTops[i], 20, 20).Hidden());
+        t.items.push_back(
+            DialogItem::Control("", kArrow0Icon + i, WC_STATIC, WS_CHILD | SS_ICON, 0, arrowTops[i], 20, 20).Hidden());
     t.items.push_back(DialogItem::GroupBox("", kSensorDataGroup, 5, 45, 157, 83));
     t.items.push_back(DialogItem::GroupBox("", kProbeGroup, 5, 45, 157, 30));
     return t;

@@ -43,7 +43,10 @@ struct ResizeRow {
 };
 constexpr float kTwelfth = 0.0833333f;
 constexpr ResizeRow kResizeRows[] = {
-    {{kArrow0Icon, kIdentificationCaption, kIdentificationEdit, kIdentificationUpDown}, CResizer::kMoveXY, 0.25f, kTwelfth},
+    {{kArrow0Icon, kIdentificationCaption, kIdentificationEdit, kIdentificationUpDown},
+     CResizer::kMoveXY,
+     0.25f,
+     kTwelfth},
     {{kArrow0Icon + 1, kActionCaption, kActionEdit, kActionUpDown}, CResizer::kMoveXY, 0.25f, 0.1666667f},
     {{kArrow0Icon + 2, kReleaseCaption, kReleaseTextEdit, kReleaseUpDown}, CResizer::kMoveXY, 0.25f, 0.25f},
     {{kSensorDataGroup, 0, 0, 0}, CResizer::kMoveXY, 0.25f, 0.3333333f},
@@ -280,10 +283,14 @@ CWnd* CEditChannelDialog::FieldAtArrow() const
     if (GetSafeHwnd() == nullptr)
         return nullptr;
     switch (m_ArrowPos) {
-    case kIdentificationField: return GetDlgItem(kIdentificationEdit);
-    case kActionField: return GetDlgItem(kActionEdit);
-    case kReleaseField: return GetDlgItem(kReleaseUpDown);
-    default: return nullptr;
+    case kIdentificationField:
+        return GetDlgItem(kIdentificationEdit);
+    case kActionField:
+        return GetDlgItem(kActionEdit);
+    case kReleaseField:
+        return GetDlgItem(kReleaseUpDown);
+    default:
+        return nullptr;
     }
 }
 

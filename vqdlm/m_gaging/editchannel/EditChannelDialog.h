@@ -92,7 +92,7 @@ private:
     void SendKeyToField(UINT message);
     void ClickRelease(bool upper);
 
-    CEditChannelOwner* m_pOwner;  // the page (not owned)
+    CEditChannelOwner* m_pOwner;                                     // the page (not owned)
     std::unique_ptr<Merlin::CDigitalSensorProperies> m_pProperties;  // none before SetProperties
     int m_nStepKey = 0;  // VK_UP or VK_DOWN while a step key is held, else 0
     int m_ArrowPos = kIdentificationField;

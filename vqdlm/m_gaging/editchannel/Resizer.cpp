@@ -30,13 +30,28 @@ void CResizer::Resize(int cx, int cy)
         const int x = static_cast<int>(static_cast<float>(dx) * item.xFactor);
         const int y = static_cast<int>(static_cast<float>(dy) * item.yFactor);
         switch (item.kind) {
-        case kMoveX: left += x; break;
-        case kMoveY: top += y; break;
-        case kMoveXY: left += x; top += y; break;
-        case kWiden: width += x; break;
-        case kHeighten: height += y; break;
-        case kWidenHeighten: width += x; height += y; break;
-        default: break;
+        case kMoveX:
+            left += x;
+            break;
+        case kMoveY:
+            top += y;
+            break;
+        case kMoveXY:
+            left += x;
+            top += y;
+            break;
+        case kWiden:
+            width += x;
+            break;
+        case kHeighten:
+            height += y;
+            break;
+        case kWidenHeighten:
+            width += x;
+            height += y;
+            break;
+        default:
+            break;
         }
         control->MoveWindow(left, top, width, height);
         control->Invalidate();

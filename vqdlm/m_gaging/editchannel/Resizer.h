@@ -21,8 +21,8 @@ public:
         kWidenHeighten = 5,
     };
     struct CResizeItem {
-        int id;        // control identifier
-        int kind;      // Kind; any other value changes nothing
+        int id;    // control identifier
+        int kind;  // Kind; any other value changes nothing
         float xFactor;
         float yFactor;
     };
@@ -36,7 +36,7 @@ public:
     const std::vector<CResizeItem>& Items() const { return m_Items; }
 
 private:
-    CWnd* m_pDialog;  // the dialog served (not owned)
+    CWnd* m_pDialog;   // the dialog served (not owned)
     int m_nWidth = 0;  // the last client size; 0, 0 until the first resize
     int m_nHeight = 0;
     std::vector<CResizeItem> m_Items;

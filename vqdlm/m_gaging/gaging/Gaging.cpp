@@ -40,7 +40,8 @@ void RegisterResources()
             platform::RegisterBitmapResource(CMerlinBitmap::ResourceOf(number), SequencePicture(number));
     }
     platform::RegisterBitmapResource(CMerlinBitmap::kPictureNine, SequencePicture(9));
-    PageFrame::RegisterPicture(CMerlinBitmap::kNoPicture, CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, kBackground, {});
+    PageFrame::RegisterPicture(CMerlinBitmap::kNoPicture, CMerlinBitmap::kWidth, CMerlinBitmap::kHeight, kBackground,
+                               {});
 
     // A wedge pointing right (the row), up or down (the row lies out of sight).
     for (int direction : {kRight, kUp, kDown}) {
@@ -50,8 +51,13 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "gaging", .startText = "VUVERI.DLL Initializing!", .endText = "VUVERI.DLL Terminating!",
-    .width = 700, .height = 500, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CGagingWindow>,
+    .logName = "gaging",
+    .startText = "VUVERI.DLL Initializing!",
+    .endText = "VUVERI.DLL Terminating!",
+    .width = 700,
+    .height = 500,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CGagingWindow>,
     .preview = {.bitmap = 14000, .shapes = kPreview, .background = kBackground},
     .registerResources = RegisterResources,
 };

@@ -43,10 +43,14 @@ void Step(CParameter<T>& parameter, T step, bool up)
 int CGagingWindow::StepFactor() const
 {
     switch (m_pRecords->Basic().m_DisplayedUnit.GetValue()) {
-    case 'I': return 10;
-    case 'M': return 4;
-    case 171: return 4;
-    default: return 1;
+    case 'I':
+        return 10;
+    case 'M':
+        return 4;
+    case 171:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -54,24 +58,35 @@ int CGagingWindow::EditFactor() const
 {
     switch (m_pRecords->Basic().m_DisplayedUnit.GetValue()) {
     case 'H':
-    case 'I': return 1016000;
-    case 'M': return 40000;
-    case 'T': return 1016;
+    case 'I':
+        return 1016000;
+    case 'M':
+        return 40000;
+    case 'T':
+        return 1016;
     case 171:
-    case 172: return 40;
-    default: return 1;
+    case 172:
+        return 40;
+    default:
+        return 1;
     }
 }
 
 bool CGagingWindow::IsViewUnchanged(int view) const
 {
     switch (view) {
-    case kChannelView: return m_pRecords->Channel().IsUnchanged();
-    case kCalibrationView: return m_pRecords->Calibration().IsUnchanged();
-    case kLimitsView: return m_pRecords->Limits().IsUnchanged();
-    case kSequenceView: return m_pRecords->Sequence().IsUnchanged();
-    case kBasicView: return m_pRecords->Basic().IsUnchanged();
-    default: return true;
+    case kChannelView:
+        return m_pRecords->Channel().IsUnchanged();
+    case kCalibrationView:
+        return m_pRecords->Calibration().IsUnchanged();
+    case kLimitsView:
+        return m_pRecords->Limits().IsUnchanged();
+    case kSequenceView:
+        return m_pRecords->Sequence().IsUnchanged();
+    case kBasicView:
+        return m_pRecords->Basic().IsUnchanged();
+    default:
+        return true;
     }
 }
 
@@ -141,10 +156,10 @@ void CGagingWindow::MoveCursor(CursorMove how, int row)
         }
     } else {
         const int first = view == kLimitsView ? 2 : 1;
-        const int last = view == kChannelView ? 2
+        const int last = view == kChannelView       ? 2
                          : view == kCalibrationView ? m_pGrid->GetRowCount() - 1
-                         : view == kLimitsView ? 5
-                                                  : 3;
+                         : view == kLimitsView      ? 5
+                                                    : 3;
         switch (how) {
         case CursorMove::kDown:
             if (atNumber) {
@@ -267,7 +282,8 @@ void CGagingWindow::StepNumber(int view, bool up)
         SendRequest(ModuleTelegram::kSets, CGagingRecords::kSequence, next(sequence, sequence.m_Number.GetValue()));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -296,7 +312,8 @@ void CGagingWindow::StepValue(int view, int row, int step, bool up)
     }
     case kCalibrationView: {
         CCalibData& data = m_pRecords->Calibration();
-        CIntParameter* lengths[] = {&data.m_ZeroOffset, &data.m_Master0, &data.m_Master1, &data.m_Master2, &data.m_Master3};
+        CIntParameter* lengths[] = {&data.m_ZeroOffset, &data.m_Master0, &data.m_Master1, &data.m_Master2,
+                                    &data.m_Master3};
         if (row < 1 || row > 5)
             return;
         Step(*lengths[row - 1], static_cast<int32_t>(lengthStep), up);
@@ -352,7 +369,8 @@ void CGagingWindow::StepValue(int view, int row, int step, bool up)
         WriteRecord(CGagingRecords::kBasic);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -378,7 +396,8 @@ void CGagingWindow::CommitEdit(BOOL fromEditor, BOOL write)
     }
     case kCalibrationView: {
         CCalibData& data = m_pRecords->Calibration();
-        CIntParameter* lengths[] = {&data.m_ZeroOffset, &data.m_Master0, &data.m_Master1, &data.m_Master2, &data.m_Master3};
+        CIntParameter* lengths[] = {&data.m_ZeroOffset, &data.m_Master0, &data.m_Master1, &data.m_Master2,
+                                    &data.m_Master3};
         if (row >= 1 && row <= 5)
             lengths[row - 1]->SetValue(Rounded(number * EditFactor()));
         kind = CGagingRecords::kCalibration;
@@ -400,7 +419,8 @@ void CGagingWindow::CommitEdit(BOOL fromEditor, BOOL write)
         kind = CGagingRecords::kBasic;
         break;
     }
-    default: return;
+    default:
+        return;
     }
     if (write)
         WriteRecord(kind);
@@ -413,15 +433,22 @@ void CGagingWindow::CommitEdit(BOOL fromEditor, BOOL write)
 void CGagingWindow::SaveRecord()
 {
     switch (m_nCurrentView) {
-    case kChannelView: m_pRecords->MarkUnchanged(CGagingRecords::kChannel); break;
-    case kCalibrationView: m_pRecords->MarkUnchanged(CGagingRecords::kCalibration); break;
-    case kLimitsView: m_pRecords->MarkUnchanged(CGagingRecords::kLimits); break;
+    case kChannelView:
+        m_pRecords->MarkUnchanged(CGagingRecords::kChannel);
+        break;
+    case kCalibrationView:
+        m_pRecords->MarkUnchanged(CGagingRecords::kCalibration);
+        break;
+    case kLimitsView:
+        m_pRecords->MarkUnchanged(CGagingRecords::kLimits);
+        break;
     case kBasicView:
         if (!m_pRecords->Basic().m_ModuleNumber.IsUnchanged())
             ShowResetNotice();
         m_pRecords->MarkUnchanged(CGagingRecords::kBasic);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -451,7 +478,8 @@ void CGagingWindow::RevertRecord()
         WriteRecord(CGagingRecords::kBasic);
         FillIfShown(kBasicView);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -544,7 +572,9 @@ LRESULT CGagingWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
         if (argument == 1 || argument == 2)
             OnSoftkeyStep(argument == 1 ? 0 : 1);
         break;
-    case 3: StopAutoRepeat(); break;
+    case 3:
+        StopAutoRepeat();
+        break;
     case 4:
         if (argument == 1)
             MoveCursor(CursorMove::kDown);
@@ -573,12 +603,15 @@ LRESULT CGagingWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
             MoveCursor(CursorMove::kToRow, argument);
         }
         break;
-    case GRIDACT_EDITCHANGED: m_bModified = true; break;
+    case GRIDACT_EDITCHANGED:
+        m_bModified = true;
+        break;
     case GRIDACT_EDITDONE:
         CommitEdit(TRUE, TRUE);
         m_bModified = true;
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

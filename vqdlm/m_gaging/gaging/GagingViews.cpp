@@ -38,10 +38,11 @@ constexpr ViewRow kViews[6] = {
     {"IDENTIFICATION_VIEW", nullptr, 8, 2, 0},
 };
 
-constexpr const char* kBasicCaptions[] = {"GAGING_MODULE_NR",     "GAGING_PROFIBUS_ADDRESS", "GAGING_CAN_ADDRESS",
-                                          "GAGING_PWR_ON_OPMODE", "GAGING_TIME_BASE",        "GAGING_DISPLAYED_UNIT_BASE"};
+constexpr const char* kBasicCaptions[] = {"GAGING_MODULE_NR",   "GAGING_PROFIBUS_ADDRESS",
+                                          "GAGING_CAN_ADDRESS", "GAGING_PWR_ON_OPMODE",
+                                          "GAGING_TIME_BASE",   "GAGING_DISPLAYED_UNIT_BASE"};
 constexpr const char* kIdentificationCaptions[] = {
-    "GAGING_MODULE_TYPE",    "GAGING_USER_PROGRAM",   "GAGING_USER_PROGRAM_VERSION", "GAGING_SYSTEM_PROCESSOR",
+    "GAGING_MODULE_TYPE",    "GAGING_USER_PROGRAM", "GAGING_USER_PROGRAM_VERSION", "GAGING_SYSTEM_PROCESSOR",
     "GAGING_SYSTEM_VERSION", "GAGING_COMMUNICATOR", "GAGING_COMMUNICATOR_VERSION"};
 constexpr const char* kToleranceSigns[] = {"++", "+", "-", "--"};
 
@@ -79,13 +80,26 @@ void CGagingWindow::FillIfShown(int view)
     if (view != m_nCurrentView || m_pGrid->GetSafeHwnd() == nullptr)
         return;
     switch (view) {
-    case kChannelView: ShowMsrChannel(); break;
-    case kCalibrationView: ShowCalibData(); break;
-    case kLimitsView: ShowFeedTolerance(); break;
-    case kSequenceView: ShowSequence(); break;
-    case kBasicView: ShowBasicSettings(); break;
-    case kIdentificationView: ShowIdentification(); break;
-    default: break;
+    case kChannelView:
+        ShowMsrChannel();
+        break;
+    case kCalibrationView:
+        ShowCalibData();
+        break;
+    case kLimitsView:
+        ShowFeedTolerance();
+        break;
+    case kSequenceView:
+        ShowSequence();
+        break;
+    case kBasicView:
+        ShowBasicSettings();
+        break;
+    case kIdentificationView:
+        ShowIdentification();
+        break;
+    default:
+        break;
     }
 }
 
@@ -219,7 +233,8 @@ void CGagingWindow::SetRowCaptions(int view)
         for (int r = 1; r <= 7; ++r)
             m_pGrid->SetItemText(r, 0, GetGagingText(kIdentificationCaptions[r - 1]).GetString());
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -351,7 +366,8 @@ CString CGagingWindow::GetRangeCaption()
     CString caption;
     const int row = m_currentRow;
     auto lengthRange = [&](const char* format, const CString& text, const CIntParameter& p) {
-        caption.Format(format, text.GetString(), LengthText(p.GetMin()).GetString(), LengthText(p.GetMax()).GetString());
+        caption.Format(format, text.GetString(), LengthText(p.GetMin()).GetString(),
+                       LengthText(p.GetMax()).GetString());
     };
     switch (m_nCurrentView) {
     case kChannelView: {
@@ -400,7 +416,8 @@ CString CGagingWindow::GetRangeCaption()
             caption = GetGagingText(kBasicCaptions[row - 1]) + values[row - 1]->FormatRange();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return caption;
 }
@@ -436,11 +453,21 @@ void CGagingWindow::OnSize(UINT type, int cx, int cy)
     CRect grid;
     switch (view) {
     case kChannelView:
-    case kCalibrationView: grid = CRect(39, H / 2 + 29, 39 + W - 73, H - 35); break;
-    case kLimitsView: grid = CRect(37, H / 2, 37 + W - 71, H - 35); break;
-    case kSequenceView: grid = CRect(37, H / 2 + 49, 37 + W - 71, H - 35); break;
-    case kBasicView: grid = CRect(37, H / 2 - 35, 37 + W - 71, H - 35); break;
-    default: grid = CRect(33, H / 2 - 35, 33 + W - 63, H - 35); break;
+    case kCalibrationView:
+        grid = CRect(39, H / 2 + 29, 39 + W - 73, H - 35);
+        break;
+    case kLimitsView:
+        grid = CRect(37, H / 2, 37 + W - 71, H - 35);
+        break;
+    case kSequenceView:
+        grid = CRect(37, H / 2 + 49, 37 + W - 71, H - 35);
+        break;
+    case kBasicView:
+        grid = CRect(37, H / 2 - 35, 37 + W - 71, H - 35);
+        break;
+    default:
+        grid = CRect(33, H / 2 - 35, 33 + W - 63, H - 35);
+        break;
     }
     m_pGrid->MoveWindow(&grid);
     CRect gridClient;
@@ -497,11 +524,21 @@ void CGagingWindow::OnSize(UINT type, int cx, int cy)
 
     PositionRows();
     switch (view) {
-    case kChannelView: m_pGrid->ShowSpins(SW_SHOW, 0, 2); break;
-    case kCalibrationView: m_pGrid->ShowSpins(SW_SHOW, 0, m_pGrid->GetRowCount() - 1); break;
-    case kLimitsView: m_pGrid->ShowSpins(SW_SHOW, 0, 5); break;
-    case kSequenceView: m_pGrid->ShowSpins(SW_SHOW, 0, 3); break;
-    case kBasicView: m_pGrid->ShowSpins(SW_SHOW, 0, 6); break;
+    case kChannelView:
+        m_pGrid->ShowSpins(SW_SHOW, 0, 2);
+        break;
+    case kCalibrationView:
+        m_pGrid->ShowSpins(SW_SHOW, 0, m_pGrid->GetRowCount() - 1);
+        break;
+    case kLimitsView:
+        m_pGrid->ShowSpins(SW_SHOW, 0, 5);
+        break;
+    case kSequenceView:
+        m_pGrid->ShowSpins(SW_SHOW, 0, 3);
+        break;
+    case kBasicView:
+        m_pGrid->ShowSpins(SW_SHOW, 0, 6);
+        break;
     default:
         m_pGrid->ShowSpins(SW_HIDE, 0);
         m_pNumberGrid->ShowSpins(SW_HIDE, 0);

@@ -74,10 +74,10 @@ std::vector<Cycle::Repeat> GagingLoadRepeats()
 {
     constexpr int configuration = ModuleTelegram::kConfiguration;
     constexpr int sets = ModuleTelegram::kSets;
-    return {{0, configuration, 8, 0},  {1, configuration, 9, 1}, {2, sets, 0x21, 2},     {3, sets, 0x22, 3},
-            {4, sets, 0x23, 4},        {5, sets, 0x24, 5},        {6, sets, 0x25, 6},     {7, sets, 0x41, 7},
-            {8, sets, 0x42, 8},        {9, sets, 0x43, 9},        {10, sets, 0x44, 10},   {11, sets, 0x45, 11},
-            {12, sets, 1, 12, 0},      {13, sets, 2, 13, 0},      {14, sets, 3, 14, 0},   {15, sets, 4, 15, 0},
+    return {{0, configuration, 8, 0}, {1, configuration, 9, 1}, {2, sets, 0x21, 2},   {3, sets, 0x22, 3},
+            {4, sets, 0x23, 4},       {5, sets, 0x24, 5},       {6, sets, 0x25, 6},   {7, sets, 0x41, 7},
+            {8, sets, 0x42, 8},       {9, sets, 0x43, 9},       {10, sets, 0x44, 10}, {11, sets, 0x45, 11},
+            {12, sets, 1, 12, 0},     {13, sets, 2, 13, 0},     {14, sets, 3, 14, 0}, {15, sets, 4, 15, 0},
             {16, sets, 5, 16}};
 }
 
@@ -127,12 +127,12 @@ END_MESSAGE_MAP()
 CGagingWindow::CGagingWindow()
     : CSettingsPage({0, kLoaded, GagingLoadLinks(), GagingLoadRepeats(), GagingRepeatStages(), kNotifyMask,
                      kRequestTimer, kRepeatTimer}),
-      m_pRecords(std::make_unique<CGagingRecords>()),
-      m_pArrow(std::make_unique<CArrow>()), m_pGraph(std::make_unique<CMeasureGraph>()),
-      m_pTabCtrl(std::make_unique<CGagingTabCtrl>()), m_pGrid(std::make_unique<CCockpitGrid>(7)),
-      m_pNumberGrid(std::make_unique<CCockpitGrid>(1)), m_pHiddenGrid(std::make_unique<CCockpitGrid>(1)),
-      m_pLevels(std::make_unique<CPageAccessLevels>()), m_pBitmap(std::make_unique<CMerlinBitmap>()),
-      m_WindowColor(::GetSysColor(COLOR_WINDOW)), m_ShadowColor(::GetSysColor(COLOR_BTNSHADOW))
+      m_pRecords(std::make_unique<CGagingRecords>()), m_pArrow(std::make_unique<CArrow>()),
+      m_pGraph(std::make_unique<CMeasureGraph>()), m_pTabCtrl(std::make_unique<CGagingTabCtrl>()),
+      m_pGrid(std::make_unique<CCockpitGrid>(7)), m_pNumberGrid(std::make_unique<CCockpitGrid>(1)),
+      m_pHiddenGrid(std::make_unique<CCockpitGrid>(1)), m_pLevels(std::make_unique<CPageAccessLevels>()),
+      m_pBitmap(std::make_unique<CMerlinBitmap>()), m_WindowColor(::GetSysColor(COLOR_WINDOW)),
+      m_ShadowColor(::GetSysColor(COLOR_BTNSHADOW))
 {
     m_pGraph->SetBkColor(RGB(236, 233, 216));
     m_pLevels->SetLevel(4);  // until the host sends the operator's level
@@ -188,7 +188,8 @@ int CGagingWindow::OnCreate(LPCREATESTRUCT create)
     m_pGraph->SetBkColor(m_BkColor);
     m_pGraph->SetZeroPosition(1);
     m_pGraph->SetRange(400);
-    m_pBitmap->Create(nullptr, "", WS_CHILD, CRect(0, 0, CMerlinBitmap::kWidth + 2, CMerlinBitmap::kHeight + 2), this, 0);
+    m_pBitmap->Create(nullptr, "", WS_CHILD, CRect(0, 0, CMerlinBitmap::kWidth + 2, CMerlinBitmap::kHeight + 2), this,
+                      0);
 
     m_pValueLine->SetValue(0);
     EnableSoftkeys(true);
@@ -308,13 +309,32 @@ void CGagingWindow::DecodeRecord(BYTE command, BYTE subCode, const BYTE* payload
                     int unit = -1;
                     int decimals = 0;
                     switch (m_pRecords->Basic().m_DisplayedUnit.GetValue()) {
-                    case 'H': unit = 0; decimals = 6; break;
-                    case 'I': unit = 0; decimals = 5; break;
-                    case 'M': unit = 2; decimals = 4; break;
-                    case 'T': unit = 1; decimals = 3; break;
-                    case 171: unit = 3; decimals = 1; break;
-                    case 172: unit = 3; decimals = 2; break;
-                    default: break;
+                    case 'H':
+                        unit = 0;
+                        decimals = 6;
+                        break;
+                    case 'I':
+                        unit = 0;
+                        decimals = 5;
+                        break;
+                    case 'M':
+                        unit = 2;
+                        decimals = 4;
+                        break;
+                    case 'T':
+                        unit = 1;
+                        decimals = 3;
+                        break;
+                    case 171:
+                        unit = 3;
+                        decimals = 1;
+                        break;
+                    case 172:
+                        unit = 3;
+                        decimals = 2;
+                        break;
+                    default:
+                        break;
                     }
                     if (unit >= 0) {
                         m_pValueLine->SetUnit(unit);
@@ -434,7 +454,9 @@ void CGagingWindow::OnTimer(UINT_PTR id)
             m_bOnline = false;
         m_bHeard = false;
         break;
-    default: CSettingsPage::OnTimer(id); break;
+    default:
+        CSettingsPage::OnTimer(id);
+        break;
     }
 }
 
@@ -488,10 +510,17 @@ void CGagingWindow::TabChanged()
     }
     const int tab = m_pTabCtrl->GetCurSel() < 0 ? 0 : m_pTabCtrl->GetCurSel();
     switch (tab) {
-    case kChannelView: SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Channel().m_Number.GetValue()); break;
-    case kCalibrationView: SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Calibration().m_Number.GetValue()); break;
-    case kIdentificationView: SendRequest(ModuleTelegram::kConfiguration, 9); break;
-    default: break;
+    case kChannelView:
+        SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Channel().m_Number.GetValue());
+        break;
+    case kCalibrationView:
+        SendRequest(ModuleTelegram::kDataBlock2, m_pRecords->Calibration().m_Number.GetValue());
+        break;
+    case kIdentificationView:
+        SendRequest(ModuleTelegram::kConfiguration, 9);
+        break;
+    default:
+        break;
     }
     m_pGrid->SetEditMinus(tab <= kLimitsView ? TRUE : FALSE);
     m_pTabCtrl->SetCurrentTab(tab);
@@ -549,7 +578,8 @@ void CGagingWindow::EnableSoftkeys(bool captions)
             enable(0xFF);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -603,7 +633,8 @@ void CGagingWindow::PostHelpContext()
         if (row >= 1 && row <= 6)
             code = 0x15000030 + static_cast<DWORD>(row - 1);
         break;
-    default: break;
+    default:
+        break;
     }
     if (post)
         parent->PostMessage(WM_SETHELPCONTEXT, code, 0);

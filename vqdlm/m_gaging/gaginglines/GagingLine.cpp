@@ -14,11 +14,16 @@ constexpr double kMillimetrePerInch = 25.4;
 CString UnitWord(int unit)
 {
     switch (unit) {
-    case UnitInch: return "inch";
-    case UnitMilliInch: return "minch";
-    case UnitMillimetre: return "mm";
-    case UnitMicrometre: return "\xC2\xB5m";
-    default: return "";
+    case UnitInch:
+        return "inch";
+    case UnitMilliInch:
+        return "minch";
+    case UnitMillimetre:
+        return "mm";
+    case UnitMicrometre:
+        return "\xC2\xB5m";
+    default:
+        return "";
     }
 }
 
@@ -27,11 +32,20 @@ CString FormatCounts(double counts, int unit, int decimals)
     const double micrometre = counts * kMicrometrePerCount;
     double shown = counts;
     switch (unit) {
-    case UnitInch: shown = micrometre / kMillimetrePerInch / 1000.0; break;
-    case UnitMilliInch: shown = micrometre / kMillimetrePerInch; break;
-    case UnitMillimetre: shown = micrometre / 1000.0; break;
-    case UnitMicrometre: shown = micrometre; break;
-    default: break;
+    case UnitInch:
+        shown = micrometre / kMillimetrePerInch / 1000.0;
+        break;
+    case UnitMilliInch:
+        shown = micrometre / kMillimetrePerInch;
+        break;
+    case UnitMillimetre:
+        shown = micrometre / 1000.0;
+        break;
+    case UnitMicrometre:
+        shown = micrometre;
+        break;
+    default:
+        break;
     }
     CString text;
     if (decimals >= 0 && decimals <= 6)

@@ -47,7 +47,7 @@ public:
     int GetDecimals() const { return m_nDecimals; }
 
 protected:
-    CWnd* m_pParent;      // the window the line's windows live in (not owned)
+    CWnd* m_pParent;  // the window the line's windows live in (not owned)
     int m_nUnit = UnitNone;
     int m_nDecimals = 0;  // digits after the decimal point
     int m_bVisible = 1;

@@ -19,15 +19,14 @@ void CreateIndicator(W& window, CWnd* parent, const CRect& rect, COLORREF backgr
 
 }  // namespace
 
-CBarGraphLine::CBarGraphLine(CWnd* parent, COLORREF background, int x, int y, int w, int h, char alignment,
-                             int range)
+CBarGraphLine::CBarGraphLine(CWnd* parent, COLORREF background, int x, int y, int w, int h, char alignment, int range)
     : CCaptionedLine(parent, background, CRect(x, y, x + w / 6, y + h))
 {
     const CRect logical = ToLogical(parent, x, y, w, h);
     LoadMerlin8Font(&m_CaptionFont, std::min<int>(logical.Height(), logical.Width() / 18), FW_NORMAL);
     m_Caption.SetFont(&m_CaptionFont);
     CreateIndicator(m_Graph, parent, CRect(x + w / 6 + w / 40, y, x + w, y + h), background);
-    m_Graph.SetZeroPosition(alignment == 'L' ? CMeasureGraph::ZeroLeft
+    m_Graph.SetZeroPosition(alignment == 'L'   ? CMeasureGraph::ZeroLeft
                             : alignment == 'R' ? CMeasureGraph::ZeroRight
                                                : CMeasureGraph::ZeroMiddle);
     if (range != 0)
@@ -51,8 +50,7 @@ void CBarGraphLine::MoveLine(int x, int y, int w, int h)
     EndMove();
 }
 
-CToleranceLine::CToleranceLine(CWnd* parent, COLORREF background)
-    : CCaptionedLine(parent, background, kProvisional)
+CToleranceLine::CToleranceLine(CWnd* parent, COLORREF background) : CCaptionedLine(parent, background, kProvisional)
 {
     CreateIndicator(m_View, parent, kProvisional, background);
     AddWindow(&m_View);

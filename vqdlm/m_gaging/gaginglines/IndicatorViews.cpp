@@ -28,7 +28,7 @@ void MakeFont(CFont& font, CDC& dc, const char* face, int height, int weight)
 namespace Merlin {
 
 BEGIN_MESSAGE_MAP(CIndicatorWnd, CWnd)
-    ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CIndicatorWnd::~CIndicatorWnd()
@@ -61,7 +61,7 @@ BOOL CIndicatorWnd::OnEraseBkgnd(CDC* dc)
 }
 
 BEGIN_MESSAGE_MAP(CToleranceView, CIndicatorWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CToleranceView::SetClass(unsigned char toleranceClass)
@@ -94,7 +94,7 @@ void CToleranceView::OnPaint()
 }
 
 BEGIN_MESSAGE_MAP(CBitView, CIndicatorWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CBitView::SetBits(unsigned char bits)
@@ -134,7 +134,7 @@ void CBitView::OnPaint()
 }
 
 BEGIN_MESSAGE_MAP(CTouchTrigger, CIndicatorWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CTouchTrigger::SetState(int state)
@@ -190,7 +190,7 @@ void CTouchTrigger::OnPaint()
 }
 
 BEGIN_MESSAGE_MAP(CGraphicView, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CGraphicView::CGraphicView(CWnd* parent)
@@ -215,8 +215,8 @@ void CGraphicView::OnPaint()
 }  // namespace Merlin
 
 BEGIN_MESSAGE_MAP(CStateLED, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CStateLED::~CStateLED()

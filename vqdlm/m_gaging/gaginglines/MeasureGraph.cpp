@@ -16,8 +16,8 @@ constexpr int kArrowWidth = 9;  // width of each arrow area (pixels)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMeasureGraph, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CMeasureGraph::~CMeasureGraph()

@@ -38,8 +38,7 @@ CZRPath FontFileIn(const char* directory)
 
 }  // namespace
 
-bool LoadMerlin8FontFrom(CFont* font, int height, int weight, const char* firstDirectory,
-                         const char* secondDirectory)
+bool LoadMerlin8FontFrom(CFont* font, int height, int weight, const char* firstDirectory, const char* secondDirectory)
 {
     if (font == nullptr || font->GetSafeHandle() != nullptr)
         return false;

@@ -20,8 +20,7 @@ constexpr const char* kMerlin8Face = "Merlin8";
 bool LoadMerlin8Font(CFont* font, int height, int weight);
 
 // The same with the two directories given (an empty one is skipped).
-bool LoadMerlin8FontFrom(CFont* font, int height, int weight, const char* firstDirectory,
-                         const char* secondDirectory);
+bool LoadMerlin8FontFrom(CFont* font, int height, int weight, const char* firstDirectory, const char* secondDirectory);
 
 // Makes a font of the face, height and weight into an empty font object, without a font file;
 // a font object that already holds a font is left unchanged (false).

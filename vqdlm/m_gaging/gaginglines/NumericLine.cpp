@@ -46,8 +46,7 @@ CNumericLine::CNumericLine(CWnd* parent, COLORREF background, int unit) : CGagin
     m_Unit.SetText(UnitWord(unit));
 }
 
-CNumericLine::CNumericLine(CWnd* parent, COLORREF background, int x, int y, int w, int h, int unit,
-                           int rightAligned)
+CNumericLine::CNumericLine(CWnd* parent, COLORREF background, int x, int y, int w, int h, int unit, int rightAligned)
     : CGagingLine(parent)
 {
     m_nUnit = unit;
@@ -148,8 +147,10 @@ bool CNumericLine::IsKind(char letter)
     case 'F':
     case 'N':
     case 'S':
-    case 'T': return true;
-    default: return false;
+    case 'T':
+        return true;
+    default:
+        return false;
     }
 }
 

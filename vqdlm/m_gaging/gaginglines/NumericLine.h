@@ -59,8 +59,8 @@ public:
     bool IsKind(char letter) override;
 
 protected:
-    CFont m_LargeFont;                 // "Arial", the value
-    int m_nMinCaptionFontHeight = 0;   // logical units; the caption font is never lower
+    CFont m_LargeFont;                // "Arial", the value
+    int m_nMinCaptionFontHeight = 0;  // logical units; the caption font is never lower
 };
 
 }  // namespace Merlin

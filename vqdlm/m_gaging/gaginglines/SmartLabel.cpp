@@ -3,9 +3,9 @@
 #include "platform/ui/DeviceContext.h"
 
 BEGIN_MESSAGE_MAP(CSmartLabel, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CSmartLabel::~CSmartLabel()
@@ -97,9 +97,12 @@ void CSmartLabel::SetHighlight(int first, int end)
 UINT CSmartLabel::AlignmentFormat() const
 {
     switch (m_nAlignment) {
-    case AlignCenter: return DT_CENTER;
-    case AlignRight: return DT_RIGHT;
-    default: return DT_LEFT;
+    case AlignCenter:
+        return DT_CENTER;
+    case AlignRight:
+        return DT_RIGHT;
+    default:
+        return DT_LEFT;
     }
 }
 

@@ -12,8 +12,8 @@ constexpr int kDefaultCharsPerWidth = 18;
 
 }  // namespace
 
-CTextLine::CTextLine(CWnd* parent, COLORREF background, int height, COLORREF textColor,
-                     COLORREF secondTextColor, int fontKind, int firstWeight, int secondWeight)
+CTextLine::CTextLine(CWnd* parent, COLORREF background, int height, COLORREF textColor, COLORREF secondTextColor,
+                     int fontKind, int firstWeight, int secondWeight)
     : CGagingLine(parent), m_nFontKind(fontKind), m_nFirstWeight(firstWeight), m_nSecondWeight(secondWeight)
 {
     m_nUnit = UnitNone;

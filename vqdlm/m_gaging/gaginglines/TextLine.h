@@ -16,8 +16,8 @@ public:
     static constexpr int kDisplayFont = 1;  // Merlin8; any other kind is "Arial"
 
     // The label at (0, 0)-(100, height) with the background and the colours.
-    CTextLine(CWnd* parent, COLORREF background, int height, COLORREF textColor, COLORREF secondTextColor,
-              int fontKind, int firstWeight, int secondWeight);
+    CTextLine(CWnd* parent, COLORREF background, int height, COLORREF textColor, COLORREF secondTextColor, int fontKind,
+              int firstWeight, int secondWeight);
     ~CTextLine() override;
 
     void SetTransparent(int flag) override;

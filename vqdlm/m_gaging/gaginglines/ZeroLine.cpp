@@ -3,8 +3,8 @@
 #include "platform/ui/DeviceContext.h"
 
 BEGIN_MESSAGE_MAP(CZeroLine, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CZeroLine::CZeroLine(CWnd* parent, int unit, int range, int orderFlag, int symbolFlag)

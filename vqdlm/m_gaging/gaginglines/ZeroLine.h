@@ -37,6 +37,6 @@ protected:
 private:
     std::unique_ptr<Merlin::CBarGraphLine> m_pBarGraph;
     std::unique_ptr<Merlin::CNumericLine> m_pNumeric;
-    int m_nOrderFlag;   // nonzero: numeric line on top
+    int m_nOrderFlag;  // nonzero: numeric line on top
     int m_nSymbolFlag;
 };

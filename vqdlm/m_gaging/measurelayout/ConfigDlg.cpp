@@ -27,9 +27,9 @@ constexpr char kTypes[] = {'M', 'C', 'S'};
 constexpr char kAlignments[] = {'L', 'M', 'R'};
 constexpr int kZeroAlignments = 32;  // a zero view's alignment list: "0" to "31"
 constexpr char kZeroView = 'Z';
-constexpr int kFieldHeight = 21;     // pixels
-constexpr int kGap = 10;             // pixels between fields
-constexpr int kDropHeight = 160;     // pixels of a list's drop-down part below its field
+constexpr int kFieldHeight = 21;  // pixels
+constexpr int kGap = 10;          // pixels between fields
+constexpr int kDropHeight = 160;  // pixels of a list's drop-down part below its field
 constexpr int kHeadingFontHeight = 14;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
@@ -37,14 +37,20 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 int ColumnOf(int control)
 {
     switch (control) {
-    case CConfigDlg::kKind: return 0;
-    case CConfigDlg::kType: return 1;
+    case CConfigDlg::kKind:
+        return 0;
+    case CConfigDlg::kType:
+        return 1;
     case CConfigDlg::kNumber:
-    case CConfigDlg::kNumberSpin: return 2;
+    case CConfigDlg::kNumberSpin:
+        return 2;
     case CConfigDlg::kDigits:
-    case CConfigDlg::kDigitsSpin: return 3;
-    case CConfigDlg::kAlignment: return 4;
-    default: return 5;
+    case CConfigDlg::kDigitsSpin:
+        return 3;
+    case CConfigDlg::kAlignment:
+        return 4;
+    default:
+        return 5;
     }
 }
 
@@ -84,8 +90,8 @@ BOOL CConfigDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int row = 0; row < kRows; ++row) {
-        CWnd* const controls[kControlsPerRow] = {&m_KindLists[row],   &m_TypeLists[row],   &m_NumberEdits[row],
-                                                 &m_NumberSpins[row], &m_DigitsEdits[row], &m_DigitsSpins[row],
+        CWnd* const controls[kControlsPerRow] = {&m_KindLists[row],      &m_TypeLists[row],   &m_NumberEdits[row],
+                                                 &m_NumberSpins[row],    &m_DigitsEdits[row], &m_DigitsSpins[row],
                                                  &m_AlignmentLists[row], &m_ScaleEdits[row]};
         for (int control = 0; control < kControlsPerRow; ++control)
             controls[control]->SubclassDlgItem(static_cast<UINT>(ControlId(row, control)), this);
@@ -175,8 +181,8 @@ void CConfigDlg::SetRowKind(int row)
     const struct {
         int control;
         bool shown;
-    } fields[] = {{kType, kind.hasType},        {kNumber, kind.hasNumber},        {kNumberSpin, kind.hasNumber},
-                  {kDigits, kind.hasDigits},    {kDigitsSpin, kind.hasDigits},    {kAlignment, kind.hasAlignment},
+    } fields[] = {{kType, kind.hasType},     {kNumber, kind.hasNumber},     {kNumberSpin, kind.hasNumber},
+                  {kDigits, kind.hasDigits}, {kDigitsSpin, kind.hasDigits}, {kAlignment, kind.hasAlignment},
                   {kScale, kind.hasScale}};
     for (const auto& field : fields)
         GetDlgItem(ControlId(row, field.control))->ShowWindow(field.shown ? SW_SHOW : SW_HIDE);
@@ -306,17 +312,31 @@ BOOL CConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         const int control = (id - kFirstControlId) % kControlsPerRow;
         if (IsList(control)) {
             switch (code) {
-            case CBN_SETFOCUS: FieldGotFocus(row, ColumnOf(control)); break;
-            case CBN_KILLFOCUS: FieldLostFocus(row, control); break;
-            case CBN_SELENDOK: FieldChanged(row, control); break;
-            default: break;
+            case CBN_SETFOCUS:
+                FieldGotFocus(row, ColumnOf(control));
+                break;
+            case CBN_KILLFOCUS:
+                FieldLostFocus(row, control);
+                break;
+            case CBN_SELENDOK:
+                FieldChanged(row, control);
+                break;
+            default:
+                break;
             }
         } else if (control == kNumber || control == kDigits || control == kScale) {
             switch (code) {
-            case EN_SETFOCUS: FieldGotFocus(row, ColumnOf(control)); break;
-            case EN_KILLFOCUS: FieldLostFocus(row, control); break;
-            case EN_UPDATE: FieldChanged(row, control); break;
-            default: break;
+            case EN_SETFOCUS:
+                FieldGotFocus(row, ColumnOf(control));
+                break;
+            case EN_KILLFOCUS:
+                FieldLostFocus(row, control);
+                break;
+            case EN_UPDATE:
+                FieldChanged(row, control);
+                break;
+            default:
+                break;
             }
         }
     }

@@ -22,13 +22,26 @@ bool IsEditColumn(int column)
 void CConfigDlg::Command(int command)
 {
     switch (command) {
-    case kStepUp: StepField(true); break;
-    case kStepDown: StepField(false); break;
-    case kRowUp: MoveRow(-1); break;
-    case kRowDown: MoveRow(+1); break;
-    case kColumnLeft: MoveColumn(-1); break;
-    case kColumnRight: MoveColumn(+1); break;
-    default: break;
+    case kStepUp:
+        StepField(true);
+        break;
+    case kStepDown:
+        StepField(false);
+        break;
+    case kRowUp:
+        MoveRow(-1);
+        break;
+    case kRowDown:
+        MoveRow(+1);
+        break;
+    case kColumnLeft:
+        MoveColumn(-1);
+        break;
+    case kColumnRight:
+        MoveColumn(+1);
+        break;
+    default:
+        break;
     }
 }
 

@@ -37,9 +37,10 @@ std::vector<Cycle::Link> LayoutLoadLinks()
     constexpr int state = ModuleTelegram::kModuleState;
     constexpr int configuration = ModuleTelegram::kConfiguration;
     constexpr int sets = ModuleTelegram::kSets;
-    return {{Window::kWaitModuleState, state, Cycle::kAny, configuration, kLayoutSubCode, Window::kWaitLayout},
-            {Window::kWaitLayout, configuration, kLayoutSubCode, sets, kBasicSettingsSubCode, Window::kWaitBasicSettings},
-            {Window::kWaitBasicSettings, sets, kBasicSettingsSubCode, Cycle::kNone, 0, Window::kReady}};
+    return {
+        {Window::kWaitModuleState, state, Cycle::kAny, configuration, kLayoutSubCode, Window::kWaitLayout},
+        {Window::kWaitLayout, configuration, kLayoutSubCode, sets, kBasicSettingsSubCode, Window::kWaitBasicSettings},
+        {Window::kWaitBasicSettings, sets, kBasicSettingsSubCode, Cycle::kNone, 0, Window::kReady}};
 }
 
 std::vector<Cycle::Repeat> LayoutLoadRepeats()
@@ -98,7 +99,8 @@ int CConfigWindow::OnCreate(LPCREATESTRUCT create)
 void CConfigWindow::PlaceForm(int cx, int cy)
 {
     if (m_Dialog.GetSafeHwnd() != nullptr)
-        m_Dialog.MoveWindow(kDialogInset, kDialogInset, std::max(1, cx - 2 * kDialogInset), std::max(1, cy - 2 * kDialogInset));
+        m_Dialog.MoveWindow(kDialogInset, kDialogInset, std::max(1, cx - 2 * kDialogInset),
+                            std::max(1, cy - 2 * kDialogInset));
 }
 
 void CConfigWindow::OnSize(UINT type, int cx, int cy)
@@ -167,7 +169,8 @@ void CConfigWindow::SendRequest(int command, int subCode)
 void CConfigWindow::SendWrite(const BYTE* payload)
 {
     if (m_nModuleAddress >= 0)
-        SendData(ModuleTelegram::kConfiguration, m_nModuleAddress, payload, static_cast<int>(ScreenLayout::kWritePayloadSize));
+        SendData(ModuleTelegram::kConfiguration, m_nModuleAddress, payload,
+                 static_cast<int>(ScreenLayout::kWritePayloadSize));
 }
 
 void CConfigWindow::OnTimer(UINT_PTR id)
@@ -208,7 +211,8 @@ LRESULT CConfigWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
     const BYTE command = telegram.FrameType();
     const BYTE subCode = telegram.Byte(kSubCodeOffset);
     if (command == ModuleTelegram::kConfiguration && subCode == kLayoutSubCode) {
-        const UINT length = std::min<UINT>(static_cast<UINT>(telegram.Length() - kRecordOffset), ScreenLayout::kBlockSize);
+        const UINT length =
+            std::min<UINT>(static_cast<UINT>(telegram.Length() - kRecordOffset), ScreenLayout::kBlockSize);
         TakeLayout(telegram.Bytes(kRecordOffset, static_cast<int>(length)), length);
     } else if (command == ModuleTelegram::kSets && subCode == kBasicSettingsSubCode) {
         m_requestCycle.Advance(ModuleTelegram::kSets, kBasicSettingsSubCode);
@@ -276,15 +280,20 @@ LRESULT CConfigWindow::OnLayoutChanged(WPARAM, LPARAM)
 LRESULT CConfigWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
-    case kApply: OnLayoutChanged(0, 0); break;
+    case kApply:
+        OnLayoutChanged(0, 0);
+        break;
     case kRestore:
         // Before a layout was read the restore copy is all zeros: sending it would wipe the
         // module's screen.
         if (m_bLayoutReceived)
             SendWrite(m_Restore);
         break;
-    case kFormCommand: m_Dialog.Command(static_cast<int>(lParam)); break;
-    default: break;
+    case kFormCommand:
+        m_Dialog.Command(static_cast<int>(lParam));
+        break;
+    default:
+        break;
     }
     return 1;
 }

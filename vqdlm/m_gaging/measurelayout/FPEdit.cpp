@@ -12,10 +12,14 @@ bool CFPEdit::Passes(UINT character) const
     int end = 0;
     GetSel(start, end);
     switch (character) {
-    case '.': return text.Find('.') < 0 && !text.IsEmpty();
-    case '-': return start != end || (start == 0 && text.Find('-') < 0);
-    case '\b': return start > 0;
-    default: return character >= '0' && character <= '9';
+    case '.':
+        return text.Find('.') < 0 && !text.IsEmpty();
+    case '-':
+        return start != end || (start == 0 && text.Find('-') < 0);
+    case '\b':
+        return start > 0;
+    default:
+        return character >= '0' && character <= '9';
     }
 }
 

@@ -23,8 +23,12 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "measurelayout", .startText = "measurelayout.DLL initializing!",
-    .endText = "measurelayout.DLL terminating!", .width = 600, .height = 300, .scalingAllowed = 1,
+    .logName = "measurelayout",
+    .startText = "measurelayout.DLL initializing!",
+    .endText = "measurelayout.DLL terminating!",
+    .width = 600,
+    .height = 300,
+    .scalingAllowed = 1,
     .makeWindow = PageFrame::NewWindow<CConfigWindow>,
     .preview = {.bitmap = 1001, .shapes = kPreview, .background = kBackground},
     .registerResources = GagingDialogs::RegisterLayoutDialogTemplate,

@@ -34,8 +34,9 @@ constexpr COLORREF kStatusErrorColor = RGB(255, 0, 0);
 constexpr COLORREF kStatusCodeColor = RGB(0, 0, 255);
 
 const char* const kStepNames[] = {
-    "RequestModuleState", "WaitSequenceMinimum", "WaitSequenceMaximum", "RequestViewConfig",   "RequestSequenceLabel",
-    "RequestUnit",        "RequestViewData",     "RequestMChannelConfig", "Ready",
+    "RequestModuleState", "WaitSequenceMinimum",   "WaitSequenceMaximum",
+    "RequestViewConfig",  "RequestSequenceLabel",  "RequestUnit",
+    "RequestViewData",    "RequestMChannelConfig", "Ready",
 };
 
 using Cycle = PageFrame::CRequestCycle;
@@ -140,13 +141,14 @@ int CGagingView::OnCreate(LPCREATESTRUCT create)
                                                         kStatusCodeColor, 0, 700, 400);
     m_pStatusLine->SetSecondText("");
     m_pLED = std::make_unique<CStateLED>();
-    m_pLED->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kProvisionalHeight, kProvisionalHeight), this, kLedId);
+    m_pLED->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kProvisionalHeight, kProvisionalHeight), this,
+                   kLedId);
     m_pLED->SetState(kRedLamp, 0);
     m_pLED->SetBkColor(m_BkColor);
     m_pHeaderLine = std::make_unique<Merlin::CTextLine>(this, m_BkColor, kProvisionalHeight, RGB(0, 0, 0), RGB(0, 0, 0),
                                                         Merlin::CTextLine::kDisplayFont, 700, 700);
-    m_pCaptionLine = std::make_unique<Merlin::CTextLine>(this, m_BkColor, kProvisionalHeight, RGB(0, 0, 0), RGB(0, 0, 0),
-                                                         Merlin::CTextLine::kDisplayFont, 700, 400);
+    m_pCaptionLine = std::make_unique<Merlin::CTextLine>(this, m_BkColor, kProvisionalHeight, RGB(0, 0, 0),
+                                                         RGB(0, 0, 0), Merlin::CTextLine::kDisplayFont, 700, 400);
     m_pCaptionLine->Show(0);
     SetOffline();
     return 0;
@@ -193,7 +195,9 @@ void CGagingView::SendStartupRequest(int command, int subCode, int argument)
         argument = m_nSelectedChannel;
     const BYTE data[2] = {static_cast<BYTE>(subCode), static_cast<BYTE>(argument)};
     SendRequest(static_cast<BYTE>(command), data,
-                subCode == Cycle::kNoSubCode ? 0 : argument == Cycle::kNoArgument ? 1 : 2);
+                subCode == Cycle::kNoSubCode     ? 0
+                : argument == Cycle::kNoArgument ? 1
+                                                 : 2);
 }
 
 void CGagingView::SendRequest(BYTE command, const BYTE* data, int length)
@@ -278,7 +282,8 @@ void CGagingView::OnTimer(UINT_PTR id)
 LRESULT CGagingView::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.Length() - kTelegramOffset != kStateTelegramLength || telegram.FrameType() != ModuleTelegram::kModuleState)
+    if (telegram.Length() - kTelegramOffset != kStateTelegramLength ||
+        telegram.FrameType() != ModuleTelegram::kModuleState)
         return 1;
     if (!m_bOnline)
         SetOnline();

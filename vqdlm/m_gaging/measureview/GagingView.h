@@ -93,8 +93,14 @@ public:
     // The line mask of function 28: bit k set when layout line k exists.
     BYTE LineMask() const;
     Merlin::CGagingLine* LayoutLine(int k) const { return k >= 0 && k < kLayoutLines ? m_pLines[k].get() : nullptr; }
-    Merlin::CGagingLine* ChannelZeroLine(int k) const { return k >= 0 && k < kModeLines ? m_pChannelZeroLines[k].get() : nullptr; }
-    Merlin::CGagingLine* ConfigLine(int k) const { return k >= 0 && k < kModeLines ? m_pConfigLines[k].get() : nullptr; }
+    Merlin::CGagingLine* ChannelZeroLine(int k) const
+    {
+        return k >= 0 && k < kModeLines ? m_pChannelZeroLines[k].get() : nullptr;
+    }
+    Merlin::CGagingLine* ConfigLine(int k) const
+    {
+        return k >= 0 && k < kModeLines ? m_pConfigLines[k].get() : nullptr;
+    }
     Merlin::CTextLine& HeaderLine() const { return *m_pHeaderLine; }
     Merlin::CTextLine& StatusLine() const { return *m_pStatusLine; }
     Merlin::CTextLine& CaptionLine() const { return *m_pCaptionLine; }
@@ -174,8 +180,8 @@ private:
     void TakeBasicSettings(const BYTE* record, UINT length);
     void BuildScreenLayout(const BYTE* block);
     void BuildModeLines();
-    void BuildLayoutLine(int k, const ScreenLayout::CLayoutEntry& entry, bool& hasZero, bool& hasGraphic, bool& skipNext,
-                         const ScreenLayout::CLayoutEntry* next);
+    void BuildLayoutLine(int k, const ScreenLayout::CLayoutEntry& entry, bool& hasZero, bool& hasGraphic,
+                         bool& skipNext, const ScreenLayout::CLayoutEntry* next);
     void ApplyDecimals();
     void TakeLineValues(const BYTE* payload, int length);
     void TakeLiveValues(const BYTE* payload);
@@ -210,18 +216,18 @@ private:
     bool m_bSelected = false;
     COLORREF m_BkColor = RGB(236, 233, 216);
     COLORREF m_ActiveColor = RGB(255, 128, 0);
-    CFont m_BoldFont;  // the offline text
+    CFont m_BoldFont;                         // the offline text
     PageFrame::CRequestCycle m_requestCycle;  // the start-up: RequestModuleState first, Ready last
     int m_nCurrentScreen = -1;
     BYTE m_State[8] = {};        // the last module state
     int m_nError = 0;            // error code of the last module state
     int m_nLastConfigKind = -1;  // byte 7 of the last module state (-1: none yet)
     bool m_bStateReceived = false;
-    BYTE m_nSequence = 0xFF;     // sequence number (255 before the first layout)
+    BYTE m_nSequence = 0xFF;  // sequence number (255 before the first layout)
     int m_nZeroChannel = -1;
     int m_nSelectedChannel = 0;
-    BYTE m_cUnit = 'M';          // display unit character
-    int m_nUnitIndex = 2;        // 0 inch, 1 thousandths of an inch, 2 mm, 3 µm
+    BYTE m_cUnit = 'M';    // display unit character
+    int m_nUnitIndex = 2;  // 0 inch, 1 thousandths of an inch, 2 mm, 3 µm
     int m_nDecimals = 2;
     WORD m_wChannelMask = 0;
     int m_nSectorRateStep = 100;
@@ -232,11 +238,11 @@ private:
     bool m_bSpecialPage = false;
     UINT m_nLastStepMessage = 0;
     LPARAM m_nLastStepDirection = 0;
-    int m_nLastOffset = 0;       // counts
-    int m_nSlowCounter = 2;      // 0 to 3: numeric lines take every fourth value telegram
+    int m_nLastOffset = 0;   // counts
+    int m_nSlowCounter = 2;  // 0 to 3: numeric lines take every fourth value telegram
     int m_nHeaderMark = 0;
-    CString m_SequenceName;      // 20 characters as shown
-    char m_cMark = ' ';          // header mark character (Latin-1)
+    CString m_SequenceName;  // 20 characters as shown
+    char m_cMark = ' ';      // header mark character (Latin-1)
     PendingRequest m_PendingRequest = PendingRequest::kNone;
 
     std::unique_ptr<Merlin::CTextLine> m_pHeaderLine;

@@ -18,7 +18,7 @@ using Devlink::CDeliveredTelegram;
 
 namespace {
 
-constexpr int kRecordOffset = CDeliveredTelegram::kData + 1;      // the record behind the sub-code
+constexpr int kRecordOffset = CDeliveredTelegram::kData + 1;  // the record behind the sub-code
 constexpr int kLayoutTelegramLength = 4 + static_cast<int>(ScreenLayout::kBlockSize);
 constexpr int kChannelTelegramLength = 27;
 constexpr int kSequenceTelegramMinimum = 27;  // up to its pairing byte
@@ -91,7 +91,8 @@ LRESULT CGagingView::OnModuleSet(WPARAM wParam, LPARAM lParam)
     const BYTE* record = telegram.Bytes(kRecordOffset, recordLength);
     if (command == ModuleTelegram::kConfiguration && subCode == 0 && length == kLayoutTelegramLength)
         BuildScreenLayout(record);
-    else if (command == ModuleTelegram::kSets && subCode == kMeasurementChannelSubCode && length == kChannelTelegramLength)
+    else if (command == ModuleTelegram::kSets && subCode == kMeasurementChannelSubCode &&
+             length == kChannelTelegramLength)
         TakeChannelRecord(record, static_cast<UINT>(recordLength));
     else if (command == ModuleTelegram::kSets && subCode == kSequenceSubCode && length >= kSequenceTelegramMinimum)
         TakeSequenceRecord(record, static_cast<UINT>(recordLength));
@@ -156,13 +157,32 @@ void CGagingView::TakeBasicSettings(const BYTE* record, UINT)
     m_wChannelMask = static_cast<WORD>(record[6] | record[7] << 8);
     const BYTE unit = record[5];
     switch (unit) {
-    case 'H': m_nUnitIndex = 0; m_nDecimals = 6; break;
-    case 'I': m_nUnitIndex = 0; m_nDecimals = 5; break;
-    case 'M': m_nUnitIndex = 2; m_nDecimals = 4; break;
-    case 'T': m_nUnitIndex = 1; m_nDecimals = 3; break;
-    case 0xAB: m_nUnitIndex = 3; m_nDecimals = 1; break;
-    case 0xAC: m_nUnitIndex = 3; m_nDecimals = 2; break;
-    default: break;
+    case 'H':
+        m_nUnitIndex = 0;
+        m_nDecimals = 6;
+        break;
+    case 'I':
+        m_nUnitIndex = 0;
+        m_nDecimals = 5;
+        break;
+    case 'M':
+        m_nUnitIndex = 2;
+        m_nDecimals = 4;
+        break;
+    case 'T':
+        m_nUnitIndex = 1;
+        m_nDecimals = 3;
+        break;
+    case 0xAB:
+        m_nUnitIndex = 3;
+        m_nDecimals = 1;
+        break;
+    case 0xAC:
+        m_nUnitIndex = 3;
+        m_nDecimals = 2;
+        break;
+    default:
+        break;
     }
     if (m_requestCycle.Step() == RequestUnit) {
         SetStep(RequestViewConfig);
@@ -192,12 +212,23 @@ void CGagingView::ApplyDecimals()
 {
     int decimals = 4;
     switch (m_cUnit) {
-    case 'H': decimals = 6; break;
-    case 'I': decimals = 5; break;
-    case 'T': decimals = 3; break;
-    case 0xAB: decimals = 1; break;
-    case 0xAC: decimals = 2; break;
-    default: break;
+    case 'H':
+        decimals = 6;
+        break;
+    case 'I':
+        decimals = 5;
+        break;
+    case 'T':
+        decimals = 3;
+        break;
+    case 0xAB:
+        decimals = 1;
+        break;
+    case 0xAC:
+        decimals = 2;
+        break;
+    default:
+        break;
     }
     for (auto* lines : {&m_pChannelZeroLines, &m_pConfigLines}) {
         for (LinePtr& line : *lines) {
@@ -256,7 +287,8 @@ void CGagingView::BuildLayoutLine(int k, const ScreenLayout::CLayoutEntry& e, bo
     case 'F':
     case 'S':
     case 'T':
-        slot = std::make_unique<Merlin::CNumericLine>(this, m_BkColor, 0, 0, 100, kProvisionalHeight, Merlin::UnitNone, 1);
+        slot =
+            std::make_unique<Merlin::CNumericLine>(this, m_BkColor, 0, 0, 100, kProvisionalHeight, Merlin::UnitNone, 1);
         slot->SetDecimals(0);
         slot->SetText(WithNumber(TrimLabel(e, ScreenLayout::kLabelLength), e.varNumber));
         break;
@@ -325,7 +357,9 @@ void CGagingView::BuildLayoutLine(int k, const ScreenLayout::CLayoutEntry& e, bo
         m_nZeroChannel = e.varNumber;
         hasZero = true;
         break;
-    default: slot.reset(); break;
+    default:
+        slot.reset();
+        break;
     }
 }
 
@@ -422,8 +456,9 @@ void CGagingView::TakeLiveValues(const BYTE* p)
     const int32_t c = Int32At(p + 9);
     if (m_bChannelZeroMode || m_bConfigMode) {
         if (channel == m_nSelectedChannel) {
-            for (Merlin::CGagingLine* line : {m_pChannelZeroLines[2].get(), static_cast<Merlin::CGagingLine*>(m_pConfigZeroLine.get()),
-                                              m_pChannelZeroLines[4].get()}) {
+            for (Merlin::CGagingLine* line :
+                 {m_pChannelZeroLines[2].get(), static_cast<Merlin::CGagingLine*>(m_pConfigZeroLine.get()),
+                  m_pChannelZeroLines[4].get()}) {
                 if (line != nullptr)
                     line->SetValue(a);
             }

@@ -12,17 +12,17 @@ constexpr uint32_t kBackground = 0xECE9D8u;
 
 // The view wizard's picture of the page: a lamp, a header band, value lines and a bar.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(8, 10, 26, 28, 0x00FF00u),
-    Box(32, 12, 178, 26, 0x000000u),
-    Box(12, 50, 120, 58, 0x404040u),
-    Box(12, 74, 135, 82, 0x404040u),
-    Box(12, 98, 150, 106, 0x404040u),
-    Box(12, 140, 140, 160, 0x000000u),
+    Box(8, 10, 26, 28, 0x00FF00u),   Box(32, 12, 178, 26, 0x000000u),  Box(12, 50, 120, 58, 0x404040u),
+    Box(12, 74, 135, 82, 0x404040u), Box(12, 98, 150, 106, 0x404040u), Box(12, 140, 140, 160, 0x000000u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "measureview", .startText = "MEASUREVIEW.DLL Initializing!",
-    .endText = "MEASUREVIEW.DLL Terminating!", .width = 310, .height = 220, .scalingAllowed = 1,
+    .logName = "measureview",
+    .startText = "MEASUREVIEW.DLL Initializing!",
+    .endText = "MEASUREVIEW.DLL Terminating!",
+    .width = 310,
+    .height = 220,
+    .scalingAllowed = 1,
     .makeWindow = PageFrame::NewWindow<CGagingView>,
     .preview = {.bitmap = 15000, .shapes = kPreview, .background = kBackground},
 };

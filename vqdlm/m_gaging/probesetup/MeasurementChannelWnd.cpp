@@ -106,11 +106,20 @@ void CMeasurementChannelWnd::SetConfiguration(const Merlin::CDigitalSensorConfig
     m_pValue->SetText(configuration.GetMesskopftyp());
     COLORREF color = kBlack;
     switch (configuration.GetMesswertfarbe()) {
-    case Merlin::CDigitalSensorConfiguration::eMesswertGrau: color = kGrey; break;
-    case Merlin::CDigitalSensorConfiguration::eMesswertGruen: color = kBlack; break;
-    case Merlin::CDigitalSensorConfiguration::eMesswertRot: color = kRed; break;
-    case Merlin::CDigitalSensorConfiguration::eMesswertKein: m_pValue->Show(0); return;
-    default: return;  // colours and visibility stay
+    case Merlin::CDigitalSensorConfiguration::eMesswertGrau:
+        color = kGrey;
+        break;
+    case Merlin::CDigitalSensorConfiguration::eMesswertGruen:
+        color = kBlack;
+        break;
+    case Merlin::CDigitalSensorConfiguration::eMesswertRot:
+        color = kRed;
+        break;
+    case Merlin::CDigitalSensorConfiguration::eMesswertKein:
+        m_pValue->Show(0);
+        return;
+    default:
+        return;  // colours and visibility stay
     }
     m_pValue->CaptionLabel().SetTextColor(color);
     m_pValue->ValueLabel().SetTextColor(color);
@@ -130,11 +139,22 @@ void CMeasurementChannelWnd::ShowIdentification()
     COLORREF color = kBlack;
     bool known = true;
     switch (m_Configuration.GetIdentifikationsfarbe()) {
-    case Merlin::CDigitalSensorConfiguration::eGrau: color = kGrey; break;
-    case Merlin::CDigitalSensorConfiguration::eGruen: color = kBlack; break;
-    case Merlin::CDigitalSensorConfiguration::eRot: color = kRed; break;
-    case Merlin::CDigitalSensorConfiguration::eWeiss: m_pIdentification->Show(0); known = false; break;
-    default: known = false; break;  // colours and visibility stay
+    case Merlin::CDigitalSensorConfiguration::eGrau:
+        color = kGrey;
+        break;
+    case Merlin::CDigitalSensorConfiguration::eGruen:
+        color = kBlack;
+        break;
+    case Merlin::CDigitalSensorConfiguration::eRot:
+        color = kRed;
+        break;
+    case Merlin::CDigitalSensorConfiguration::eWeiss:
+        m_pIdentification->Show(0);
+        known = false;
+        break;
+    default:
+        known = false;
+        break;  // colours and visibility stay
     }
     if (known) {
         m_pIdentification->Label().SetTextColor(color);

@@ -46,9 +46,15 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "Probesetup", .startText = "Probesetup.DLL initializing!", .endText = "Probesetup.DLL terminating!",
-    .width = 600, .height = 300, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CProbesetupWnd>,
-    .preview = {.bitmap = kPreviewBitmap}, .registerResources = RegisterResources,
+    .logName = "Probesetup",
+    .startText = "Probesetup.DLL initializing!",
+    .endText = "Probesetup.DLL terminating!",
+    .width = 600,
+    .height = 300,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CProbesetupWnd>,
+    .preview = {.bitmap = kPreviewBitmap},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -14,13 +14,32 @@ constexpr int kAnalogSplit = 4;  // channels 0..3 show "analog_0_3", 4..7 "analo
 bool UnitOf(int code, int& unit, int& decimals)
 {
     switch (code) {
-    case 'H': unit = Merlin::UnitInch; decimals = 6; return true;
-    case 'I': unit = Merlin::UnitInch; decimals = 5; return true;
-    case 'M': unit = Merlin::UnitMillimetre; decimals = 4; return true;
-    case 'T': unit = Merlin::UnitMilliInch; decimals = 3; return true;
-    case 0xAB: unit = Merlin::UnitMicrometre; decimals = 1; return true;
-    case 0xAC: unit = Merlin::UnitMicrometre; decimals = 2; return true;
-    default: return false;
+    case 'H':
+        unit = Merlin::UnitInch;
+        decimals = 6;
+        return true;
+    case 'I':
+        unit = Merlin::UnitInch;
+        decimals = 5;
+        return true;
+    case 'M':
+        unit = Merlin::UnitMillimetre;
+        decimals = 4;
+        return true;
+    case 'T':
+        unit = Merlin::UnitMilliInch;
+        decimals = 3;
+        return true;
+    case 0xAB:
+        unit = Merlin::UnitMicrometre;
+        decimals = 1;
+        return true;
+    case 0xAC:
+        unit = Merlin::UnitMicrometre;
+        decimals = 2;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -79,7 +98,8 @@ void CProbesetupWnd::OnBasicSettings(int reason, int, const Merlin::CBasicSettin
     SendConfigurationDigitalSensors();
 }
 
-void CProbesetupWnd::OnConfigurationDigitalSensors(int reason, const Merlin::CConfigurationDigitalSensors* pConfiguration)
+void CProbesetupWnd::OnConfigurationDigitalSensors(int reason,
+                                                   const Merlin::CConfigurationDigitalSensors* pConfiguration)
 {
     if (reason != Merlin::eSuccess || pConfiguration == nullptr) {
         if (CLogComponent* log = Log())
@@ -104,7 +124,8 @@ int CProbesetupWnd::SelectChannel(int channel)
     return 1;
 }
 
-void CProbesetupWnd::OnDigitalSensorProperties(int reason, BYTE sensor, const Merlin::CDigitalSensorProperies* pProperties)
+void CProbesetupWnd::OnDigitalSensorProperties(int reason, BYTE sensor,
+                                               const Merlin::CDigitalSensorProperies* pProperties)
 {
     if (reason != Merlin::eSuccess) {
         if (CLogComponent* log = Log())
@@ -147,7 +168,8 @@ void CProbesetupWnd::OnDigitalSensorProperties(int reason, BYTE sensor, const Me
 
 void CProbesetupWnd::OnMeasurementValues(int reason, const int* pValues, int count)
 {
-    if ((reason != Merlin::eSuccess && reason != Merlin::eIndication) || pValues == nullptr || count < NUMBER_CHANNELS) {
+    if ((reason != Merlin::eSuccess && reason != Merlin::eIndication) || pValues == nullptr ||
+        count < NUMBER_CHANNELS) {
         if (CLogComponent* log = Log())
             LOG_FUNC(log, LOGLEVEL_WARNING, "not successful");
         return;

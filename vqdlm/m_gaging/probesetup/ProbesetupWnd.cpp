@@ -21,12 +21,20 @@ namespace {
 
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet;
 constexpr UINT kChildId = 100;
-constexpr UINT kPacingMs = 10;       // wait before each telegram with a payload
+constexpr UINT kPacingMs = 10;  // wait before each telegram with a payload
 constexpr uint32_t kExpertLevel = 0x02000000u;
 constexpr COLORREF kShadow = RGB(0x71, 0x6F, 0x64);
 
 // Sensor commands (wParam of WM_SENSORCOMMAND) and module actions (WM_MODULEACTION).
-enum SensorCommand { kConnect = 1, kAction = 2, kRetractJaw = 3, kSinkJaw = 4, kReset = 5, kEnterEdit = 6, kLeaveEdit = 7 };
+enum SensorCommand {
+    kConnect = 1,
+    kAction = 2,
+    kRetractJaw = 3,
+    kSinkJaw = 4,
+    kReset = 5,
+    kEnterEdit = 6,
+    kLeaveEdit = 7
+};
 constexpr int kRetractJawAction = 20;
 constexpr int kSinkJawAction = 21;
 enum ModuleAction { kStepKey = 2, kStepKeyReleased = 3, kArrowKey = 32, kNextChannel = 48, kRefresh = 64 };
@@ -245,12 +253,15 @@ void CProbesetupWnd::ChangeMenu(int mode)
         SendMenu(kMenuNormal, kKeysOperator);
         m_Menu = kAutomatic;
         break;
-    case kInitial: SendWaitingMenu(); break;
+    case kInitial:
+        SendWaitingMenu();
+        break;
     case Edit:
         SendMenu(kMenuEdit, kKeysAll);
         m_Menu = Edit;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -309,12 +320,15 @@ LRESULT CProbesetupWnd::OnModuleAction(WPARAM wParam, LPARAM lParam)
         else if (lParam == kArrowDown)
             m_Dialog.Down();
         break;
-    case kNextChannel: SelectChannel((m_nCurrentChannel + 1) % NUMBER_CHANNELS); break;
+    case kNextChannel:
+        SelectChannel((m_nCurrentChannel + 1) % NUMBER_CHANNELS);
+        break;
     case kRefresh:
         SendWaitingMenu();
         SendModuleState();
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -322,17 +336,30 @@ LRESULT CProbesetupWnd::OnModuleAction(WPARAM wParam, LPARAM lParam)
 LRESULT CProbesetupWnd::OnSensorConfiguration(WPARAM wParam, LPARAM)
 {
     switch (wParam) {
-    case kConnect: Connect(); break;
-    case kAction: StartSensorAction(m_Dialog.GetAktion()); break;
-    case kRetractJaw: StartSensorAction(kRetractJawAction); break;
-    case kSinkJaw: StartSensorAction(kSinkJawAction); break;
-    case kReset: Reset(); break;
+    case kConnect:
+        Connect();
+        break;
+    case kAction:
+        StartSensorAction(m_Dialog.GetAktion());
+        break;
+    case kRetractJaw:
+        StartSensorAction(kRetractJawAction);
+        break;
+    case kSinkJaw:
+        StartSensorAction(kSinkJawAction);
+        break;
+    case kReset:
+        Reset();
+        break;
     case kEnterEdit:
         m_Dialog.SetEditable(false);
         m_Menu = Edit;
         break;
-    case kLeaveEdit: LeaveEdit(); break;
-    default: break;
+    case kLeaveEdit:
+        LeaveEdit();
+        break;
+    default:
+        break;
     }
     return 1;
 }

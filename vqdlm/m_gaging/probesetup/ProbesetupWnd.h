@@ -80,7 +80,8 @@ protected:
     int SendDataToModule(const BYTE* data, UINT length) override;
     void OnModuleState(int reason, const Merlin::CModuleState* pState) override;
     void OnBasicSettings(int reason, int mode, const Merlin::CBasicSettings* pSettings) override;
-    void OnDigitalSensorProperties(int reason, BYTE sensor, const Merlin::CDigitalSensorProperies* pProperties) override;
+    void OnDigitalSensorProperties(int reason, BYTE sensor,
+                                   const Merlin::CDigitalSensorProperies* pProperties) override;
     void OnDigitalSensorConnectSearch(int reason, const Merlin::CDigitalSensorConnectSearch* pRecord) override;
     void OnDigitalSensorAction(int reason, const Merlin::CDigitalSensorAction* pRecord) override;
     void OnProgress(int kind, int aktion, int progress) override;

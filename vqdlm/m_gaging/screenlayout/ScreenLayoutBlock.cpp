@@ -91,13 +91,32 @@ void CScreenLayoutBlock::Encode(BYTE* out) const
 bool CScaleUnit::SetDisplayUnit(BYTE character)
 {
     switch (character) {
-    case 'H': m_dFactor = kInchPerCount; m_nDecimals = 6; return true;
-    case 'I': m_dFactor = kInchPerCount; m_nDecimals = 5; return true;
-    case 'M': m_dFactor = 2.5e-05; m_nDecimals = 4; return true;
-    case 'T': m_dFactor = 0.0009842519685039372; m_nDecimals = 3; return true;
-    case 0xAB: m_dFactor = 0.025; m_nDecimals = 1; return true;
-    case 0xAC: m_dFactor = 0.025; m_nDecimals = 2; return true;
-    default: return false;
+    case 'H':
+        m_dFactor = kInchPerCount;
+        m_nDecimals = 6;
+        return true;
+    case 'I':
+        m_dFactor = kInchPerCount;
+        m_nDecimals = 5;
+        return true;
+    case 'M':
+        m_dFactor = 2.5e-05;
+        m_nDecimals = 4;
+        return true;
+    case 'T':
+        m_dFactor = 0.0009842519685039372;
+        m_nDecimals = 3;
+        return true;
+    case 0xAB:
+        m_dFactor = 0.025;
+        m_nDecimals = 1;
+        return true;
+    case 0xAC:
+        m_dFactor = 0.025;
+        m_nDecimals = 2;
+        return true;
+    default:
+        return false;
     }
 }
 

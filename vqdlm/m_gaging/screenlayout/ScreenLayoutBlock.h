@@ -20,15 +20,15 @@ constexpr int kLabelLength = 12;
 constexpr UINT kWritePayloadSize = kBlockSize + 1;
 
 struct CViewKind {
-    const char* key;    // language text key of the kind
-    char character;     // the kind in the block
-    bool hasType;       // variable type 'M', 'C' or 'S'
+    const char* key;  // language text key of the kind
+    char character;   // the kind in the block
+    bool hasType;     // variable type 'M', 'C' or 'S'
     bool hasNumber;
     bool hasDigits;
     bool hasAlignment;
     bool hasScale;
-    int numberMax;      // variable numbers 0 .. numberMax (-1: none)
-    int digitsMax;      // digits 0 .. digitsMax (-1: none)
+    int numberMax;  // variable numbers 0 .. numberMax (-1: none)
+    int digitsMax;  // digits 0 .. digitsMax (-1: none)
 };
 
 constexpr int kKindCount = 17;

@@ -12,9 +12,14 @@ CWnd* MakeWindow()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "curveeditorx", .startText = "curveeditorx.DLL Initializing!",
-    .endText = "curveeditorx.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
-    .makeWindow = MakeWindow, .preview = {.bitmap = CurveEditor::kPreviewBitmap},
+    .logName = "curveeditorx",
+    .startText = "curveeditorx.DLL Initializing!",
+    .endText = "curveeditorx.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = MakeWindow,
+    .preview = {.bitmap = CurveEditor::kPreviewBitmap},
     .registerResources = CurveEditor::RegisterResources,
 };
 

@@ -86,7 +86,8 @@ CString EnvelopeUsageText(WORD freePages, WORD maximumFreePages, const CString& 
     return text;
 }
 
-CAESettingsDlg::CAESettingsDlg() : CSettingDlg(kAESettingsTemplate), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
+CAESettingsDlg::CAESettingsDlg()
+    : CSettingDlg(kAESettingsTemplate), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
 {
     Tree().SetDefaultHelpText("_D001");
 }
@@ -162,9 +163,9 @@ void CAESettingsDlg::CreateTree()
         sub->SetLabelText(label);
         for (const char* key : group.items) {
             const bool type = IsTypeByte(index);
-            auto* spin = new CByteSpin(m_minimum.GetDataRateByte(index), m_maximum.GetDataRateByte(index),
-                                       m_current.GetDataRateByte(index), type ? 1 : 16, "", TRUE, type ? FALSE : TRUE,
-                                       nullptr);
+            auto* spin =
+                new CByteSpin(m_minimum.GetDataRateByte(index), m_maximum.GetDataRateByte(index),
+                              m_current.GetDataRateByte(index), type ? 1 : 16, "", TRUE, type ? FALSE : TRUE, nullptr);
             tree.InsertItem(spin, sub);
             spin->SetLabelText(GetText(key));
             m_rates.push_back(spin);
@@ -186,8 +187,8 @@ void CAESettingsDlg::UpdateTree()
         static_cast<CPropTreeItemCombo*>(m_choices[i])->SetCurSel((m_current.*kChoices[i].get)());
     static_cast<CWordSpin*>(m_holdTime)->SetItemValue(static_cast<unsigned short>(m_current.GetHoldTime()));
     static_cast<CByteSpin*>(m_tact)->SetItemValue(m_current.GetSinumerikCommunicationTact());
-    const CString usage = EnvelopeUsageText(m_current.GetFreeEnvelopePages(), m_maximum.GetFreeEnvelopePages(),
-                                            GetText("USED"));
+    const CString usage =
+        EnvelopeUsageText(m_current.GetFreeEnvelopePages(), m_maximum.GetFreeEnvelopePages(), GetText("USED"));
     m_envelope->SetItemValue(reinterpret_cast<LPARAM>(usage.GetString()));
     if (m_service != 0) {
         for (size_t i = 0; i < m_rates.size(); ++i)

@@ -6,8 +6,13 @@
 namespace {
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "harrier", .startText = "HARRIER.DLL Initializing!", .endText = "HARRIER.DLL Terminating!", .width = 560,
-    .height = 336, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<HarrierPage::CHarrierModuleCtrl>,
+    .logName = "harrier",
+    .startText = "HARRIER.DLL Initializing!",
+    .endText = "HARRIER.DLL Terminating!",
+    .width = 560,
+    .height = 336,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<HarrierPage::CHarrierModuleCtrl>,
 };
 
 }  // namespace

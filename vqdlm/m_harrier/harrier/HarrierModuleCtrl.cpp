@@ -20,9 +20,8 @@ namespace HarrierPage {
 
 namespace {
 
-constexpr DWORD kNotifyMask =
-    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
-    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
+                              Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
 constexpr COLORREF kGreen = 0x00FF00;
 constexpr COLORREF kRed = 0x0000FF;
 
@@ -52,8 +51,7 @@ ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_NOTIFY(TCN_SELCHANGE, CHarrierModuleCtrl::kTabsID, OnTabChanged)
 END_MESSAGE_MAP()
 
-CHarrierModuleCtrl::CHarrierModuleCtrl()
-    : m_tabs(this), m_lastModuleState("notSet"), m_aeConfiguration("notSet")
+CHarrierModuleCtrl::CHarrierModuleCtrl() : m_tabs(this), m_lastModuleState("notSet"), m_aeConfiguration("notSet")
 {
     // The help of a topic: "<help directory>/<prefix>_Falcon.chm::/<topic>.htm".
     CString folder = GetHelpDirectory();
@@ -261,8 +259,9 @@ void CHarrierModuleCtrl::ShowSignal(int type, BYTE index)
             m_graph.SetCurves(1, title.GetString(), 1000);
             const COLORREF color = 0xFFFF00;
             m_graph.SetColors(1, &color);
-            const BYTE rates[] = {m_aeConfiguration.GetMaxProfibus1Datarate(), m_aeConfiguration.GetMaxProfibus2Datarate(),
-                                  m_aeConfiguration.GetMaxProfibus3Datarate(), m_aeConfiguration.GetMaxProfibus4Datarate()};
+            const BYTE rates[] = {
+                m_aeConfiguration.GetMaxProfibus1Datarate(), m_aeConfiguration.GetMaxProfibus2Datarate(),
+                m_aeConfiguration.GetMaxProfibus3Datarate(), m_aeConfiguration.GetMaxProfibus4Datarate()};
             if (index <= 3)
                 m_graph.SetDataRates(1, 1, DecodeDataRate(rates[index]));
         }

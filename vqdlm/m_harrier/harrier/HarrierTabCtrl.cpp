@@ -35,7 +35,8 @@ bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Ha
 }  // namespace
 
 CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
-    : Harrier::CHarrier("cfg"), m_owner(owner), m_setDlg(std::make_unique<CSetDlg>(static_cast<Harrier::CSetStates*>(this))),
+    : Harrier::CHarrier("cfg"), m_owner(owner),
+      m_setDlg(std::make_unique<CSetDlg>(static_cast<Harrier::CSetStates*>(this))),
       m_aeDlg(std::make_unique<CAESettingsDlg>()), m_moduleDlg(std::make_unique<CModuleSettingsDlg>()),
       m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
 {
@@ -68,9 +69,12 @@ int CHarrierTabCtrl::SendDataToModule(const BYTE* data, UINT length)
 CSettingDlg& CHarrierTabCtrl::GetDialog(int tab) const
 {
     switch (tab) {
-    case 0: return *m_setDlg;
-    case 1: return *m_aeDlg;
-    default: return *m_moduleDlg;
+    case 0:
+        return *m_setDlg;
+    case 1:
+        return *m_aeDlg;
+    default:
+        return *m_moduleDlg;
     }
 }
 
@@ -199,7 +203,9 @@ void CHarrierTabCtrl::Undo()
         if (m_undoModule)
             SetModuleConfiguration(*m_undoModule);
         break;
-    default: LOG_ASSERT(Log(), false, "impossible!"); break;
+    default:
+        LOG_ASSERT(Log(), false, "impossible!");
+        break;
     }
 }
 
@@ -266,7 +272,9 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
         if (item != nullptr && !item->IsReadOnly())
             item->OnActivate();
         break;
-    case 5: m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr); break;
+    case 5:
+        m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
+        break;
     case 80:
         if (tab == 0 && item != nullptr) {
             item->Check(!item->IsChecked());
@@ -276,8 +284,11 @@ void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
                 item->OnActivate();
         }
         break;
-    case 81: ToggleBranch(tree, item); break;
-    default: break;
+    case 81:
+        ToggleBranch(tree, item);
+        break;
+    default:
+        break;
     }
 }
 
@@ -474,8 +485,8 @@ void CHarrierTabCtrl::OnMaxQueryAEConfiguration(int reason, const Harrier::CAECo
 void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)
 {
     Harrier::CHarrier::OnAEConfiguration(reason, configuration);
-    const bool take = configuration != nullptr &&
-                      ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
+    const bool take =
+        configuration != nullptr && ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
     if (take) {
         if (IsSuccess(reason) && Loading())
             Continue(QueryMinModuleConfiguration());
@@ -511,8 +522,8 @@ void CHarrierTabCtrl::OnQueryMaxModuleConfiguration(int reason, const Harrier::C
 void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
 {
     Harrier::CHarrier::OnModuleConfiguration(reason, configuration);
-    const bool take = configuration != nullptr &&
-                      ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
+    const bool take =
+        configuration != nullptr && ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
     if (take) {
         if (IsSuccess(reason) && Loading())
             Continue(QueryModuleIdentification());

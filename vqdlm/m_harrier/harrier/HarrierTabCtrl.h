@@ -108,7 +108,7 @@ private:
     Harrier::CAEConfiguration m_aeConfiguration;
     Harrier::CModuleConfiguration m_moduleConfiguration;
     int m_modified[kTabs] = {0, 0, 0};
-    int m_selectedType = 0;      // last signal source chosen in the set tree
+    int m_selectedType = 0;  // last signal source chosen in the set tree
     BYTE m_selectedIndex = 255;
 };
 

@@ -17,14 +17,21 @@ CString HarrierHex(WORD value)
 
 // The Harrier's diagnosis rows (the service level shows them all).
 const HarrierDiagnosisRow kHarrierDiagnosisRows[] = {
-    {"CURRENT_TEMP", 0, false, [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
-    {"MAXIMUM_TEMP", 0, false, [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetMaxTemperature()); }},
-    {"FAN_STATE", 0, false, [](const Harrier::CModuleDiagnosisData& d) { return GetText(d.GetFanState() ? "ON" : "OFF"); }},
-    {"DIAG_BYTE", 4, false, [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagByte4()); }},
-    {"PIC_VERSION", 0, false, [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetPICVersion()); }},
+    {"CURRENT_TEMP", 0, false,
+     [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
+    {"MAXIMUM_TEMP", 0, false,
+     [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetMaxTemperature()); }},
+    {"FAN_STATE", 0, false,
+     [](const Harrier::CModuleDiagnosisData& d) { return GetText(d.GetFanState() ? "ON" : "OFF"); }},
+    {"DIAG_BYTE", 4, false,
+     [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagByte4()); }},
+    {"PIC_VERSION", 0, false,
+     [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetPICVersion()); }},
     {"SIGNAL_COUNT", 0, false, [](const Harrier::CModuleDiagnosisData& d) { return HarrierHex(d.GetSignalCount()); }},
     {"CURRENT_PROFIBUS_COMMUINICATION_COUNT", 0, false,
-     [](const Harrier::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentProfibusCommunicationClock()); }},
+     [](const Harrier::CModuleDiagnosisData& d) {
+         return ModuleSettings::RowNumber(d.GetCurrentProfibusCommunicationClock());
+     }},
     {"DIAG_WORD", 4, false, [](const Harrier::CModuleDiagnosisData& d) { return HarrierHex(d.GetDiagWord4()); }},
     {"DIAG_WORD", 5, false, [](const Harrier::CModuleDiagnosisData& d) { return HarrierHex(d.GetDiagWord5()); }},
     {"DIAG_WORD", 6, false, [](const Harrier::CModuleDiagnosisData& d) { return HarrierHex(d.GetDiagWord6()); }},
@@ -41,7 +48,7 @@ CModuleSettingsDlg::CModuleSettingsDlg()
 }
 
 void CModuleSettingsDlg::SetConfigurationRange(const Harrier::CModuleConfiguration* minimum,
-                                                const Harrier::CModuleConfiguration* maximum)
+                                               const Harrier::CModuleConfiguration* maximum)
 {
     const std::optional<ModuleSettings::ConfigurationValues> low =
         minimum != nullptr ? std::optional(ModuleSettings::ValuesOf(*minimum)) : std::nullopt;
@@ -61,7 +68,8 @@ std::optional<Harrier::CModuleConfiguration> CModuleSettingsDlg::GetChangedConfi
     const std::optional<ModuleSettings::ConfigurationValues> changed = m_configuration.GetChangedConfiguration();
     if (!changed)
         return std::nullopt;
-    ModuleSettings::WriteValues<Harrier::CModuleConfiguration, Harrier::BaudRate, Harrier::StopBits>(*changed, m_record);
+    ModuleSettings::WriteValues<Harrier::CModuleConfiguration, Harrier::BaudRate, Harrier::StopBits>(*changed,
+                                                                                                     m_record);
     return m_record;
 }
 

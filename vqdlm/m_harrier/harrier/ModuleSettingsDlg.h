@@ -24,7 +24,8 @@ public:
     void SetService(int service) { m_configuration.SetService(service); }
     int IsService() const { return m_configuration.IsService(); }
     // The range of the configuration items (taken while the items do not exist).
-    void SetConfigurationRange(const Harrier::CModuleConfiguration* minimum, const Harrier::CModuleConfiguration* maximum);
+    void SetConfigurationRange(const Harrier::CModuleConfiguration* minimum,
+                               const Harrier::CModuleConfiguration* maximum);
     void SetModuleConfiguration(const Harrier::CModuleConfiguration& configuration);
     // The current record read back from the tree when it differs from before; none otherwise.
     std::optional<Harrier::CModuleConfiguration> GetChangedConfiguration();

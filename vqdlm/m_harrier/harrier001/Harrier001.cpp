@@ -26,8 +26,13 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "harrier001", .startText = "HARRIER001.DLL Initializing!", .endText = "HARRIER001.DLL Terminating!",
-    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CStandardDataWindow>,
+    .logName = "harrier001",
+    .startText = "HARRIER001.DLL Initializing!",
+    .endText = "HARRIER001.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CStandardDataWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
     .registerResources = RegisterResources,
 };

@@ -34,9 +34,12 @@ void CStandardDataWindow::ApplyConfiguration(const Harrier::CAEConfiguration& c)
         int kind;
         BYTE (C::*field)() const;
     } channels[] = {
-        {eAECurve, &C::GetMaxAEDatarate},           {eCrashCurve, &C::GetMaxCrashDatarate},
-        {eVoltageCurve, &C::GetMaxVoltageDatarate}, {eProfibus1Curve, &C::GetMaxProfibus1Datarate},
-        {eProfibus2Curve, &C::GetMaxProfibus2Datarate}, {eProfibus3Curve, &C::GetMaxProfibus3Datarate},
+        {eAECurve, &C::GetMaxAEDatarate},
+        {eCrashCurve, &C::GetMaxCrashDatarate},
+        {eVoltageCurve, &C::GetMaxVoltageDatarate},
+        {eProfibus1Curve, &C::GetMaxProfibus1Datarate},
+        {eProfibus2Curve, &C::GetMaxProfibus2Datarate},
+        {eProfibus3Curve, &C::GetMaxProfibus3Datarate},
         {eProfibus4Curve, &C::GetMaxProfibus4Datarate},
     };
     bool changed = false;
@@ -124,11 +127,16 @@ void CStandardDataWindow::ApplyModuleState(const Harrier::CModuleStateResponse& 
 int CStandardDataWindow::CurveOfBlock(const Harrier::CDataBlock& block) const
 {
     switch (block.GetType()) {
-    case Harrier::eAE: return CurveOfKind(eAECurve);
-    case Harrier::eCrash: return CurveOfKind(eCrashCurve);
-    case Harrier::eVoltage: return CurveOfKind(eVoltageCurve);
-    case Harrier::eProfibus: return ProfibusCurve(block.GetID());
-    default: return 0;
+    case Harrier::eAE:
+        return CurveOfKind(eAECurve);
+    case Harrier::eCrash:
+        return CurveOfKind(eCrashCurve);
+    case Harrier::eVoltage:
+        return CurveOfKind(eVoltageCurve);
+    case Harrier::eProfibus:
+        return ProfibusCurve(block.GetID());
+    default:
+        return 0;
     }
 }
 

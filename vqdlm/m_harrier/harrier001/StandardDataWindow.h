@@ -24,7 +24,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 protected:
-
     void SetUpGraph() override;
     void ApplyConfiguration(const Harrier::CAEConfiguration& configuration) override;
     void ApplyActiveSet(const Harrier::CSetParams* params) override;

@@ -38,9 +38,12 @@ void CExtendedDataWindow::ApplyConfiguration(const Harrier::CAEConfiguration& c)
         int kind;
         BYTE (C::*field)() const;
     } channels[] = {
-        {eAECurve, &C::GetMaxAEDatarateEx},           {eCrashCurve, &C::GetMaxAEDatarateEx},
-        {eVoltageCurve, &C::GetMaxVoltageDatarateEx}, {eProfibus1Curve, &C::GetMaxProfibus1DatarateEx},
-        {eProfibus2Curve, &C::GetMaxProfibus2DatarateEx}, {eProfibus3Curve, &C::GetMaxProfibus3DatarateEx},
+        {eAECurve, &C::GetMaxAEDatarateEx},
+        {eCrashCurve, &C::GetMaxAEDatarateEx},
+        {eVoltageCurve, &C::GetMaxVoltageDatarateEx},
+        {eProfibus1Curve, &C::GetMaxProfibus1DatarateEx},
+        {eProfibus2Curve, &C::GetMaxProfibus2DatarateEx},
+        {eProfibus3Curve, &C::GetMaxProfibus3DatarateEx},
         {eProfibus4Curve, &C::GetMaxProfibus4DatarateEx},
     };
     bool changed = false;
@@ -223,11 +226,16 @@ void CExtendedDataWindow::OnQueryEnvelopeData(int reason, int moduleFailureCode,
 int CExtendedDataWindow::CurveOfBlock(const Harrier::CDataBlock& block) const
 {
     switch (block.GetType()) {
-    case Harrier::eAEextended: return CurveOfKind(eAECurve);
-    case Harrier::eCrash: return CurveOfKind(eCrashCurve);
-    case Harrier::eVoltageExtended: return CurveOfKind(eVoltageCurve);
-    case Harrier::eProfibusExtended: return ProfibusCurve(block.GetID());
-    default: return 0;
+    case Harrier::eAEextended:
+        return CurveOfKind(eAECurve);
+    case Harrier::eCrash:
+        return CurveOfKind(eCrashCurve);
+    case Harrier::eVoltageExtended:
+        return CurveOfKind(eVoltageCurve);
+    case Harrier::eProfibusExtended:
+        return ProfibusCurve(block.GetID());
+    default:
+        return 0;
     }
 }
 

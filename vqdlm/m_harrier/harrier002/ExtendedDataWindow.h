@@ -16,7 +16,7 @@
 #define WM_ENVELOPECORRECT 1104  // from the graph: the ends of a selected range, 1/100 s
 #endif
 #ifndef WM_ENVELOPEACCEPT
-#define WM_ENVELOPEACCEPT 1105   // start and end in ms (-1: the start)
+#define WM_ENVELOPEACCEPT 1105  // start and end in ms (-1: the start)
 #endif
 
 class CExtendedDataWindow : public CHarrierPageWindow {

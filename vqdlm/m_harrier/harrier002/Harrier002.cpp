@@ -24,8 +24,13 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "harrier002", .startText = "HARRIER002.DLL Initializing!", .endText = "HARRIER002.DLL Terminating!",
-    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CExtendedDataWindow>,
+    .logName = "harrier002",
+    .startText = "HARRIER002.DLL Initializing!",
+    .endText = "HARRIER002.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CExtendedDataWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
     .registerResources = RegisterResources,
 };

@@ -27,17 +27,28 @@ CDataContainer::CDataContainer(CLogComponent* log) : m_Log(log) {}
 int CDataContainer::SamplePeriodOfDataRate(BYTE dataRate)
 {
     switch (dataRate >> 4) {
-    case 2: return 10000000;
-    case 3: return 5000000;
-    case 4: return 2000000;
-    case 5: return 1000000;
-    case 6: return 500000;
-    case 7: return 200000;
-    case 8: return 100000;
-    case 9: return 50000;
-    case 10: return 20000;
-    case 11: return 10000;
-    default: return 20000000;  // half a sample a second
+    case 2:
+        return 10000000;
+    case 3:
+        return 5000000;
+    case 4:
+        return 2000000;
+    case 5:
+        return 1000000;
+    case 6:
+        return 500000;
+    case 7:
+        return 200000;
+    case 8:
+        return 100000;
+    case 9:
+        return 50000;
+    case 10:
+        return 20000;
+    case 11:
+        return 10000;
+    default:
+        return 20000000;  // half a sample a second
     }
 }
 
@@ -131,7 +142,8 @@ void CDataContainer::UpdateReceivedSamples()
         if (m_CursorTime == 0) {
             m_CursorPosition = value.m_Position;
             m_CursorTime = time;
-            LOG_MSG(m_Log, LOGLEVEL_INFO, "start measurement at %llu / %lf", static_cast<unsigned long long>(m_CursorTime), m_CursorPosition);
+            LOG_MSG(m_Log, LOGLEVEL_INFO, "start measurement at %llu / %lf",
+                    static_cast<unsigned long long>(m_CursorTime), m_CursorPosition);
             ++used;
             continue;
         }
@@ -291,8 +303,8 @@ void CDataContainer::Get(double from, double to, CDSamplesContainerArray& output
                 continue;
         } else {
             const int ordering = first < last ? 1 : 2;
-            if (RecursiveGetMinIndex(samples, minimum, maximum, ordering, 0, c - 1, &low) == 0
-                || RecursiveGetMaxIndex(samples, minimum, maximum, ordering, 0, c - 1, &high) == 0)
+            if (RecursiveGetMinIndex(samples, minimum, maximum, ordering, 0, c - 1, &low) == 0 ||
+                RecursiveGetMaxIndex(samples, minimum, maximum, ordering, 0, c - 1, &high) == 0)
                 continue;
             LOG_ASSERT(m_Log, low <= high, "invalid range");
         }

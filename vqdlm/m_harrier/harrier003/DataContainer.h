@@ -102,10 +102,10 @@ public:
 private:
     // Lowest (highest) index in [start, end] of `samples`, ordered by `ordering` (1 increasing,
     // 2 decreasing), whose position lies in [minimum, maximum]; 1 with *index, else 0.
-    int RecursiveGetMinIndex(const CDSampleArray& samples, double minimum, double maximum, int ordering,
-                             INT_PTR start, INT_PTR end, INT_PTR* index) const;
-    int RecursiveGetMaxIndex(const CDSampleArray& samples, double minimum, double maximum, int ordering,
-                             INT_PTR start, INT_PTR end, INT_PTR* index) const;
+    int RecursiveGetMinIndex(const CDSampleArray& samples, double minimum, double maximum, int ordering, INT_PTR start,
+                             INT_PTR end, INT_PTR* index) const;
+    int RecursiveGetMaxIndex(const CDSampleArray& samples, double minimum, double maximum, int ordering, INT_PTR start,
+                             INT_PTR end, INT_PTR* index) const;
     int HasRangePossibleValues(const CDSampleArray& samples, double minimum, double maximum, int ordering,
                                INT_PTR start, INT_PTR end) const;
     void NoteDropped(INT_PTR samples, INT_PTR positions);

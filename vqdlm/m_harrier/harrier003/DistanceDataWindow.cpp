@@ -52,9 +52,7 @@ ON_MESSAGE(WM_GRAPHNAVIGATE, OnNoTimeGraph)
 END_MESSAGE_MAP()
 
 CDistanceDataWindow::CDistanceDataWindow()
-    : CHarrierPageWindow("dist"),
-      CCurrentAxisPosition(DistanceOpcGroup(), kDistanceItemName),
-      m_store(Log()),
+    : CHarrierPageWindow("dist"), CCurrentAxisPosition(DistanceOpcGroup(), kDistanceItemName), m_store(Log()),
       m_distanceGraph(&m_store, Log())
 {
 }
@@ -120,9 +118,9 @@ LRESULT CDistanceDataWindow::OnDistanceConfig(WPARAM, LPARAM lParam)
         const char* textKey;  // nullptr: the text itself
         const char* text;
     } kChannels[] = {
-        {Harrier::eAE, 0, "AE_CHANNEL", nullptr},   {Harrier::eCrash, 0, "CRASH_CHANNEL", nullptr},
-        {Harrier::eVoltage, 0, nullptr, "U"},       {Harrier::eProfibus, 0, nullptr, "P1"},
-        {Harrier::eProfibus, 1, nullptr, "P2"},     {Harrier::eProfibus, 2, nullptr, "P3"},
+        {Harrier::eAE, 0, "AE_CHANNEL", nullptr}, {Harrier::eCrash, 0, "CRASH_CHANNEL", nullptr},
+        {Harrier::eVoltage, 0, nullptr, "U"},     {Harrier::eProfibus, 0, nullptr, "P1"},
+        {Harrier::eProfibus, 1, nullptr, "P2"},   {Harrier::eProfibus, 2, nullptr, "P3"},
         {Harrier::eProfibus, 3, nullptr, "P4"},
     };
     const unsigned channel = word & 7u;
@@ -183,18 +181,27 @@ void CDistanceDataWindow::OnTimer(UINT_PTR id)
 BYTE CDistanceDataWindow::RateOfChannel(const Harrier::CAEConfiguration& c) const
 {
     switch (m_dataBlockType) {
-    case Harrier::eAE: return c.GetMaxAEDatarate();
-    case Harrier::eCrash: return c.GetMaxCrashDatarate();
-    case Harrier::eVoltage: return c.GetMaxVoltageDatarate();
+    case Harrier::eAE:
+        return c.GetMaxAEDatarate();
+    case Harrier::eCrash:
+        return c.GetMaxCrashDatarate();
+    case Harrier::eVoltage:
+        return c.GetMaxVoltageDatarate();
     case Harrier::eProfibus:
         switch (m_dataBlockID) {
-        case 0: return c.GetMaxProfibus1Datarate();
-        case 1: return c.GetMaxProfibus2Datarate();
-        case 2: return c.GetMaxProfibus3Datarate();
-        case 3: return c.GetMaxProfibus4Datarate();
-        default: return 255;
+        case 0:
+            return c.GetMaxProfibus1Datarate();
+        case 1:
+            return c.GetMaxProfibus2Datarate();
+        case 2:
+            return c.GetMaxProfibus3Datarate();
+        case 3:
+            return c.GetMaxProfibus4Datarate();
+        default:
+            return 255;
         }
-    default: return 255;
+    default:
+        return 255;
     }
 }
 
@@ -264,7 +271,9 @@ void CDistanceDataWindow::ApplyActiveSet(const Harrier::CSetParams* params)
         if (m_activeSet.GetVoltage() != nullptr)
             AddLimitsOf(*m_activeSet.GetVoltage());
         break;
-    default: LOG_ASSERT(Log(), false, "impossible"); break;
+    default:
+        LOG_ASSERT(Log(), false, "impossible");
+        break;
     }
     RedrawVisibleDistance();
     m_distanceGraph.RedrawLimitLabels();

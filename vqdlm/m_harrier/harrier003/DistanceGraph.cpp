@@ -14,13 +14,14 @@ namespace {
 constexpr COLORREF kDistanceBlack = 0x000000;
 constexpr COLORREF kDistanceWhite = 0xFFFFFF;
 constexpr COLORREF kDistanceLightGrey = 0xC0C0C0;
-constexpr COLORREF kDistanceRed = 0x0000FF;   // COLORREF: red
+constexpr COLORREF kDistanceRed = 0x0000FF;    // COLORREF: red
 constexpr COLORREF kDistanceLimit = 0xFF0000;  // COLORREF: blue
 
 LOGFONT DistanceGraphFont()
 {
     LOGFONT log{};
-    if (HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT); stock == nullptr || ::GetObject(stock, sizeof(log), &log) == 0)
+    if (HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
+        stock == nullptr || ::GetObject(stock, sizeof(log), &log) == 0)
         log = LOGFONT{};
     std::snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "Arial");
     log.lfHeight = 12;

@@ -63,8 +63,8 @@ public:
     double GetZoomFactor() const { return m_ZoomFactor; }
 
     // --- written by the page, which then redraws the affected part ---------------------------
-    int m_DirectionSign = 1;        // 1 positions grow to the right, -1 to the left
-    int m_PassesToKeep = 2;         // highest pass number drawn before the plot clears; -1 never
+    int m_DirectionSign = 1;  // 1 positions grow to the right, -1 to the left
+    int m_PassesToKeep = 2;   // highest pass number drawn before the plot clears; -1 never
     COLORREF m_FirstColor = 0x00FF00;
     COLORREF m_SecondColor = 0x00FF00;
     CString m_SetName;

@@ -26,8 +26,13 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "harrier003", .startText = "HARRIER003.DLL Initializing!", .endText = "HARRIER003.DLL Terminating!",
-    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CDistanceDataWindow>,
+    .logName = "harrier003",
+    .startText = "HARRIER003.DLL Initializing!",
+    .endText = "HARRIER003.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CDistanceDataWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
     .registerResources = RegisterResources,
 };

@@ -41,7 +41,8 @@ void FrequencyOffsetBand(const Harrier::CAE& ae, double& lower, double& upper)
         c = 19.607843137254903;
         b *= 0.25;
         break;
-    default: break;
+    default:
+        break;
     }
     lower = b;
     upper = b + c;
@@ -62,8 +63,7 @@ ON_MESSAGE(WM_SHOWGRID, OnNotHandled)
 ON_NOTIFY(PTN_ITEMCHANGED, CHarrierPageWindow::kQuickMenuID, OnItemChanged)
 END_MESSAGE_MAP()
 
-CAEWindow::CAEWindow()
-    : CHarrierPageWindow("freq"), m_frequencyMinSet("notSet"), m_frequencyMaxSet("notSet")
+CAEWindow::CAEWindow() : CHarrierPageWindow("freq"), m_frequencyMinSet("notSet"), m_frequencyMaxSet("notSet")
 {
     m_attachedModuleID = 0;
     m_aeStoppedSeen = 1;
@@ -446,7 +446,8 @@ LRESULT CAEWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
             DoAutoSetup(true);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }

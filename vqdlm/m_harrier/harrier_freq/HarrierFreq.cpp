@@ -18,9 +18,14 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "harrier_freq", .startText = "HARRIER_FREQ.DLL Initializing!",
-    .endText = "HARRIER_FREQ.DLL Terminating!", .width = 290, .height = 210, .scalingAllowed = 1,
-    .makeWindow = PageFrame::NewWindow<HarrierFreq::CAEWindow>, .preview = {.bitmap = kPreviewBitmap},
+    .logName = "harrier_freq",
+    .startText = "HARRIER_FREQ.DLL Initializing!",
+    .endText = "HARRIER_FREQ.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<HarrierFreq::CAEWindow>,
+    .preview = {.bitmap = kPreviewBitmap},
     .registerResources = RegisterResources,
 };
 

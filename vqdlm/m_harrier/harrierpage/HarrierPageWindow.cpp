@@ -25,14 +25,22 @@ constexpr int kHarrierPageGraphMargin = 10;
 CString HarrierPageCurveTitle(int kind)
 {
     switch (kind) {
-    case 1: return GetText("AE_CHANNEL");
-    case 2: return GetText("CRASH_CHANNEL");
-    case 3: return CString("U");
-    case 4: return CString("P1");
-    case 5: return CString("P2");
-    case 6: return CString("P3");
-    case 7: return CString("P4");
-    default: return CString();
+    case 1:
+        return GetText("AE_CHANNEL");
+    case 2:
+        return GetText("CRASH_CHANNEL");
+    case 3:
+        return CString("U");
+    case 4:
+        return CString("P1");
+    case 5:
+        return CString("P2");
+    case 6:
+        return CString("P3");
+    case 7:
+        return CString("P4");
+    default:
+        return CString();
     }
 }
 
@@ -149,7 +157,7 @@ void CHarrierPageWindow::OnSize(UINT type, int cx, int cy)
     CWnd::OnSize(type, cx, cy);
     if (GraphWindow().GetSafeHwnd() != nullptr)
         GraphWindow().MoveWindow(kHarrierPageGraphMargin, kHarrierPageGraphMargin, cx - 2 * kHarrierPageGraphMargin,
-                           cy - 2 * kHarrierPageGraphMargin);
+                                 cy - 2 * kHarrierPageGraphMargin);
     PlaceQuickMenu();
 }
 
@@ -246,9 +254,13 @@ LRESULT CHarrierPageWindow::OnConfigWindow(WPARAM, LPARAM lParam)
     m_channelCount = 0;
     for (int& curve : m_curveOfKind)
         curve = 0;
-    static const char* const kConditions[] = {nullptr, "m_AEChannelPos == 0", "m_CrashChannelPos == 0",
-                                              "m_VoltageChannelPos == 0", "m_Profibus1ChannelPos == 0",
-                                              "m_Profibus2ChannelPos == 0", "m_Profibus3ChannelPos == 0",
+    static const char* const kConditions[] = {nullptr,
+                                              "m_AEChannelPos == 0",
+                                              "m_CrashChannelPos == 0",
+                                              "m_VoltageChannelPos == 0",
+                                              "m_Profibus1ChannelPos == 0",
+                                              "m_Profibus2ChannelPos == 0",
+                                              "m_Profibus3ChannelPos == 0",
                                               "m_Profibus4ChannelPos == 0"};
     CString titles[kMaxCurves];
     for (int slot = 0; slot < kMaxCurves; ++slot) {
@@ -262,8 +274,8 @@ LRESULT CHarrierPageWindow::OnConfigWindow(WPARAM, LPARAM lParam)
         titles[m_channelCount - 1] = HarrierPageCurveTitle(kind);
     }
     m_historyLength = static_cast<int>(word >> 16);
-    m_graph.SetCurves(m_channelCount, titles[0].GetString(), 1000, titles[1].GetString(), 1000,
-                      titles[2].GetString(), 1000, titles[3].GetString(), 1000);
+    m_graph.SetCurves(m_channelCount, titles[0].GetString(), 1000, titles[1].GetString(), 1000, titles[2].GetString(),
+                      1000, titles[3].GetString(), 1000);
     if (m_attachedModuleID > 0)
         QueryAEConfiguration();
     return 1;

@@ -38,9 +38,9 @@ public:
     static constexpr int kQuickMenuID = 100;
     static constexpr int kQuickMenuHeight = 17;
     static constexpr int kMaxCurves = 4;
-    static constexpr DWORD kNotifyMask =
-        Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
-        | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
+    static constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
+                                         Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
+                                         Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
     // WM_ENABLEBUTTONSEX: the keys increment/decrement (0x01, 0x02) and undo (0x10).
     static constexpr WPARAM kKeyMask = 19;
 
@@ -81,10 +81,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 protected:
-
     // Curve kinds of the view configuration's 3-bit slots.
-    enum CurveKind { eNoCurve = 0, eAECurve, eCrashCurve, eVoltageCurve, eProfibus1Curve, eProfibus2Curve,
-                     eProfibus3Curve, eProfibus4Curve };
+    enum CurveKind {
+        eNoCurve = 0,
+        eAECurve,
+        eCrashCurve,
+        eVoltageCurve,
+        eProfibus1Curve,
+        eProfibus2Curve,
+        eProfibus3Curve,
+        eProfibus4Curve
+    };
 
     // --- what a page adds --------------------------------------------------------------------------
     // The graph window of the page (child kGraphID, the quick menu's parent): the time graph,

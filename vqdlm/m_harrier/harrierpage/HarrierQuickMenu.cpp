@@ -29,7 +29,8 @@ void CHarrierPageWindow::PlaceQuickMenu()
     tree.MoveWindow(0, graph.bottom - kQuickMenuHeight, graph.Width(), kQuickMenuHeight);
     CRect client;
     tree.GetClientRect(&client);
-    tree.SetColumn(QuickMenuLabelColumn(graph.Width()) > client.Width() - 16 ? client.Width() - 16 : QuickMenuLabelColumn(graph.Width()));
+    tree.SetColumn(QuickMenuLabelColumn(graph.Width()) > client.Width() - 16 ? client.Width() - 16
+                                                                             : QuickMenuLabelColumn(graph.Width()));
     tree.Invalidate();
 }
 
@@ -167,16 +168,23 @@ LRESULT CHarrierPageWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
         break;
     case 7:
         switch (lParam) {
-        case 3: OpenQuickMenu(); break;
-        case 4: CloseQuickMenu(); break;
+        case 3:
+            OpenQuickMenu();
+            break;
+        case 4:
+            CloseQuickMenu();
+            break;
         case 6:
             if (CSetStates::SetSet(m_undoSet) == 0)
                 LOG_MSG(Log(), LOGLEVEL_ERROR, "Quick menu 'undo' failed!");
             break;
-        default: LOG_ASSERT(Log(), lParam == 3 || lParam == 4 || lParam == 6, "impossible"); break;
+        default:
+            LOG_ASSERT(Log(), lParam == 3 || lParam == 4 || lParam == 6, "impossible");
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }

@@ -12,8 +12,13 @@ using namespace PageFrame::Picture;
 constexpr PageFrame::CPictureShape kPreview[] = {Box(12, 8, 150, 14, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "Label", .startText = "LABEL.DLL Initializing!", .endText = "LABEL.DLL Terminating!", .width = 290,
-    .height = 29, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CLabelWindow>,
+    .logName = "Label",
+    .startText = "LABEL.DLL Initializing!",
+    .endText = "LABEL.DLL Terminating!",
+    .width = 290,
+    .height = 29,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CLabelWindow>,
     .preview = {.bitmap = 29000, .shapes = kPreview},
 };
 

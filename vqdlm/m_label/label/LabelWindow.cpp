@@ -47,10 +47,10 @@ UINT LabelPlacement(int alignment)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLabelWindow, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
-    ON_MESSAGE(WM_SETVIEWTEXT, OnSetViewText)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
+ON_MESSAGE(WM_SETVIEWTEXT, OnSetViewText)
 END_MESSAGE_MAP()
 
 CLabelWindow::CFontSize CLabelWindow::FontSizeFor(int width, int height, int characters)

@@ -6,7 +6,7 @@
 #include <cmath>
 
 BEGIN_MESSAGE_MAP(CExProgressCtrl, CProgressCtrl)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CExProgressCtrl::CExProgressCtrl() : m_background(::GetSysColor(COLOR_BTNFACE)) {}

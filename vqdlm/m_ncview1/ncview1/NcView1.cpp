@@ -49,9 +49,14 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "ncview1", .startText = "NCVIEW1.DLL Initializing!", .endText = "NCVIEW1.DLL Terminating!",
-    .width = 290, .height = 175, .makeWindow = PageFrame::NewWindow<COPCWindow>,
-    .preview = {.bitmap = 11000, .shapes = kPreview}, .registerResources = RegisterResources,
+    .logName = "ncview1",
+    .startText = "NCVIEW1.DLL Initializing!",
+    .endText = "NCVIEW1.DLL Terminating!",
+    .width = 290,
+    .height = 175,
+    .makeWindow = PageFrame::NewWindow<COPCWindow>,
+    .preview = {.bitmap = 11000, .shapes = kPreview},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

@@ -45,10 +45,10 @@ CString OpcSelectedServer()
 }  // namespace
 
 BEGIN_MESSAGE_MAP(COPCWindow, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_MODULEOFFLINE, OnIgnored)
-    ON_MESSAGE(WM_DESTROYPENDING, OnIgnored)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_MODULEOFFLINE, OnIgnored)
+ON_MESSAGE(WM_DESTROYPENDING, OnIgnored)
 END_MESSAGE_MAP()
 
 COPCWindow::COPCWindow()
@@ -96,8 +96,8 @@ int COPCWindow::OnCreate(LPCREATESTRUCT createStruct)
     m_load.SetRange();
     m_load.SetPosition(0);
     m_load.SetBackgroundColour(m_InactiveColor);
-    m_spin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(250, 10, 250 + CSpinWnd::kSide, 10 + CSpinWnd::kSide),
-                  this, 1);
+    m_spin.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(250, 10, 250 + CSpinWnd::kSide, 10 + CSpinWnd::kSide), this,
+                  1);
     m_spin.SetBitmap(kSpindleStanding);
     // Caller-thread mode: the OPC work and the notifications stay on this thread. A connection
     // that fails leaves the fields empty; the library logs it.
@@ -155,11 +155,16 @@ void COPCWindow::SetLabel(CLabel& label, const CString& text)
 CLabel* COPCWindow::LabelOf(Field field)
 {
     switch (field) {
-    case Field::kOperatingMode: return &m_mode;
-    case Field::kActualSpeed: return &m_actualSpeed;
-    case Field::kCmdSpeed: return &m_cmdSpeed;
-    case Field::kSpindleName: return &m_name;
-    case Field::kDriveLoad: break;
+    case Field::kOperatingMode:
+        return &m_mode;
+    case Field::kActualSpeed:
+        return &m_actualSpeed;
+    case Field::kCmdSpeed:
+        return &m_cmdSpeed;
+    case Field::kSpindleName:
+        return &m_name;
+    case Field::kDriveLoad:
+        break;
     }
     return nullptr;
 }

@@ -4,7 +4,7 @@
 #include "platform/ui/DeviceContext.h"
 
 BEGIN_MESSAGE_MAP(CSpinWnd, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CSpinWnd::~CSpinWnd()

@@ -25,7 +25,7 @@ constexpr DWORD kPalomirNotifyMask = Devlink::kNotifyModuleState | Devlink::kNot
                                      Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
                                      Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;  // 0x3F0
 constexpr int kPalomirBarMaximum = 30;
-constexpr int kPalomirSamplesPerSegment = 6;  // a sample of 180 lights all 30 segments
+constexpr int kPalomirSamplesPerSegment = 6;       // a sample of 180 lights all 30 segments
 constexpr COLORREF kPalomirLowColour = 0x25D0A2;   // RGB(162, 208, 37)
 constexpr COLORREF kPalomirHighColour = 0x2141DE;  // RGB(222, 65, 33)
 constexpr COLORREF kPalomirWhite = 0xFFFFFF;
@@ -34,8 +34,8 @@ constexpr COLORREF kPalomirFailedColour = 0x3333FF;  // RGB(255, 51, 51)
 constexpr COLORREF kPalomirGoodColour = 0x33CC99;    // RGB(153, 204, 51)
 constexpr UINT kPalomirFailedBitmap = 4001;
 constexpr UINT kPalomirGoodBitmap = 4002;
-constexpr int kPalomirBitmapSource = 25;  // the stretched source square, pixels
-constexpr int kPalomirBarWidth = 55;      // the bar with its scale
+constexpr int kPalomirBitmapSource = 25;    // the stretched source square, pixels
+constexpr int kPalomirBarWidth = 55;        // the bar with its scale
 constexpr int kPalomirScalelessBelow = 63;  // a smaller side below this drops the bar's scale
 const CRect kPalomirCreateBar(10, 10, 80, 200);
 const CRect kPalomirCreateLabel(10, 10, 20, 20);
@@ -43,19 +43,19 @@ const CRect kPalomirCreateLabel(10, 10, 20, 20);
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPalomirWindow, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-    ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-    ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
-    ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleFrame)
-    ON_MESSAGE(WM_MODULESTATE, OnModuleFrame)
-    ON_MESSAGE(WM_MODULEDATA, OnModuleFrame)
-    ON_MESSAGE(WM_MODULEOTHER, OnModuleFrame)
-    ON_MESSAGE(WM_MODULESET, OnModuleFrame)
-    ON_MESSAGE(WM_MODULEVECTOR, OnModuleFrame)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
+ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
+ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
+ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleFrame)
+ON_MESSAGE(WM_MODULESTATE, OnModuleFrame)
+ON_MESSAGE(WM_MODULEDATA, OnModuleFrame)
+ON_MESSAGE(WM_MODULEOTHER, OnModuleFrame)
+ON_MESSAGE(WM_MODULESET, OnModuleFrame)
+ON_MESSAGE(WM_MODULEVECTOR, OnModuleFrame)
 END_MESSAGE_MAP()
 
 CPalomirWindow::CPalomirWindow() : m_ActiveSet("palomirview"), m_AEConfiguration("palomirview")
@@ -149,9 +149,15 @@ LRESULT CPalomirWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
     m_nRotateMode = static_cast<int>(lParam);
     CNumericLabel* marked = nullptr;
     switch (m_nRotateMode) {
-    case eAEAmplification: marked = &m_AmplificationLabel; break;
-    case eAEOffset: marked = &m_OffsetLabel; break;
-    case eCrashAmplification: marked = &m_CrashLabel; break;
+    case eAEAmplification:
+        marked = &m_AmplificationLabel;
+        break;
+    case eAEOffset:
+        marked = &m_OffsetLabel;
+        break;
+    case eCrashAmplification:
+        marked = &m_CrashLabel;
+        break;
     default:
         ReportCheck("CPalomirWindow::OnModuleAction", __LINE__, "FALSE", "unknown rotate mode!");
         return 1;
@@ -228,7 +234,8 @@ void CPalomirWindow::OnActiveSetRequest(int reason, const Palomir::CSet* pSet)
     }
     if ((reason != Palomir::eSuccess && reason != Palomir::eIndication) || pSet == nullptr)
         return;
-    const bool same = pSet->GetSetNumber() == m_ActiveSet.GetSetNumber() && pSet->GetInput() == m_ActiveSet.GetInput() &&
+    const bool same = pSet->GetSetNumber() == m_ActiveSet.GetSetNumber() &&
+                      pSet->GetInput() == m_ActiveSet.GetInput() &&
                       pSet->GetFrequencyRange() == m_ActiveSet.GetFrequencyRange() &&
                       pSet->GetAEAmplification() == m_ActiveSet.GetAEAmplification() &&
                       pSet->GetAEOffset() == m_ActiveSet.GetAEOffset() &&
@@ -406,7 +413,8 @@ void CPalomirWindow::PaintTexts(CDC& dc, int w, int h)
         dc.DrawText(input == Palomir::eS1 ? "1" : "2", &number, DT_SINGLELINE | DT_VCENTER);
     dc.SelectObject(&m_TextFont);
     CString line;
-    line.Format("%s / ", GetText(m_ActiveSet.GetFrequencyRange() == Palomir::eMiddleLow ? "LOW_FRQ" : "HIGH_FRQ").GetString());
+    line.Format("%s / ",
+                GetText(m_ActiveSet.GetFrequencyRange() == Palomir::eMiddleLow ? "LOW_FRQ" : "HIGH_FRQ").GetString());
     const bool active = (input == Palomir::eS1 && m_AEConfiguration.GetSensor1Active()) ||
                         (input == Palomir::eS2 && m_AEConfiguration.GetSensor2Active());
     line += GetText(active ? "ACTIVE" : "PASSIVE");
@@ -452,8 +460,8 @@ void CPalomirWindow::PaintSensorBox(CDC& dc, int w, int h)
         CDC memory;
         memory.CreateCompatibleDC(&dc);
         CBitmap* const oldBitmap = memory.SelectObject(&bitmap);
-        dc.StretchBlt(picture.left, picture.top, picture.Width(), picture.Height(), &memory, 0, 0,
-                      kPalomirBitmapSource, kPalomirBitmapSource, SRCCOPY);
+        dc.StretchBlt(picture.left, picture.top, picture.Width(), picture.Height(), &memory, 0, 0, kPalomirBitmapSource,
+                      kPalomirBitmapSource, SRCCOPY);
         memory.SelectObject(oldBitmap);
     }
     CGdiObject* const oldPen = dc.SelectStockObject(BLACK_PEN);

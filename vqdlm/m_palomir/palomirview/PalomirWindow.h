@@ -71,20 +71,20 @@ private:
     void PaintTexts(CDC& dc, int w, int h);
     void PaintSensorBox(CDC& dc, int w, int h);
 
-    int m_nMinimumSide = 160;       // smallest client side (pixels) for labels, captions and sensor box
+    int m_nMinimumSide = 160;  // smallest client side (pixels) for labels, captions and sensor box
     int m_nStartupStep = eStepActiveSet;
-    int m_attachedModuleID = -1;    // bus address; -1 before WM_INITWINDOW
+    int m_attachedModuleID = -1;  // bus address; -1 before WM_INITWINDOW
     BOOL m_bSelected = FALSE;
-    BOOL m_bOnline = TRUE;          // FALSE after WM_MODULEOFFLINE until the next life sign
+    BOOL m_bOnline = TRUE;  // FALSE after WM_MODULEOFFLINE until the next life sign
     COLORREF m_BackgroundColor = 0;
     COLORREF m_SelectedColor = 0;
     CLEDBarGraph m_LevelBar;
     CNumericLabel m_AmplificationLabel;
     CNumericLabel m_OffsetLabel;
     CNumericLabel m_CrashLabel;
-    CFont m_TextFont;               // Arial 14: captions and the sensor line
-    CFont m_SetFont;                // Arial 14: "SET n"
-    CFont m_NumberFont;             // Arial 18 bold: the sensor number
+    CFont m_TextFont;    // Arial 14: captions and the sensor line
+    CFont m_SetFont;     // Arial 14: "SET n"
+    CFont m_NumberFont;  // Arial 18 bold: the sensor number
     Palomir::CSet m_ActiveSet;
     Palomir::CAEConfiguration m_AEConfiguration;
     BOOL m_bAESensorFailure = TRUE;  // shown failed until the module says otherwise

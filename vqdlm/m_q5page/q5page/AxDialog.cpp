@@ -75,16 +75,16 @@ void SetTextFromKey(CWnd* dialog, int id, const char* key)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAxDialog, CDialog)
-    ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
-    ON_BN_CLICKED(IDC_RADIO_ROOT, OnRadioRoot)
-    ON_BN_CLICKED(IDC_RADIO_AUTO, OnRadioAuto)
-    ON_BN_CLICKED(IDC_RADIO_USER, OnRadioUser)
-    ON_CBN_SELCHANGE(IDC_CMB_INST, OnUpperSelectionChanged)
-    ON_CBN_SELCHANGE(IDC_CMB_TYPE, OnUpperSelectionChanged)
-    ON_CBN_SELCHANGE(IDC_CMB_PAGE, OnPageSelectionChanged)
-    ON_EN_CHANGE(IDC_EDT_PAGE, OnNumberChanged)
-    ON_BN_CLICKED(IDC_CHK_BYNR, OnSelectByNumber)
-    ON_BN_CLICKED(IDC_BTN_APPLY, OnApply)
+ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
+ON_BN_CLICKED(IDC_RADIO_ROOT, OnRadioRoot)
+ON_BN_CLICKED(IDC_RADIO_AUTO, OnRadioAuto)
+ON_BN_CLICKED(IDC_RADIO_USER, OnRadioUser)
+ON_CBN_SELCHANGE(IDC_CMB_INST, OnUpperSelectionChanged)
+ON_CBN_SELCHANGE(IDC_CMB_TYPE, OnUpperSelectionChanged)
+ON_CBN_SELCHANGE(IDC_CMB_PAGE, OnPageSelectionChanged)
+ON_EN_CHANGE(IDC_EDT_PAGE, OnNumberChanged)
+ON_BN_CLICKED(IDC_CHK_BYNR, OnSelectByNumber)
+ON_BN_CLICKED(IDC_BTN_APPLY, OnApply)
 END_MESSAGE_MAP()
 
 CAxDialog::CAxDialog(CVXSCtrl* container, UINT notifyMessage)
@@ -216,7 +216,8 @@ void CAxDialog::RefreshPageList()
     const int instance = m_cmbInst.GetCurSel();
     const int type = m_cmbType.GetCurSel();
     if (instance >= 0 && type >= 0 && IsControlCreated() &&
-        m_pContainer->QueryPageInfoContainer(m_pages, static_cast<const CVXSCtrlInstInfo*>(m_cmbInst.GetItemDataPtr(instance)),
+        m_pContainer->QueryPageInfoContainer(m_pages,
+                                             static_cast<const CVXSCtrlInstInfo*>(m_cmbInst.GetItemDataPtr(instance)),
                                              static_cast<const CVXSCtrlTypeInfo*>(m_cmbType.GetItemDataPtr(type)))) {
         const CVXSCtrlPageInfoList& list = m_pages.GetList();
         for (int i = 0; i < list.GetCount(); ++i) {
@@ -277,7 +278,8 @@ void CAxDialog::RefreshChosenPage()
         if (m_bSelectByNumber) {
             CString text;
             m_edtPage.GetWindowText(text);
-            const int page = text.IsEmpty() ? CVXSCtrlPageInfo::kChosenPage : static_cast<int>(std::strtol(text, nullptr, 10));
+            const int page =
+                text.IsEmpty() ? CVXSCtrlPageInfo::kChosenPage : static_cast<int>(std::strtol(text, nullptr, 10));
             m_chosenPage.m_nPageNr = page;
             if (IsControlCreated()) {
                 const CVXSCtrlPageInfo info = m_pContainer->QueryPageInfo(instance, function, page);
@@ -299,9 +301,10 @@ void CAxDialog::RefreshIcon()
     // The chosen page's own icon when its file holds one, else the icon of the mode.
     const CString& file = m_chosenPage.m_strIconFile;
     if (m_hPageIcon == nullptr || file != m_strPageIconFile) {
-        const HICON loaded = file.IsEmpty() ? nullptr
-                                            : static_cast<HICON>(LoadImage(nullptr, file.GetString(), IMAGE_ICON,
-                                                                           kPageIconSide, kPageIconSide, LR_LOADFROMFILE));
+        const HICON loaded = file.IsEmpty()
+                                 ? nullptr
+                                 : static_cast<HICON>(LoadImage(nullptr, file.GetString(), IMAGE_ICON, kPageIconSide,
+                                                                kPageIconSide, LR_LOADFROMFILE));
         const HICON previous = m_hPageIcon;
         m_hPageIcon = loaded;
         m_strPageIconFile = file;

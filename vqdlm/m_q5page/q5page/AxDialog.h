@@ -73,12 +73,12 @@ protected:
 private:
     void FullRefresh();
     void SetLanguageTexts();
-    void RefreshSelectors();    // S1
-    void RefreshPageList();     // S2
-    void RefreshNumberEdit();   // S3
-    void RefreshChosenPage();   // S4
-    void RefreshIcon();         // S5
-    void RefreshApply();        // S6
+    void RefreshSelectors();   // S1
+    void RefreshPageList();    // S2
+    void RefreshNumberEdit();  // S3
+    void RefreshChosenPage();  // S4
+    void RefreshIcon();        // S5
+    void RefreshApply();       // S6
     void RefreshAfterMode();
     int IsControlCreated() const;
     const CVXSCtrlPageInfo* SelectedPageRecord() const;
@@ -92,7 +92,7 @@ private:
     CVXSCtrlTypeInfoContainer m_types;
     CVXSCtrlPageInfoContainer m_pages;
     static constexpr int kPageIconSide = 32;  // pixels
-    HICON m_hPageIcon = nullptr;  // the chosen page's icon, loaded from m_strPageIconFile; owned
+    HICON m_hPageIcon = nullptr;              // the chosen page's icon, loaded from m_strPageIconFile; owned
     CString m_strPageIconFile;
 
     CStatic m_icon;

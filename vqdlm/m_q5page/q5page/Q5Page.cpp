@@ -20,9 +20,15 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "Q5PAGE", .startText = "Q5PAGE.DLL Initializing!", .endText = "Q5PAGE.DLL Terminating!",
-    .width = 390, .height = 260, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CQ5Window>,
-    .preview = {.bitmap = 1000, .shapes = kPreview}, .registerResources = CAxDialog::RegisterResources,
+    .logName = "Q5PAGE",
+    .startText = "Q5PAGE.DLL Initializing!",
+    .endText = "Q5PAGE.DLL Terminating!",
+    .width = 390,
+    .height = 260,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CQ5Window>,
+    .preview = {.bitmap = 1000, .shapes = kPreview},
+    .registerResources = CAxDialog::RegisterResources,
 };
 
 }  // namespace

@@ -19,18 +19,18 @@ constexpr LPARAM kNotifySoftkeysChanged = CVXSCtrlOcx::kNotifySoftkeysChanged;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CQ5Window, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_WM_SETFOCUS()
-    ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
-    ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
-    ON_MESSAGE(WM_SETPAGEPARAM, OnSetViewParameter)
-    ON_MESSAGE(WM_SOFTKEYDOWN, OnSoftkeyDown)
-    ON_MESSAGE(WM_SOFTKEYUP, OnSoftkeyUp)
-    ON_MESSAGE(WM_PAGECHOSEN, OnPageChosen)
-    ON_MESSAGE(WM_HMINOTIFY, OnHmiNotify)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
+ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
+ON_MESSAGE(WM_SETPAGEPARAM, OnSetViewParameter)
+ON_MESSAGE(WM_SOFTKEYDOWN, OnSoftkeyDown)
+ON_MESSAGE(WM_SOFTKEYUP, OnSoftkeyUp)
+ON_MESSAGE(WM_PAGECHOSEN, OnPageChosen)
+ON_MESSAGE(WM_HMINOTIFY, OnHmiNotify)
 END_MESSAGE_MAP()
 
 CQ5Window::CQ5Window() : m_axDialog(&m_vxsCtrl, WM_PAGECHOSEN) {}
@@ -63,8 +63,8 @@ CString CQ5Window::LanguageCode(const CString& languageName)
     static const struct {
         const char* part;
         const char* code;
-    } kCodes[] = {{"deutsch", "de"}, {"english", "en"}, {"francais", "fr"},
-                  {"italiano", "it"}, {"espa", "sp"},   {"venska", "sv"}};
+    } kCodes[] = {{"deutsch", "de"},  {"english", "en"}, {"francais", "fr"},
+                  {"italiano", "it"}, {"espa", "sp"},    {"venska", "sv"}};
     for (const auto& entry : kCodes) {
         if (name.find(entry.part) != std::string::npos)
             return entry.code;
@@ -87,7 +87,8 @@ int CQ5Window::OnCreate(LPCREATESTRUCT createStruct)
     CRect client;
     GetClientRect(&client);
     client.DeflateRect(kCreateInset, kCreateInset);
-    BOOL bCheck = m_vxsCtrl.Create(WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, client, this, kContainerId, WM_HMINOTIFY);
+    BOOL bCheck =
+        m_vxsCtrl.Create(WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, client, this, kContainerId, WM_HMINOTIFY);
     LOG_ASSERT(PageFrame::CPageLibrary::LibraryLog(), bCheck, "m_vxsCtrl Create failed!");
     if (m_vxsCtrl.GetSafeHwnd() != nullptr)
         m_vxsCtrl.ShowWindow(SW_HIDE);
@@ -230,7 +231,8 @@ LRESULT CQ5Window::OnSetViewParameter(WPARAM wParam, LPARAM lParam)
         m_activePage.m_nInstID = -1;
     if (m_activePage.m_nInstID > 0) {
         if (m_vxsCtrl.IsCreated())
-            m_activePage = m_vxsCtrl.QueryPageInfo(m_activePage.m_nInstID, m_activePage.m_nFuncID, m_activePage.m_nPageNr);
+            m_activePage =
+                m_vxsCtrl.QueryPageInfo(m_activePage.m_nInstID, m_activePage.m_nFuncID, m_activePage.m_nPageNr);
         if (m_axDialog.GetSafeHwnd() != nullptr) {
             m_axDialog.ShowWindow(SW_HIDE);
             m_axDialog.DestroyWindow();

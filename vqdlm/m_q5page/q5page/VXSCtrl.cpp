@@ -29,13 +29,13 @@ void RegisterContainerClass()
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVXSCtrl, CWnd)
-    ON_WM_SIZE()
-    ON_WM_SETFOCUS()
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_OCXCTRLNOTIFY, OnOcxCtrlNotify)
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_MESSAGE(WM_OCXCTRLNOTIFY, OnOcxCtrlNotify)
 END_MESSAGE_MAP()
 
 CVXSCtrl::CVXSCtrl()
@@ -52,8 +52,8 @@ CVXSCtrl::~CVXSCtrl()
 BOOL CVXSCtrl::Create(DWORD style, DWORD exStyle, const RECT& rect, CWnd* parent, UINT id, UINT notifyMessage)
 {
     m_bCreating = 1;
-    const BOOL created = CWnd::CreateEx(exStyle | WS_EX_CONTROLPARENT, kContainerClassName, kContainerTitle, style,
-                                        rect, parent, id);
+    const BOOL created =
+        CWnd::CreateEx(exStyle | WS_EX_CONTROLPARENT, kContainerClassName, kContainerTitle, style, rect, parent, id);
     m_bCreating = 0;
     if (GetSafeHwnd() != nullptr)
         PreSubclassWindow();

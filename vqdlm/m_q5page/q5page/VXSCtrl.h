@@ -46,7 +46,10 @@ public:
     {
         return container.Create(&m_ocx, instance, type);
     }
-    CVXSCtrlPageInfo QueryPageInfo(int instance, int function, int page) { return m_ocx.QueryPageInfo(instance, function, page); }
+    CVXSCtrlPageInfo QueryPageInfo(int instance, int function, int page)
+    {
+        return m_ocx.QueryPageInfo(instance, function, page);
+    }
 
     // The wrapper, for what the container does not forward.
     CVXSCtrlOcx& Ocx() { return m_ocx; }

@@ -158,24 +158,14 @@ CString CVXSCtrlTypeInfo::GetCmbName() const
 
 CVXSCtrlPageInfo::CVXSCtrlPageInfo(int instance, int function, int page, int type, int attribute1, int attribute2,
                                    const CString& name, const CString& iconFile)
-    : m_nInstID(instance),
-      m_nFuncID(function),
-      m_nPageNr(page),
-      m_nPageType(type),
-      m_nAttribute1(attribute1),
-      m_nAttribute2(attribute2),
-      m_strName(name),
-      m_strIconFile(iconFile)
+    : m_nInstID(instance), m_nFuncID(function), m_nPageNr(page), m_nPageType(type), m_nAttribute1(attribute1),
+      m_nAttribute2(attribute2), m_strName(name), m_strIconFile(iconFile)
 {
 }
 
 CVXSCtrlPageInfo::CVXSCtrlPageInfo(const CVXSCtrlPageInfo& other)
-    : m_nInstID(other.m_nInstID),
-      m_nFuncID(other.m_nFuncID),
-      m_nPageNr(other.m_nPageNr),
-      m_nPageType(other.m_nPageType),
-      m_nAttribute1(other.m_nAttribute1),
-      m_nAttribute2(other.m_nAttribute2),
+    : m_nInstID(other.m_nInstID), m_nFuncID(other.m_nFuncID), m_nPageNr(other.m_nPageNr),
+      m_nPageType(other.m_nPageType), m_nAttribute1(other.m_nAttribute1), m_nAttribute2(other.m_nAttribute2),
       m_strName(other.m_strName)
 {
 }

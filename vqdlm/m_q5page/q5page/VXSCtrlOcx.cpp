@@ -11,23 +11,23 @@ namespace {
 using platform::com::Method;
 
 // The control's events as the wrapper handles them.
-const platform::com::DispatchTable<CVXSCtrlOcx> kEventSinkMap(
-    VXS::kHmiEventsIid, "VxsCtrlEventSink",
-    {
-        Method<&CVXSCtrlOcx::OnOcxActivate>(VXS::kEventActivate, "Activate"),
-        Method<&CVXSCtrlOcx::OnIgnoredEvent>(2, "Deactivate"),
-        Method<&CVXSCtrlOcx::OnIgnoredEvent>(3, "Click"),
-        Method<&CVXSCtrlOcx::OnIgnoredEvent>(4, "DblClick"),
-        Method<&CVXSCtrlOcx::OnIgnoredEvent>(5, "Paint"),
-        Method<&CVXSCtrlOcx::OnIgnoredEvent>(6, "Create"),
-        Method<&CVXSCtrlOcx::OnIgnoredEvent>(15, "Destroy"),
-        Method<&CVXSCtrlOcx::OnUpdateSoftkeyList>(VXS::kEventUpdateSoftkeyList, "UpdateSoftkeyList"),
-        Method<&CVXSCtrlOcx::OnAddSoftkey, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4>(
-            VXS::kEventAddSoftkey, "AddSoftkey"),
-        Method<&CVXSCtrlOcx::OnResetSoftkeyList>(VXS::kEventResetSoftkeyList, "ResetSoftkeyList"),
-        Method<&CVXSCtrlOcx::OnChangeSoftkey, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4>(
-            VXS::kEventChangeSoftkey, "ChangeSoftkey"),
-    });
+const platform::com::DispatchTable<CVXSCtrlOcx>
+    kEventSinkMap(VXS::kHmiEventsIid, "VxsCtrlEventSink",
+                  {
+                      Method<&CVXSCtrlOcx::OnOcxActivate>(VXS::kEventActivate, "Activate"),
+                      Method<&CVXSCtrlOcx::OnIgnoredEvent>(2, "Deactivate"),
+                      Method<&CVXSCtrlOcx::OnIgnoredEvent>(3, "Click"),
+                      Method<&CVXSCtrlOcx::OnIgnoredEvent>(4, "DblClick"),
+                      Method<&CVXSCtrlOcx::OnIgnoredEvent>(5, "Paint"),
+                      Method<&CVXSCtrlOcx::OnIgnoredEvent>(6, "Create"),
+                      Method<&CVXSCtrlOcx::OnIgnoredEvent>(15, "Destroy"),
+                      Method<&CVXSCtrlOcx::OnUpdateSoftkeyList>(VXS::kEventUpdateSoftkeyList, "UpdateSoftkeyList"),
+                      Method<&CVXSCtrlOcx::OnAddSoftkey, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4>(
+                          VXS::kEventAddSoftkey, "AddSoftkey"),
+                      Method<&CVXSCtrlOcx::OnResetSoftkeyList>(VXS::kEventResetSoftkeyList, "ResetSoftkeyList"),
+                      Method<&CVXSCtrlOcx::OnChangeSoftkey, VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4>(
+                          VXS::kEventChangeSoftkey, "ChangeSoftkey"),
+                  });
 
 const BYTE* Params(const char* types)
 {
@@ -312,8 +312,8 @@ LONG CVXSCtrlOcx::ocxSetDoubleValue(LONG index, double value)
 LONG CVXSCtrlOcx::ocxGetPageList(LONG function, LONG instance, LONG arg3, LONG arg4, LONG type, LONG room,
                                  VARIANT* pages, LONG* count)
 {
-    VXS_CALL(VXS::kGetPageList, VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_PVARIANT VTS_PI4, function, instance, arg3,
-             arg4, type, room, pages, count);
+    VXS_CALL(VXS::kGetPageList, VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_PVARIANT VTS_PI4, function, instance,
+             arg3, arg4, type, room, pages, count);
 }
 
 LONG CVXSCtrlOcx::ocxGetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* iconFile, LONG* d1,
@@ -425,8 +425,8 @@ int CVXSCtrlOcx::CreatePageInfoList(CVXSCtrlPageInfoList& list, const CVXSCtrlIn
         BSTR name = nullptr;
         BSTR iconFile = nullptr;
         LONG d1 = -1, d2 = -1, d3 = -1, d4 = -1;
-        const LONG result = ocxGetPageDescr(page, instance.GetFuncID(), instance.GetInstID(), &name, &iconFile, &d1,
-                                            &d2, &d3, &d4);
+        const LONG result =
+            ocxGetPageDescr(page, instance.GetFuncID(), instance.GetInstID(), &name, &iconFile, &d1, &d2, &d3, &d4);
         const bool described = result == 0 && (name != nullptr || iconFile != nullptr);
         const CString pageName = TakeBstr(name);
         TakeBstr(iconFile);

@@ -43,9 +43,9 @@ platform::DialogTemplate SpectrumTemplate()
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSpectrumDlg, CDialog)
-    ON_MESSAGE(WM_LABELCHANGED, OnLabelChanged)
-    ON_WM_CTLCOLOR()
-    ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_LABELCHANGED, OnLabelChanged)
+ON_WM_CTLCOLOR()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CSpectrumDlg::CSpectrumDlg() : CDialog(kTemplateId)
@@ -65,9 +65,9 @@ void CSpectrumDlg::RegisterResources()
     platform::RegisterDialogTemplate(kTemplateId, SpectrumTemplate());
     using namespace PageFrame::Picture;
     const PageFrame::CPictureShape arrow[] = {Arrow(2, 10, 16, 2, kRight, 0xFF0000u)};
-    platform::RegisterIconResource(kArrowIconId,
-                                   PageFrame::DrawPicture(kSpectrumArrowSide, kSpectrumArrowSide, kSpectrumArrowGround, arrow),
-                                   kSpectrumArrowGround);
+    platform::RegisterIconResource(
+        kArrowIconId, PageFrame::DrawPicture(kSpectrumArrowSide, kSpectrumArrowSide, kSpectrumArrowGround, arrow),
+        kSpectrumArrowGround);
 }
 
 BOOL CSpectrumDlg::OnInitDialog()

@@ -9,8 +9,8 @@ namespace {
 
 constexpr COLORREF kGraphBlack = 0x000000;
 constexpr COLORREF kGraphCursorColour = 0x000080;  // RGB(128, 0, 0)
-constexpr int kGraphLeft = 6;     // first column of the curve: right of the 2-pixel axis at 5-6
-constexpr int kGraphBottom = 7;   // rows below the curve: the axis and the ticks
+constexpr int kGraphLeft = 6;                      // first column of the curve: right of the 2-pixel axis at 5-6
+constexpr int kGraphBottom = 7;                    // rows below the curve: the axis and the ticks
 constexpr int kGraphXTicks = 10;
 constexpr int kGraphYTicks = 4;
 constexpr int kGraphCursorMark = 10;  // the cursor's mark on the amplitude axis, pixels
@@ -18,14 +18,12 @@ constexpr int kGraphCursorMark = 10;  // the cursor's mark on the amplitude axis
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSpectrumGraph, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_MOUSEMOVE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CSpectrumGraph::CSpectrumGraph(CSpectrumWindow* page) : m_BkColor(::GetSysColor(COLOR_BTNFACE)), m_pPage(page)
-{
-}
+CSpectrumGraph::CSpectrumGraph(CSpectrumWindow* page) : m_BkColor(::GetSysColor(COLOR_BTNFACE)), m_pPage(page) {}
 
 CSpectrumGraph::~CSpectrumGraph()
 {
@@ -194,7 +192,8 @@ void CSpectrumGraph::SetCursorColumn(int column)
             CRect client;
             GetClientRect(&client);
             if (m_nCursorColumn >= 0) {
-                CRect strip(std::min(m_nCursorColumn, column) - 1, 0, std::max(m_nCursorColumn, column) + 2, client.bottom);
+                CRect strip(std::min(m_nCursorColumn, column) - 1, 0, std::max(m_nCursorColumn, column) + 2,
+                            client.bottom);
                 InvalidateRect(&strip, TRUE);
             }
             CRect mark(0, 0, kGraphCursorMark + 1, client.bottom);

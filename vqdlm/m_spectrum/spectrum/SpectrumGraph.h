@@ -70,7 +70,7 @@ private:
     std::vector<CListValue> m_Points;  // in sweep order
     int m_nXRange = 100;
     int m_nYRange = 100;
-    int m_nCursorColumn = -1;        // -1: no cursor
+    int m_nCursorColumn = -1;          // -1: no cursor
     HCURSOR m_hSavedCursor = nullptr;  // the mouse cursor while the graph hides it
     CSpectrumWindow* m_pPage;          // not owned
 };

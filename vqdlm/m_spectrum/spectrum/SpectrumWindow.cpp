@@ -25,11 +25,11 @@ constexpr DWORD kSpectrumNotifyMask =
 constexpr UINT_PTR kQueryTimer = 1;
 constexpr UINT_PTR kStartDelayTimer = 2;
 constexpr UINT_PTR kStepTimer = 3;
-constexpr UINT kQueryPeriod = 100;       // ms
-constexpr UINT kStartDelay = 2000;       // ms between the first speed write and the first step
-constexpr UINT kStepPeriod = 25;         // ms; a step takes two ticks
-constexpr int kSweepIncrement = 5;       // 1/min a step
-constexpr int kSpectrumSpan = 2000;      // 1/min the stop speed keeps from the start and the minimum
+constexpr UINT kQueryPeriod = 100;   // ms
+constexpr UINT kStartDelay = 2000;   // ms between the first speed write and the first step
+constexpr UINT kStepPeriod = 25;     // ms; a step takes two ticks
+constexpr int kSweepIncrement = 5;   // 1/min a step
+constexpr int kSpectrumSpan = 2000;  // 1/min the stop speed keeps from the start and the minimum
 // Set selectors of command 0x10.
 constexpr BYTE kCurrentSet = 0;
 constexpr BYTE kMinimumSet = 125;
@@ -45,7 +45,7 @@ constexpr int TelegramByte(int n)
 {
     return CDeliveredTelegram::kFrameType + n;
 }
-constexpr int kSpeedByte = 3;  // in a set block, low byte first
+constexpr int kSpeedByte = 3;                // in a set block, low byte first
 constexpr COLORREF kReadoutBack = 0x000080;  // RGB(128, 0, 0)
 
 // Holds the page's lock for one scope.
@@ -73,18 +73,18 @@ void SpectrumPrinterFont(CFont& font, CDC* dc, int points)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSpectrumWindow, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
-    ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
-    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
-    ON_MESSAGE(WM_MODULESET, OnModuleSet)
-    ON_MESSAGE(WM_GRAPHNAVIGATE, OnGraphNavigate)
-    ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
-    ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_MESSAGE(WM_GRAPHNAVIGATE, OnGraphNavigate)
+ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
+ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 END_MESSAGE_MAP()
 
 CSpectrumWindow::CSpectrumWindow() : m_Graph(this)
@@ -152,10 +152,17 @@ LRESULT CSpectrumWindow::OnModuleOffline(WPARAM /*wParam*/, LPARAM /*lParam*/)
 LRESULT CSpectrumWindow::OnGraphNavigate(WPARAM wParam, LPARAM /*lParam*/)
 {
     switch (wParam) {
-    case kStepUp: m_Dialog.StepUp(); break;
-    case kStepDown: m_Dialog.StepDown(); break;
-    case kNextRow: m_Dialog.SelectNextRow(); break;
-    default: break;
+    case kStepUp:
+        m_Dialog.StepUp();
+        break;
+    case kStepDown:
+        m_Dialog.StepDown();
+        break;
+    case kNextRow:
+        m_Dialog.SelectNextRow();
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -231,25 +238,41 @@ void CSpectrumWindow::SetOffline(bool offline)
 void CSpectrumWindow::SendQuery()
 {
     switch (m_nState) {
-    case eWaitState: ::SendData(ModuleTelegram::kModuleState, m_nModuleAddress, nullptr, 0); break;
-    case eWaitMinimum: ::SendData(ModuleTelegram::kSets, m_nModuleAddress, &kMinimumSet, 1); break;
-    case eWaitCurrent: ::SendData(ModuleTelegram::kSets, m_nModuleAddress, &kCurrentSet, 1); break;
-    case eWaitMaximum: ::SendData(ModuleTelegram::kSets, m_nModuleAddress, &kMaximumSet, 1); break;
-    case eWaitAmplitude: ::SendData(ModuleTelegram::kDataBlock2, m_nModuleAddress, nullptr, 0); break;
-    default: break;
+    case eWaitState:
+        ::SendData(ModuleTelegram::kModuleState, m_nModuleAddress, nullptr, 0);
+        break;
+    case eWaitMinimum:
+        ::SendData(ModuleTelegram::kSets, m_nModuleAddress, &kMinimumSet, 1);
+        break;
+    case eWaitCurrent:
+        ::SendData(ModuleTelegram::kSets, m_nModuleAddress, &kCurrentSet, 1);
+        break;
+    case eWaitMaximum:
+        ::SendData(ModuleTelegram::kSets, m_nModuleAddress, &kMaximumSet, 1);
+        break;
+    case eWaitAmplitude:
+        ::SendData(ModuleTelegram::kDataBlock2, m_nModuleAddress, nullptr, 0);
+        break;
+    default:
+        break;
     }
 }
 
 void CSpectrumWindow::OnTimer(UINT_PTR id)
 {
     switch (id) {
-    case kQueryTimer: SendQuery(); break;
+    case kQueryTimer:
+        SendQuery();
+        break;
     case kStartDelayTimer:
         if (KillTimer(kStartDelayTimer))
             SetTimer(kStepTimer, kStepPeriod, nullptr);
         break;
-    case kStepTimer: SweepStep(); break;
-    default: break;
+    case kStepTimer:
+        SweepStep();
+        break;
+    default:
+        break;
     }
     CWnd::OnTimer(id);
 }
@@ -359,7 +382,8 @@ void CSpectrumWindow::CompareSet(const SetBlock& received)
         // Bytes 3-4 are the speed the sweep writes, byte 2 the one its set block clears.
         if (i >= 2 && i <= 4)
             continue;
-        if (received[static_cast<size_t>(i)] == kUnchanged || received[static_cast<size_t>(i)] == m_SavedSet[static_cast<size_t>(i)])
+        if (received[static_cast<size_t>(i)] == kUnchanged ||
+            received[static_cast<size_t>(i)] == m_SavedSet[static_cast<size_t>(i)])
             continue;
         m_SavedSet = received;
         m_bSavedSetReceived = true;

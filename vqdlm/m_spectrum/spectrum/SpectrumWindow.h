@@ -38,11 +38,11 @@ public:
 
     // Sweep states.
     enum EState {
-        eWaitState = 0,       // waiting for a module-state telegram
-        eWaitMinimum = 1,     // for the minimum set
-        eWaitCurrent = 2,     // for the current set
-        eWaitMaximum = 3,     // for the maximum set
-        eWaitAmplitude = 4,   // for an amplitude
+        eWaitState = 0,      // waiting for a module-state telegram
+        eWaitMinimum = 1,    // for the minimum set
+        eWaitCurrent = 2,    // for the current set
+        eWaitMaximum = 3,    // for the maximum set
+        eWaitAmplitude = 4,  // for an amplitude
         eReady = 5,
         eStepDue = 6,
         ePaused = 7,
@@ -93,8 +93,8 @@ private:
     void SendClosingTelegrams();
 
     CCriticalSection m_Lock;
-    CFont m_TextFont;    // Arial 12: axis texts and readouts
-    CFont m_TitleFont;   // the default GUI font at 16, bold: the title and the offline text
+    CFont m_TextFont;   // Arial 12: axis texts and readouts
+    CFont m_TitleFont;  // the default GUI font at 16, bold: the title and the offline text
     BOOL m_bOnline = TRUE;
     BOOL m_bSelected = FALSE;
     COLORREF m_BackgroundColor = 0;
@@ -103,9 +103,9 @@ private:
     CSpectrumDlg m_Dialog;
     CSpectrumGraph m_Graph;
     int m_nState = eWaitState;
-    int m_nLastStateCode = 0;  // module state code of the previous state telegram
-    SetBlock m_WorkingSet{};   // what the sweep writes: bytes 3-4 the speed
-    SetBlock m_SavedSet{};     // the module's current set as last received
+    int m_nLastStateCode = 0;          // module state code of the previous state telegram
+    SetBlock m_WorkingSet{};           // what the sweep writes: bytes 3-4 the speed
+    SetBlock m_SavedSet{};             // the module's current set as last received
     bool m_bSavedSetReceived = false;  // m_SavedSet holds a set the module sent
     BYTE m_KeyFlags = 0xFF;
     BOOL m_bKeysLocked = FALSE;
@@ -113,10 +113,10 @@ private:
     int m_nMaximumSpeed = 30000;  // 1/min, from the maximum set
     int m_nStartSpeed = 0;        // 1/min, from the dialog at the sweep start
     int m_nStopSpeed = 5000;
-    int m_nSweepSpeed = 450;      // 1/min, of the current step
-    int m_nAmplitudeTop = 100;    // µm/s at the top of the amplitude axis
-    int m_nAmplitude = 0;         // µm/s, the last one received
-    CListValue m_CursorPoint;     // x and y -1: no readout
+    int m_nSweepSpeed = 450;    // 1/min, of the current step
+    int m_nAmplitudeTop = 100;  // µm/s at the top of the amplitude axis
+    int m_nAmplitude = 0;       // µm/s, the last one received
+    CListValue m_CursorPoint;   // x and y -1: no readout
     CRect m_SpeedReadout;
     CRect m_AmplitudeReadout;
 };

@@ -11,11 +11,8 @@ using namespace PageFrame::Picture;
 
 // The preview: a black plot with its axes, a green and a yellow trace.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(10, 10, 178, 179, 0x000000u),
-    Box(94, 10, 95, 179, 0xFFFFFFu),
-    Box(10, 94, 178, 95, 0xFFFFFFu),
-    Spiral(94, 94, 4, 18, 0x00FF00u),
-    Spiral(70, 120, 2, 10, 0xFFFF00u),
+    Box(10, 10, 178, 179, 0x000000u), Box(94, 10, 95, 179, 0xFFFFFFu),   Box(10, 94, 178, 95, 0xFFFFFFu),
+    Spiral(94, 94, 4, 18, 0x00FF00u), Spiral(70, 120, 2, 10, 0xFFFF00u),
 };
 
 // Cursor 104: the magnifier.
@@ -25,9 +22,15 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "vectorplot", .startText = "vectorplot.DLL Initializing!", .endText = "vectorplot.DLL Terminating!",
-    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CXYMainWnd>,
-    .preview = {.bitmap = 18000, .shapes = kPreview}, .registerResources = RegisterResources,
+    .logName = "vectorplot",
+    .startText = "vectorplot.DLL Initializing!",
+    .endText = "vectorplot.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CXYMainWnd>,
+    .preview = {.bitmap = 18000, .shapes = kPreview},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

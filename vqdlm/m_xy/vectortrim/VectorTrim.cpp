@@ -25,9 +25,15 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "vectortrim", .startText = "VECTORTRIM.DLL Initializing!", .endText = "VECTORTRIM.DLL Terminating!",
-    .width = 290, .height = 290, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CVectortrimWindow>,
-    .preview = {.bitmap = 18000, .shapes = kPreview}, .registerResources = RegisterResources,
+    .logName = "vectortrim",
+    .startText = "VECTORTRIM.DLL Initializing!",
+    .endText = "VECTORTRIM.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CVectortrimWindow>,
+    .preview = {.bitmap = 18000, .shapes = kPreview},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

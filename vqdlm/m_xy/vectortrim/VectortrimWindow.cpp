@@ -277,7 +277,8 @@ LRESULT CVectortrimWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
         }
         m_recording = TRUE;
         break;
-    default: break;
+    default:
+        break;
     }
     m_previousState = state;
     return 1;
@@ -319,10 +320,10 @@ void CVectortrimWindow::PrintPlot(CDC& printer)
     double factor = 1.0;
     {
         CClientDC screen(this);
-        const double horizontal = static_cast<double>(printer.GetDeviceCaps(LOGPIXELSX)) /
-                                  std::max(1, screen.GetDeviceCaps(LOGPIXELSX));
-        const double vertical = static_cast<double>(printer.GetDeviceCaps(LOGPIXELSY)) /
-                                std::max(1, screen.GetDeviceCaps(LOGPIXELSY));
+        const double horizontal =
+            static_cast<double>(printer.GetDeviceCaps(LOGPIXELSX)) / std::max(1, screen.GetDeviceCaps(LOGPIXELSX));
+        const double vertical =
+            static_cast<double>(printer.GetDeviceCaps(LOGPIXELSY)) / std::max(1, screen.GetDeviceCaps(LOGPIXELSY));
         factor = printer.GetDeviceCaps(LOGPIXELSX) <= printer.GetDeviceCaps(LOGPIXELSY) ? horizontal : vertical;
     }
     CRect plot;

@@ -15,11 +15,16 @@ CString WrenDiagnosisHex(WORD value)
 
 // The Wren's diagnosis rows (its status byte has no reading of its own here).
 const WrenDiagnosisRow kWrenDiagnosisRows[] = {
-    {"CURRENT_TEMP", 0, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
-    {"MAXIMUM_TEMP", 0, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetMaxTemperature()); }},
-    {"DIAG_BYTE", 4, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagByte4()); }},
-    {"PIC_VERSION", 0, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetPICVersion()); }},
-    {"SIGNAL_COUNT", 0, false, [](const Wren::CModuleDiagnosisData& d) { return WrenDiagnosisHex(d.GetSignalCount()); }},
+    {"CURRENT_TEMP", 0, false,
+     [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
+    {"MAXIMUM_TEMP", 0, false,
+     [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetMaxTemperature()); }},
+    {"DIAG_BYTE", 4, false,
+     [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagByte4()); }},
+    {"PIC_VERSION", 0, false,
+     [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetPICVersion()); }},
+    {"SIGNAL_COUNT", 0, false,
+     [](const Wren::CModuleDiagnosisData& d) { return WrenDiagnosisHex(d.GetSignalCount()); }},
     {"DIAG_WORD", 4, false, [](const Wren::CModuleDiagnosisData& d) { return WrenDiagnosisHex(d.GetDiagWord4()); }},
     {"DIAG_WORD", 5, false, [](const Wren::CModuleDiagnosisData& d) { return WrenDiagnosisHex(d.GetDiagWord5()); }},
     {"DIAG_WORD", 6, false, [](const Wren::CModuleDiagnosisData& d) { return WrenDiagnosisHex(d.GetDiagWord6()); }},
@@ -42,7 +47,7 @@ void CModuleSettingsDlg::SetService(int service)
 }
 
 void CModuleSettingsDlg::SetConfigurationRange(const Wren::CModuleConfiguration* minimum,
-                                                const Wren::CModuleConfiguration* maximum)
+                                               const Wren::CModuleConfiguration* maximum)
 {
     const std::optional<ModuleSettings::ConfigurationValues> low =
         minimum != nullptr ? std::optional(ModuleSettings::ValuesOf(*minimum)) : std::nullopt;

@@ -68,12 +68,17 @@ CString SetTreeRPMLimitCaption()
 int CPBASetParamsTree::ModeEntry(int mode)
 {
     switch (mode) {
-    case Wren::CSetParams::eNothing: return 0;
+    case Wren::CSetParams::eNothing:
+        return 0;
     case Wren::CSetParams::ePlane1:
-    case Wren::CSetParams::ePlane2: return 2;
-    case Wren::CSetParams::eBothIndependent: return 3;
-    case Wren::CSetParams::eTwoPlane: return 1;
-    default: return -1;
+    case Wren::CSetParams::ePlane2:
+        return 2;
+    case Wren::CSetParams::eBothIndependent:
+        return 3;
+    case Wren::CSetParams::eTwoPlane:
+        return 1;
+    default:
+        return -1;
     }
 }
 
@@ -84,10 +89,14 @@ bool CPBASetParamsTree::UpdateConnectorCaption()
     const CString plane = GetText("PLANE");
     const CString sensor = GetText("XY_SENSOR");
     switch (SetTreeEntry(m_mode)) {
-    case 0: return SetTreeLabel(m_connector, SetTreeFormat("%s 1", plane));
-    case 1: return SetTreeLabel(m_connector, SetTreeFormat("%s %s 1", sensor, plane));
-    case 2: return SetTreeLabel(m_connector, sensor);
-    default: return SetTreeLabel(m_connector, SetTreeFormat("%s %s A", sensor, GetText("ROTOR")));
+    case 0:
+        return SetTreeLabel(m_connector, SetTreeFormat("%s 1", plane));
+    case 1:
+        return SetTreeLabel(m_connector, SetTreeFormat("%s %s 1", sensor, plane));
+    case 2:
+        return SetTreeLabel(m_connector, sensor);
+    default:
+        return SetTreeLabel(m_connector, SetTreeFormat("%s %s A", sensor, GetText("ROTOR")));
     }
 }
 
@@ -156,8 +165,12 @@ bool CPBASetParamsTree::Update(const Wren::CSetParams& minimum, const Wren::CSet
             selection = current.GetMode() == Wren::CSetParams::ePlane2 ? 1 : 0;
             break;
         case Wren::CSetParams::eBothIndependent:
-        case Wren::CSetParams::eTwoPlane: selection = current.GetSwap() ? 1 : 0; break;
-        default: LOG_ASSERT(SetTreeLog(), false, "impossible"); break;
+        case Wren::CSetParams::eTwoPlane:
+            selection = current.GetSwap() ? 1 : 0;
+            break;
+        default:
+            LOG_ASSERT(SetTreeLog(), false, "impossible");
+            break;
         }
         static_cast<CPropTreeItemCombo*>(m_connector)->SetCurSel(selection);
         changed = UpdateConnectorCaption() || changed;
@@ -191,14 +204,26 @@ int CPBASetParamsTree::GetSetParams(Wren::CSetParams& params)
     if (m_mode != nullptr && m_connector != nullptr) {
         const bool connector = SetTreeEntry(m_connector) != 0;
         switch (SetTreeEntry(m_mode)) {
-        case 0: params.SetMode(Wren::CSetParams::eNothing); params.SetSwap(FALSE); break;
-        case 1: params.SetMode(Wren::CSetParams::eTwoPlane); params.SetSwap(connector ? TRUE : FALSE); break;
+        case 0:
+            params.SetMode(Wren::CSetParams::eNothing);
+            params.SetSwap(FALSE);
+            break;
+        case 1:
+            params.SetMode(Wren::CSetParams::eTwoPlane);
+            params.SetSwap(connector ? TRUE : FALSE);
+            break;
         case 2:
             params.SetMode(connector ? Wren::CSetParams::ePlane2 : Wren::CSetParams::ePlane1);
             params.SetSwap(FALSE);
             break;
-        case 3: params.SetMode(Wren::CSetParams::eBothIndependent); params.SetSwap(connector ? TRUE : FALSE); break;
-        default: params.SetMode(Wren::CSetParams::eUndefinedMode); params.SetSwap(FALSE); break;
+        case 3:
+            params.SetMode(Wren::CSetParams::eBothIndependent);
+            params.SetSwap(connector ? TRUE : FALSE);
+            break;
+        default:
+            params.SetMode(Wren::CSetParams::eUndefinedMode);
+            params.SetSwap(FALSE);
+            break;
         }
     }
     params.SetSetName(static_cast<PropTree::CPropTreeItemEdit*>(m_name)->m_sEdit);
@@ -223,12 +248,23 @@ bool CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
     const CString connectorB = GetText("CONNECTOR") + " 25/27";
     CString suffix;
     switch (kind) {
-    case 0: break;
-    case 1: suffix = SetTreeFormat(" <--> %s 1", GetText("PLANE")); break;
-    case 2: suffix = SetTreeFormat(" <--> %s 2", GetText("PLANE")); break;
-    case 3: suffix = SetTreeFormat(" <--> %s A", GetText("ROTOR")); break;
-    case 4: suffix = SetTreeFormat(" <--> %s B", GetText("ROTOR")); break;
-    default: LOG_ASSERT(SetTreeLog(), false, "impossible"); break;
+    case 0:
+        break;
+    case 1:
+        suffix = SetTreeFormat(" <--> %s 1", GetText("PLANE"));
+        break;
+    case 2:
+        suffix = SetTreeFormat(" <--> %s 2", GetText("PLANE"));
+        break;
+    case 3:
+        suffix = SetTreeFormat(" <--> %s A", GetText("ROTOR"));
+        break;
+    case 4:
+        suffix = SetTreeFormat(" <--> %s B", GetText("ROTOR"));
+        break;
+    default:
+        LOG_ASSERT(SetTreeLog(), false, "impossible");
+        break;
     }
     CString caption;
     if (current.GetID() == 0 || current.GetID() == 1)
@@ -273,7 +309,9 @@ bool CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
     }
     if (m_input != nullptr) {
         if (m_inputShownOnly) {
-            CString shown = current.GetRPMInput() == 0 ? connectorA : current.GetRPMInput() == 1 ? connectorB : CString("error");
+            CString shown = current.GetRPMInput() == 0   ? connectorA
+                            : current.GetRPMInput() == 1 ? connectorB
+                                                         : CString("error");
             if (current.GetRPMInput() != 0 && current.GetRPMInput() != 1)
                 LOG_ASSERT(SetTreeLog(), false, "impossible");
             m_input->SetItemValue(reinterpret_cast<LPARAM>(shown.GetString()));
@@ -308,8 +346,8 @@ bool CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
 
     // Unbalance limits 1 and 2 (µm/s), then RPM limit 1 (created read-only until unlocked).
     PropTree::CPropTreeItem** const limitItems[] = {&m_limit1, &m_limit2, &m_rpmLimit};
-    WORD (Wren::CPlane::*const limitFields[])() const = {&Wren::CPlane::GetUnbalanceLimit1,
-                                                         &Wren::CPlane::GetUnbalanceLimit2, &Wren::CPlane::GetRPMLimit1};
+    WORD(Wren::CPlane::*const limitFields[])
+    () const = {&Wren::CPlane::GetUnbalanceLimit1, &Wren::CPlane::GetUnbalanceLimit2, &Wren::CPlane::GetRPMLimit1};
     for (int i = 0; i < 3; ++i) {
         const auto get = limitFields[i];
         if (*limitItems[i] == nullptr) {
@@ -319,8 +357,9 @@ bool CPlaneTree::Update(const Wren::CPlane& minimum, const Wren::CPlane& maximum
             auto* spin = new CSetWordSpin((minimum.*get)(), (maximum.*get)(), (current.*get)(), 1, unit,
                                           rpm ? (m_locked == 0 ? TRUE : FALSE) : TRUE, FALSE, nullptr);
             m_tree.InsertItem(spin, m_root);
-            spin->SetLabelText(i == 0 ? GetText("UNBALANCE_LIMIT_1") : i == 1 ? GetText("UNBALANCE_LIMIT_2")
-                                                                              : SetTreeRPMLimitCaption());
+            spin->SetLabelText(i == 0   ? GetText("UNBALANCE_LIMIT_1")
+                               : i == 1 ? GetText("UNBALANCE_LIMIT_2")
+                                        : SetTreeRPMLimitCaption());
             spin->SetHelpText(i == 0 ? "F_005" : i == 1 ? "F_006" : "F_007");
             SetTreePlain(spin);
             *limitItems[i] = spin;

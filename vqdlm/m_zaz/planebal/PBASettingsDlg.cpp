@@ -107,7 +107,8 @@ void CPBASettingsDlg::CreateTree(int singlePlane)
     LOG_ASSERT(BalLog(), m_minimumReceived, "CPBASettingsDlg::CreateTree(): no min values received!");
     LOG_ASSERT(BalLog(), m_maximumReceived, "CPBASettingsDlg::CreateTree(): no max values received!");
     LOG_ASSERT(BalLog(), GetSafeHwnd() != nullptr, "CPBASettingsDlg::CreateTree(): no valid window handle!");
-    LOG_ASSERT(BalLog(), Tree().GetSafeHwnd() != nullptr, "CPBASettingsDlg::CreateTree(): no valid tree window handle!");
+    LOG_ASSERT(BalLog(), Tree().GetSafeHwnd() != nullptr,
+               "CPBASettingsDlg::CreateTree(): no valid tree window handle!");
     if (m_treeCreated) {
         LOG_ASSERT(BalLog(), !m_treeCreated, "CPBASettingsDlg::CreateTree(): alredy created");
         return;
@@ -139,7 +140,8 @@ void CPBASettingsDlg::CreateTree(int singlePlane)
         item = nullptr;
     if (!IsService())
         return FillItems();
-    m_word = new CBalWordSpin(m_minimum.GetWord(), m_maximum.GetWord(), m_current.GetWord(), 1, "", TRUE, FALSE, nullptr);
+    m_word =
+        new CBalWordSpin(m_minimum.GetWord(), m_maximum.GetWord(), m_current.GetWord(), 1, "", TRUE, FALSE, nullptr);
     tree.InsertItem(m_word, parameters);
     m_word->SetLabelText("Reserviert");
     CPropTreeItem* channels = BalGroup(tree, nullptr, GetText("EXPORT_METHOD2"), true);

@@ -67,9 +67,12 @@ int CPBATabCtrl::SendDataToModule(const BYTE* data, UINT length)
 CPBADialog& CPBATabCtrl::GetDialog(int tab) const
 {
     switch (tab) {
-    case 0: return *m_setDlg;
-    case 1: return *m_balDlg;
-    default: return *m_moduleDlg;
+    case 0:
+        return *m_setDlg;
+    case 1:
+        return *m_balDlg;
+    default:
+        return *m_moduleDlg;
     }
 }
 
@@ -81,10 +84,14 @@ ModuleSettings::CSettingsTabDlg& CPBATabCtrl::TabDialog(int tab) const
 int CPBATabCtrl::IsChanged(int tab) const
 {
     switch (tab) {
-    case 0: return m_setChanged;
-    case 1: return m_balChanged;
-    case 2: return m_moduleChanged;
-    default: return 0;
+    case 0:
+        return m_setChanged;
+    case 1:
+        return m_balChanged;
+    case 2:
+        return m_moduleChanged;
+    default:
+        return 0;
     }
 }
 
@@ -177,7 +184,9 @@ void CPBATabCtrl::Undo()
         if (m_undoModule)
             SetModuleConfiguration(*m_undoModule);
         break;
-    default: LOG_ASSERT(TabLog(), false, "impossible!"); break;
+    default:
+        LOG_ASSERT(TabLog(), false, "impossible!");
+        break;
     }
 }
 
@@ -264,8 +273,11 @@ void CPBATabCtrl::Navigate(int action, LPARAM argument)
                 item->Activate();
         }
         break;
-    case 81: ToggleBranch(tree, item); break;
-    default: break;
+    case 81:
+        ToggleBranch(tree, item);
+        break;
+    default:
+        break;
     }
 }
 

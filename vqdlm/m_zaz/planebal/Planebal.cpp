@@ -6,8 +6,13 @@
 namespace {
 
 constexpr PageFrame::CPageRow kPlanebalRow{
-    .logName = "Planebal", .startText = "PLANEBAL.DLL Initializing!", .endText = "PLANEBAL.DLL Terminating!",
-    .width = 600, .height = 440, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<Planebal::CPBASettingsWindow>,
+    .logName = "Planebal",
+    .startText = "PLANEBAL.DLL Initializing!",
+    .endText = "PLANEBAL.DLL Terminating!",
+    .width = 600,
+    .height = 440,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<Planebal::CPBASettingsWindow>,
 };
 
 }  // namespace

@@ -17,8 +17,13 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "PLANEBAL1", .startText = "PLANEBAL1.DLL Initializing!", .endText = "PLANEBAL1.DLL Terminating!",
-    .width = 270, .height = 268, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<Planebal1::CPBAWindow>,
+    .logName = "PLANEBAL1",
+    .startText = "PLANEBAL1.DLL Initializing!",
+    .endText = "PLANEBAL1.DLL Terminating!",
+    .width = 270,
+    .height = 268,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<Planebal1::CPBAWindow>,
     .preview = {.bitmap = 15022, .shapes = kPreview},
 };
 

@@ -17,11 +17,15 @@ constexpr double kPlanebal2Pi = 3.141592653589793;
 bool Planebal2ShowsPlane(int mode, int plane)
 {
     switch (mode) {
-    case Wren::CSetParams::ePlane1: return plane == 0;
-    case Wren::CSetParams::ePlane2: return plane == 1;
+    case Wren::CSetParams::ePlane1:
+        return plane == 0;
+    case Wren::CSetParams::ePlane2:
+        return plane == 1;
     case Wren::CSetParams::eBothIndependent:
-    case Wren::CSetParams::eTwoPlane: return true;
-    default: return false;
+    case Wren::CSetParams::eTwoPlane:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -56,7 +60,8 @@ int CPBAWindow::OnCreate(LPCREATESTRUCT create)
     if (CWrenDataPageWindow::OnCreate(create) == -1)
         return -1;
     TakeFrameColors(m_background, m_activeFrame);
-    static const int kSymbols[3] = {CMeasurementLine::eVibration, CMeasurementLine::eRotation, CMeasurementLine::eNoSymbol};
+    static const int kSymbols[3] = {CMeasurementLine::eVibration, CMeasurementLine::eRotation,
+                                    CMeasurementLine::eNoSymbol};
     static const int kUnits[3] = {CMeasurementLine::eVelocity, CMeasurementLine::eRPM, CMeasurementLine::eDegree};
     const CRect none(0, 0, 10, 10);
     for (int plane = 0; plane < 2; ++plane) {
@@ -244,7 +249,8 @@ void CPBAWindow::Layout()
     if (GetSafeHwnd() == nullptr || m_lines[1][eAngle].GetSafeHwnd() == nullptr)
         return;
     for (int plane = 0; plane < 2; ++plane)
-        m_lines[plane][eAmplitude].SetUnit(m_displacement ? CMeasurementLine::eDisplacement : CMeasurementLine::eVelocity);
+        m_lines[plane][eAmplitude].SetUnit(m_displacement ? CMeasurementLine::eDisplacement
+                                                          : CMeasurementLine::eVelocity);
     CRect client;
     GetClientRect(&client);
     const int L = 4;

@@ -17,8 +17,13 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "PLANEBAL2", .startText = "PLANEBAL2.DLL Initializing!", .endText = "PLANEBAL2.DLL Terminating!",
-    .width = 200, .height = 130, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<Planebal2::CPBAWindow>,
+    .logName = "PLANEBAL2",
+    .startText = "PLANEBAL2.DLL Initializing!",
+    .endText = "PLANEBAL2.DLL Terminating!",
+    .width = 200,
+    .height = 130,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<Planebal2::CPBAWindow>,
     .preview = {.bitmap = 15022, .shapes = kPreview},
 };
 

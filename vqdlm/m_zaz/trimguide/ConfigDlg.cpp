@@ -92,7 +92,8 @@ BOOL CtrimpageConfigDlg::OnInitDialog()
 
 void CtrimpageConfigDlg::SetSetNumber(int set)
 {
-    m_Header.m_sText.Format("%s (%s %d)", static_cast<LPCTSTR>(GetText("PREBAL_CONFIG")), static_cast<LPCTSTR>(GetText("SET")), set);
+    m_Header.m_sText.Format("%s (%s %d)", static_cast<LPCTSTR>(GetText("PREBAL_CONFIG")),
+                            static_cast<LPCTSTR>(GetText("SET")), set);
     if (m_Header.m_hWnd != nullptr)
         m_Header.Invalidate();
 }

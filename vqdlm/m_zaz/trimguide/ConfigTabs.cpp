@@ -29,7 +29,8 @@ bool Contains(const Base::CStringArray& names, const std::string& name)
 template <class MakeWeights, class MakeScrews>
 void PrepareCompensation(int method, CTypeBase::AffectedPlane plane, MakeWeights weights, MakeScrews screws)
 {
-    if (method == CCompensationTableEntry::eWeightCompensation || method == CCompensationTableEntry::eUnknownCompensation)
+    if (method == CCompensationTableEntry::eWeightCompensation ||
+        method == CCompensationTableEntry::eUnknownCompensation)
         weights().SetPlane(plane);
     else if (method == CCompensationTableEntry::eScrewCompensation)
         screws().SetPlane(plane);
@@ -211,9 +212,10 @@ LRESULT CtrimpageConfigTabs::OnUpdateConfiguration(WPARAM, LPARAM)
             row = &config.CreateSinglePlane();
         row->SetProximitySwitchInput(m_ProximitySwitchInput);
         row->SetSensorAdaption(m_SensorAdaption1);
-        PrepareCompensation(row->GetUsedCompensationMethod(), static_cast<CTypeBase::AffectedPlane>(m_BalancingMode),
-                            [row]() -> auto& { return row->CreateWeightCompensationTableEntry(); },
-                            [row]() -> auto& { return row->CreateScrewCompensationTableEntry(); });
+        PrepareCompensation(
+            row->GetUsedCompensationMethod(), static_cast<CTypeBase::AffectedPlane>(m_BalancingMode),
+            [row]() -> auto& { return row->CreateWeightCompensationTableEntry(); },
+            [row]() -> auto& { return row->CreateScrewCompensationTableEntry(); });
     } else if (m_BalancingMode == 2) {
         if (m_SensorAdaption1 == 0xFF)
             PB_LOG(PB_LEVEL_ERROR, "Sensor Adaption 1 invalid!");
@@ -225,12 +227,14 @@ LRESULT CtrimpageConfigTabs::OnUpdateConfiguration(WPARAM, LPARAM)
         row->SetProximitySwitchInput(m_ProximitySwitchInput);
         row->SetPlane1SensorAdaption(m_SensorAdaption1);
         row->SetPlane2SensorAdaption(m_SensorAdaption2);
-        PrepareCompensation(row->GetPlane1UsedCompensationMethod(), CTypeBase::ePlane1,
-                            [row]() -> auto& { return row->CreatePlane1WeightCompensationTableEntry(); },
-                            [row]() -> auto& { return row->CreatePlane1ScrewCompensationTableEntry(); });
-        PrepareCompensation(row->GetPlane2UsedCompensationMethod(), CTypeBase::ePlane2,
-                            [row]() -> auto& { return row->CreatePlane2WeightCompensationTableEntry(); },
-                            [row]() -> auto& { return row->CreatePlane2ScrewCompensationTableEntry(); });
+        PrepareCompensation(
+            row->GetPlane1UsedCompensationMethod(),
+            CTypeBase::ePlane1, [row]() -> auto& { return row->CreatePlane1WeightCompensationTableEntry(); },
+            [row]() -> auto& { return row->CreatePlane1ScrewCompensationTableEntry(); });
+        PrepareCompensation(
+            row->GetPlane2UsedCompensationMethod(),
+            CTypeBase::ePlane2, [row]() -> auto& { return row->CreatePlane2WeightCompensationTableEntry(); },
+            [row]() -> auto& { return row->CreatePlane2ScrewCompensationTableEntry(); });
     } else {
         PB_CHECK_FALSE("impossible");
     }
@@ -450,7 +454,8 @@ void CtrimpageConfigTabs::NavigateSettings(int command, int argument)
         }
         // An item deletion still waiting for the tree: the focus does not move over it.
         MSG pending{};
-        if (::PeekMessage(&pending, tree.m_hWnd, WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM, PM_NOREMOVE | PM_NOYIELD)) {
+        if (::PeekMessage(&pending, tree.m_hWnd, WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM,
+                          PM_NOREMOVE | PM_NOYIELD)) {
             if (focused != nullptr)
                 focused->Activate();
             break;
@@ -475,7 +480,8 @@ void CtrimpageConfigTabs::NavigateSettings(int command, int argument)
             tree.Invalidate();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -80,9 +80,9 @@ private:
     BYTE m_SensorAdaption1 = 0xFF;
     BYTE m_SensorAdaption2 = 0xFF;
     PreBalDB::CTypeBase::AffectedPlane m_ProximitySwitchInput = PreBalDB::CTypeBase::eUnknownPlane;
-    int m_BalancingMode = 0;  // 0 plane 1, 1 plane 2, 2 two planes
+    int m_BalancingMode = 0;                                      // 0 plane 1, 1 plane 2, 2 two planes
     PreBalDB::CPreBalBaseTableEntry* m_pCurrentConfig = nullptr;  // kept by the database object
-    std::string m_LoadedConfigName;                             // the name it was read under
+    std::string m_LoadedConfigName;                               // the name it was read under
     PreBalDB::CScrewTableEntry* m_pCurrentScrewTable = nullptr;   // kept by the database object
     std::string m_LoadedScrewTableName;
     int m_LastCalibrationReport = -1;  // wParam of the last WM_CALIBRATIONCHANGED

@@ -208,7 +208,8 @@ int CFlexTable::ClientHeight() const
 CRect CFlexTable::GetItemRect(int row, int column) const
 {
     const int w = ClientWidth();
-    const int n = std::max(1, row >= 0 && row < GetRowCount() ? static_cast<int>(m_Rows[row].GetSize()) : GetColumnCount());
+    const int n =
+        std::max(1, row >= 0 && row < GetRowCount() ? static_cast<int>(m_Rows[row].GetSize()) : GetColumnCount());
     const int h = m_RowHeight;
     CRect rect(column * w / n + 2, row * (h - 1) + 1, column * w / n + w / n + 1, (row + 1) * (h - 1));
     rect.OffsetRect(0, -m_ScrollPos);
@@ -338,15 +339,30 @@ void CFlexTable::OnVScroll(UINT code, UINT pos, CScrollBar*)
     const int h = m_RowHeight;
     int position = m_ScrollPos;
     switch (code) {
-    case SB_LINEUP: position -= h; break;
-    case SB_LINEDOWN: position += h; break;
-    case SB_PAGEUP: position -= ClientHeight(); break;
-    case SB_PAGEDOWN: position += ClientHeight(); break;
-    case SB_TOP: position = 0; break;
-    case SB_BOTTOM: position = GetRowCount() * h; break;
+    case SB_LINEUP:
+        position -= h;
+        break;
+    case SB_LINEDOWN:
+        position += h;
+        break;
+    case SB_PAGEUP:
+        position -= ClientHeight();
+        break;
+    case SB_PAGEDOWN:
+        position += ClientHeight();
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = GetRowCount() * h;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = static_cast<int>(pos); break;
-    default: return;  // SB_ENDSCROLL
+    case SB_THUMBTRACK:
+        position = static_cast<int>(pos);
+        break;
+    default:
+        return;  // SB_ENDSCROLL
     }
     SetScrollPosition(position);
 }
@@ -385,8 +401,12 @@ bool CFlexTable::HandleKey(UINT key)
     int row = m_SelectedRow;
     int column = m_SelectedColumn;
     switch (key) {
-    case VK_LEFT: column = std::max(0, column - 1); break;
-    case VK_RIGHT: column = std::min(columns - 1, column + 1); break;
+    case VK_LEFT:
+        column = std::max(0, column - 1);
+        break;
+    case VK_RIGHT:
+        column = std::min(columns - 1, column + 1);
+        break;
     case VK_UP:
         if (--row < 0) {
             row = 0;
@@ -403,7 +423,8 @@ bool CFlexTable::HandleKey(UINT key)
             SetScrollPosition(m_ScrollPos + (h - 1));
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if ((row != m_SelectedRow || column != m_SelectedColumn) && GetItem(row, column) != nullptr)
         SelectItem(row, column);

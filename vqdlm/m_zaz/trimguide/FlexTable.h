@@ -72,10 +72,10 @@ private:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    Base::CAKArray<CRow, const CRow&> m_Rows;          // cells row by row; not owned by the rows
+    Base::CAKArray<CRow, const CRow&> m_Rows;            // cells row by row; not owned by the rows
     Base::CAKArray<CString, const CString&> m_Defaults;  // per column: a new cell's text
-    int m_FirstRowPending = 1;  // row 0 exists but AddRow has not handed it out yet
-    int m_RowHeight = 20;       // pixels; rows are laid out with a pitch of m_RowHeight - 1
+    int m_FirstRowPending = 1;                           // row 0 exists but AddRow has not handed it out yet
+    int m_RowHeight = 20;                                // pixels; rows are laid out with a pitch of m_RowHeight - 1
     CFont m_Font;
     int m_SelectedRow = -1;
     int m_SelectedColumn = -1;

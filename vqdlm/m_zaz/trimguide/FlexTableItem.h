@@ -36,10 +36,10 @@ public:
     int IsActive() const { return m_Active; }
 
 protected:
-    int m_ID;              // from the process-wide cell counter; the in-place edit's control ID
-    int m_Type;            // eString or eDouble
-    CWnd* m_pTable;        // the table window, parent of the in-place edit
-    int m_Active = 0;      // 1 while the cell is edited
+    int m_ID;          // from the process-wide cell counter; the in-place edit's control ID
+    int m_Type;        // eString or eDouble
+    CWnd* m_pTable;    // the table window, parent of the in-place edit
+    int m_Active = 0;  // 1 while the cell is edited
 };
 
 // An in-place edit shared by both cell types: creation on first use, placement, focus, and the

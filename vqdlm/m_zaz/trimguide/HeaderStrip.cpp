@@ -33,7 +33,8 @@ platform::DialogTemplate MakeTemplate(UINT nameId, UINT spinId)
     t.items = {
         platform::DialogItem::EditText(nameId, 100, 4, 80, 12, ES_AUTOHSCROLL),
         platform::DialogItem::Control("", spinId, "msctls_updown32",
-                                      WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 180, 4, 10, 12),
+                                      WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 180, 4, 10,
+                                      12),
     };
     return t;
 }

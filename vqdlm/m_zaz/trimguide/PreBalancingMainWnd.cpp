@@ -25,9 +25,8 @@ namespace Trimguide {
 
 namespace {
 
-constexpr DWORD kTelegramMask =
-    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
-    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
+constexpr DWORD kTelegramMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
+                                Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector | Devlink::kNotifyDebugText;
 constexpr BYTE kNotGiven = 255;
 constexpr const char* kOpcOwner = "CPreBalancingMainWnd";
 
@@ -55,21 +54,21 @@ std::string Format(const char* format, const char* a, const char* b)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPreBalancingMainWnd, PageFrame::CPageWindow)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULEDATA, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULEOTHER, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULEVECTOR, OnModuleTelegram)
-    ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-    ON_MESSAGE(WM_SETPREBALANCINGSTATE, SetPrebalancingState)
-    ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
-    ON_MESSAGE(WM_DBINITDONE, OnDBInitDone)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleTelegram)
+ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
+ON_MESSAGE(WM_MODULEDATA, OnModuleTelegram)
+ON_MESSAGE(WM_MODULEOTHER, OnModuleTelegram)
+ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
+ON_MESSAGE(WM_MODULEVECTOR, OnModuleTelegram)
+ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
+ON_MESSAGE(WM_SETPREBALANCINGSTATE, SetPrebalancingState)
+ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
+ON_MESSAGE(WM_DBINITDONE, OnDBInitDone)
 END_MESSAGE_MAP()
 
 CPreBalancingMainWnd::CPreBalancingMainWnd()
@@ -298,8 +297,8 @@ void CPreBalancingMainWnd::MakeMachineKey(BYTE& rpmInput, BYTE& adaption, BYTE& 
         break;
     }
     const bool known = m_BalancingMode >= eModePlane1 && m_BalancingMode <= eModeTwoPlane;
-    if (known && (rpmInput == kNotGiven || adaption == kNotGiven ||
-                  (m_BalancingMode == eModeTwoPlane && third == kNotGiven))) {
+    if (known &&
+        (rpmInput == kNotGiven || adaption == kNotGiven || (m_BalancingMode == eModeTwoPlane && third == kNotGiven))) {
         PB_CHECK_FALSE("current set configuration does not fit with balancing mode!");
         rpmInput = adaption = third = kNotGiven;
     }

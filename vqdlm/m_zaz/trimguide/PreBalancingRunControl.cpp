@@ -21,26 +21,45 @@ int KeyActionOf(WPARAM command, LPARAM argument)
 {
     using namespace PreBal;
     switch (command) {
-    case 4500: return eNext;
-    case 4502: return eExtras;
-    case 4507: return eIncrement;
-    case 4508: return eDecrement;
-    case 4509: return eCheckWeightPositions;
-    case 4511: return argument == 1 ? eIncPosWeight1Down : eIncPosWeight1Up;
-    case 4512: return argument == 2 ? eDecPosWeight1Down : eDecPosWeight1Up;
-    case 4513: return argument == 1 ? eIncPosWeight2Down : eIncPosWeight2Up;
-    case 4514: return argument == 2 ? eDecPosWeight2Down : eDecPosWeight2Up;
+    case 4500:
+        return eNext;
+    case 4502:
+        return eExtras;
+    case 4507:
+        return eIncrement;
+    case 4508:
+        return eDecrement;
+    case 4509:
+        return eCheckWeightPositions;
+    case 4511:
+        return argument == 1 ? eIncPosWeight1Down : eIncPosWeight1Up;
+    case 4512:
+        return argument == 2 ? eDecPosWeight1Down : eDecPosWeight1Up;
+    case 4513:
+        return argument == 1 ? eIncPosWeight2Down : eIncPosWeight2Up;
+    case 4514:
+        return argument == 2 ? eDecPosWeight2Down : eDecPosWeight2Up;
     case 4515:
-    case 4524: return eTogglePlane;
-    case 4516: return eNeutralPosition;
-    case 4517: return eChangeWeightPositions;
-    case 4518: return eNeutralPositionAdjusted;
-    case 4519: return ePositionAdoption;
-    case 4520: return argument == 1 ? eIncPosActiveWeightDown : eIncPosActiveWeightUp;
-    case 4521: return argument == 2 ? eDecPosActiveWeightDown : eDecPosActiveWeightUp;
-    case 4522: return eWeightSelection;
-    case 4523: return eStepSelection;
-    default: return -1;
+    case 4524:
+        return eTogglePlane;
+    case 4516:
+        return eNeutralPosition;
+    case 4517:
+        return eChangeWeightPositions;
+    case 4518:
+        return eNeutralPositionAdjusted;
+    case 4519:
+        return ePositionAdoption;
+    case 4520:
+        return argument == 1 ? eIncPosActiveWeightDown : eIncPosActiveWeightUp;
+    case 4521:
+        return argument == 2 ? eDecPosActiveWeightDown : eDecPosActiveWeightUp;
+    case 4522:
+        return eWeightSelection;
+    case 4523:
+        return eStepSelection;
+    default:
+        return -1;
     }
 }
 
@@ -100,7 +119,7 @@ int CPreBalancingMainWnd::GetWeightIncrement()
     if (!m_WeightPositionStore.Contains(key) || m_WeightPositionStore.m_RPM < 0)
         return kDefaultIncrement;
     return m_WeightPositionStore.Get(key).m_RPM > m_WeightPositionStore.m_RPM ? m_WeightPositionStore.m_Increment
-                                                                             : m_WeightPositionStore.m_IncrementBelow;
+                                                                              : m_WeightPositionStore.m_IncrementBelow;
 }
 
 // ---- creating and ending the run ------------------------------------------------------------

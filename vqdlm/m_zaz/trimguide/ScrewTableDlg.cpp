@@ -13,8 +13,8 @@ namespace Trimguide {
 
 namespace {
 
-constexpr int kGridTop = 40;                               // pixels below the top
-constexpr WPARAM kValueKeys = 12;                          // increment and decrement
+constexpr int kGridTop = 40;       // pixels below the top
+constexpr WPARAM kValueKeys = 12;  // increment and decrement
 
 void RegisterScrewTableTemplate()
 {

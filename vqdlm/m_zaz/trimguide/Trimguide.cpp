@@ -8,8 +8,13 @@ namespace {
 using namespace Trimguide;
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "trimguide", .startText = "trimguide.DLL Initializing!", .endText = "trimguide.DLL Terminating!",
-    .width = 600, .height = 440, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CPreBalancingMainWnd>,
+    .logName = "trimguide",
+    .startText = "trimguide.DLL Initializing!",
+    .endText = "trimguide.DLL Terminating!",
+    .width = 600,
+    .height = 440,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CPreBalancingMainWnd>,
 };
 
 }  // namespace

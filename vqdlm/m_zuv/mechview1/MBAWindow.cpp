@@ -16,8 +16,6 @@ const CLiveVariant kMechanicalBalancer{
 
 }  // namespace
 
-CMBAWindow::CMBAWindow() : CBalLiveWnd(kMechanicalBalancer)
-{
-}
+CMBAWindow::CMBAWindow() : CBalLiveWnd(kMechanicalBalancer) {}
 
 }  // namespace MechView1

@@ -17,9 +17,14 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "mechview1", .startText = "MECHVIEW1.DLL Initializing!", .endText = "MECHVIEW1.DLL Terminating!",
-    .width = 290, .height = 290, .makeWindow = PageFrame::NewWindow<MechView1::CMBAWindow>,
-    .preview = {.bitmap = 15022, .shapes = kPreview}, .registerResources = RegisterMechanicalBalancerPictures,
+    .logName = "mechview1",
+    .startText = "MECHVIEW1.DLL Initializing!",
+    .endText = "MECHVIEW1.DLL Terminating!",
+    .width = 290,
+    .height = 290,
+    .makeWindow = PageFrame::NewWindow<MechView1::CMBAWindow>,
+    .preview = {.bitmap = 15022, .shapes = kPreview},
+    .registerResources = RegisterMechanicalBalancerPictures,
 };
 
 }  // namespace

@@ -12,8 +12,12 @@ using namespace PageFrame::Picture;
 constexpr PageFrame::CPictureShape kPreview[] = {Box(60, 60, 140, 80, 0x000000u), Box(60, 100, 140, 120, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "mechview2", .startText = "MECHVIEW2.DLL Initializing!", .endText = "MECHVIEW2.DLL Terminating!",
-    .width = 185, .height = 75, .makeWindow = PageFrame::NewWindow<MechView2::CMBAWindow>,
+    .logName = "mechview2",
+    .startText = "MECHVIEW2.DLL Initializing!",
+    .endText = "MECHVIEW2.DLL Terminating!",
+    .width = 185,
+    .height = 75,
+    .makeWindow = PageFrame::NewWindow<MechView2::CMBAWindow>,
     .preview = {.bitmap = 19000, .shapes = kPreview},
 };
 

@@ -10,17 +10,18 @@ using namespace PageFrame::Picture;
 
 // The view wizard's picture of the page in use: a line with two black values.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(50, 88, 54, 100, 0x000000u),
-    Box(56, 88, 60, 100, 0x000000u),
-    Box(62, 88, 66, 100, 0x000000u),
-    Box(140, 88, 144, 100, 0x000000u),
-    Box(146, 88, 150, 100, 0x000000u),
-    Box(152, 88, 156, 100, 0x000000u),
+    Box(50, 88, 54, 100, 0x000000u),   Box(56, 88, 60, 100, 0x000000u),   Box(62, 88, 66, 100, 0x000000u),
+    Box(140, 88, 144, 100, 0x000000u), Box(146, 88, 150, 100, 0x000000u), Box(152, 88, 156, 100, 0x000000u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "mechview3", .startText = "mechview3.DLL initalizing!", .endText = "mechview3.DLL terminating!",
-    .width = 290, .height = 25, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<MechView3::CBalWindow>,
+    .logName = "mechview3",
+    .startText = "mechview3.DLL initalizing!",
+    .endText = "mechview3.DLL terminating!",
+    .width = 290,
+    .height = 25,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<MechView3::CBalWindow>,
     .preview = {.bitmap = 2000, .shapes = kPreview},
 };
 

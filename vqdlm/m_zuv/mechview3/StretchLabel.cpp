@@ -11,9 +11,7 @@ BEGIN_MESSAGE_MAP(CStretchLabel, CWnd)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CStretchLabel::CStretchLabel() : m_background(::GetSysColor(COLOR_BTNFACE))
-{
-}
+CStretchLabel::CStretchLabel() : m_background(::GetSysColor(COLOR_BTNFACE)) {}
 
 CStretchLabel::~CStretchLabel()
 {
@@ -51,8 +49,8 @@ void CStretchLabel::OnPaint()
     dc.SetBkMode(TRANSPARENT);
     dc.DPtoLP(&client);
     const int width = client.Width();
-    const int height = std::min(::MulDiv(width / 8, dc.GetDeviceCaps(LOGPIXELSY), 72),
-                                std::min(width, client.Height()) - 1);
+    const int height =
+        std::min(::MulDiv(width / 8, dc.GetDeviceCaps(LOGPIXELSY), 72), std::min(width, client.Height()) - 1);
     CFont font;
     font.CreateFont(-height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, m_face);

@@ -23,8 +23,13 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "Trimpage", .startText = "TRIMPAGE.DLL Initializing!", .endText = "TRIMPAGE.DLL Terminating!",
-    .width = 600, .height = 440, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CPreBalWindow>,
+    .logName = "Trimpage",
+    .startText = "TRIMPAGE.DLL Initializing!",
+    .endText = "TRIMPAGE.DLL Terminating!",
+    .width = 600,
+    .height = 440,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CPreBalWindow>,
     .registerResources = RegisterResources,
 };
 

@@ -62,9 +62,9 @@ void CBALSymbols::OnPaint()
         int x;
         int y;
     };
-    const Place places[] = {{0x08, SpeedSymbol(), 0, 15},           {0x04, m_bitmaps[kBit2], 30, 15},
-                            {0x02, m_bitmaps[kBit1], 60, 15},       {0x01, m_bitmaps[kBit0], 90, 15},
-                            {0x10, m_bitmaps[kBit4], 0, 44},        {0x40, m_bitmaps[kBit6], 30, 44}};
+    const Place places[] = {{0x08, SpeedSymbol(), 0, 15},     {0x04, m_bitmaps[kBit2], 30, 15},
+                            {0x02, m_bitmaps[kBit1], 60, 15}, {0x01, m_bitmaps[kBit0], 90, 15},
+                            {0x10, m_bitmaps[kBit4], 0, 44},  {0x40, m_bitmaps[kBit6], 30, 44}};
     for (const Place& place : places) {
         if (m_flags & place.bit)
             DrawPicture(dc, place.picture, place.x, place.y, false);

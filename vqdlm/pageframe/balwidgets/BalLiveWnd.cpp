@@ -19,8 +19,7 @@ using Devlink::CDeliveredTelegram;
 namespace {
 
 constexpr DWORD kNotifyMask =
-    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
-    | Devlink::kNotifyModuleSet;
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet;
 constexpr int kStateLength = 11;
 constexpr int kValueLength = 8;
 constexpr int kConfigurationLength = 12;
@@ -34,7 +33,7 @@ struct TimerRow {
 };
 constexpr TimerRow kTimers[] = {
     {CBalLiveWnd::kStateTimer, 100, ModuleTelegram::kModuleState, false},
-    {CBalLiveWnd::kSpeedTimer, 150, ModuleTelegram::kDataBlock1, false},  // speed
+    {CBalLiveWnd::kSpeedTimer, 150, ModuleTelegram::kDataBlock1, false},      // speed
     {CBalLiveWnd::kUnbalanceTimer, 200, ModuleTelegram::kDataBlock2, false},  // unbalance
     {CBalLiveWnd::kSetTimer, 250, ModuleTelegram::kSets, true},
     {CBalLiveWnd::kConfigTimer, 225, ModuleTelegram::kConfiguration, true},
@@ -50,16 +49,24 @@ struct ModeRow {
 ModeRow ModeOf(int state)
 {
     switch (state) {
-    case 2: return {2, 1, 0};
+    case 2:
+        return {2, 1, 0};
     case 3:
-    case 6: return {5, 0, 0x20};
-    case 4: return {3, 0, 0};
-    case 5: return {3, 1, 0};
-    case 7: return {9, 1, 0};
-    case 8: return {8, 1, 0};
+    case 6:
+        return {5, 0, 0x20};
+    case 4:
+        return {3, 0, 0};
+    case 5:
+        return {3, 1, 0};
+    case 7:
+        return {9, 1, 0};
+    case 8:
+        return {8, 1, 0};
     case 9:
-    case 10: return {10, 1, 0};
-    default: return {1, 0, 0};
+    case 10:
+        return {10, 1, 0};
+    default:
+        return {1, 0, 0};
     }
 }
 
@@ -315,7 +322,9 @@ LRESULT CBalLiveWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
     if (!m_shown)
         Show();
     switch (telegram.FrameType()) {
-    case ModuleTelegram::kSets: OnSetReply(telegram); break;
+    case ModuleTelegram::kSets:
+        OnSetReply(telegram);
+        break;
     case ModuleTelegram::kConfiguration:
         if (m_variant.pollConfiguration)
             OnConfiguration(telegram);
@@ -340,7 +349,8 @@ LRESULT CBalLiveWnd::OnModuleData(WPARAM wParam, LPARAM lParam)
         m_barGraph.SetValue(m_unbalance);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return 1;
 }

@@ -25,12 +25,12 @@ class CDeliveredTelegram;
 
 // What one balancer's live page does its own way.
 struct CLiveVariant {
-    bool pollConfiguration;       // ask for the configuration and follow its chamber count
-    BYTE segmentMask;             // the bits of status byte 7 that give the segment
-    bool stateNineByByte7;        // states 9 and 10: inverted only with status byte 7 bit 3
-    int segmentMode;              // cells at creation
-    WORD segments[4];             // their pictures
-    WORD modes[CBALMode::kModes]; // mode pictures, index 1 to 10
+    bool pollConfiguration;        // ask for the configuration and follow its chamber count
+    BYTE segmentMask;              // the bits of status byte 7 that give the segment
+    bool stateNineByByte7;         // states 9 and 10: inverted only with status byte 7 bit 3
+    int segmentMode;               // cells at creation
+    WORD segments[4];              // their pictures
+    WORD modes[CBALMode::kModes];  // mode pictures, index 1 to 10
     WORD symbols[CBALSymbols::kPictures];
 };
 

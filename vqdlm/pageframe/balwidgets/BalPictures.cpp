@@ -123,7 +123,8 @@ void DrawSpectrum(CDC& dc)
 {
     dc.TextOut(2, 2, CString("SPECTRUM"));
     dc.MoveTo(6, 62);
-    const POINT peaks[] = {{16, 62}, {20, 30}, {24, 62}, {34, 62}, {38, 40}, {42, 62}, {52, 62}, {56, 24}, {60, 62}, {70, 62}};
+    const POINT peaks[] = {{16, 62}, {20, 30}, {24, 62}, {34, 62}, {38, 40},
+                           {42, 62}, {52, 62}, {56, 24}, {60, 62}, {70, 62}};
     for (const POINT& p : peaks)
         dc.LineTo(p.x, p.y);
 }
@@ -198,7 +199,11 @@ void RegisterMechanicalBalancerPictures()
     Register(15018, 38, 33, kWhite, [](CDC& dc) { DrawArrowPair(dc, {6, 24}, {32, 24}); });
     Register(15019, 38, 33, kWhite, [](CDC& dc) { DrawArrowPair(dc, {33, 16}, {5, 16}); });
     Register(15020, 38, 33, kWhite, [](CDC& dc) { DrawArrowPair(dc, {19, 30}, {19, 3}); });
-    Register(15003, 30, 29, kSymbolRed, [](CDC& dc) { Ring(dc, 15, 14, 11); dc.MoveTo(15, 14); dc.LineTo(15, 6); });
+    Register(15003, 30, 29, kSymbolRed, [](CDC& dc) {
+        Ring(dc, 15, 14, 11);
+        dc.MoveTo(15, 14);
+        dc.LineTo(15, 6);
+    });
     Register(15021, 30, 29, kSymbolRed, [](CDC& dc) {
         for (int y : {6, 14, 22}) {
             dc.MoveTo(3, y);
@@ -208,8 +213,14 @@ void RegisterMechanicalBalancerPictures()
     });
     Register(15005, 30, 29, kSymbolRed, DrawSine);
     Register(15008, 30, 29, kSymbolRed, DrawSpeedCircle);
-    Register(15009, 30, 29, kSymbolRed, [](CDC& dc) { DrawSpeedCircle(dc); Block(dc, 13, 25, 18, 28); });
-    Register(15023, 30, 29, kSymbolRed, [](CDC& dc) { DrawSpeedCircle(dc); dc.TextOut(4, 10, CString(">500")); });
+    Register(15009, 30, 29, kSymbolRed, [](CDC& dc) {
+        DrawSpeedCircle(dc);
+        Block(dc, 13, 25, 18, 28);
+    });
+    Register(15023, 30, 29, kSymbolRed, [](CDC& dc) {
+        DrawSpeedCircle(dc);
+        dc.TextOut(4, 10, CString(">500"));
+    });
     Register(15015, 30, 29, kSymbolRed, DrawLimitedSine);
     Register(15016, 30, 29, kSymbolRed, DrawFunnel);
 }
@@ -253,8 +264,14 @@ void RegisterBalancerPictures()
     });
     Register(5002, 30, 29, kSymbolRed, DrawSine);
     Register(5004, 30, 29, kSymbolRed, DrawSpeedCircle);
-    Register(5006, 30, 29, kSymbolRed, [](CDC& dc) { DrawSpeedCircle(dc); Block(dc, 13, 25, 18, 28); });
-    Register(5005, 30, 29, kSymbolRed, [](CDC& dc) { DrawSpeedCircle(dc); dc.TextOut(4, 10, CString(">500")); });
+    Register(5006, 30, 29, kSymbolRed, [](CDC& dc) {
+        DrawSpeedCircle(dc);
+        Block(dc, 13, 25, 18, 28);
+    });
+    Register(5005, 30, 29, kSymbolRed, [](CDC& dc) {
+        DrawSpeedCircle(dc);
+        dc.TextOut(4, 10, CString(">500"));
+    });
     Register(5012, 30, 29, kSymbolRed, DrawLimitedSine);
     Register(5014, 30, 29, kSymbolRed, DrawFunnel);
 }

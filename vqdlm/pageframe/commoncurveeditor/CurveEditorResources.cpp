@@ -23,12 +23,8 @@ void RegisterPreview()
 {
     using namespace PageFrame::Picture;
     const PageFrame::CPictureShape preview[] = {
-        Box(10, 10, 280, 169, 0x000000u),
-        Box(30, 80, 270, 110, 0x004080u),
-        Box(40, 175, 67, 200, 0x000000u),
-        Box(69, 175, 96, 200, 0x000000u),
-        Box(98, 175, 125, 200, 0x000000u),
-        Box(127, 175, 154, 200, 0x000000u),
+        Box(10, 10, 280, 169, 0x000000u),   Box(30, 80, 270, 110, 0x004080u),  Box(40, 175, 67, 200, 0x000000u),
+        Box(69, 175, 96, 200, 0x000000u),   Box(98, 175, 125, 200, 0x000000u), Box(127, 175, 154, 200, 0x000000u),
         Box(156, 175, 183, 200, 0x000000u),
     };
     PageFrame::RegisterPicture(kPreviewBitmap, kPreviewWidth, kPreviewHeight, PageFrame::kPreviewBackground, preview);

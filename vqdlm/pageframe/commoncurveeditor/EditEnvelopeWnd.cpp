@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double kOffsetStep = 0.01;  // s
-constexpr double kLimitStep = 0.5;    // %
-constexpr int kSelector = 2;          // the current value
-constexpr int kImageSize = 16;        // pixels of a button picture
+constexpr double kOffsetStep = 0.01;               // s
+constexpr double kLimitStep = 0.5;                 // %
+constexpr int kSelector = 2;                       // the current value
+constexpr int kImageSize = 16;                     // pixels of a button picture
 constexpr COLORREF kImageMask = RGB(255, 0, 255);  // see-through in bitmap 3009
 
 struct ButtonTexts {
@@ -29,11 +29,11 @@ const ButtonTexts kTexts[4] = {{"ENV_HOFFSET", "ENV_HorizontalOffset"},
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEditEnvelopeWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
-    ON_COMMAND_RANGE(32771, 32776, OnModeButton)
-    ON_NOTIFY(UDN_DELTAPOS, CEditEnvelopeWnd::kSpinId, OnDeltaPos)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_COMMAND_RANGE(32771, 32776, OnModeButton)
+ON_NOTIFY(UDN_DELTAPOS, CEditEnvelopeWnd::kSpinId, OnDeltaPos)
 END_MESSAGE_MAP()
 
 CEditEnvelopeWnd::CEditEnvelopeWnd() = default;

@@ -65,7 +65,7 @@ private:
     void DisplayLowerLimit();
     void SetMode(int mode);
 
-    CEnvelopeWnd* m_pParent = nullptr;              // the page; not owned
+    CEnvelopeWnd* m_pParent = nullptr;                 // the page; not owned
     CommonAE::CCommonEnvelope* m_pEnvelope = nullptr;  // not owned
     int m_mode = kNone;
     void CheckOnly(int mode);  // checks the button of `mode` (kNone: none), unchecks the others

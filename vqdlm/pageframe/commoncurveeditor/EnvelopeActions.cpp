@@ -150,7 +150,8 @@ void CEnvelopeWnd::QuerySaveChanges(int ask)
     if (!m_envelopeContainer.GetParamsChanged() && !m_envelopeContainer.GetEnvelopeChanged())
         return;
     if (ask == 1) {
-        const int answer = ::MessageBox(GetSafeHwnd(), GetText("SAVE_QUERY"), "Korvel Cockpit", MB_ICONQUESTION | MB_YESNO);
+        const int answer =
+            ::MessageBox(GetSafeHwnd(), GetText("SAVE_QUERY"), "Korvel Cockpit", MB_ICONQUESTION | MB_YESNO);
         if (answer == IDNO) {
             m_envelopeContainer.ResetChangedFlags();
             return;

@@ -127,6 +127,6 @@ private:
     CEditEnvelopeWnd m_editWnd;
     int m_offline = 0;
     CFont m_offlineFont;
-    CString m_offlineText;  // "MODULE_IS_OFFLINE" in the current language
+    CString m_offlineText;   // "MODULE_IS_OFFLINE" in the current language
     bool m_writing = false;  // a write waits for its end (no second one meanwhile)
 };

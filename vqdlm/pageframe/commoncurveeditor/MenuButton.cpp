@@ -16,11 +16,11 @@ constexpr int kIconSize = 32;  // pixels
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMenuButton, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_ENABLE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 BOOL CMenuButton::CreateButton(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -126,7 +126,8 @@ void CMenuButton::OnLButtonUp(UINT, CPoint point)
     CRect client;
     GetClientRect(&client);
     if (client.PtInRect(point) && GetParent() != nullptr)
-        GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+        GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
 void CMenuButton::OnEnable(BOOL)

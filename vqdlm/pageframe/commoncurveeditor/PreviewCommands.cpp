@@ -25,10 +25,14 @@ struct MenuText {
 };
 
 const MenuText kMenuTexts[] = {
-    {CPreviewGraph::kSave, "MENU_SAVE"},           {CPreviewGraph::kUndo, "MENU_UNDO"},
-    {CPreviewGraph::kActive, "MENU_ACTIVE"},       {CPreviewGraph::kSaveToFile, "MENU_SAVE_FILE"},
-    {CPreviewGraph::kLoadFromFile, "MENU_LOAD_FILE"}, {CPreviewGraph::kCopy, "MENU_COPY"},
-    {CPreviewGraph::kPaste, "MENU_PASTE"},         {CPreviewGraph::kDelete, "MENU_DELETE"},
+    {CPreviewGraph::kSave, "MENU_SAVE"},
+    {CPreviewGraph::kUndo, "MENU_UNDO"},
+    {CPreviewGraph::kActive, "MENU_ACTIVE"},
+    {CPreviewGraph::kSaveToFile, "MENU_SAVE_FILE"},
+    {CPreviewGraph::kLoadFromFile, "MENU_LOAD_FILE"},
+    {CPreviewGraph::kCopy, "MENU_COPY"},
+    {CPreviewGraph::kPaste, "MENU_PASTE"},
+    {CPreviewGraph::kDelete, "MENU_DELETE"},
 };
 
 }  // namespace

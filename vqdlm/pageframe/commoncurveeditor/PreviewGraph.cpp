@@ -24,11 +24,11 @@ constexpr COLORREF kBoxFill = 0xC0C0C0;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPreviewGraph, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_CONTEXTMENU()
-    ON_COMMAND_RANGE(CPreviewGraph::kSave, CPreviewGraph::kSaveToFile, OnMenuCommand)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_CONTEXTMENU()
+ON_COMMAND_RANGE(CPreviewGraph::kSave, CPreviewGraph::kSaveToFile, OnMenuCommand)
 END_MESSAGE_MAP()
 
 CPreviewGraph::CPreviewGraph() : m_envelope(CommonAE::CommonAEEnums::InvalidAE) {}
@@ -211,7 +211,7 @@ void CPreviewGraph::DrawCurves(CDC& dc, const CRect& client)
         dc.PolyPolyline(lines.data(), counts.data(), static_cast<int>(counts.size()));
     lines.clear();
     counts.clear();
-    size_t start = 0;  // first column of the current stretch
+    size_t start = 0;                 // first column of the current stretch
     auto stretch = [&](size_t end) {  // the columns start..end, joined
         if (end > start) {
             lines.insert(lines.end(), uppers.begin() + static_cast<std::ptrdiff_t>(start),

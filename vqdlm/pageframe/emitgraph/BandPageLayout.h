@@ -16,8 +16,7 @@ constexpr int kBands = 4;
 
 // Moves the band graphs (LOW, MIDDLE_LOW, MIDDLE_HIGH, HIGH) and the two labels into a page of
 // cx x cy; a window not made yet is left out.
-inline void PlaceWindows(int cx, int cy, const std::array<CWnd*, kBands>& graphs, CWnd& bandLabel,
-                         CWnd& offsetLabel)
+inline void PlaceWindows(int cx, int cy, const std::array<CWnd*, kBands>& graphs, CWnd& bandLabel, CWnd& offsetLabel)
 {
     const int r = cx - 10;
     const int b = cy - 70;

@@ -17,8 +17,7 @@ namespace PageFrame {
 namespace {
 
 constexpr DWORD kNotifyMask =
-    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet
-    | Devlink::kNotifyModuleVector;
+    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector;
 constexpr int kConfigurationLength = 18;
 constexpr int kSetLength = 25;
 constexpr int kMinimumSet = 125;
@@ -45,8 +44,11 @@ std::vector<CRequestCycle::Repeat> StartupRepeats()
     constexpr int state = ModuleTelegram::kModuleState;
     constexpr int configuration = ModuleTelegram::kConfiguration;
     constexpr int sets = ModuleTelegram::kSets;
-    return {{0, state, CRequestCycle::kNoSubCode, 0}, {1, configuration, 0, 1}, {2, sets, kMinimumSet, 2},
-            {3, sets, kMaximumSet, 3}, {4, sets, kCurrentSet, 4}};
+    return {{0, state, CRequestCycle::kNoSubCode, 0},
+            {1, configuration, 0, 1},
+            {2, sets, kMinimumSet, 2},
+            {3, sets, kMaximumSet, 3},
+            {4, sets, kCurrentSet, 4}};
 }
 
 }  // namespace
@@ -70,8 +72,7 @@ ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 END_MESSAGE_MAP()
 
 CEmitPageWindow::CEmitPageWindow(const Setup& setup)
-    : m_setup(setup),
-      m_startup(0, kStartupRunning, StartupLinks(), StartupRepeats(), [this](int command, int subCode) {
+    : m_setup(setup), m_startup(0, kStartupRunning, StartupLinks(), StartupRepeats(), [this](int command, int subCode) {
           const BYTE data = static_cast<BYTE>(subCode);
           const bool bare = subCode == CRequestCycle::kNoSubCode;
           SendToModule(command, bare ? nullptr : &data, bare ? 0 : 1);
@@ -268,7 +269,9 @@ LRESULT CEmitPageWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
             first.Decrement(m_moduleAddress);
         SetTimer(kRepeatTimer, kRepeatPeriodMs);
         break;
-    case 3: KillTimer(kRepeatTimer); break;
+    case 3:
+        KillTimer(kRepeatTimer);
+        break;
     case 4:
         for (CAEGraph& graph : Graphs()) {
             if (lParam == 1)
@@ -285,7 +288,9 @@ LRESULT CEmitPageWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
                 graph.ShowQuickMenu(lParam == 3 ? TRUE : FALSE);
         }
         break;
-    default: OnPageAction(wParam, lParam); break;
+    default:
+        OnPageAction(wParam, lParam);
+        break;
     }
     return 1;
 }

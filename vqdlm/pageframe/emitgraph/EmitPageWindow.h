@@ -57,9 +57,9 @@ public:
 
 protected:
     struct Setup {
-        UINT startupPeriodMs = 200;     // the pending start-up request is asked again this often
-        bool askAtOnce = true;          // going online sends the first request without a tick
-        bool setBringsOnline = false;   // a set or configuration telegram brings the page online
+        UINT startupPeriodMs = 200;    // the pending start-up request is asked again this often
+        bool askAtOnce = true;         // going online sends the first request without a tick
+        bool setBringsOnline = false;  // a set or configuration telegram brings the page online
     };
     explicit CEmitPageWindow(const Setup& setup);
     DECLARE_MESSAGE_MAP()

@@ -1,7 +1,7 @@
 #include "vqdlm/pageframe/infownd/InfoWnd.h"
 
 BEGIN_MESSAGE_MAP(CInfoWnd, CEdit)
-    ON_WM_CTLCOLOR_REFLECT()
+ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 CInfoWnd::CInfoWnd()

@@ -27,12 +27,8 @@ struct PageLibraryRow {
 };
 
 const PageLibraryRow kLibraries[] = {
-    {"emitbasic2.dll", 75, 150, 0},
-    {"aeframepage.dll", 290, 210, 1},
-    {"hydroview1.dll", 290, 290, 0},
-    {"mechview1.dll", 290, 290, 0},
-    {"mechview2.dll", 185, 75, 0},
-    {"mechview3.dll", 290, 25, 1},
+    {"emitbasic2.dll", 75, 150, 0},  {"aeframepage.dll", 290, 210, 1}, {"hydroview1.dll", 290, 290, 0},
+    {"mechview1.dll", 290, 290, 0},  {"mechview2.dll", 185, 75, 0},    {"mechview3.dll", 290, 25, 1},
     {"vectortrim.dll", 290, 290, 1},
 };
 
@@ -43,10 +39,10 @@ public:
     explicit BoundLibrary(const char* dllName)
     {
         FARPROC procs[5] = {};
-        m_bound = LoadLibraryWithProcs(&m_module, dllName, 5, &procs[0], PagePlugin::kGetWindow, &procs[1],
-                                       PagePlugin::kDeleteDllWindow, &procs[2], PagePlugin::kGetPreferredSize,
-                                       &procs[3], PagePlugin::kScalingAllowed, &procs[4],
-                                       PagePlugin::kGetPreviewBitmap) != FALSE;
+        m_bound =
+            LoadLibraryWithProcs(&m_module, dllName, 5, &procs[0], PagePlugin::kGetWindow, &procs[1],
+                                 PagePlugin::kDeleteDllWindow, &procs[2], PagePlugin::kGetPreferredSize, &procs[3],
+                                 PagePlugin::kScalingAllowed, &procs[4], PagePlugin::kGetPreviewBitmap) != FALSE;
         getWindow = PagePlugin::As<PagePlugin::GetWindowProc>(procs[0]);
         deleteWindow = PagePlugin::As<PagePlugin::DeleteDllWindowProc>(procs[1]);
         preferredSize = PagePlugin::As<PagePlugin::GetPreferredSizeProc>(procs[2]);
@@ -187,8 +183,8 @@ TEST(PageFrame, TheSelectionFrameRingsFollowTheSelectionAndTheColourDepth)
     };
     for (const PageLibraryRow& library : kLibraries) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(::testing::Message() << library.dllName << " " << row.bitsPerPixel << " bpp, selected "
-                                              << row.selected);
+            SCOPED_TRACE(::testing::Message()
+                         << library.dllName << " " << row.bitsPerPixel << " bpp, selected " << row.selected);
             platform::SetScreenBitsPerPixel(row.bitsPerPixel);
             pagetest::CPageTestHost host(library.dllName, 7);
             platform::SetScreenBitsPerPixel(0);

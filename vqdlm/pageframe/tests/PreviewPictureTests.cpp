@@ -33,18 +33,27 @@ struct ShapeCase {
 TEST(PreviewPictureTests, EachShapePaintsItsPixels)
 {
     const ShapeCase cases[] = {
-        {"box: right and bottom edges exclusive", Box(2, 3, 5, 6, kInk), {{2, 3}, {4, 5}}, {{5, 5}, {4, 6}, {1, 3}, {2, 2}}},
+        {"box: right and bottom edges exclusive",
+         Box(2, 3, 5, 6, kInk),
+         {{2, 3}, {4, 5}},
+         {{5, 5}, {4, 6}, {1, 3}, {2, 2}}},
         {"rows: the first rows of each period from the top",
          Rows(1, 2, 9, 12, 4, 2, kInk),
          {{1, 2}, {8, 3}, {1, 6}, {1, 7}, {1, 10}, {1, 11}},
          {{1, 4}, {1, 5}, {1, 8}, {9, 2}, {0, 2}, {1, 1}}},
-        {"sawtooth running down", Sawtooth(0, 10, 2, 1, 3, 1, 5, kInk), {{0, 2}, {1, 5}, {2, 3}, {3, 6}}, {{0, 3}, {1, 2}}},
+        {"sawtooth running down",
+         Sawtooth(0, 10, 2, 1, 3, 1, 5, kInk),
+         {{0, 2}, {1, 5}, {2, 3}, {3, 6}},
+         {{0, 3}, {1, 2}}},
         {"sawtooth running up over divided columns",
          Sawtooth(4, 12, 15, -1, 1, 2, 3, kInk),
          {{4, 13}, {5, 13}, {6, 15}, {8, 14}, {10, 13}},
          {{3, 15}, {12, 15}, {4, 15}}},
         {"disc", Disc(10, 10, 0, 4, kInk), {{10, 10}, {12, 10}, {10, 8}, {11, 11}}, {{13, 10}, {12, 12}}},
-        {"ring leaves its middle", Disc(10, 10, 4, 9, kInk), {{12, 10}, {13, 10}, {10, 7}}, {{10, 10}, {11, 11}, {14, 10}}},
+        {"ring leaves its middle",
+         Disc(10, 10, 4, 9, kInk),
+         {{12, 10}, {13, 10}, {10, 7}},
+         {{10, 10}, {11, 11}, {14, 10}}},
         {"line of steps", Line(3, 3, 4, 2, -1, kInk), {{3, 3}, {5, 2}, {7, 1}, {9, 0}}, {{4, 3}, {11, 0}}},
         {"wedge pointing right: half-width (length - a) / 2",
          Wedge(2, 10, 8, kRight, kInk),
@@ -89,9 +98,9 @@ TEST(PreviewPictureTests, LaterShapesPaintOverEarlierOnes)
 TEST(PreviewPictureTests, ShapesAreClippedToThePicture)
 {
     const CPictureShape shapes[] = {
-        Box(-5, -5, 3, 2, kInk),               // over the top left corner
-        Box(6, 6, 50, 50, kInk),               // past the bottom right corner
-        Line(-2, 4, 20, 1, 0, kInk),           // across the whole width
+        Box(-5, -5, 3, 2, kInk),                // over the top left corner
+        Box(6, 6, 50, 50, kInk),                // past the bottom right corner
+        Line(-2, 4, 20, 1, 0, kInk),            // across the whole width
         Sawtooth(0, 8, 100, 1, 1, 1, 2, kInk),  // entirely below
     };
     const platform::ImageData image = PageFrame::DrawPicture(8, 8, kBack, shapes);

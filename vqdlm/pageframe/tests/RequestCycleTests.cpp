@@ -19,13 +19,12 @@ constexpr int kDone = 9;
 
 struct Cycle {
     std::vector<Sent> sent;
-    CRequestCycle cycle{1,
-                        kDone,
-                        {{1, kAny, 0x7F, 0x10, 0x7D, 2},
-                         {2, 0x11, kAny, 0x11, 1, 3},
-                         {3, kAny, kAny, CRequestCycle::kNone, 0, kDone}},
-                        {{1, 0x10, 0x7F, 1}, {2, 0x10, 0x7D, 1}, {3, CRequestCycle::kNone, 0, 3}},
-                        [this](int command, int subCode) { sent.emplace_back(command, subCode); }};
+    CRequestCycle cycle{
+        1,
+        kDone,
+        {{1, kAny, 0x7F, 0x10, 0x7D, 2}, {2, 0x11, kAny, 0x11, 1, 3}, {3, kAny, kAny, CRequestCycle::kNone, 0, kDone}},
+        {{1, 0x10, 0x7F, 1}, {2, 0x10, 0x7D, 1}, {3, CRequestCycle::kNone, 0, 3}},
+        [this](int command, int subCode) { sent.emplace_back(command, subCode); }};
 };
 
 TEST(RequestCycle, AnswersFollowTheLinksOfTheCurrentStepOnly)
@@ -38,10 +37,10 @@ TEST(RequestCycle, AnswersFollowTheLinksOfTheCurrentStepOnly)
         int step;
         std::vector<Sent> sent;
     } answers[] = {
-        {0x10, 0x7D, false, 1, {}},                        // another sub-code
-        {0x11, 0xFF, true, 2, {{0x10, 0x7D}}},             // bit 7 does not count, any command
-        {0x10, 0x00, false, 2, {{0x10, 0x7D}}},            // another command
-        {0x11, 0x05, true, 3, {{0x10, 0x7D}, {0x11, 1}}},  // any sub-code of 0x11
+        {0x10, 0x7D, false, 1, {}},                            // another sub-code
+        {0x11, 0xFF, true, 2, {{0x10, 0x7D}}},                 // bit 7 does not count, any command
+        {0x10, 0x00, false, 2, {{0x10, 0x7D}}},                // another command
+        {0x11, 0x05, true, 3, {{0x10, 0x7D}, {0x11, 1}}},      // any sub-code of 0x11
         {0x42, 0x42, true, kDone, {{0x10, 0x7D}, {0x11, 1}}},  // any answer; the last link sends nothing
         {0x10, 0x7F, false, kDone, {{0x10, 0x7D}, {0x11, 1}}},
     };
@@ -75,15 +74,14 @@ using Request = std::tuple<int, int, int>;  // command, sub-code, second byte or
 // A cycle of records with least lengths, one link with the page's number and one with a fixed one.
 struct ArgumentCycle {
     std::vector<Request> sent;
-    CRequestCycle cycle{0,
-                        kDone,
-                        {{0, kAny, 8, 0x11, 9, 1, 51},
-                         {1, kAny, 9, 0x13, 1, 2, 28, CRequestCycle::kPageArgument},
-                         {2, kAny, 1, 0x15, 0, kDone, 28, 7}},
-                        {{0, 0x11, 8, 0}, {1, 0x11, 9, 1}, {2, 0x13, 1, 2, 0}},
-                        [this](int command, int subCode, int argument) {
-                            sent.emplace_back(command, subCode, argument);
-                        }};
+    CRequestCycle cycle{
+        0,
+        kDone,
+        {{0, kAny, 8, 0x11, 9, 1, 51},
+         {1, kAny, 9, 0x13, 1, 2, 28, CRequestCycle::kPageArgument},
+         {2, kAny, 1, 0x15, 0, kDone, 28, 7}},
+        {{0, 0x11, 8, 0}, {1, 0x11, 9, 1}, {2, 0x13, 1, 2, 0}},
+        [this](int command, int subCode, int argument) { sent.emplace_back(command, subCode, argument); }};
 };
 
 TEST(RequestCycle, ShortAnswersDoNotMoveTheCycle)
@@ -128,17 +126,16 @@ TEST(RequestCycle, APageRequestGoesToThePageWhichMayMoveTheCycleOn)
 {
     std::vector<Request> sent;
     CRequestCycle* self = nullptr;
-    CRequestCycle cycle{1,
-                        kDone,
-                        {},
-                        {{1, CRequestCycle::kPageRequest, 1, 1},
-                         {2, CRequestCycle::kPageRequest, 2, 2},
-                         {3, 0x10, 5, 3}},
-                        [&](int command, int subCode, int argument) {
-                            sent.emplace_back(command, subCode, argument);
-                            if (command == CRequestCycle::kPageRequest && subCode == 2)
-                                self->SetStep(3);  // the page skips a step it has nothing to ask for
-                        }};
+    CRequestCycle cycle{
+        1,
+        kDone,
+        {},
+        {{1, CRequestCycle::kPageRequest, 1, 1}, {2, CRequestCycle::kPageRequest, 2, 2}, {3, 0x10, 5, 3}},
+        [&](int command, int subCode, int argument) {
+            sent.emplace_back(command, subCode, argument);
+            if (command == CRequestCycle::kPageRequest && subCode == 2)
+                self->SetStep(3);  // the page skips a step it has nothing to ask for
+        }};
     self = &cycle;
     EXPECT_TRUE(cycle.RepeatRequest());
     EXPECT_EQ(cycle.Step(), 1);

@@ -275,7 +275,7 @@ TEST_F(RepeatTest, RoundingLandsOnTheNextRoundNumberBothWays)
         int tens;      // the step to the next value ending in 9 (up) or 1 (down)
         int hundreds;  // to the next ending in 90 or 10
     } rows[] = {{0, true, 9, 90},   {0, false, 9, 90},  {10, false, 9, 0}, {95, true, 4, 95},
-                {91, false, 0, 81}, {21, false, 0, 11}, {19, true, 0, 71},   {99, true, 0, 91}};
+                {91, false, 0, 81}, {21, false, 0, 11}, {19, true, 0, 71}, {99, true, 0, 91}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.value << (r.up ? " up" : " down"));
         CSpinRepeat tens(window, kTestRepeatTimer, {{0, Change::kToNextTen, true}}, [&](int) { return r.value; });

@@ -46,14 +46,22 @@ struct PropertyRow {
 };
 
 const PropertyRow kProperties[] = {
-    {VXS::kPropVisible, "Visible", false, false},         {VXS::kPropAutoScroll, "AutoScroll", false, false},
-    {VXS::kPropAutoSize, "AutoSize", false, false},       {VXS::kPropAxBorderStyle, "AxBorderStyle", false, false},
-    {VXS::kPropBorderWidth, "BorderWidth", false, false}, {VXS::kPropKeyPreview, "KeyPreview", false, false},
-    {VXS::kPropPixelsPerInch, "PixelsPerInch", false, false}, {VXS::kPropPrintScale, "PrintScale", false, false},
-    {VXS::kPropScaled, "Scaled", false, false},           {VXS::kPropActive, "Active", false, true},
-    {VXS::kPropDropTarget, "DropTarget", false, false},   {VXS::kPropHelpFile, "HelpFile", true, false},
-    {VXS::kPropDoubleBuffered, "DoubleBuffered", false, false}, {VXS::kPropCursor, "Cursor", false, false},
-    {VXS::kPropColor, "Color", false, false},             {VXS::kPropEnabled, "Enabled", false, false},
+    {VXS::kPropVisible, "Visible", false, false},
+    {VXS::kPropAutoScroll, "AutoScroll", false, false},
+    {VXS::kPropAutoSize, "AutoSize", false, false},
+    {VXS::kPropAxBorderStyle, "AxBorderStyle", false, false},
+    {VXS::kPropBorderWidth, "BorderWidth", false, false},
+    {VXS::kPropKeyPreview, "KeyPreview", false, false},
+    {VXS::kPropPixelsPerInch, "PixelsPerInch", false, false},
+    {VXS::kPropPrintScale, "PrintScale", false, false},
+    {VXS::kPropScaled, "Scaled", false, false},
+    {VXS::kPropActive, "Active", false, true},
+    {VXS::kPropDropTarget, "DropTarget", false, false},
+    {VXS::kPropHelpFile, "HelpFile", true, false},
+    {VXS::kPropDoubleBuffered, "DoubleBuffered", false, false},
+    {VXS::kPropCursor, "Cursor", false, false},
+    {VXS::kPropColor, "Color", false, false},
+    {VXS::kPropEnabled, "Enabled", false, false},
     {VXS::kPropCaption, "Caption", true, false},
 };
 
@@ -136,8 +144,8 @@ public:
     }
     LONG GetPageList(LONG function, LONG instance, LONG arg3, LONG arg4, LONG type, LONG room, VARIANT* pages,
                      LONG* count);
-    LONG GetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* iconFile, LONG* d1, LONG* d2,
-                      LONG* d3, LONG* d4);
+    LONG GetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* iconFile, LONG* d1, LONG* d2, LONG* d3,
+                      LONG* d4);
     LONG CanExitPage(VARIANT_BOOL* canExit)
     {
         Record("CanExitPage()");
@@ -158,13 +166,14 @@ public:
     void TestClearCalls() { m_calls.clear(); }
     void TestAddSoftkey(LPCSTR key, LPCSTR caption, LONG position, LONG visible, LONG enabled, LONG eventId)
     {
-        FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), std::string(), position, visible != 0, enabled != 0, eventId);
+        FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), std::string(), position, visible != 0, enabled != 0,
+                  eventId);
     }
-    void TestAddSoftkeyWithIcon(LPCSTR key, LPCSTR caption, LPCSTR iconFile, LONG position, LONG visible,
-                                LONG enabled, LONG eventId)
+    void TestAddSoftkeyWithIcon(LPCSTR key, LPCSTR caption, LPCSTR iconFile, LONG position, LONG visible, LONG enabled,
+                                LONG eventId)
     {
-        FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), Text(iconFile), position, visible != 0,
-                  enabled != 0, eventId);
+        FireEvent(VXS::kEventAddSoftkey, Text(key), Text(caption), Text(iconFile), position, visible != 0, enabled != 0,
+                  eventId);
     }
     void TestSetPageIconFile(LONG page, LPCSTR iconFile)
     {
@@ -177,7 +186,8 @@ public:
     void TestResetSoftkeyList() { FireEvent(VXS::kEventResetSoftkeyList); }
     void TestChangeSoftkey(LPCSTR key, LPCSTR caption, LONG position, LONG visible, LONG enabled, LONG eventId)
     {
-        FireEvent(VXS::kEventChangeSoftkey, Text(key), Text(caption), std::string(), position, visible != 0, enabled != 0, eventId);
+        FireEvent(VXS::kEventChangeSoftkey, Text(key), Text(caption), std::string(), position, visible != 0,
+                  enabled != 0, eventId);
     }
     void TestActivate() { FireEvent(VXS::kEventActivate); }
     void TestRecord(LONG record) { m_bRecording = record != 0; }
@@ -216,7 +226,7 @@ const platform::com::DispatchTable<CHmiStandIn> kDispatch(
         Method<&CHmiStandIn::SoftkeyExecutionUp>(VXS::kSoftkeyExecutionUp, "SoftkeyExecutionUp"),
         Method<&CHmiStandIn::SoftkeyExecutionDown>(VXS::kSoftkeyExecutionDown, "SoftkeyExecutionDown"),
         Method<&CHmiStandIn::SelectPage, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_BOOL, VT_I4, VT_I4>(VXS::kSelectPage,
-                                                                                                  "SelectPage"),
+                                                                                                   "SelectPage"),
         Method<&CHmiStandIn::FreezeActiveX, VT_BOOL>(VXS::kFreezeActiveX, "FreezeActiveX"),
         Method<&CHmiStandIn::IsValidPage>(VXS::kIsValidPage, "IsValidPage"),
         Method<&CHmiStandIn::Connection>(VXS::kConnection, "Connection"),
@@ -244,22 +254,21 @@ const platform::com::DispatchTable<CHmiStandIn> kDispatch(
         Method<&CHmiStandIn::TestAddSoftkeyWithIcon>(hmistandin::kTestAddSoftkeyWithIcon, "TestAddSoftkeyWithIcon"),
     });
 
-const platform::com::DispInterface kEvents(
-    VXS::kHmiEventsIid, "_DVxsCtrlEvents",
-    {
-        platform::com::Event(VXS::kEventActivate, "Activate"),
-        platform::com::Event(VXS::kEventUpdateSoftkeyList, "UpdateSoftkeyList"),
-        platform::com::Event(VXS::kEventAddSoftkey, "AddSoftkey",
-                             {VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4}),
-        platform::com::Event(VXS::kEventResetSoftkeyList, "ResetSoftkeyList"),
-        platform::com::Event(VXS::kEventChangeSoftkey, "ChangeSoftkey",
-                             {VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4}),
-    });
+const platform::com::DispInterface
+    kEvents(VXS::kHmiEventsIid, "_DVxsCtrlEvents",
+            {
+                platform::com::Event(VXS::kEventActivate, "Activate"),
+                platform::com::Event(VXS::kEventUpdateSoftkeyList, "UpdateSoftkeyList"),
+                platform::com::Event(VXS::kEventAddSoftkey, "AddSoftkey",
+                                     {VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4}),
+                platform::com::Event(VXS::kEventResetSoftkeyList, "ResetSoftkeyList"),
+                platform::com::Event(VXS::kEventChangeSoftkey, "ChangeSoftkey",
+                                     {VT_BSTR, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL, VT_BOOL, VT_I4}),
+            });
 
-const platform::com::TypeLibrary kLibrary({VXS::kHmiTypeLibId, 1, 0, 1033, "VxsCtrlLib", "HMI control stand-in", ""},
-                                          {&kDispatch, &kEvents},
-                                          {{VXS::kHmiControlClsid, "VxsCtrl", "HMI control stand-in", &kDispatch,
-                                            &kEvents}});
+const platform::com::TypeLibrary
+    kLibrary({VXS::kHmiTypeLibId, 1, 0, 1033, "VxsCtrlLib", "HMI control stand-in", ""}, {&kDispatch, &kEvents},
+             {{VXS::kHmiControlClsid, "VxsCtrl", "HMI control stand-in", &kDispatch, &kEvents}});
 
 CHmiStandIn::CHmiStandIn()
 {
@@ -312,8 +321,8 @@ HRESULT CHmiStandIn::Property(const PropertyRow& row, WORD flags, DISPPARAMS* pa
 LONG CHmiStandIn::SelectPage(LONG page, LONG function, LONG instance, LONG selector4, LONG selector5,
                              VARIANT_BOOL special, LONG level, LONG selector8)
 {
-    Record("SelectPage(" + Join({page, function, instance, selector4, selector5, special != 0 ? 1 : 0, level, selector8}) +
-           ")");
+    Record("SelectPage(" +
+           Join({page, function, instance, selector4, selector5, special != 0 ? 1 : 0, level, selector8}) + ")");
     if (instance <= 0)
         return 1;
     m_nPage = page;
@@ -339,8 +348,8 @@ LONG CHmiStandIn::SetStringValue(LONG index, LPCSTR value)
     return 0;
 }
 
-LONG CHmiStandIn::GetPageList(LONG function, LONG instance, LONG arg3, LONG arg4, LONG type, LONG room,
-                              VARIANT* pages, LONG* count)
+LONG CHmiStandIn::GetPageList(LONG function, LONG instance, LONG arg3, LONG arg4, LONG type, LONG room, VARIANT* pages,
+                              LONG* count)
 {
     Record("GetPageList(" + Join({function, instance, arg3, arg4, type, room}) + ")");
     VariantClear(pages);
@@ -358,14 +367,17 @@ LONG CHmiStandIn::GetPageList(LONG function, LONG instance, LONG arg3, LONG arg4
     return 0;
 }
 
-LONG CHmiStandIn::GetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* iconFile, LONG* d1,
-                               LONG* d2, LONG* d3, LONG* d4)
+LONG CHmiStandIn::GetPageDescr(LONG page, LONG function, LONG instance, BSTR* name, BSTR* iconFile, LONG* d1, LONG* d2,
+                               LONG* d3, LONG* d4)
 {
     Record("GetPageDescr(" + Join({page, function, instance}) + ")");
     const bool special = page >= 999 && page <= 1001;
     if (!special && (page < 1 || page > hmistandin::kPagesPerList))
         return 1;
-    Replace(name, special ? (page == 999 ? "Root" : page == 1000 ? "Automatic" : "Chosen") : "Page " + std::to_string(page));
+    Replace(name, special ? (page == 999    ? "Root"
+                             : page == 1000 ? "Automatic"
+                                            : "Chosen")
+                          : "Page " + std::to_string(page));
     if (const auto file = m_iconFiles.find(page); file != m_iconFiles.end())
         Replace(iconFile, file->second);
     *d1 = 0;
@@ -394,12 +406,11 @@ void CHmiStandIn::OnDraw(CDC* dc, const CRect& bounds, const CRect& /*invalid*/)
     dc->TextOut(bounds.left + 32, bounds.top + 8, title);
 }
 
-const platform::com::ServerModule g_server(&kLibrary,
-                                           {
-                                               {{VXS::kHmiControlClsid, VXS::kHmiProgId, "HMI control stand-in",
-                                                 "Apartment", 0x20191, true},
-                                                &platform::com::CreateObject<CHmiStandIn>},
-                                           });
+const platform::com::ServerModule g_server(&kLibrary, {
+                                                          {{VXS::kHmiControlClsid, VXS::kHmiProgId,
+                                                            "HMI control stand-in", "Apartment", 0x20191, true},
+                                                           &platform::com::CreateObject<CHmiStandIn>},
+                                                      });
 
 }  // namespace
 

@@ -7,9 +7,7 @@
 
 namespace pagetest {
 
-CPaintLatencyProbe::CPaintLatencyProbe(size_t telegrams) : m_written(telegrams), m_latencyUs(telegrams, -1.0)
-{
-}
+CPaintLatencyProbe::CPaintLatencyProbe(size_t telegrams) : m_written(telegrams), m_latencyUs(telegrams, -1.0) {}
 
 bool CPaintLatencyProbe::RunPaced(std::chrono::microseconds period, const std::function<bool(size_t id)>& send)
 {

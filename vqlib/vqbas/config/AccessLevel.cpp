@@ -97,8 +97,8 @@ bool FromHex(const std::string& text, std::vector<unsigned char>& bytes)
     return true;
 }
 
-bool DeriveKey(const char* password, const unsigned char* salt, size_t saltSize, long iterations,
-               unsigned char* out, size_t outSize)
+bool DeriveKey(const char* password, const unsigned char* salt, size_t saltSize, long iterations, unsigned char* out,
+               size_t outSize)
 {
     const char* text = password != nullptr ? password : "";
     return PKCS5_PBKDF2_HMAC(text, static_cast<int>(std::strlen(text)), salt, static_cast<int>(saltSize),
@@ -383,10 +383,9 @@ int CVQXMLConfig::SetStoredPassword(const char* levelName, const char* storedTex
 
 int CVQXMLConfig::GetStartLevel(bool& ncMode, bool& passwordAtStart, int& startLevel) const
 {
-    const CString defaultText =
-        ncMode ? CString("0S") : FormatString("%d%d", passwordAtStart ? 1 : 0, startLevel);
-    CString text = FindSection("system_4700\\pwd") != nullptr ? GetString("system_4700\\pwd", "value", defaultText)
-                                                              : defaultText;
+    const CString defaultText = ncMode ? CString("0S") : FormatString("%d%d", passwordAtStart ? 1 : 0, startLevel);
+    CString text =
+        FindSection("system_4700\\pwd") != nullptr ? GetString("system_4700\\pwd", "value", defaultText) : defaultText;
     while (text.GetLength() < 5)
         text += ' ';
     passwordAtStart = text.GetAt(0) != '0';

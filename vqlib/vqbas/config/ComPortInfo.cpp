@@ -39,8 +39,7 @@ CVQComPortInfo::CVQComPortInfo() : m_strPortName("Unknown") {}
 
 CVQComPortInfo::CVQComPortInfo(const char* devicePath, const char* portName, int enumeration)
     : m_strDevicePath(CZRPath(devicePath != nullptr ? devicePath : "")),
-      m_strPortName(portName != nullptr ? portName : ""),
-      m_bEnumeration(enumeration)
+      m_strPortName(portName != nullptr ? portName : ""), m_bEnumeration(enumeration)
 {
 }
 

@@ -24,9 +24,9 @@ public:
     // Copies all three members; answers the detection flag.
     int operator=(const CVQComPortInfo& other);
 
-    CString m_strDevicePath;      // the sysfs device folder; empty by default
-    CString m_strPortName;        // "COM<n>"; "Unknown" by default
-    int m_bEnumeration = 0;       // 1: the system may probe the port for a serial mouse
+    CString m_strDevicePath;  // the sysfs device folder; empty by default
+    CString m_strPortName;    // "COM<n>"; "Unknown" by default
+    int m_bEnumeration = 0;   // 1: the system may probe the port for a serial mouse
 };
 
 class CVQComPortInfoList : public CZRList<CVQComPortInfo> {

@@ -34,7 +34,7 @@ int AddMissingConfigurationDefaults(const char* path, CString* errorText = nullp
 // Both in turn: a refused file is kept aside and the defaults take its place.
 struct CConfigurationCompletion {
     CRefusedConfiguration refused;
-    int complete = 0;    // AddMissingConfigurationDefaults' result
-    CString errorText;   // why it is not complete
+    int complete = 0;   // AddMissingConfigurationDefaults' result
+    CString errorText;  // why it is not complete
 };
 CConfigurationCompletion CompleteConfiguration(const char* path);

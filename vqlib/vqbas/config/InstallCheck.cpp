@@ -36,7 +36,8 @@ constexpr InstallBackupFile kInstallBackupFiles[] = {
 constexpr bool InstallBackupTableInOrder()
 {
     for (size_t i = 0; i < std::size(kInstallBackupFiles); ++i) {
-        if (static_cast<size_t>(kInstallBackupFiles[i].file) != i || kConfigurationFiles[i] != kInstallBackupFiles[i].file)
+        if (static_cast<size_t>(kInstallBackupFiles[i].file) != i ||
+            kConfigurationFiles[i] != kInstallBackupFiles[i].file)
             return false;
     }
     return std::size(kInstallBackupFiles) == std::size(kConfigurationFiles);

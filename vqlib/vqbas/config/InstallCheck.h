@@ -34,8 +34,7 @@ bool BackupConfigurationFile(ConfigurationFile file, int64_t timeStamp);
 // Copies each selected file of cnf (cockpit.xdb, LanguageSetCenter.mdb, LanguageSetGaging.mdb,
 // SysConfig.mdb, PBConfig.mdb, cockpit.ini, in this order) into the backup folder of the current
 // time; true when every selected copy succeeded (also when none was selected).
-bool BackupConfigurationFiles(bool xml, bool language, bool gagingLanguage, bool system, bool preBalancing,
-                              bool ini);
+bool BackupConfigurationFiles(bool xml, bool language, bool gagingLanguage, bool system, bool preBalancing, bool ini);
 // Copies each selected file of the backup `timeStamp` (seconds since 1970, UTC; 0: the newest
 // backup) back into cnf. False when there is no backup to take (time stamp 0 and no sub-folder,
 // or the newest one's name is no stamp) or any selected copy failed; a failed copy leaves its

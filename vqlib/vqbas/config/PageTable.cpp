@@ -116,7 +116,8 @@ const int* PageDataRateWeights(const char* libraryName)
     if (libraryName == nullptr)
         return nullptr;
     const CPageFacts* page = FindPageFactsByLibrary(libraryName);
-    if (page == nullptr || std::all_of(std::begin(page->weights), std::end(page->weights), [](int w) { return w == 0; }))
+    if (page == nullptr ||
+        std::all_of(std::begin(page->weights), std::end(page->weights), [](int w) { return w == 0; }))
         return nullptr;
     return page->weights;
 }

@@ -32,12 +32,9 @@ struct DefaultEntry {
 };
 
 constexpr DefaultEntry kDefaultSystemEntries[] = {
-    {"System_4700", "pcAddress", "100"},
-    {"System_4700", "cc1_mediaID", "0"},
-    {"System_4700", "cc1_lpszParam1", "1"},
-    {"System_4700", "cc1_lpszParam2", "57600"},
-    {"System_4700", "EnableVOXA", "0"},
-    {"System_4700", "EnableVOXAFuncChange", "0"},
+    {"System_4700", "pcAddress", "100"},    {"System_4700", "cc1_mediaID", "0"},
+    {"System_4700", "cc1_lpszParam1", "1"}, {"System_4700", "cc1_lpszParam2", "57600"},
+    {"System_4700", "EnableVOXA", "0"},     {"System_4700", "EnableVOXAFuncChange", "0"},
 };
 
 // Between the two: the page list of every module type (System_4700\DLL\<type>, entry "value"),
@@ -89,8 +86,8 @@ bool CVQXMLConfig::ReadFileBytes(const CString& path, std::string& bytes)
             return true;
         error = result ? DWORD(ERROR_HANDLE_EOF) : result.error;
     }
-    Fail("Cannot read the file '" + path + "': " +
-         (error == ERROR_HANDLE_EOF ? CString("the file is empty.") : DescribeError(error)));
+    Fail("Cannot read the file '" + path +
+         "': " + (error == ERROR_HANDLE_EOF ? CString("the file is empty.") : DescribeError(error)));
     return false;
 }
 

@@ -85,8 +85,8 @@ void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused)
 {
     if (!CZRPath(file.c_str()).IsFile())
         return;
-    const std::string connect = std::string("DRIVER={") + platform::kOdbcAccessDriverName + "};Database=" + file +
-                                ";NoCreat=1";
+    const std::string connect =
+        std::string("DRIVER={") + platform::kOdbcAccessDriverName + "};Database=" + file + ";NoCreat=1";
     CString why;
     try {
         CDatabase probe;
@@ -112,8 +112,7 @@ void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused)
 }
 
 // Builds one database under a temporary name and renames it into place.
-bool MakeDatabase(const CString& windowsPath, const std::string& script, const platform::SqlRows* rows,
-                  CString* error)
+bool MakeDatabase(const CString& windowsPath, const std::string& script, const platform::SqlRows* rows, CString* error)
 {
     const std::string file = platform::MapSystemFileName(windowsPath.GetString());
     if (CZRPath(file.c_str()).IsFile())
@@ -121,8 +120,8 @@ bool MakeDatabase(const CString& windowsPath, const std::string& script, const p
     const std::string temporary = file + ".new";
     std::remove(temporary.c_str());
     std::string message;
-    const bool ok = platform::RunSqlScript(temporary, script, &message, rows) &&
-                    std::rename(temporary.c_str(), file.c_str()) == 0;
+    const bool ok =
+        platform::RunSqlScript(temporary, script, &message, rows) && std::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) {
         std::remove(temporary.c_str());
         if (error != nullptr && error->IsEmpty())
@@ -268,8 +267,8 @@ bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& table
             continue;
         }
         if (cells.size() != table.columns.size()) {
-            error.Format("line %d: %d cells where the section has %d columns", lineNumber, static_cast<int>(cells.size()),
-                         static_cast<int>(table.columns.size()));
+            error.Format("line %d: %d cells where the section has %d columns", lineNumber,
+                         static_cast<int>(cells.size()), static_cast<int>(table.columns.size()));
             return false;
         }
         if (cells[0].empty() || !ids.insert(cells[0]).second) {

@@ -17,9 +17,9 @@
 
 // The texts of one language database as LanguageTexts.txt holds them.
 struct CLanguageTextTable {
-    CString title;                                // "LanguageSetCenter"
-    std::vector<std::string> columns;             // "ID", then one per language
-    std::vector<std::vector<std::string>> rows;   // one per text ID, one cell per column
+    CString title;                               // "LanguageSetCenter"
+    std::vector<std::string> columns;            // "ID", then one per language
+    std::vector<std::vector<std::string>> rows;  // one per text ID, one cell per column
 };
 
 // Parses the text file format (see LanguageTexts.txt); a malformed line (wrong number of cells,

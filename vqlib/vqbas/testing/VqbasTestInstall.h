@@ -15,8 +15,7 @@ namespace kvtest {
 
 class TestInstallation {
 public:
-    TestInstallation()
-        : m_root(m_dir / "korvel"), m_env("KORVEL_ROOT_DIR", m_root.c_str())
+    TestInstallation() : m_root(m_dir / "korvel"), m_env("KORVEL_ROOT_DIR", m_root.c_str())
     {
         EXPECT_TRUE(CreateDirectoryPath((m_root + "/ctrl").c_str()));
         EXPECT_TRUE(WriteFile(m_root + "/ctrl/cockpit", "#!/bin/sh\n"));

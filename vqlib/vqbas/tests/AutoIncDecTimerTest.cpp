@@ -48,9 +48,8 @@ TEST(AutoIncDecTimer, StepsComeAtZeroFourHundredSevenFiftyAndTenFifty)
 
     const std::vector<long> expectedMs = {0, 400, 750, 1050};
     for (size_t i = 1; i < expectedMs.size(); ++i) {
-        const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(value.m_StepTimes[i] -
-                                                                              value.m_StepTimes[0])
-                            .count();
+        const long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(value.m_StepTimes[i] - value.m_StepTimes[0]).count();
         EXPECT_GE(ms, expectedMs[i] - 2) << "step " << i;
         // A step that comes early is the fault; a loaded machine (two cores running sanitizer
         // builds) may hold one back for a while, so the upper bound only catches a repetition

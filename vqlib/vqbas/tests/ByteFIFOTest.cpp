@@ -76,24 +76,36 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, ByteFIFOScript,
     ::testing::Values(
         // The two unread bytes move to the front and the 12 new ones follow them.
-        Script{"CompactsWhenTheTailIsShort", 16, {{'P', 10, true, 10, 0, 10}, {'G', 8, true, 2, 8, 10},
-                                                  {'P', 12, true, 14, 0, 14}, {'G', 14, true, 0, 14, 14}}},
+        Script{"CompactsWhenTheTailIsShort",
+               16,
+               {{'P', 10, true, 10, 0, 10},
+                {'G', 8, true, 2, 8, 10},
+                {'P', 12, true, 14, 0, 14},
+                {'G', 14, true, 0, 14, 14}}},
         // Exactly the free space (tail plus consumed front) fits; one byte more does not.
-        Script{"ExactFreeSpaceFitsOneMoreDoesNot", 16, {{'P', 12, true, 12, 0, 12}, {'G', 5, true, 7, 5, 12},
-                                                        {'P', 10, false, 7, 5, 12}, {'P', 9, true, 16, 0, 16},
-                                                        {'P', 1, false, 16, 0, 16}}},
+        Script{"ExactFreeSpaceFitsOneMoreDoesNot",
+               16,
+               {{'P', 12, true, 12, 0, 12},
+                {'G', 5, true, 7, 5, 12},
+                {'P', 10, false, 7, 5, 12},
+                {'P', 9, true, 16, 0, 16},
+                {'P', 1, false, 16, 0, 16}}},
         // A put that fits behind the write position does not move anything.
-        Script{"NoMoveWhileTheTailFits", 16, {{'P', 4, true, 4, 0, 4}, {'G', 3, true, 1, 3, 4},
-                                              {'P', 12, true, 13, 3, 16}}},
-        Script{"GetOfMoreThanUnreadFails", 16, {{'P', 3, true, 3, 0, 3}, {'G', 4, false, 3, 0, 3},
-                                                {'G', 3, true, 0, 3, 3}, {'G', 1, false, 0, 3, 3}}},
-        Script{"GetOfZeroChangesNothing", 16, {{'G', 0, true, 0, 0, 0}, {'P', 5, true, 5, 0, 5},
-                                               {'G', 0, true, 5, 0, 5}}},
+        Script{"NoMoveWhileTheTailFits",
+               16,
+               {{'P', 4, true, 4, 0, 4}, {'G', 3, true, 1, 3, 4}, {'P', 12, true, 13, 3, 16}}},
+        Script{"GetOfMoreThanUnreadFails",
+               16,
+               {{'P', 3, true, 3, 0, 3}, {'G', 4, false, 3, 0, 3}, {'G', 3, true, 0, 3, 3}, {'G', 1, false, 0, 3, 3}}},
+        Script{
+            "GetOfZeroChangesNothing", 16, {{'G', 0, true, 0, 0, 0}, {'P', 5, true, 5, 0, 5}, {'G', 0, true, 5, 0, 5}}},
         // Positions stay where they are when the FIFO runs empty; the next full put moves them.
-        Script{"FullCycleThenFullAgain", 16, {{'P', 16, true, 16, 0, 16}, {'G', 16, true, 0, 16, 16},
-                                              {'P', 16, true, 16, 0, 16}}},
-        Script{"ZeroSizedAcceptsOnlyNothing", 0, {{'P', 1, false, 0, 0, 0}, {'P', 0, true, 0, 0, 0},
-                                                  {'G', 0, true, 0, 0, 0}}}),
+        Script{"FullCycleThenFullAgain",
+               16,
+               {{'P', 16, true, 16, 0, 16}, {'G', 16, true, 0, 16, 16}, {'P', 16, true, 16, 0, 16}}},
+        Script{"ZeroSizedAcceptsOnlyNothing",
+               0,
+               {{'P', 1, false, 0, 0, 0}, {'P', 0, true, 0, 0, 0}, {'G', 0, true, 0, 0, 0}}}),
     [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
 
 TEST(ByteFIFO, GetPointsIntoTheBlockWithoutCopying)

@@ -54,7 +54,7 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CRecordingWnd, CMessageWnd)
-    ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 // Maps MESSAGEWND_EVENT itself: the base's hook is not reached.
@@ -65,7 +65,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(COwnMappingWnd, CRecordingWnd)
-    ON_MESSAGE(MESSAGEWND_EVENT, OnOwnEvent)
+ON_MESSAGE(MESSAGEWND_EVENT, OnOwnEvent)
 END_MESSAGE_MAP()
 
 TEST(MessageWnd, TheEventReachesTheHookAndAnswersOne)

@@ -11,8 +11,8 @@ struct TypeName {
 };
 
 constexpr TypeName kTable[] = {
-    {1, "ZUV"},  {2, "DUZ"},     {3, "AE"},      {4, "VUVERI"}, {5, "TEMP"},
-    {6, "DA"},   {7, "HARRIER"}, {8, "PALOMIR"}, {9, "ZAZ"},    {10, "Q5"},
+    {1, "ZUV"}, {2, "DUZ"},     {3, "AE"},      {4, "VUVERI"}, {5, "TEMP"},
+    {6, "DA"},  {7, "HARRIER"}, {8, "PALOMIR"}, {9, "ZAZ"},    {10, "Q5"},
 };
 
 TEST(ModuleType, EveryTypeHasItsNameAndSurvivesTheRoundTrip)

@@ -44,7 +44,12 @@ struct KeyCase {
 
 const KeyCase kKeyCases[] = {
     {"six positions, no rotation", {1, 2, 3, 4, 5, 6}, 0, 0, {"P1", "P2", "P3", "P4", "P5", "P6"}, {1, 0, 1, 0, 1, 0}},
-    {"seven positions, first page", {1, 2, 3, 4, 5, 6, 7}, 0, 1, {"P1", "P2", "P3", "P4", "P5", ">>"}, {1, 0, 1, 0, 1, 1}},
+    {"seven positions, first page",
+     {1, 2, 3, 4, 5, 6, 7},
+     0,
+     1,
+     {"P1", "P2", "P3", "P4", "P5", ">>"},
+     {1, 0, 1, 0, 1, 1}},
     {"seven positions, second page", {1, 2, 3, 4, 5, 6, 7}, 1, 2, {"P6", "P7", "", "", "", "<<"}, {0, 1, 0, 0, 0, 1}},
     {"only position 9, first page", {9}, 0, 1, {"", "", "", "", "", ">>"}, {0, 0, 0, 0, 0, 1}},
     {"only position 9, second page", {9}, 3, 2, {"", "", "", "P9", "", "<<"}, {0, 0, 0, 1, 0, 1}},

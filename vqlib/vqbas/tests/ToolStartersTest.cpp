@@ -71,7 +71,7 @@ TEST(ToolStarters, StartersRunTheProgramOfTheControlFolder)
     WriteScript(install.Root() + "/ctrl/nodesetup", "echo \"nodesetup $#\" > '" + marker + "'");
     EXPECT_TRUE(StartNodesetup());
     EXPECT_EQ(WaitForOutput(marker), "nodesetup 0\n");  // started without arguments
-    EXPECT_FALSE(StartRelaysetup());                   // not installed
+    EXPECT_FALSE(StartRelaysetup());                    // not installed
 }
 
 // A stand-in program of the given name first along PATH (in `folder`) that writes its arguments,
@@ -100,8 +100,8 @@ TEST(ToolStarters, TheControlCenterProgramGetsItsArgumentLine)
     kvtest::TestInstallation install;
     const std::string marker = install.Dir() / "cockpit.txt";
     // Written aside and moved into place, so that the test never reads a half-written list.
-    WriteScript(install.Root() + "/ctrl/cockpit", "for a in \"$@\"; do echo \"$a\"; done > '" + marker + ".part'; mv '" +
-                                                      marker + ".part' '" + marker + "'");
+    WriteScript(install.Root() + "/ctrl/cockpit", "for a in \"$@\"; do echo \"$a\"; done > '" + marker +
+                                                      ".part'; mv '" + marker + ".part' '" + marker + "'");
     EXPECT_TRUE(StartCockpit("/n \"two words\" c:\\x"));
     EXPECT_EQ(WaitForOutput(marker), "/n\ntwo words\nc:\\x\n");
     std::filesystem::remove(install.Root() + "/ctrl/cockpit");

@@ -67,7 +67,8 @@ ZRTime ZRCalendarChange(ZRTime t, bool start)
     if (occurrence > count)
         occurrence = count;
     const tm date = ZRCalendarLocalOrThrow(GetNthWeekdayInMonth(firstOfMonth, weekday, occurrence));
-    return ZRCalendarBuild(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday, rule.wHour, rule.wMinute, rule.wSecond, 0);
+    return ZRCalendarBuild(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday, rule.wHour, rule.wMinute, rule.wSecond,
+                           0);
 }
 
 // An integer as atoi reads it (blanks, sign, digits), in 64 bits: false when it lies outside
@@ -492,7 +493,8 @@ int64_t ParseTimeSpan(const char* text)
     if (dash != std::string::npos && (colons == 1 || colons == 2)) {
         int64_t days = 0;
         int64_t fields[3] = {};
-        if (!ZRSpanAtoi(ZRSpanTrim(all.substr(0, dash)), days) || !ZRSpanScan(ZRSpanTrim(all.substr(dash + 1)), 3, fields))
+        if (!ZRSpanAtoi(ZRSpanTrim(all.substr(0, dash)), days) ||
+            !ZRSpanScan(ZRSpanTrim(all.substr(dash + 1)), 3, fields))
             return 0;
         return total(days, fields[0], fields[1], fields[2]);
     }

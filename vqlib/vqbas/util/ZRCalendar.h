@@ -31,24 +31,24 @@ ZRTime StartOfMonth(ZRTime t);  // local midnight of day 1
 ZRTime StartOfYear(ZRTime t);   // local midnight of 1 January
 
 // --- position of a time (* gives 0 for a time of 0 or less) -----------------------------------
-int GetMonthIndex(ZRTime t);          // 0..11; -1 without local form
-int GetDayOfYearIndex(ZRTime t);      // 0..365; throws E_INVALIDARG without local form
-int GetDayOfMonthIndex(ZRTime t);     // 0..30; -1 without local form
-int GetHourOfMonth(ZRTime t);         // * hours really passed since the month's start
+int GetMonthIndex(ZRTime t);       // 0..11; -1 without local form
+int GetDayOfYearIndex(ZRTime t);   // 0..365; throws E_INVALIDARG without local form
+int GetDayOfMonthIndex(ZRTime t);  // 0..30; -1 without local form
+int GetHourOfMonth(ZRTime t);      // * hours really passed since the month's start
 int GetQuarterHourOfMonth(ZRTime t);
-int GetMinuteOfDay(ZRTime t);         // * minutes really passed since midnight
-int GetHourOfDay(ZRTime t);           // hours really passed since midnight
+int GetMinuteOfDay(ZRTime t);  // * minutes really passed since midnight
+int GetHourOfDay(ZRTime t);    // hours really passed since midnight
 int GetQuarterHourOfDay(ZRTime t);
-int GetSecondOfHour(ZRTime t);        // *
-int GetMinuteOfHour(ZRTime t);        // 0..59; -1 without local form
-int GetQuarterOfHour(ZRTime t);       // 0..3
-int GetMinuteOfQuarter(ZRTime t);     // * 0..14
+int GetSecondOfHour(ZRTime t);     // *
+int GetMinuteOfHour(ZRTime t);     // 0..59; -1 without local form
+int GetQuarterOfHour(ZRTime t);    // 0..3
+int GetMinuteOfQuarter(ZRTime t);  // * 0..14
 
 // --- lengths ----------------------------------------------------------------------------------
 int GetMonthsPerYear();
 int GetDaysInYear(ZRTime t);
 int GetDaysInMonth(ZRTime t);
-int GetHoursInDay(ZRTime t);          // 23 on the spring change day, 25 on the autumn one
+int GetHoursInDay(ZRTime t);  // 23 on the spring change day, 25 on the autumn one
 int GetMinutesInDay(ZRTime t);
 int GetQuarterHoursInDay(ZRTime t);
 // Days x 24, one less in the month of the change to daylight saving, one more in the month
@@ -95,37 +95,127 @@ int64_t ParseTimeSpan(const char* text);
 bool SetSystemClock(ZRTime t);
 
 // --- the same on CTime ------------------------------------------------------------------------
-inline CTime TruncateToMinute(const CTime& t) { return CTime(static_cast<time_t>(TruncateToMinute(ZRTime{t.GetTime()}))); }
-inline CTime TruncateToQuarterHour(const CTime& t) { return CTime(static_cast<time_t>(TruncateToQuarterHour(ZRTime{t.GetTime()}))); }
-inline CTime TruncateToHour(const CTime& t) { return CTime(static_cast<time_t>(TruncateToHour(ZRTime{t.GetTime()}))); }
-inline CTime StartOfDay(const CTime& t) { return CTime(static_cast<time_t>(StartOfDay(ZRTime{t.GetTime()}))); }
-inline CTime StartOfMonth(const CTime& t) { return CTime(static_cast<time_t>(StartOfMonth(ZRTime{t.GetTime()}))); }
-inline CTime StartOfYear(const CTime& t) { return CTime(static_cast<time_t>(StartOfYear(ZRTime{t.GetTime()}))); }
-inline int GetMonthIndex(const CTime& t) { return GetMonthIndex(ZRTime{t.GetTime()}); }
-inline int GetDayOfYearIndex(const CTime& t) { return GetDayOfYearIndex(ZRTime{t.GetTime()}); }
-inline int GetDayOfMonthIndex(const CTime& t) { return GetDayOfMonthIndex(ZRTime{t.GetTime()}); }
-inline int GetHourOfMonth(const CTime& t) { return GetHourOfMonth(ZRTime{t.GetTime()}); }
-inline int GetQuarterHourOfMonth(const CTime& t) { return GetQuarterHourOfMonth(ZRTime{t.GetTime()}); }
-inline int GetMinuteOfDay(const CTime& t) { return GetMinuteOfDay(ZRTime{t.GetTime()}); }
-inline int GetHourOfDay(const CTime& t) { return GetHourOfDay(ZRTime{t.GetTime()}); }
-inline int GetQuarterHourOfDay(const CTime& t) { return GetQuarterHourOfDay(ZRTime{t.GetTime()}); }
-inline int GetSecondOfHour(const CTime& t) { return GetSecondOfHour(ZRTime{t.GetTime()}); }
-inline int GetMinuteOfHour(const CTime& t) { return GetMinuteOfHour(ZRTime{t.GetTime()}); }
-inline int GetQuarterOfHour(const CTime& t) { return GetQuarterOfHour(ZRTime{t.GetTime()}); }
-inline int GetMinuteOfQuarter(const CTime& t) { return GetMinuteOfQuarter(ZRTime{t.GetTime()}); }
-inline int GetDaysInYear(const CTime& t) { return GetDaysInYear(ZRTime{t.GetTime()}); }
-inline int GetDaysInMonth(const CTime& t) { return GetDaysInMonth(ZRTime{t.GetTime()}); }
-inline int GetHoursInDay(const CTime& t) { return GetHoursInDay(ZRTime{t.GetTime()}); }
-inline int GetMinutesInDay(const CTime& t) { return GetMinutesInDay(ZRTime{t.GetTime()}); }
-inline int GetQuarterHoursInDay(const CTime& t) { return GetQuarterHoursInDay(ZRTime{t.GetTime()}); }
-inline int GetHoursInMonth(const CTime& t) { return GetHoursInMonth(ZRTime{t.GetTime()}); }
-inline int GetQuarterHoursInMonth(const CTime& t) { return GetQuarterHoursInMonth(ZRTime{t.GetTime()}); }
-inline int CountWeekdayInMonth(const CTime& t, int weekday) { return CountWeekdayInMonth(ZRTime{t.GetTime()}, weekday); }
+inline CTime TruncateToMinute(const CTime& t)
+{
+    return CTime(static_cast<time_t>(TruncateToMinute(ZRTime{t.GetTime()})));
+}
+inline CTime TruncateToQuarterHour(const CTime& t)
+{
+    return CTime(static_cast<time_t>(TruncateToQuarterHour(ZRTime{t.GetTime()})));
+}
+inline CTime TruncateToHour(const CTime& t)
+{
+    return CTime(static_cast<time_t>(TruncateToHour(ZRTime{t.GetTime()})));
+}
+inline CTime StartOfDay(const CTime& t)
+{
+    return CTime(static_cast<time_t>(StartOfDay(ZRTime{t.GetTime()})));
+}
+inline CTime StartOfMonth(const CTime& t)
+{
+    return CTime(static_cast<time_t>(StartOfMonth(ZRTime{t.GetTime()})));
+}
+inline CTime StartOfYear(const CTime& t)
+{
+    return CTime(static_cast<time_t>(StartOfYear(ZRTime{t.GetTime()})));
+}
+inline int GetMonthIndex(const CTime& t)
+{
+    return GetMonthIndex(ZRTime{t.GetTime()});
+}
+inline int GetDayOfYearIndex(const CTime& t)
+{
+    return GetDayOfYearIndex(ZRTime{t.GetTime()});
+}
+inline int GetDayOfMonthIndex(const CTime& t)
+{
+    return GetDayOfMonthIndex(ZRTime{t.GetTime()});
+}
+inline int GetHourOfMonth(const CTime& t)
+{
+    return GetHourOfMonth(ZRTime{t.GetTime()});
+}
+inline int GetQuarterHourOfMonth(const CTime& t)
+{
+    return GetQuarterHourOfMonth(ZRTime{t.GetTime()});
+}
+inline int GetMinuteOfDay(const CTime& t)
+{
+    return GetMinuteOfDay(ZRTime{t.GetTime()});
+}
+inline int GetHourOfDay(const CTime& t)
+{
+    return GetHourOfDay(ZRTime{t.GetTime()});
+}
+inline int GetQuarterHourOfDay(const CTime& t)
+{
+    return GetQuarterHourOfDay(ZRTime{t.GetTime()});
+}
+inline int GetSecondOfHour(const CTime& t)
+{
+    return GetSecondOfHour(ZRTime{t.GetTime()});
+}
+inline int GetMinuteOfHour(const CTime& t)
+{
+    return GetMinuteOfHour(ZRTime{t.GetTime()});
+}
+inline int GetQuarterOfHour(const CTime& t)
+{
+    return GetQuarterOfHour(ZRTime{t.GetTime()});
+}
+inline int GetMinuteOfQuarter(const CTime& t)
+{
+    return GetMinuteOfQuarter(ZRTime{t.GetTime()});
+}
+inline int GetDaysInYear(const CTime& t)
+{
+    return GetDaysInYear(ZRTime{t.GetTime()});
+}
+inline int GetDaysInMonth(const CTime& t)
+{
+    return GetDaysInMonth(ZRTime{t.GetTime()});
+}
+inline int GetHoursInDay(const CTime& t)
+{
+    return GetHoursInDay(ZRTime{t.GetTime()});
+}
+inline int GetMinutesInDay(const CTime& t)
+{
+    return GetMinutesInDay(ZRTime{t.GetTime()});
+}
+inline int GetQuarterHoursInDay(const CTime& t)
+{
+    return GetQuarterHoursInDay(ZRTime{t.GetTime()});
+}
+inline int GetHoursInMonth(const CTime& t)
+{
+    return GetHoursInMonth(ZRTime{t.GetTime()});
+}
+inline int GetQuarterHoursInMonth(const CTime& t)
+{
+    return GetQuarterHoursInMonth(ZRTime{t.GetTime()});
+}
+inline int CountWeekdayInMonth(const CTime& t, int weekday)
+{
+    return CountWeekdayInMonth(ZRTime{t.GetTime()}, weekday);
+}
 inline CTime GetNthWeekdayInMonth(const CTime& t, int weekday, int n)
 {
     return CTime(static_cast<time_t>(GetNthWeekdayInMonth(ZRTime{t.GetTime()}, weekday, n)));
 }
-inline bool IsLeapYearOf(const CTime& t) { return IsLeapYearOf(ZRTime{t.GetTime()}); }
-inline CTime GetDaylightSavingStart(const CTime& t) { return CTime(static_cast<time_t>(GetDaylightSavingStart(ZRTime{t.GetTime()}))); }
-inline CTime GetDaylightSavingEnd(const CTime& t) { return CTime(static_cast<time_t>(GetDaylightSavingEnd(ZRTime{t.GetTime()}))); }
-inline bool SetSystemClock(const CTime& t) { return SetSystemClock(ZRTime{t.GetTime()}); }
+inline bool IsLeapYearOf(const CTime& t)
+{
+    return IsLeapYearOf(ZRTime{t.GetTime()});
+}
+inline CTime GetDaylightSavingStart(const CTime& t)
+{
+    return CTime(static_cast<time_t>(GetDaylightSavingStart(ZRTime{t.GetTime()})));
+}
+inline CTime GetDaylightSavingEnd(const CTime& t)
+{
+    return CTime(static_cast<time_t>(GetDaylightSavingEnd(ZRTime{t.GetTime()})));
+}
+inline bool SetSystemClock(const CTime& t)
+{
+    return SetSystemClock(ZRTime{t.GetTime()});
+}

@@ -182,7 +182,7 @@ int DecodeTextBytes(std::string bytes, CString& text)
             bytes.erase(0, 3);
             if (platform::IsValidUtf8(bytes))
                 text = CString(std::move(bytes));  // already the narrow form
-            else  // surrogates written one by one, stray bytes: the lenient decoder
+            else                                   // surrogates written one by one, stray bytes: the lenient decoder
                 text = CString(platform::Utf16ToUtf8(UTF8ToUnicode(CString(std::move(bytes))).StdString()));
         }
         return ZR_ENCODING_UTF8;

@@ -14,11 +14,11 @@ class CFile;
 
 // Encoding codes of text files.
 enum ZRTextEncoding : int {
-    ZR_ENCODING_NONE = 0,      // nothing read: file missing, unreadable or empty
-    ZR_ENCODING_ANSI = 1,      // the bytes as they are, no mark
-    ZR_ENCODING_UTF16LE = 2,   // FF FE (also recognised without a mark)
-    ZR_ENCODING_UTF16BE = 3,   // FE FF
-    ZR_ENCODING_UTF8 = 4       // EF BB BF
+    ZR_ENCODING_NONE = 0,     // nothing read: file missing, unreadable or empty
+    ZR_ENCODING_ANSI = 1,     // the bytes as they are, no mark
+    ZR_ENCODING_UTF16LE = 2,  // FF FE (also recognised without a mark)
+    ZR_ENCODING_UTF16BE = 3,  // FE FF
+    ZR_ENCODING_UTF8 = 4      // EF BB BF
 };
 
 // Largest text file read, in bytes; a longer file counts as unreadable.
@@ -65,7 +65,8 @@ bool ReadTextLine(CFile& file, CString& line, const char* trimLeft = nullptr, co
 // Appends every line (ReadTextLine with the trim sets); true at the end of the file, also for an
 // empty file. The file is read in blocks; its position ends at its end.
 bool ReadTextLines(CFile& file, CStringList& lines, const char* trimLeft = nullptr, const char* trimRight = nullptr);
-bool ReadTextLines(const char* path, CStringList& lines, const char* trimLeft = nullptr, const char* trimRight = nullptr);
+bool ReadTextLines(const char* path, CStringList& lines, const char* trimLeft = nullptr,
+                   const char* trimRight = nullptr);
 // Appends the lines of one "[section]" of an ini-like file: the header is found ignoring case
 // and blanks (section "Main" finds "  [main] "), lines are taken untrimmed up to the next line
 // starting "[" or "</"; empty lines and lines starting "/" or ";" are skipped. False for an

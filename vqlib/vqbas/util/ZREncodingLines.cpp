@@ -44,7 +44,8 @@ public:
             const char* start = m_block.data() + m_pos;
             const size_t available = m_end - m_pos;
             const void* lineFeed = std::memchr(start, '\n', available);
-            const size_t length = lineFeed != nullptr ? static_cast<size_t>(static_cast<const char*>(lineFeed) - start) : available;
+            const size_t length =
+                lineFeed != nullptr ? static_cast<size_t>(static_cast<const char*>(lineFeed) - start) : available;
             Append(raw, std::string_view(start, length));
             any = true;
             if (lineFeed != nullptr) {

@@ -159,8 +159,7 @@ bool StartProcess(const char* program, const char* arguments, DWORD /*waitMs*/)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = 9;  // "restore"
     PROCESS_INFORMATION process{};
-    if (!CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process))
+    if (!CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);

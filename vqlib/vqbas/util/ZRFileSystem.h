@@ -70,13 +70,13 @@ CString MakeOpenURLAddress(const char* url);
 
 // Parameter of EnableChildWindowsExcept.
 struct ZREnableExceptParam {
-    int enable;            // non-zero: enable
-    const int* ids;        // control ids left alone
-    int count;             // number of ids
+    int enable;      // non-zero: enable
+    const int* ids;  // control ids left alone
+    int count;       // number of ids
 };
 // Parameter of FindWindowByClassAndTitle; empty texts match any window.
 struct ZRFindWindowParam {
-    HWND found;            // NULL at the start, the first match afterwards
+    HWND found;  // NULL at the start, the first match afterwards
     CString className;
     CString title;
 };

@@ -173,17 +173,17 @@ CZRPath CZRMountTable::GetRemotePath(const char* absolutePath) const
 bool CZRMountTable::IsNetworkType(const char* type)
 {
     const std::string_view name = type != nullptr ? std::string_view(type) : std::string_view();
-    return OneOf(name, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p",
-                        "fuse.sshfs", "fuse.glusterfs", "fuse.rclone", "davfs", "fuse.davfs2"});
+    return OneOf(name, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p", "fuse.sshfs",
+                        "fuse.glusterfs", "fuse.rclone", "davfs", "fuse.davfs2"});
 }
 
 bool CZRMountTable::IsStorageType(const char* type)
 {
     const std::string_view name = type != nullptr ? std::string_view(type) : std::string_view();
-    return !name.empty() &&
-           !OneOf(name, {"proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs", "cgroup", "cgroup2", "mqueue",
-                         "debugfs", "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs",
-                         "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "selinuxfs", "squashfs"});
+    return !name.empty() && !OneOf(name, {"proc",        "sysfs",    "devtmpfs",   "devpts",  "tmpfs",     "ramfs",
+                                          "cgroup",      "cgroup2",  "mqueue",     "debugfs", "tracefs",   "securityfs",
+                                          "pstore",      "bpf",      "configfs",   "fusectl", "hugetlbfs", "autofs",
+                                          "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",    "selinuxfs", "squashfs"});
 }
 
 bool GetDriveList(CStringList& roots, int append, int sort)

@@ -54,9 +54,8 @@ CString IntToRoman(int value)
         int value;
         const char* text;
     };
-    static const Unit kUnits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
-                                  {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
-                                  {5, "V"},    {4, "IV"},   {1, "I"}};
+    static const Unit kUnits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                                  {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
     std::string roman;
     for (const Unit& unit : kUnits) {
         while (value >= unit.value) {

@@ -61,40 +61,40 @@ UINT MakeMessageBoxType(UINT buttons, UINT icon, int defaultAnswer)
 
 // Each box exists twice: with a printf format, and with a string resource as the format
 // (name + "ID"). One-button boxes take no default answer.
-#define ZR_OK_MESSAGE_BOXES(Name, icon)                                  \
-    int Name(const char* format, ...)                                    \
-    {                                                                    \
-        va_list args;                                                    \
-        va_start(args, format);                                          \
-        const CString text = FormatText(format, args);                   \
-        va_end(args);                                                    \
-        return Show(text, MB_OK | (icon));                               \
-    }                                                                    \
-    int Name##ID(unsigned id, ...)                                       \
-    {                                                                    \
-        va_list args;                                                    \
-        va_start(args, id);                                              \
-        const CString text = FormatResourceText(id, args);               \
-        va_end(args);                                                    \
-        return Show(text, MB_OK | (icon));                               \
+#define ZR_OK_MESSAGE_BOXES(Name, icon)                                                                                \
+    int Name(const char* format, ...)                                                                                  \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        const CString text = FormatText(format, args);                                                                 \
+        va_end(args);                                                                                                  \
+        return Show(text, MB_OK | (icon));                                                                             \
+    }                                                                                                                  \
+    int Name##ID(unsigned id, ...)                                                                                     \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, id);                                                                                            \
+        const CString text = FormatResourceText(id, args);                                                             \
+        va_end(args);                                                                                                  \
+        return Show(text, MB_OK | (icon));                                                                             \
     }
 
-#define ZR_CHOICE_MESSAGE_BOXES(Name, buttons, icon)                                   \
-    int Name(int defaultAnswer, const char* format, ...)                               \
-    {                                                                                  \
-        va_list args;                                                                  \
-        va_start(args, format);                                                        \
-        const CString text = FormatText(format, args);                                 \
-        va_end(args);                                                                  \
-        return Show(text, MakeMessageBoxType((buttons), (icon), defaultAnswer));      \
-    }                                                                                  \
-    int Name##ID(int defaultAnswer, unsigned id, ...)                                  \
-    {                                                                                  \
-        va_list args;                                                                  \
-        va_start(args, id);                                                            \
-        const CString text = FormatResourceText(id, args);                             \
-        va_end(args);                                                                  \
-        return Show(text, MakeMessageBoxType((buttons), (icon), defaultAnswer));      \
+#define ZR_CHOICE_MESSAGE_BOXES(Name, buttons, icon)                                                                   \
+    int Name(int defaultAnswer, const char* format, ...)                                                               \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        const CString text = FormatText(format, args);                                                                 \
+        va_end(args);                                                                                                  \
+        return Show(text, MakeMessageBoxType((buttons), (icon), defaultAnswer));                                       \
+    }                                                                                                                  \
+    int Name##ID(int defaultAnswer, unsigned id, ...)                                                                  \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, id);                                                                                            \
+        const CString text = FormatResourceText(id, args);                                                             \
+        va_end(args);                                                                                                  \
+        return Show(text, MakeMessageBoxType((buttons), (icon), defaultAnswer));                                       \
     }
 
 ZR_OK_MESSAGE_BOXES(InfoMessageBox, MB_ICONINFORMATION)

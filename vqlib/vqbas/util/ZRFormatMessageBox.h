@@ -25,8 +25,7 @@ int QuestionMessageBoxID(unsigned id, ...);
 // Abort/Retry/Ignore: IDRETRY second, IDIGNORE third; Yes/No/Cancel: IDNO second, IDCANCEL third.
 int ErrorYesNoMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int ErrorRetryCancelMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int ErrorAbortRetryIgnoreMessageBox(int defaultAnswer, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+int ErrorAbortRetryIgnoreMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int ErrorYesNoCancelMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int ErrorYesNoMessageBoxID(int defaultAnswer, unsigned id, ...);
 int ErrorRetryCancelMessageBoxID(int defaultAnswer, unsigned id, ...);
@@ -35,12 +34,10 @@ int ErrorYesNoCancelMessageBoxID(int defaultAnswer, unsigned id, ...);
 
 // Question icon, default buttons as above.
 int QuestionYesNoMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int QuestionRetryCancelMessageBox(int defaultAnswer, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+int QuestionRetryCancelMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int QuestionAbortRetryIgnoreMessageBox(int defaultAnswer, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
-int QuestionYesNoCancelMessageBox(int defaultAnswer, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+int QuestionYesNoCancelMessageBox(int defaultAnswer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int QuestionYesNoMessageBoxID(int defaultAnswer, unsigned id, ...);
 int QuestionRetryCancelMessageBoxID(int defaultAnswer, unsigned id, ...);
 int QuestionAbortRetryIgnoreMessageBoxID(int defaultAnswer, unsigned id, ...);

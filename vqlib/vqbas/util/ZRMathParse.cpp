@@ -48,18 +48,17 @@ struct MathParseKeyword {
 
 // Tried in this order as prefixes of the remaining text; no word end is required.
 constexpr MathParseKeyword kMathKeywords[] = {
-    {"SHL", kMathShl}, {"SHR", kMathShr}, {"AND", kMathAnd}, {"OR", kMathOr},
-    {"XOR", kMathXor}, {"NOT", kMathNot}, {"MOD", kMathMod}, {"&&", kMathAndAnd},
-    {"||", kMathOrOr}, {">=", kMathGreaterEqual}, {"<=", kMathLessEqual}, {"!=", kMathNotEqual},
-    {"==", kMathEqual},
+    {"SHL", kMathShl},      {"SHR", kMathShr},     {"AND", kMathAnd},   {"OR", kMathOr},   {"XOR", kMathXor},
+    {"NOT", kMathNot},      {"MOD", kMathMod},     {"&&", kMathAndAnd}, {"||", kMathOrOr}, {">=", kMathGreaterEqual},
+    {"<=", kMathLessEqual}, {"!=", kMathNotEqual}, {"==", kMathEqual},
 };
 
 // Function numbers; a name matches when the typed name begins with it, so longer names come
 // before their prefixes (cosh before cos, sqrt before sqr).
 constexpr MathParseKeyword kMathFunctions[] = {
-    {"abs", 18},   {"acos", 1},  {"asin", 2}, {"atan", 3},  {"cosh", 4},  {"cos", 5},
-    {"exp", 6},    {"log", 7},   {"ln", 8},   {"pow10", 9}, {"round", 10}, {"sinh", 11},
-    {"sin", 12},   {"sqrt", 13}, {"sqr", 14}, {"tanh", 15}, {"tan", 16},  {"trunc", 17},
+    {"abs", 18}, {"acos", 1},  {"asin", 2}, {"atan", 3},  {"cosh", 4},   {"cos", 5},
+    {"exp", 6},  {"log", 7},   {"ln", 8},   {"pow10", 9}, {"round", 10}, {"sinh", 11},
+    {"sin", 12}, {"sqrt", 13}, {"sqr", 14}, {"tanh", 15}, {"tan", 16},   {"trunc", 17},
 };
 
 constexpr double kMathE = 2.718281828459045;
@@ -72,9 +71,18 @@ bool MathIsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool MathIsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool MathIsDigit(char c) { return c >= '0' && c <= '9'; }
-bool MathIsAlnum(char c) { return MathIsLetter(c) || MathIsDigit(c); }
+bool MathIsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool MathIsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool MathIsAlnum(char c)
+{
+    return MathIsLetter(c) || MathIsDigit(c);
+}
 
 // The operand of an integer operator as a 32-bit pattern: truncated toward zero, a magnitude
 // up to 4294967295 keeps its low 32 bits, a larger one or a NaN is -1.
@@ -88,7 +96,10 @@ uint32_t MathToInt32Pattern(double value)
     return static_cast<uint32_t>(static_cast<int64_t>(whole));
 }
 
-double MathPatternValue(uint32_t pattern) { return static_cast<double>(static_cast<int32_t>(pattern)); }
+double MathPatternValue(uint32_t pattern)
+{
+    return static_cast<double>(static_cast<int32_t>(pattern));
+}
 
 // strtoul of a 32-bit unsigned long: a magnitude beyond 32 bits is 4294967295 with ERANGE, a
 // negative number is negated in 32 bits.
@@ -173,7 +184,10 @@ CZRMathParse::Entry CZRMathParse::Pop()
     return m_stack[m_top--];
 }
 
-int CZRMathParse::CodeBelowTop() const { return m_top >= 1 ? m_stack[m_top - 1].code : 0; }
+int CZRMathParse::CodeBelowTop() const
+{
+    return m_top >= 1 ? m_stack[m_top - 1].code : 0;
+}
 
 void CZRMathParse::PushAndScan(int code)
 {
@@ -200,17 +214,37 @@ int CZRMathParse::ScanToken()
 
     const char c = *m_cursor;
     switch (c) {
-    case '\0': return kMathEnd;
-    case '+': ++m_cursor; return kMathPlus;
-    case '-': ++m_cursor; return kMathMinus;
-    case '*': ++m_cursor; return kMathTimes;
-    case '/': ++m_cursor; return kMathDivide;
-    case '^': ++m_cursor; return kMathPower;
-    case '(': ++m_cursor; return kMathOpen;
-    case ')': ++m_cursor; return kMathClose;
-    case '>': ++m_cursor; return kMathGreater;
-    case '<': ++m_cursor; return kMathLess;
-    default: break;
+    case '\0':
+        return kMathEnd;
+    case '+':
+        ++m_cursor;
+        return kMathPlus;
+    case '-':
+        ++m_cursor;
+        return kMathMinus;
+    case '*':
+        ++m_cursor;
+        return kMathTimes;
+    case '/':
+        ++m_cursor;
+        return kMathDivide;
+    case '^':
+        ++m_cursor;
+        return kMathPower;
+    case '(':
+        ++m_cursor;
+        return kMathOpen;
+    case ')':
+        ++m_cursor;
+        return kMathClose;
+    case '>':
+        ++m_cursor;
+        return kMathGreater;
+    case '<':
+        ++m_cursor;
+        return kMathLess;
+    default:
+        break;
     }
     if (MathIsDigit(c) || c == '.' || c == ',')
         return ScanNumber();
@@ -444,8 +478,8 @@ void CZRMathParse::ApplyOperator(int code)
             SetError(kErrorUnaryOperand);
             return;
         }
-        const double result = code == kMathNegate ? -operand.value
-                                                  : MathPatternValue(~MathToInt32Pattern(operand.value));
+        const double result =
+            code == kMathNegate ? -operand.value : MathPatternValue(~MathToInt32Pattern(operand.value));
         if (m_error == kErrorNone) {
             m_current = Entry{kMathValue, result};
             Push(m_current);
@@ -472,14 +506,30 @@ void CZRMathParse::ApplyBinary(int code)
     const double r = right.value;
     double result = 0.0;
     switch (code) {
-    case kMathAndAnd: result = (l != 0.0 && r != 0.0) ? 1.0 : 0.0; break;
-    case kMathOrOr: result = (l != 0.0 || r != 0.0) ? 1.0 : 0.0; break;
-    case kMathGreater: result = l > r ? 1.0 : 0.0; break;
-    case kMathLess: result = l < r ? 1.0 : 0.0; break;
-    case kMathGreaterEqual: result = l >= r ? 1.0 : 0.0; break;
-    case kMathLessEqual: result = l <= r ? 1.0 : 0.0; break;
-    case kMathNotEqual: result = l == r ? 0.0 : 1.0; break;
-    case kMathEqual: result = l == r ? 1.0 : 0.0; break;
+    case kMathAndAnd:
+        result = (l != 0.0 && r != 0.0) ? 1.0 : 0.0;
+        break;
+    case kMathOrOr:
+        result = (l != 0.0 || r != 0.0) ? 1.0 : 0.0;
+        break;
+    case kMathGreater:
+        result = l > r ? 1.0 : 0.0;
+        break;
+    case kMathLess:
+        result = l < r ? 1.0 : 0.0;
+        break;
+    case kMathGreaterEqual:
+        result = l >= r ? 1.0 : 0.0;
+        break;
+    case kMathLessEqual:
+        result = l <= r ? 1.0 : 0.0;
+        break;
+    case kMathNotEqual:
+        result = l == r ? 0.0 : 1.0;
+        break;
+    case kMathEqual:
+        result = l == r ? 1.0 : 0.0;
+        break;
     case kMathShl:
     case kMathShr:
     case kMathAnd:
@@ -502,9 +552,15 @@ void CZRMathParse::ApplyBinary(int code)
         result = MathPatternValue(bits);
         break;
     }
-    case kMathPlus: result = l + r; break;
-    case kMathMinus: result = l - r; break;
-    case kMathTimes: result = l * r; break;
+    case kMathPlus:
+        result = l + r;
+        break;
+    case kMathMinus:
+        result = l - r;
+        break;
+    case kMathTimes:
+        result = l * r;
+        break;
     case kMathDivide:
         if (r == 0.0) {
             SetError(kErrorDivideByZero);
@@ -512,8 +568,12 @@ void CZRMathParse::ApplyBinary(int code)
         }
         result = l / r;
         break;
-    case kMathMod: result = std::fmod(l, r); break;
-    default: result = std::pow(l, r); break;  // kMathPower
+    case kMathMod:
+        result = std::fmod(l, r);
+        break;
+    default:
+        result = std::pow(l, r);
+        break;  // kMathPower
     }
     m_current = Entry{kMathValue, result};
     Push(m_current);
@@ -539,15 +599,33 @@ void CZRMathParse::ApplyFunction()
     const double angle = m_angleMode == 0 ? kMathPi / (180.0 / x) : x;
     double result = 0.0;
     switch (number) {
-    case 1: result = std::acos(angle); break;
-    case 2: result = std::asin(angle); break;
-    case 3: result = std::atan(angle); break;
-    case 4: result = std::cosh(angle); break;
-    case 5: result = std::cos(angle); break;
-    case 6: result = std::exp(x); break;
-    case 7: result = std::log10(x); break;
-    case 8: result = std::log(x); break;
-    case 9: result = std::pow(x, 10.0); break;
+    case 1:
+        result = std::acos(angle);
+        break;
+    case 2:
+        result = std::asin(angle);
+        break;
+    case 3:
+        result = std::atan(angle);
+        break;
+    case 4:
+        result = std::cosh(angle);
+        break;
+    case 5:
+        result = std::cos(angle);
+        break;
+    case 6:
+        result = std::exp(x);
+        break;
+    case 7:
+        result = std::log10(x);
+        break;
+    case 8:
+        result = std::log(x);
+        break;
+    case 9:
+        result = std::pow(x, 10.0);
+        break;
     case 10:
     case 17: {
         const double whole = std::trunc(number == 10 ? x + 0.5 : x);
@@ -561,13 +639,27 @@ void CZRMathParse::ApplyFunction()
         }
         break;
     }
-    case 11: result = std::sinh(angle); break;
-    case 12: result = std::sin(angle); break;
-    case 13: result = std::sqrt(x); break;
-    case 14: result = x * x; break;
-    case 15: result = std::tanh(angle); break;
-    case 16: result = std::tan(angle); break;
-    default: result = std::fabs(x); break;  // 18 abs
+    case 11:
+        result = std::sinh(angle);
+        break;
+    case 12:
+        result = std::sin(angle);
+        break;
+    case 13:
+        result = std::sqrt(x);
+        break;
+    case 14:
+        result = x * x;
+        break;
+    case 15:
+        result = std::tanh(angle);
+        break;
+    case 16:
+        result = std::tan(angle);
+        break;
+    default:
+        result = std::fabs(x);
+        break;  // 18 abs
     }
     m_current = Entry{kMathValue, result};
     Push(m_current);

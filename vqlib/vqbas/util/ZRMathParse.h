@@ -33,7 +33,7 @@ public:
     static constexpr int kErrorDivideByZero = 2;
     static constexpr int kErrorUnaryOperand = 3;
     static constexpr int kErrorUnmatchedParenthesis = 5;
-    static constexpr int kErrorMath = 6;          // domain or range error, number too large
+    static constexpr int kErrorMath = 6;  // domain or range error, number too large
     static constexpr int kErrorStackFull = 7;
     static constexpr int kErrorBinaryOperand = 12;
 
@@ -75,13 +75,13 @@ private:
     void SkipBlanks();
     void SetError(int code);
 
-    CString m_text;                // private copy; m_cursor points into it
+    CString m_text;  // private copy; m_cursor points into it
     const char* m_cursor = nullptr;
     int m_base = 10;
-    int m_angleMode = 1;           // 0 degrees, 1 radians
+    int m_angleMode = 1;  // 0 degrees, 1 radians
     int m_error = kErrorNone;
     int m_token = 0;
-    int m_below = 0;               // code of the entry under the top, refreshed at each step
+    int m_below = 0;  // code of the entry under the top, refreshed at each step
     Entry m_stack[kStackSize];
     int m_top = -1;
     Entry m_current;

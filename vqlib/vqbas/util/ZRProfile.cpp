@@ -51,7 +51,8 @@ CZRProfile::~CZRProfile()
 CString CZRProfile::GetString(const char* section, const char* key, const char* defaultValue) const
 {
     std::vector<char> buffer(kZRProfileValueChars, '\0');
-    const DWORD copied = GetPrivateProfileString(section, key, "", buffer.data(), kZRProfileValueChars, m_path.GetString());
+    const DWORD copied =
+        GetPrivateProfileString(section, key, "", buffer.data(), kZRProfileValueChars, m_path.GetString());
     if (copied > 0)
         return CString(buffer.data());
     return CString(defaultValue != nullptr ? defaultValue : "");

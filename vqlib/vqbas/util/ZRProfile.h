@@ -31,7 +31,8 @@ public:
     BOOL WriteInt(const char* section, const char* key, int value);
     // Writes the printf-formatted value; a null format deletes the key, a format that the
     // checks of FormatString refuse is written as it stands. Non-zero on success.
-    BOOL WriteFormat(const char* section, const char* key, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    BOOL WriteFormat(const char* section, const char* key, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
     // Makes the platform write its cached INI data of the file to disk.
     void Flush();
 

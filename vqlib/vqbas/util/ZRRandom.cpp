@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t kMultiplier = 214013u;
 constexpr uint32_t kIncrement = 2531011u;
-constexpr int kMaxValue = 0x7FFF;  // largest value of one step
+constexpr int kMaxValue = 0x7FFF;   // largest value of one step
 constexpr int kHalfValue = 0x3FFF;  // below it a second step means "down"
 
 uint32_t Advance(uint32_t state)

@@ -23,9 +23,9 @@ bool CZRRegistry::Open(HKEY root, const char* path, REGSAM access, const char* s
     for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
         const CString& part = parts.GetNext(pos);
         HKEY child = nullptr;
-        const LONG result = mayCreate ? RegCreateKeyEx(key, part, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                                       nullptr, &child, nullptr)
-                                      : RegOpenKeyEx(key, part, 0, access, &child);
+        const LONG result =
+            mayCreate ? RegCreateKeyEx(key, part, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &child, nullptr)
+                      : RegOpenKeyEx(key, part, 0, access, &child);
         if (result != ERROR_SUCCESS || child == nullptr) {
             Close();
             SetLastError(static_cast<DWORD>(result != ERROR_SUCCESS ? result : ERROR_INVALID_HANDLE));
@@ -55,9 +55,8 @@ bool CZRRegistry::ReadString(const char* valueName, CString& value) const
         return false;
     std::string buffer(size, '\0');
     DWORD read = size;
-    if (size > 0 &&
-        RegQueryValueEx(m_currentKey, valueName, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()), &read) !=
-            ERROR_SUCCESS)
+    if (size > 0 && RegQueryValueEx(m_currentKey, valueName, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()),
+                                    &read) != ERROR_SUCCESS)
         return false;
     buffer.resize(read);
     value = CString(buffer.c_str());  // ends at the first zero byte

@@ -34,7 +34,8 @@ bool CZRRegistryEx::ReadValue(unsigned /*type*/, const char* name, void* buffer,
         return false;
     DWORD storedType = 0;
     DWORD length = size;
-    return RegQueryValueEx(GetCurrentKey(), name, nullptr, &storedType, static_cast<BYTE*>(buffer), &length) == ERROR_SUCCESS;
+    return RegQueryValueEx(GetCurrentKey(), name, nullptr, &storedType, static_cast<BYTE*>(buffer), &length) ==
+           ERROR_SUCCESS;
 }
 
 bool CZRRegistryEx::DeleteValue(const char* name)

@@ -135,8 +135,8 @@ CString ReplaceString(const CString& text, const CString& search, const CString&
     return result;
 }
 
-bool SplitString(const CString& text, const CString& separator, CString& left, CString& right,
-                 bool trimLeft, bool trimRight)
+bool SplitString(const CString& text, const CString& separator, CString& left, CString& right, bool trimLeft,
+                 bool trimRight)
 {
     left = text;
     right.Empty();
@@ -232,14 +232,12 @@ void SwapListStrings(CString* entries[], int first, int second)
 
 void QuickSortNatural(CString* entries[], int first, int last)
 {
-    QuickSort(entries, first, last,
-              [](const CString& a, const CString& b) { return NaturalCompare(a, b) < 0; });
+    QuickSort(entries, first, last, [](const CString& a, const CString& b) { return NaturalCompare(a, b) < 0; });
 }
 
 void QuickSortNaturalDescending(CString* entries[], int first, int last)
 {
-    QuickSort(entries, first, last,
-              [](const CString& a, const CString& b) { return NaturalCompare(a, b) > 0; });
+    QuickSort(entries, first, last, [](const CString& a, const CString& b) { return NaturalCompare(a, b) > 0; });
 }
 
 void SortStringList(CStringList& list)

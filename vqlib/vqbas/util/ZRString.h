@@ -39,8 +39,8 @@ CString ReplaceString(const CString& text, const CString& search, const CString&
 
 // Splits at the first occurrence of the separator; repeated separators after it are swallowed.
 // False (left = whole text, right empty) when the separator does not occur or is empty.
-bool SplitString(const CString& text, const CString& separator, CString& left, CString& right,
-                 bool trimLeft = true, bool trimRight = true);
+bool SplitString(const CString& text, const CString& separator, CString& left, CString& right, bool trimLeft = true,
+                 bool trimRight = true);
 
 // Splits into trimmed, non-empty parts ("a; b;; c;" at ";" gives a, b, c). Unless `append`,
 // the list is emptied first. An empty separator adds the trimmed whole text.

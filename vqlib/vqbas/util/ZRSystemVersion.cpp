@@ -159,11 +159,11 @@ CString CZRSystemVersion::GetOSName() const
         const char* name;
     };
     const NamedTest tests[] = {
-        {Is95(), "Microsoft Windows 95"},         {Is95OSR2(), "Microsoft Windows 95 OSR2"},
-        {Is98(), "Microsoft Windows 98"},         {Is98SE(), "Microsoft Windows 98 SE"},
-        {IsME(), "Microsoft Windows ME"},         {IsNT4(), "Microsoft Windows NT 4.0"},
-        {Is2000(), "Microsoft Windows 2000"},     {IsXP(), "Microsoft Windows XP"},
-        {IsVista(), "Microsoft Windows Vista"},   {Is7(), "Microsoft Windows 7"},
+        {Is95(), "Microsoft Windows 95"},       {Is95OSR2(), "Microsoft Windows 95 OSR2"},
+        {Is98(), "Microsoft Windows 98"},       {Is98SE(), "Microsoft Windows 98 SE"},
+        {IsME(), "Microsoft Windows ME"},       {IsNT4(), "Microsoft Windows NT 4.0"},
+        {Is2000(), "Microsoft Windows 2000"},   {IsXP(), "Microsoft Windows XP"},
+        {IsVista(), "Microsoft Windows Vista"}, {Is7(), "Microsoft Windows 7"},
     };
     for (const NamedTest& test : tests) {
         if (test.holds)

@@ -23,11 +23,11 @@ inline constexpr DWORD kZRPlatformNT = 2;
 
 // The version record as the version query of Windows fills it. Valid while recordSize is not 0.
 struct ZROSVersionRecord {
-    DWORD recordSize = 0;      // bytes of the record; 0 = not read
+    DWORD recordSize = 0;  // bytes of the record; 0 = not read
     DWORD majorVersion = 0;
     DWORD minorVersion = 0;
-    DWORD buildNumber = 0;     // on the Windows 95 line only the low 16 bits are the build
-    DWORD platformId = 0;      // kZRPlatform*
+    DWORD buildNumber = 0;       // on the Windows 95 line only the low 16 bits are the build
+    DWORD platformId = 0;        // kZRPlatform*
     char servicePack[128] = {};  // the service-pack text, zero-terminated
 };
 

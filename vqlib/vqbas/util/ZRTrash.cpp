@@ -30,8 +30,8 @@ std::string EscapeUriPath(const std::string& path)
     for (const char ch : path) {
         const auto byte = static_cast<unsigned char>(ch);
         const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' ||
-                           byte == '.' || byte == '~';
+                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' || byte == '.' ||
+                           byte == '~';
         if (plain) {
             escaped += ch;
         } else {
@@ -62,8 +62,8 @@ bool MoveToTrash(const std::string& path, const ZRTrashMover& move)
     SYSTEMTIME now{};
     GetLocalTime(&now);
     const std::string info = "[Trash Info]\nPath=" + EscapeUriPath(full.GetString()) + "\nDeletionDate=" +
-                             std::string(FormatString("%04u-%02u-%02uT%02u:%02u:%02u", now.wYear, now.wMonth,
-                                                      now.wDay, now.wHour, now.wMinute, now.wSecond)) +
+                             std::string(FormatString("%04u-%02u-%02uT%02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
+                                                      now.wHour, now.wMinute, now.wSecond)) +
                              "\n";
     const std::string name = full.GetFileName().GetString();
     for (int attempt = 1; attempt <= kMaxTrashNames; ++attempt) {

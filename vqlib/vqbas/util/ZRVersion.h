@@ -18,13 +18,13 @@
 
 // The version record of the registry key "SOFTWARE\Microsoft\Windows NT\CurrentVersion".
 struct ZRWindowsVersionRecord {
-    DWORD majorVersion = 0;   // CurrentMajorVersionNumber
-    DWORD minorVersion = 0;   // CurrentMinorVersionNumber
-    CString buildNumber;      // CurrentBuildNumber ("22631")
-    CString productName;      // ProductName ("Windows 10 Pro")
-    CString releaseId;        // ReleaseId ("2009")
-    CString editionId;        // EditionID ("Professional")
-    CString displayVersion;   // DisplayVersion ("23H2"); may be empty
+    DWORD majorVersion = 0;  // CurrentMajorVersionNumber
+    DWORD minorVersion = 0;  // CurrentMinorVersionNumber
+    CString buildNumber;     // CurrentBuildNumber ("22631")
+    CString productName;     // ProductName ("Windows 10 Pro")
+    CString releaseId;       // ReleaseId ("2009")
+    CString editionId;       // EditionID ("Professional")
+    CString displayVersion;  // DisplayVersion ("23H2"); may be empty
 };
 
 // What the version interfaces of a Windows system report.
@@ -35,15 +35,15 @@ struct ZRWindowsFacts {
     DWORD majorVersion = 0;
     DWORD minorVersion = 0;
     DWORD buildNumber = 0;
-    CString servicePackText;        // the CSD text ("Service Pack 6", " A" on Windows 98 SE)
+    CString servicePackText;  // the CSD text ("Service Pack 6", " A" on Windows 98 SE)
     WORD servicePackMajor = 0;
     WORD servicePackMinor = 0;
-    WORD suiteMask = 0;             // VER_SUITE_* bits
-    BYTE productType = 1;           // 1 workstation, 2 domain controller, 3 server
-    WORD processorArchitecture = 0; // of the native system: 0 x86, 6 IA64, 9 AMD64, 12 ARM64, ...
-    DWORD productInfo = 0;          // product type code of the product information function
-    bool serverR2 = false;          // the system reports the "R2" flag of Server 2003
-    bool recordReadable = false;    // all values of the record but DisplayVersion could be read
+    WORD suiteMask = 0;              // VER_SUITE_* bits
+    BYTE productType = 1;            // 1 workstation, 2 domain controller, 3 server
+    WORD processorArchitecture = 0;  // of the native system: 0 x86, 6 IA64, 9 AMD64, 12 ARM64, ...
+    DWORD productInfo = 0;           // product type code of the product information function
+    bool serverR2 = false;           // the system reports the "R2" flag of Server 2003
+    bool recordReadable = false;     // all values of the record but DisplayVersion could be read
     ZRWindowsVersionRecord record;
     bool productOptionsReadable = false;  // "ProductType" of ...\Control\ProductOptions
     CString productOptionsType;           // "WINNT", "LANMANNT", "SERVERNT"
@@ -77,8 +77,8 @@ struct ZRLinuxFacts {
 struct ZRSystemFacts {
     enum class Kind { Unknown, Windows, Linux };
     Kind kind = Kind::Unknown;
-    ZRWindowsFacts windows;     // valid for Kind::Windows
-    ZRLinuxFacts linuxSystem;   // valid for Kind::Linux
+    ZRWindowsFacts windows;    // valid for Kind::Windows
+    ZRLinuxFacts linuxSystem;  // valid for Kind::Linux
 };
 
 // A source of facts about an operating system.

@@ -360,7 +360,8 @@ void CZRXMLData::RemoveNode(CNode* node)
             Clear();
         return;
     }
-    if (Holds(node) && node->m_parent->Lists() != nullptr && NodeRing::Unlink(node->m_parent->Lists()->m_lastChild, node))
+    if (Holds(node) && node->m_parent->Lists() != nullptr &&
+        NodeRing::Unlink(node->m_parent->Lists()->m_lastChild, node))
         DeleteSubtree(node);
 }
 
@@ -532,7 +533,6 @@ bool CZRXMLData::SetEntryValue(CEntry* entry, const char* value)
     ReplaceString(entry->m_value, XdbSafeView(value));
     return true;
 }
-
 
 // --- sections -------------------------------------------------------------------------------
 

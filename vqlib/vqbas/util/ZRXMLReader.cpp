@@ -281,7 +281,10 @@ private:
         bool textRead;
     };
 
-    static std::string_view Text(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+    static std::string_view Text(const char* text)
+    {
+        return text != nullptr ? std::string_view(text) : std::string_view();
+    }
 
     void ExpectEntries(CEntry* last)
     {
@@ -353,7 +356,8 @@ public:
 private:
     CZRXMLData& m_document;
     CNode* m_current = nullptr;
-    CEntry** m_entries = nullptr;  // the last entry of the element or section made last (NULL: of the node, not made yet)
+    CEntry** m_entries =
+        nullptr;  // the last entry of the element or section made last (NULL: of the node, not made yet)
 };
 
 class CZRXMLReader {

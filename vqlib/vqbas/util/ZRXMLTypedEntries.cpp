@@ -284,7 +284,7 @@ bool CZRXMLData::SetSectionEntryULong(CSection* section, const char* name, ULONG
 ULONG CZRXMLData::GetSectionEntryULong(CSection* section, const char* name, ULONG defaultValue) const
 {
     return section == nullptr ? defaultValue
-                           : ToULong(GetIn(EntriesOf(section), name, FormatString("%u", defaultValue)), false);
+                              : ToULong(GetIn(EntriesOf(section), name, FormatString("%u", defaultValue)), false);
 }
 
 bool CZRXMLData::SetSectionEntryInt64(CSection* section, const char* name, int64_t value)

@@ -163,8 +163,8 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
 {
     const CString owner = "node '" + NodePath(node) + "'";
     if (depth > CZRXMLData::kMaxDepth)
-        return FormatString("The %s lies deeper than %d levels, more than the .xdb format can hold.",
-                            owner.GetString(), CZRXMLData::kMaxDepth);
+        return FormatString("The %s lies deeper than %d levels, more than the .xdb format can hold.", owner.GetString(),
+                            CZRXMLData::kMaxDepth);
     if (!CZRXMLData::IsWritableName(node->m_name))
         return "The name of " + owner +
                " is empty or holds a blank, a line break or one of < > \" = / which the .xdb format cannot hold.";

@@ -203,7 +203,8 @@ void BM_QuietSecond(benchmark::State& state)
         cpuNs += (r1.first - r0.first) + (w1.first - w0.first);
         wakeups += (r1.second - r0.second) + (w1.second - w0.second);
     }
-    state.counters["threads_cpu_us_per_s"] = static_cast<double>(cpuNs) / 1000.0 / static_cast<double>(state.iterations());
+    state.counters["threads_cpu_us_per_s"] =
+        static_cast<double>(cpuNs) / 1000.0 / static_cast<double>(state.iterations());
     state.counters["threads_wakeups_per_s"] = static_cast<double>(wakeups) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_QuietSecond)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,11 +16,20 @@ TEST(RS232Enums, BaudRatesHaveTheirNamesAndRates)
         int value;
         const char* name;
         DWORD rate;
-    } cases[] = {{0, "Baud300", 300},       {1, "Baud600", 600},       {2, "Baud1200", 1200},
-                 {3, "Baud2400", 2400},     {4, "Baud4800", 4800},     {5, "Baud9600", 9600},
-                 {6, "Baud14400", 14400},   {7, "Baud19200", 19200},   {8, "Baud38400", 38400},
-                 {9, "Baud57600", 57600},   {10, "Baud115200", 115200}, {11, "BaudMax", 256000},
-                 {12, "InvalidBaudRate", 38400}, {-1, "InvalidBaudRate", 38400}};
+    } cases[] = {{0, "Baud300", 300},
+                 {1, "Baud600", 600},
+                 {2, "Baud1200", 1200},
+                 {3, "Baud2400", 2400},
+                 {4, "Baud4800", 4800},
+                 {5, "Baud9600", 9600},
+                 {6, "Baud14400", 14400},
+                 {7, "Baud19200", 19200},
+                 {8, "Baud38400", 38400},
+                 {9, "Baud57600", 57600},
+                 {10, "Baud115200", 115200},
+                 {11, "BaudMax", 256000},
+                 {12, "InvalidBaudRate", 38400},
+                 {-1, "InvalidBaudRate", 38400}};
     for (const auto& c : cases) {
         const auto baud = static_cast<CRS232Enums::EBaudRate>(c.value);
         EXPECT_STREQ(CRS232Enums::BaudRateToString(baud), c.name) << c.value;

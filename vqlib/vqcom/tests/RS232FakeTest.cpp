@@ -122,7 +122,8 @@ TEST_F(RS232Fake, LineErrorsAreReportedInTheirOrderAndFramingErrorsCounted)
     for (const auto& c : cases) {
         m_Port.ClearRecord();
         Line().InjectErrors(c.errors);
-        ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return r.statuses.size() >= c.statuses.size(); })) << c.errors;
+        ASSERT_TRUE(m_Port.WaitFor([&](const PortRecord& r) { return r.statuses.size() >= c.statuses.size(); }))
+            << c.errors;
         EXPECT_EQ(m_Port.Record().statuses, c.statuses) << c.errors;
         frames += (c.errors & CE_FRAME) ? 1 : 0;
         EXPECT_EQ(m_Port.GetFramingErrors(), frames);

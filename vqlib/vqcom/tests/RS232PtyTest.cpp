@@ -31,11 +31,13 @@ using kvtest::kSerialBound;
 using kvtest::PortRecord;
 using RS232::CRS232Enums;
 
-
 // Maps a COM number to a path for the life of the object.
 class CScopedComPort {
 public:
-    CScopedComPort(WORD number, const std::string& path) : m_Number(number) { platform::SetComPortDevice(number, path); }
+    CScopedComPort(WORD number, const std::string& path) : m_Number(number)
+    {
+        platform::SetComPortDevice(number, path);
+    }
     ~CScopedComPort() { platform::SetComPortDevice(m_Number, ""); }
     CScopedComPort(const CScopedComPort&) = delete;
     CScopedComPort& operator=(const CScopedComPort&) = delete;
@@ -313,8 +315,8 @@ TEST(RS232Pty, AutoConnectConnectsOnceTheFarEndAppears)
     std::filesystem::create_symlink(pty.SlavePath(), link);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return port.IsConnected(); }, kSerialBound));
     // A successful automatic connection is reported twice in a row.
-    EXPECT_EQ(port.Record().autoConnects, (std::vector{CRS232Enums::NotConnected, CRS232Enums::ConnectSuccess,
-                                                           CRS232Enums::ConnectSuccess}));
+    EXPECT_EQ(port.Record().autoConnects,
+              (std::vector{CRS232Enums::NotConnected, CRS232Enums::ConnectSuccess, CRS232Enums::ConnectSuccess}));
     ASSERT_TRUE(port.Send(reinterpret_cast<const BYTE*>("up"), 2));
     EXPECT_EQ(pty.ReadMaster(2, kSerialBound), "up");
 

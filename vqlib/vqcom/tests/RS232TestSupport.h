@@ -57,10 +57,18 @@ inline PortRecord Summarize(const std::vector<PortEvent>& events)
             record.data += e.data;
             record.chunks.push_back(e.data.size());
             break;
-        case PortEvent::Status: record.statuses.push_back(static_cast<Enums::EStatusReason>(e.reason)); break;
-        case PortEvent::Error: record.errors.push_back(static_cast<Enums::EErrorReason>(e.reason)); break;
-        case PortEvent::AutoConnect: record.autoConnects.push_back(static_cast<Enums::EConnectReason>(e.reason)); break;
-        case PortEvent::BlockTaken: ++record.blocksTaken; break;
+        case PortEvent::Status:
+            record.statuses.push_back(static_cast<Enums::EStatusReason>(e.reason));
+            break;
+        case PortEvent::Error:
+            record.errors.push_back(static_cast<Enums::EErrorReason>(e.reason));
+            break;
+        case PortEvent::AutoConnect:
+            record.autoConnects.push_back(static_cast<Enums::EConnectReason>(e.reason));
+            break;
+        case PortEvent::BlockTaken:
+            ++record.blocksTaken;
+            break;
         }
     }
     return record;
@@ -76,7 +84,8 @@ public:
     // Forgets what was reported (between the cases of a table).
     void ClearRecord() { m_Events.Clear(); }
     // Waits until `done` holds for what was reported (it is checked after every report).
-    bool WaitFor(const std::function<bool(const PortRecord&)>& done, std::chrono::milliseconds bound = std::chrono::seconds(5))
+    bool WaitFor(const std::function<bool(const PortRecord&)>& done,
+                 std::chrono::milliseconds bound = std::chrono::seconds(5))
     {
         return m_Events.WaitUntil([&](const std::vector<PortEvent>& events) { return done(Summarize(events)); }, bound);
     }
@@ -152,7 +161,8 @@ public:
     }
 
     // --- transport side ------------------------------------------------------------------------
-    platform::SerialResult Wait(DWORD interest, platform::CSerialWakeup& wakeup, DWORD msTimeout, DWORD& events) override
+    platform::SerialResult Wait(DWORD interest, platform::CSerialWakeup& wakeup, DWORD msTimeout,
+                                DWORD& events) override
     {
         // One change signal per side, so the reader and the writer never clear each other's.
         platform::CSerialWakeup& changed = (interest & platform::kSerialWritable) ? m_WriteSide : m_ReadSide;
@@ -169,7 +179,8 @@ public:
                 const auto now = std::chrono::steady_clock::now();
                 if (now >= deadline)
                     return {};
-                left = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+                left =
+                    static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
             }
             pollfd fds[2] = {{wakeup.Fd(), POLLIN, 0}, {changed.Fd(), POLLIN, 0}};
             ::poll(fds, 2, left == INFINITE ? -1 : static_cast<int>(left));

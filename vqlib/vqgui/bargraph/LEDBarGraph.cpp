@@ -13,7 +13,7 @@ constexpr COLORREF kLedOutline = 0x808080;
 constexpr COLORREF kLedBlack = 0x000000;
 constexpr int kLedHoldUpdates = 50;  // updates a peak is held
 constexpr int kLedScaleFontHeight = 12;
-constexpr int kLedScaleRoom = 10;    // pixels the scale's ends take off the long side
+constexpr int kLedScaleRoom = 10;  // pixels the scale's ends take off the long side
 
 // A failed layout check: logged on the graphical toolkit's component and shown; drawing goes on.
 void LedLayoutCheckFailed(const char* function, int line, const char* message)
@@ -25,8 +25,8 @@ void LedLayoutCheckFailed(const char* function, int line, const char* message)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLEDBarGraph, CWnd)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CLEDBarGraph::CLEDBarGraph()
@@ -150,7 +150,8 @@ void CLEDBarGraph::DrawScale(CDC* dc, const CRect& client)
             dc->MoveTo(tick.from, tick.at);
             dc->LineTo(28, tick.at);
         }
-        const Label labels[] = {{"100", 5, 0}, {" 75", 5, 7 * s + h}, {" 50", 5, 15 * s}, {" 25", 5, 22 * s + h}, {"  0", 5, 30 * s}};
+        const Label labels[] = {
+            {"100", 5, 0}, {" 75", 5, 7 * s + h}, {" 50", 5, 15 * s}, {" 25", 5, 22 * s + h}, {"  0", 5, 30 * s}};
         for (const Label& label : labels)
             dc->TextOut(label.x, label.y, label.text);
         const int y = static_cast<int>(((100 - m_nThreshold) * 0.3 - 1) * s + 5);
@@ -165,7 +166,8 @@ void CLEDBarGraph::DrawScale(CDC* dc, const CRect& client)
             dc->MoveTo(tick.at, tick.from);
             dc->LineTo(tick.at, 28);
         }
-        const Label labels[] = {{" 0", 0, 5}, {" 25", 7 * s + h, 5}, {" 50", 15 * s, 5}, {" 75", 22 * s + h, 5}, {"100", 30 * s - 5, 5}};
+        const Label labels[] = {
+            {" 0", 0, 5}, {" 25", 7 * s + h, 5}, {" 50", 15 * s, 5}, {" 75", 22 * s + h, 5}, {"100", 30 * s - 5, 5}};
         for (const Label& label : labels)
             dc->TextOut(label.x, label.y, label.text);
         const int x = static_cast<int>(((100 - m_nThreshold) * 0.1575 - 1) * s + 5);

@@ -56,15 +56,15 @@ private:
     void DrawScale(CDC* dc, const CRect& client);
     COLORREF SegmentColour(int segment) const;
 
-    CFont m_Font;                       // scale labels, Arial 12
-    int m_nValue = 0;                   // lit segments, 0 to 30 in use
-    int m_nPeak = 0;                    // segment held as the peak
-    int m_nHoldCount = 0;               // updates since the peak was taken
-    COLORREF m_BkColor = 0xFFFFFF;      // whole client area
-    COLORREF m_LowColor = 0x00FF00;     // lit segments up to the threshold
-    COLORREF m_HighColor = 0x0000FF;    // lit segments above it
-    int m_nThreshold = 30;              // percent of the scale
-    int m_nMaximum = 200;               // upper limit of a new value
+    CFont m_Font;                     // scale labels, Arial 12
+    int m_nValue = 0;                 // lit segments, 0 to 30 in use
+    int m_nPeak = 0;                  // segment held as the peak
+    int m_nHoldCount = 0;             // updates since the peak was taken
+    COLORREF m_BkColor = 0xFFFFFF;    // whole client area
+    COLORREF m_LowColor = 0x00FF00;   // lit segments up to the threshold
+    COLORREF m_HighColor = 0x0000FF;  // lit segments above it
+    int m_nThreshold = 30;            // percent of the scale
+    int m_nMaximum = 200;             // upper limit of a new value
     BOOL m_bShowScale = TRUE;
     BOOL m_bShowPeak = FALSE;
     int m_nLayout = kVertical;

@@ -14,7 +14,7 @@ constexpr int kNumberInset = 6;  // pixels between the client edge and the numbe
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNumericLabel, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CNumericLabel::~CNumericLabel()

@@ -30,7 +30,7 @@ constexpr int kWidth = 1920;   // pixels
 constexpr int kHeight = 1080;  // pixels
 constexpr int kGroups = 50;    // top-level items, each with kChildren children: 500 items
 constexpr int kChildren = 9;
-constexpr int kRow = 21;       // row height, pixels
+constexpr int kRow = 21;  // row height, pixels
 
 // A page window with the tree over its whole client area.
 class BenchPage : public CWnd {
@@ -100,7 +100,12 @@ void BM_LayerFullRepaint(benchmark::State& state)
     g_page->tree.DisableInput(FALSE);
     state.SetLabel(greyed ? "greyed (washed out)" : "normal");
 }
-BENCHMARK(BM_LayerFullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LayerFullRepaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 // The full repaint of trees of state.range(0) items (groups of ten), most of them below the
 // window.
@@ -120,7 +125,13 @@ void BM_TreeRepaintAtSize(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * items);
 }
-BENCHMARK(BM_TreeRepaintAtSize)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeRepaintAtSize)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Building a tree of state.range(0) items (groups of ten, as a settings page fills its tree),
 // window and tree creation included.
@@ -136,7 +147,13 @@ void BM_TreeFillAtSize(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * items);
 }
-BENCHMARK(BM_TreeFillAtSize)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeFillAtSize)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The same rows drawn with QPainter into a back buffer and copied to a window-sized image: the
 // same fills, gradient lines, boxes, dotted separators, divider lines and texts, and the same

@@ -13,13 +13,15 @@ CPaintBitmap::~CPaintBitmap()
 
 void CPaintBitmap::LoadBitmapFromFile(LPCTSTR path)
 {
-    m_hBitmap = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
+    m_hBitmap =
+        static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE));
     ReadBitmapInfo();
 }
 
 void CPaintBitmap::LoadBitmapFromResource(UINT id)
 {
-    m_hBitmap = static_cast<HBITMAP>(::LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    m_hBitmap =
+        static_cast<HBITMAP>(::LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (m_hBitmap == nullptr)
         GUI_LOG_IN("CPaintBitmap::LoadBitmapFromResource", VQGUI_LEVEL_WARNING, "LoadImage failed: %d",
                    static_cast<int>(::GetLastError()));
@@ -85,6 +87,7 @@ BOOL CPaintBitmap::Normalize(HDC dc, const RECT& rect)
     if (y < 0)
         GUI_LOG_IN("CPaintBitmap::Normalize", VQGUI_LEVEL_ERROR, "%s: %s", "Top >= 0", "imposssible");
     m_Drawn = RECT{x, y, w, h};
-    const int lines = ::StretchDIBits(dc, x, y, w, h, 0, 0, width, height, m_Bitmap.bmBits, Info(), DIB_RGB_COLORS, SRCCOPY);
+    const int lines =
+        ::StretchDIBits(dc, x, y, w, h, 0, 0, width, height, m_Bitmap.bmBits, Info(), DIB_RGB_COLORS, SRCCOPY);
     return lines > 0 ? TRUE : FALSE;  // the layer reports a failed drawing as 0 lines
 }

@@ -9,8 +9,9 @@ bool CAccessLevel::SetLevel(uint8_t level)
     return true;
 }
 
-CPageAccessLevels::CPageAccessLevels() : m_cells{CAccessLevel(3), CAccessLevel(2), CAccessLevel(2), CAccessLevel(2),
-                                                 CAccessLevel(1), CAccessLevel(2), CAccessLevel(3)}
+CPageAccessLevels::CPageAccessLevels()
+    : m_cells{CAccessLevel(3), CAccessLevel(2), CAccessLevel(2), CAccessLevel(2),
+              CAccessLevel(1), CAccessLevel(2), CAccessLevel(3)}
 {
 }
 

@@ -241,9 +241,7 @@ LRESULT CCockpitGridBase::OnEditNotify(WPARAM wParam, LPARAM /*lParam*/)
     return 0;
 }
 
-void CCockpitGridBase::OnChar(UINT /*character*/, UINT /*repeatCount*/, UINT /*flags*/)
-{
-}
+void CCockpitGridBase::OnChar(UINT /*character*/, UINT /*repeatCount*/, UINT /*flags*/) {}
 
 // --- Columns, rows and ranges ------------------------------------------------------------------
 
@@ -347,8 +345,7 @@ void CCockpitGridBase::ResetScrollBars()
     int vMax = 0;
     if (visibleHeight < virtualHeight) {
         vMax = virtualHeight - 1;
-        m_lineDownLimit =
-            vMax - GetRowHeight(range.GetMinRow()) * (range.GetMaxRow() - range.GetMinRow() + 1);
+        m_lineDownLimit = vMax - GetRowHeight(range.GetMinRow()) * (range.GetMaxRow() - range.GetMinRow() + 1);
     }
     const int hMax = visibleWidth < virtualWidth ? virtualWidth - 1 : 0;
     SetScrollMaxima(vMax, hMax);

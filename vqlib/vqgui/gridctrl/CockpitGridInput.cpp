@@ -88,7 +88,8 @@ void CCockpitGridBase::OnKeyDown(UINT key, UINT /*repeatCount*/, UINT /*flags*/)
         SendToPage(WM_MODULEACTION, GRIDACT_SELECTROW, next.row);
         break;
     case VK_LEFT:
-    case VK_RIGHT: break;
+    case VK_RIGHT:
+        break;
     case VK_DELETE:
         if (IsEditable() && !(GetItemState(row, current.col) & GVIS_READONLY)) {
             SendMessageToParent(row, current.col, GVN_BEGINLABELEDIT);
@@ -98,7 +99,9 @@ void CCockpitGridBase::OnKeyDown(UINT key, UINT /*repeatCount*/, UINT /*flags*/)
             RedrawCell(row, current.col);
         }
         break;
-    default: Default(); break;
+    default:
+        Default();
+        break;
     }
 
     if (next == current)
@@ -188,7 +191,9 @@ void CCockpitGridBase::OnVScroll(UINT code, UINT /*pos*/, CScrollBar* scrollBar)
             SetScrollPos32(SB_VERT, std::min(pos + static_cast<int>(client.Height()) - fixedHeight, vMax));
         break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE)); break;
+    case SB_THUMBPOSITION:
+        SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE));
+        break;
     case SB_TOP:
         if (pos > 0)
             SetScrollPos32(SB_VERT, 0);
@@ -197,7 +202,8 @@ void CCockpitGridBase::OnVScroll(UINT code, UINT /*pos*/, CScrollBar* scrollBar)
         if (pos < vMax)
             SetScrollPos32(SB_VERT, vMax);
         break;
-    default: break;
+    default:
+        break;
     }
 
     const CCellRange visible = GetUnobstructedCellRange();

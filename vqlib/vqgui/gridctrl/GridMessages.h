@@ -29,6 +29,6 @@
 #endif
 
 // WM_MODULEACTION codes from the grid to the page (and from the editor to the grid).
-#define GRIDACT_SELECTROW 9    // lParam the row to select
+#define GRIDACT_SELECTROW 9     // lParam the row to select
 #define GRIDACT_EDITCHANGED 10  // the editor's text changed (already copied into the value cell)
 #define GRIDACT_EDITDONE 11     // Tab or Enter released in the editor

@@ -13,8 +13,7 @@ void CHBAIdentification::SetTrailingBytes(const BYTE* bytes)
 }
 
 CModulePageData::CModulePageData()
-    : m_identification(std::make_unique<CHBAIdentification>()),
-      m_diagnosis(std::make_unique<CHBADiagnose>()),
+    : m_identification(std::make_unique<CHBAIdentification>()), m_diagnosis(std::make_unique<CHBADiagnose>()),
       m_config(std::make_unique<CModuleConfigParams>())
 {
     m_config->AddBaudRateTexts();

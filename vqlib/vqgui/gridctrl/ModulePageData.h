@@ -23,14 +23,14 @@ public:
     void SetTrailingBytes(const BYTE* bytes);
 
     BYTE m_trailing[kTrailingBytes] = {};
-    CString m_moduleType;          // "MODULE_TYPE"
-    CString m_productionYear;      // "PRODUCTION_YEAR"
-    CString m_productionWeek;      // "PRODUCTION_WEEK"
-    CString m_softwareVersion;     // "SOFTWARE_VERSION"
-    CString m_buildNumber;         // "BUILD_NUMBER"
-    CString m_articleNumber;       // "ARTICLE_NUMBER"
-    CString m_moduleNumber;        // "MODULE_NUMBER"
-    CString m_operationalHours;    // "OPERATIONAL_HOURS"
+    CString m_moduleType;        // "MODULE_TYPE"
+    CString m_productionYear;    // "PRODUCTION_YEAR"
+    CString m_productionWeek;    // "PRODUCTION_WEEK"
+    CString m_softwareVersion;   // "SOFTWARE_VERSION"
+    CString m_buildNumber;       // "BUILD_NUMBER"
+    CString m_articleNumber;     // "ARTICLE_NUMBER"
+    CString m_moduleNumber;      // "MODULE_NUMBER"
+    CString m_operationalHours;  // "OPERATIONAL_HOURS"
 };
 
 // Ten diagnosis values (the first two 0..200, default 200; the others 0..255, default 5) and

@@ -178,8 +178,7 @@ CString CParameter<T>::FormatRange(bool numeric) const
             text.Format(" (%d ... %d)", Difference(lo), Difference(hi));
         return text;
     }
-    if (Holds(lo) && Holds(hi))
-    {
+    if (Holds(lo) && Holds(hi)) {
         text = " (";
         text += TextOf(lo);
         text += " ... ";

@@ -102,7 +102,7 @@ private:
     bool Holds(T q) const { return m_texts && static_cast<uint64_t>(q) < static_cast<uint64_t>(m_texts->GetCount()); }
     CString TextOf(T q) const { return m_texts->GetAt(m_texts->FindIndex(static_cast<INT_PTR>(q))); }
     bool UnitScale() const { return m_scale == 1.0f; }  // a NaN scale is not 1.0
-    double Scaled(T q) const;  // (q - offset) x scale
+    double Scaled(T q) const;                           // (q - offset) x scale
     CString OffsetForm(T q) const;
     CString RawForm(T q) const;
     CString FormatLimit(T q, bool numeric, bool signedDigits) const;

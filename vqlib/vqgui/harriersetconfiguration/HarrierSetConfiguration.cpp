@@ -24,9 +24,9 @@ constexpr int kLongestText = 250;
 }  // namespace
 
 CHarrierSetConfiguration::CHarrierSetConfiguration(bool quickMenuMode, int moduleID)
-    : m_MinSetValues("notSet"), m_MaxSetValues("notSet"), m_DefaultSetValues("notSet"),
-      m_quickMenuMode(quickMenuMode), m_Set("notSet"), m_SetParamsTree(this, &m_Tree), m_AETree(this, &m_Tree),
-      m_VoltageTree(this, &m_Tree), m_DataString(kDataCapacity), m_ModuleID(static_cast<BYTE>(moduleID & 0xFF))
+    : m_MinSetValues("notSet"), m_MaxSetValues("notSet"), m_DefaultSetValues("notSet"), m_quickMenuMode(quickMenuMode),
+      m_Set("notSet"), m_SetParamsTree(this, &m_Tree), m_AETree(this, &m_Tree), m_VoltageTree(this, &m_Tree),
+      m_DataString(kDataCapacity), m_ModuleID(static_cast<BYTE>(moduleID & 0xFF))
 {
     if (Open(kDataSource) != 0) {
         LOG_MSG(Log(), LOGLEVEL_ERROR, "Connect to database failed!");
@@ -136,7 +136,8 @@ Harrier::CSet CHarrierSetConfiguration::GetSet(int mode, Harrier::CSet* previous
 {
     Harrier::CSet result = GetSet(previous);
     switch (mode) {
-    case eKeepQuickMenu: break;
+    case eKeepQuickMenu:
+        break;
     case eLoadQuickMenu: {
         RemoveTreeItems();
         LoadDataStringFromDataBase();
@@ -146,8 +147,12 @@ Harrier::CSet CHarrierSetConfiguration::GetSet(int mode, Harrier::CSet* previous
         UpdateTree();
         break;
     }
-    case eSaveQuickMenu: SaveDataStringToDataBase(); break;
-    default: LOG_ASSERT(Log(), mode >= eKeepQuickMenu && mode <= eSaveQuickMenu, "impossible"); break;
+    case eSaveQuickMenu:
+        SaveDataStringToDataBase();
+        break;
+    default:
+        LOG_ASSERT(Log(), mode >= eKeepQuickMenu && mode <= eSaveQuickMenu, "impossible");
+        break;
     }
     return result;
 }

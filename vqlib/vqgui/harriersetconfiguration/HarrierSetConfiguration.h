@@ -94,7 +94,10 @@ public:
     CAETree& GetAETree() { return m_AETree; }
     CVoltageTree& GetVoltageTree() { return m_VoltageTree; }
     // Profibus tree n (0..3); null when the maximum set values have no such channel.
-    CProfibusTree* GetProfibusTree(size_t n) const { return n < m_ProfibusTrees.size() ? m_ProfibusTrees[n].get() : nullptr; }
+    CProfibusTree* GetProfibusTree(size_t n) const
+    {
+        return n < m_ProfibusTrees.size() ? m_ProfibusTrees[n].get() : nullptr;
+    }
 
     Harrier::CSetRange m_MinSetValues;
     Harrier::CSetRange m_MaxSetValues;

@@ -84,7 +84,9 @@ void CParamTree::EnsureHeading()
     case eChannelHeading:
         m_heading = NewComboBox(0, nullptr, HeadingLabel(), GetText("ADD"), kAddEntry);
         break;
-    default: m_heading = MakeHeading(); break;
+    default:
+        m_heading = MakeHeading();
+        break;
     }
     if (m_heading == nullptr)
         return;
@@ -134,8 +136,8 @@ CPropTreeItem* CParamTree::CreateItem(size_t index, double minimum, double maxim
         break;
     }
     case CParamRow::eSpin: {
-        auto* spin = new CSpinItem(Byte(minimum), Byte(maximum), Byte(minimum), Byte(row.step), row.unit, TRUE, FALSE,
-                                   special);
+        auto* spin =
+            new CSpinItem(Byte(minimum), Byte(maximum), Byte(minimum), Byte(row.step), row.unit, TRUE, FALSE, special);
         m_tree->InsertItem(spin, ItemParent());
         item = spin;
         break;
@@ -187,7 +189,9 @@ void CParamTree::UpdateRows(const std::vector<double>& minimum, const std::vecto
         if (m_items[i] == nullptr)
             m_items[i] = CreateItem(i, low, high);
         switch (row.kind) {
-        case CParamRow::eCombo: static_cast<CPropTreeItemCombo*>(m_items[i])->SetCurSel(static_cast<int>(value[i])); break;
+        case CParamRow::eCombo:
+            static_cast<CPropTreeItemCombo*>(m_items[i])->SetCurSel(static_cast<int>(value[i]));
+            break;
         case CParamRow::eSpin: {
             auto* spin = static_cast<CSpinItem*>(m_items[i]);
             spin->ChangeMinMax(Byte(low), Byte(high));
@@ -221,9 +225,15 @@ void CParamTree::ReadRows(std::vector<double>& values, DWORD& flags, int offsetR
         case CParamRow::eCombo:
             values[i] = static_cast<double>(static_cast<CPropTreeItemCombo*>(item)->GetCurSelData());
             break;
-        case CParamRow::eSpin: values[i] = static_cast<CSpinItem*>(item)->m_Value; break;
-        case CParamRow::eSpin16: values[i] = static_cast<CWordSpinItem*>(item)->m_Value; break;
-        case CParamRow::eSpinDouble: values[i] = static_cast<CDoubleSpinItem*>(item)->m_Value; break;
+        case CParamRow::eSpin:
+            values[i] = static_cast<CSpinItem*>(item)->m_Value;
+            break;
+        case CParamRow::eSpin16:
+            values[i] = static_cast<CWordSpinItem*>(item)->m_Value;
+            break;
+        case CParamRow::eSpinDouble:
+            values[i] = static_cast<CDoubleSpinItem*>(item)->m_Value;
+            break;
         }
         if (m_rows[i].offset) {
             double low = 0;
@@ -326,10 +336,11 @@ void CSetParamsTree::Update(const Harrier::CSetParams& minimum, const Harrier::C
     }
     if (m_name != nullptr)
         m_name->SetItemValue(reinterpret_cast<LPARAM>(value.GetSetName().GetString()));
-    UpdateRows({static_cast<double>(minimum.GetContinuousMeasurement()), static_cast<double>(minimum.GetMeasurementTime())},
-               {static_cast<double>(maximum.GetContinuousMeasurement()), static_cast<double>(maximum.GetMeasurementTime())},
-               {static_cast<double>(value.GetContinuousMeasurement()), static_cast<double>(value.GetMeasurementTime())},
-               value.GetQuickMenuFlags(), -1);
+    UpdateRows(
+        {static_cast<double>(minimum.GetContinuousMeasurement()), static_cast<double>(minimum.GetMeasurementTime())},
+        {static_cast<double>(maximum.GetContinuousMeasurement()), static_cast<double>(maximum.GetMeasurementTime())},
+        {static_cast<double>(value.GetContinuousMeasurement()), static_cast<double>(value.GetMeasurementTime())},
+        value.GetQuickMenuFlags(), -1);
 }
 
 int CSetParamsTree::GetSetParams(Harrier::CSetParams& params) const
@@ -359,17 +370,34 @@ void CSetParamsTree::RemoveAll()
 CAETree::CAETree(CHarrierSetConfiguration* owner, PropTree::CPropTree* tree)
     : CChannelTree(owner, tree,
                    {{"AE_INPUT", CParamRow::eCombo, {"S1", "S2", "S3", "S4"}, false, nullptr, 0x0004, "D_006", false},
-                    {"AE_SIGNAL_SMOOTHING", CParamRow::eCombo, {"3 Hz", "10 Hz", "30 Hz", "100 Hz", "300 Hz"}, false,
-                     nullptr, 0x0008, "D_007", false},
-                    {"AE_FRQ_RANGE", CParamRow::eCombo, {"LOW_FRQ", "MIDDLE_LOW_FRQ", "MIDDLE_HIGH_FRQ", "HIGH_FRQ"},
-                     true, nullptr, 0x0010, "D_008", false},
+                    {"AE_SIGNAL_SMOOTHING",
+                     CParamRow::eCombo,
+                     {"3 Hz", "10 Hz", "30 Hz", "100 Hz", "300 Hz"},
+                     false,
+                     nullptr,
+                     0x0008,
+                     "D_007",
+                     false},
+                    {"AE_FRQ_RANGE",
+                     CParamRow::eCombo,
+                     {"LOW_FRQ", "MIDDLE_LOW_FRQ", "MIDDLE_HIGH_FRQ", "HIGH_FRQ"},
+                     true,
+                     nullptr,
+                     0x0010,
+                     "D_008",
+                     false},
                     {"AE_AMPLIFICATION", CParamRow::eSpin, {}, false, "dB", 0x0020, "D_009", false},
                     {"AE_OFFSET_RANGE", CParamRow::eCombo, kOffsetRanges, false, nullptr, 0x0001, "D_003", false},
                     {"AE_OFFSET", CParamRow::eSpin, {}, false, "%", 0x0040, "D_010", true},
                     {"AE_AUTOOFFSET", CParamRow::eCombo, kBoolKeys, true, nullptr, 0x0002, "D_004", false},
-                    {"CRASH_AMPLIFICATION", CParamRow::eCombo,
-                     {"0 dB", "5 dB", "10 dB", "15 dB", "20 dB", "25 dB", "30 dB", "35 dB"}, false, nullptr, 0x0080,
-                     "D_015", false},
+                    {"CRASH_AMPLIFICATION",
+                     CParamRow::eCombo,
+                     {"0 dB", "5 dB", "10 dB", "15 dB", "20 dB", "25 dB", "30 dB", "35 dB"},
+                     false,
+                     nullptr,
+                     0x0080,
+                     "D_015",
+                     false},
                     {"CRASH_OFFSET", CParamRow::eSpin, {}, false, "%", 0x0100, "D_016", false},
                     {"CRASH_LIMIT", CParamRow::eSpin, {}, false, "%", 0x0200, "D_017", false}},
                    "AE_CRASH", "D_022")
@@ -380,11 +408,11 @@ namespace {
 
 std::vector<double> ValuesOf(const Harrier::CAE& c)
 {
-    return {static_cast<double>(c.GetAEInput()),         static_cast<double>(c.GetAESignalSmoothing()),
-            static_cast<double>(c.GetFrequencyRange()),  static_cast<double>(c.GetAEAmplification()),
-            static_cast<double>(c.GetAEOffsetRange()),   static_cast<double>(c.GetAEOffset()),
-            static_cast<double>(c.GetAEAutoOffset()),    static_cast<double>(c.GetCrashAmplification()),
-            static_cast<double>(c.GetCrashOffset()),     static_cast<double>(c.GetCrashLimit())};
+    return {static_cast<double>(c.GetAEInput()),        static_cast<double>(c.GetAESignalSmoothing()),
+            static_cast<double>(c.GetFrequencyRange()), static_cast<double>(c.GetAEAmplification()),
+            static_cast<double>(c.GetAEOffsetRange()),  static_cast<double>(c.GetAEOffset()),
+            static_cast<double>(c.GetAEAutoOffset()),   static_cast<double>(c.GetCrashAmplification()),
+            static_cast<double>(c.GetCrashOffset()),    static_cast<double>(c.GetCrashLimit())};
 }
 
 std::vector<double> ValuesOf(const Harrier::CVoltage& c)
@@ -441,9 +469,14 @@ int CAETree::GetAE(Harrier::CAE& channel) const
 
 CVoltageTree::CVoltageTree(CHarrierSetConfiguration* owner, PropTree::CPropTree* tree)
     : CChannelTree(owner, tree,
-                   {{"MEASUREMENT_RANGE", CParamRow::eCombo,
-                     {"1 V", "2 V", "5 V", "10 V", "-1..1 V", "-2..2 V", "-5..5 V", "-10..10 V"}, false, nullptr, 0x04,
-                     "D_018", false},
+                   {{"MEASUREMENT_RANGE",
+                     CParamRow::eCombo,
+                     {"1 V", "2 V", "5 V", "10 V", "-1..1 V", "-2..2 V", "-5..5 V", "-10..10 V"},
+                     false,
+                     nullptr,
+                     0x04,
+                     "D_018",
+                     false},
                     {"OFFSET_RANGE", CParamRow::eCombo, kOffsetRanges, false, nullptr, 0x01, "D_019", false},
                     {"OFFSET", CParamRow::eSpin, {}, false, "%", 0x08, "D_021", true},
                     {"AUTO_OFFSET", CParamRow::eCombo, kBoolKeys, true, nullptr, 0x02, "D_020", false}},

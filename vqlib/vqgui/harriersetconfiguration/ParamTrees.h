@@ -30,7 +30,7 @@ class CPropTreeItemComboBox;
 // One parameter item of a sub-tree.
 struct CParamRow {
     enum Kind { eCombo, eSpin, eSpin16, eSpinDouble };
-    const char* label;                 // text key
+    const char* label;  // text key
     Kind kind;
     std::vector<const char*> entries;  // combo entries
     bool entriesAreKeys;               // entries looked up with GetText

@@ -12,8 +12,14 @@ constexpr DWORD kSignalSourceFlag = 0x0004;
 
 std::vector<CParamRow> ProfibusRows()
 {
-    return {{"PROFIBUS_SIGNALTYPE", CParamRow::eCombo, {"UNDEFINED", "TORQUE", "REAL_POWER", "ACTUAL_CURRENT"}, true,
-             nullptr, 0x0008, "D_036", false},
+    return {{"PROFIBUS_SIGNALTYPE",
+             CParamRow::eCombo,
+             {"UNDEFINED", "TORQUE", "REAL_POWER", "ACTUAL_CURRENT"},
+             true,
+             nullptr,
+             0x0008,
+             "D_036",
+             false},
             {"FILTER_TYPE", CParamRow::eCombo, {"BLOCK_FILTER", "PT1"}, true, nullptr, 0x0010, "D_037", false},
             {"FILTER_TIMECONSTANT", CParamRow::eSpin16, {}, false, "ms", 0x0020, "D_038", false},
             {"SIGNAL_ATTENUATION", CParamRow::eSpin, {}, false, "dB", 0x0040, "D_039", false},
@@ -24,9 +30,12 @@ std::vector<CParamRow> ProfibusRows()
 
 std::vector<double> ValuesOf(const Harrier::CProfibus& p)
 {
-    return {static_cast<double>(p.GetSignalSourceType()),  static_cast<double>(p.GetFilterType()),
-            static_cast<double>(p.GetMsFilterTimeConstant()), static_cast<double>(p.GetAmplification()),
-            static_cast<double>(p.GetOffset()),            static_cast<double>(p.GetAutoOffset()),
+    return {static_cast<double>(p.GetSignalSourceType()),
+            static_cast<double>(p.GetFilterType()),
+            static_cast<double>(p.GetMsFilterTimeConstant()),
+            static_cast<double>(p.GetAmplification()),
+            static_cast<double>(p.GetOffset()),
+            static_cast<double>(p.GetAutoOffset()),
             static_cast<double>(p.GetEmergencyStopOutputPort())};
 }
 

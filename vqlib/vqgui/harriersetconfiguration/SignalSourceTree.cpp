@@ -91,7 +91,9 @@ void CSignalSourceTree::UpdateTree()
             static_cast<CUnknownStrategyNode*>(m_pStrategy.get())->m_Supervision = *raw;
         break;
     }
-    case Harrier::CSignalSource::eNoExtendedSupervision: RemoveExStrategy(); break;
+    case Harrier::CSignalSource::eNoExtendedSupervision:
+        RemoveExStrategy();
+        break;
     case Harrier::CSignalSource::eEnvelopeSupervision: {
         const Harrier::CEnvelope* envelope = m_SignalSourceMessage.GetEnvelope();
         if (envelope == nullptr) {
@@ -112,7 +114,9 @@ void CSignalSourceTree::UpdateTree()
             LOG_ASSERT(m_owner->Log(), false, "not consistent");
         break;
     }
-    default: LOG_ASSERT(m_owner->Log(), false, "not implemented"); break;
+    default:
+        LOG_ASSERT(m_owner->Log(), false, "not implemented");
+        break;
     }
 }
 
@@ -174,8 +178,11 @@ void CSignalSourceTree::Add(int type, BYTE id)
         UpdateTree();
         break;
     }
-    case kNoStrategy: break;
-    default: LOG_ASSERT(m_owner->Log(), false, "not implemented"); break;
+    case kNoStrategy:
+        break;
+    default:
+        LOG_ASSERT(m_owner->Log(), false, "not implemented");
+        break;
     }
 }
 
@@ -209,8 +216,11 @@ void CSignalSourceTree::Remove(int type, BYTE id)
             UpdateTree();
         }
         break;
-    case kNoStrategy: break;
-    default: LOG_ASSERT(m_owner->Log(), false, "not implemented"); break;
+    case kNoStrategy:
+        break;
+    default:
+        LOG_ASSERT(m_owner->Log(), false, "not implemented");
+        break;
     }
 }
 
@@ -256,8 +266,12 @@ void CSignalSourceTree::OnAddStringsComboBox(int nIdentifier, CComboBox* pList)
                                    m_SignalSourceMessage.GetExtendedSupervisionType() ==
                                        Harrier::CSignalSource::eNoExtendedSupervision);
         break;
-    case 2: m_owner->CollectStrategies(nIdentifier, pList, true); break;
-    default: LOG_ASSERT(m_owner->Log(), false, "impossible"); break;
+    case 2:
+        m_owner->CollectStrategies(nIdentifier, pList, true);
+        break;
+    default:
+        LOG_ASSERT(m_owner->Log(), false, "impossible");
+        break;
     }
 }
 
@@ -276,7 +290,11 @@ void CSignalSourceTree::OnCommitted(int nIdentifier, LONGLONG lData)
             LOG_ASSERT(m_owner->Log(), false, "impossible");
         }
         break;
-    case 0: Add(TypeOf(lData), IdOf(lData)); break;
-    default: LOG_ASSERT(m_owner->Log(), false, "impossible"); break;
+    case 0:
+        Add(TypeOf(lData), IdOf(lData));
+        break;
+    default:
+        LOG_ASSERT(m_owner->Log(), false, "impossible");
+        break;
     }
 }

@@ -66,8 +66,8 @@ CLimitNode::CLimitNode(const Harrier::CLimit& limit, CHarrierSetConfiguration* o
             m_Label.Format("%s %s %d ", channelText.GetString(), GetText("LIMIT").GetString(), m_ID + 1);
     } else {
         m_Label.Format("%s %d", GetText("LIMIT").GetString(), m_ID + 1);
-        m_pComboBox = NewStrategyComboBox(*tree, kLimitNodeCode + m_ID, parent, m_Label, GetText("CHANGE"),
-                                          kChangeEntry);
+        m_pComboBox =
+            NewStrategyComboBox(*tree, kLimitNodeCode + m_ID, parent, m_Label, GetText("CHANGE"), kChangeEntry);
         m_pComboBox->SetHelpText(help);
         m_pComboBox->Expand(TRUE);
     }
@@ -75,7 +75,8 @@ CLimitNode::CLimitNode(const Harrier::CLimit& limit, CHarrierSetConfiguration* o
         Harrier::CLimit minimum;
         Harrier::CLimit maximum;
         Harrier::CLimit start;
-        if (owner->m_MinSetValues.FindLimit(m_ID, minimum) != 0 && owner->m_MaxSetValues.FindLimit(m_ID, maximum) != 0 &&
+        if (owner->m_MinSetValues.FindLimit(m_ID, minimum) != 0 &&
+            owner->m_MaxSetValues.FindLimit(m_ID, maximum) != 0 &&
             owner->m_DefaultSetValues.FindLimit(m_ID, start) != 0) {
             m_pThreshold =
                 new CSpinItem(minimum.GetLimit(), maximum.GetLimit(), start.GetLimit(), 1, "%", TRUE, FALSE, nullptr);
@@ -119,10 +120,22 @@ namespace {
 
 std::vector<CParamRow> EnvelopeRows()
 {
-    return {{"SEGMENT_SYNCRONISATION", CParamRow::eCombo, {"SYNC_DISABLED", "SYNC_WITHOUT_ADAPTION", "SYNC_WITH_ADAPTION"},
-             true, nullptr, 0x0080, "D_049", false},
-            {"ENV_NumberOfNodes", CParamRow::eCombo, {"Dummy", "100", "200", "400", "800", "1600"}, false, nullptr,
-             0x0001, "D_050", false},
+    return {{"SEGMENT_SYNCRONISATION",
+             CParamRow::eCombo,
+             {"SYNC_DISABLED", "SYNC_WITHOUT_ADAPTION", "SYNC_WITH_ADAPTION"},
+             true,
+             nullptr,
+             0x0080,
+             "D_049",
+             false},
+            {"ENV_NumberOfNodes",
+             CParamRow::eCombo,
+             {"Dummy", "100", "200", "400", "800", "1600"},
+             false,
+             nullptr,
+             0x0001,
+             "D_050",
+             false},
             {"ENV_DM_UpperLimit", CParamRow::eSpinDouble, {}, false, "%", 0x0002, "D_051", false, 0.5, "OFF"},
             {"ENV_DM_LowerLimit", CParamRow::eSpinDouble, {}, false, "%", 0x0004, "D_052", false, 0.5, "OFF"},
             {"ENV_DM_HorizontalOffset", CParamRow::eSpinDouble, {}, false, "s", 0x0008, "D_053", false, 0.01},
@@ -146,8 +159,8 @@ std::vector<double> ValuesOf(const Harrier::CEnvelope& e, bool withSync)
 
 }  // namespace
 
-CEnvelopeNode::CEnvelopeNode(CHarrierSetConfiguration* owner, BYTE id, PropTree::CPropTree* tree,
-                             CPropTreeItem* parent, const CString& channelText)
+CEnvelopeNode::CEnvelopeNode(CHarrierSetConfiguration* owner, BYTE id, PropTree::CPropTree* tree, CPropTreeItem* parent,
+                             const CString& channelText)
     : CParamTree(owner, tree, EnvelopeRows(), "ENVELOPE", "D_048", eOwnHeading), m_parent(parent)
 {
     m_ID = id;
@@ -160,8 +173,7 @@ CEnvelopeNode::CEnvelopeNode(CHarrierSetConfiguration* owner, BYTE id, PropTree:
 
 CPropTreeItem* CEnvelopeNode::MakeHeading()
 {
-    return NewStrategyComboBox(*m_tree, kEnvelopeNodeCode + m_ID, m_parent, m_Label, GetText("CHANGE"),
-                               kChangeEntry);
+    return NewStrategyComboBox(*m_tree, kEnvelopeNodeCode + m_ID, m_parent, m_Label, GetText("CHANGE"), kChangeEntry);
 }
 
 CPropTreeItemComboBox* CEnvelopeNode::GetComboBox() const
@@ -174,8 +186,8 @@ void CEnvelopeNode::UpdateNode(const Harrier::CEnvelope& minimum, const Harrier:
 {
     LOG_ASSERT(m_owner->Log(), value.GetID() == m_ID, "invalid ID");
     m_ID = value.GetID();
-    const bool sync = minimum.GetSegmentSynchronisation() && maximum.GetSegmentSynchronisation() &&
-                      value.GetSegmentSynchronisation();
+    const bool sync =
+        minimum.GetSegmentSynchronisation() && maximum.GetSegmentSynchronisation() && value.GetSegmentSynchronisation();
     UpdateRows(ValuesOf(minimum, sync), ValuesOf(maximum, sync), ValuesOf(value, sync), value.GetQuickMenuFlags(), -1);
     if (QuickMenuMode() || m_heading == nullptr)
         return;
@@ -230,8 +242,8 @@ CUnknownStrategyNode::CUnknownStrategyNode(CHarrierSetConfiguration* owner, Prop
 {
     m_ID = 0;
     if (!owner->IsQuickMenuMode())
-        m_pComboBox = NewStrategyComboBox(*tree, kRawNodeCode, parent, GetText("UNKNOWN_STRATEGY"), "invalid",
-                                          kChangeEntry);
+        m_pComboBox =
+            NewStrategyComboBox(*tree, kRawNodeCode, parent, GetText("UNKNOWN_STRATEGY"), "invalid", kChangeEntry);
 }
 
 void CUnknownStrategyNode::RemoveNode()

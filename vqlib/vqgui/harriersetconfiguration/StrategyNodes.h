@@ -96,8 +96,8 @@ public:
     // Row indexes of the envelope parameters.
     enum Row { eSync, eNodes, eUpper, eLower, eOffset, eReaction, eLearning, eLearnNext };
 
-    CEnvelopeNode(CHarrierSetConfiguration* owner, BYTE id, PropTree::CPropTree* tree,
-                  PropTree::CPropTreeItem* parent, const CString& channelText);
+    CEnvelopeNode(CHarrierSetConfiguration* owner, BYTE id, PropTree::CPropTree* tree, PropTree::CPropTreeItem* parent,
+                  const CString& channelText);
     int Type() const override { return 1; }
     PropTree::CPropTreeItemComboBox* GetComboBox() const override;
     void RemoveNode() override;

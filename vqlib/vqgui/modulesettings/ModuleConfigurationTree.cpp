@@ -12,9 +12,9 @@ namespace {
 using CConfigurationByteSpin = PropTree::CPropTreeItemSpinEdit<unsigned char>;
 
 const char* const kConfigurationBaudRates[CModuleConfigurationTree::kBaudRateEntries] = {
-    "1200",      "2400",      "4800",      "9600",       "19200",      "38400",      "57600",
-    "125000",    "156250",    "208333",    "312500",     "1200(30)",   "2400(30)",   "4800(30)",
-    "9600(30)",  "19200(30)", "38400(30)", "57600(30)",  "115200(30)", "230400(30)", "460800(30)"};
+    "1200",     "2400",      "4800",      "9600",      "19200",      "38400",      "57600",
+    "125000",   "156250",    "208333",    "312500",    "1200(30)",   "2400(30)",   "4800(30)",
+    "9600(30)", "19200(30)", "38400(30)", "57600(30)", "115200(30)", "230400(30)", "460800(30)"};
 
 // The three numbers: caption key (or fixed text) and field.
 struct ConfigurationNumber {
@@ -94,7 +94,8 @@ std::optional<ConfigurationValues> CModuleConfigurationTree::GetConfiguration()
     if (!IsBuilt() || m_service == 0)
         return std::nullopt;
     ConfigurationValues read = m_current;
-    read.baudRate = BaudRateOfEntry(static_cast<int>(static_cast<PropTree::CPropTreeItemCombo*>(m_items[0])->GetCurSelData()));
+    read.baudRate =
+        BaudRateOfEntry(static_cast<int>(static_cast<PropTree::CPropTreeItemCombo*>(m_items[0])->GetCurSelData()));
     read.stopBits = static_cast<int>(static_cast<PropTree::CPropTreeItemCombo*>(m_items[1])->GetCurSelData());
     for (size_t i = 0; i < std::size(kConfigurationNumbers); ++i)
         read.*kConfigurationNumbers[i].field = static_cast<CConfigurationByteSpin*>(m_items[2 + i])->m_Value;

@@ -42,9 +42,8 @@ void CSettingsTabCtrl::InsertTabs()
 bool CSettingsTabCtrl::IsDeletionQueued(PropTree::CPropTree& tree)
 {
     MSG queued{};
-    return tree.GetSafeHwnd() != nullptr &&
-           ::PeekMessage(&queued, tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM, WM_PROPTREE_DELETEITEM,
-                         PM_NOREMOVE | PM_NOYIELD);
+    return tree.GetSafeHwnd() != nullptr && ::PeekMessage(&queued, tree.GetSafeHwnd(), WM_PROPTREE_DELETEITEM,
+                                                          WM_PROPTREE_DELETEITEM, PM_NOREMOVE | PM_NOYIELD);
 }
 
 void CSettingsTabCtrl::ToggleBranch(PropTree::CPropTree& tree, PropTree::CPropTreeItem* item)

@@ -8,9 +8,7 @@ END_MESSAGE_MAP()
 
 namespace ModuleSettings {
 
-CSettingsTabDlg::CSettingsTabDlg(UINT templateId, DWORD treeStyle) : m_templateId(templateId), m_treeStyle(treeStyle)
-{
-}
+CSettingsTabDlg::CSettingsTabDlg(UINT templateId, DWORD treeStyle) : m_templateId(templateId), m_treeStyle(treeStyle) {}
 
 CSettingsTabDlg::~CSettingsTabDlg()
 {

@@ -3,7 +3,7 @@
 namespace PropTree {
 
 BEGIN_MESSAGE_MAP(CButtonHelper, CButton)
-    ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 void CButtonHelper::OnLButtonDown(UINT nFlags, CPoint point)

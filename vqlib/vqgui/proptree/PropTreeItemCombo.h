@@ -41,9 +41,9 @@ public:
     void OnIncrement() override;
     void OnDecrement() override;
 
-    LONGLONG m_lValue = 0;           // item data of the committed choice
-    int m_nDropHeight = 100;         // extra height of the opened list, pixels
-    int m_nSelection = -1;           // committed entry of the list window
+    LONGLONG m_lValue = 0;    // item data of the committed choice
+    int m_nDropHeight = 100;  // extra height of the opened list, pixels
+    int m_nSelection = -1;    // committed entry of the list window
     DWORD m_nFirstIndex;
     DWORD m_nLastIndex;              // 0xFFFFFFFF: no upper bound
     DWORD m_nRunningIndex = 0;       // counts every AddString

@@ -46,10 +46,10 @@ public:
 
     int m_nIdentifier;
     BOOL m_bShow;
-    LONGLONG m_lValue = 0;           // item data of the committed choice
-    int m_nDropHeight = 100;         // extra height of the opened list, pixels
-    int m_nSelection = -1;           // committed entry
-    int m_nLastStepIndex = -1;       // entry of the last auto-repeat step
+    LONGLONG m_lValue = 0;                               // item data of the committed choice
+    int m_nDropHeight = 100;                             // extra height of the opened list, pixels
+    int m_nSelection = -1;                               // committed entry
+    int m_nLastStepIndex = -1;                           // entry of the last auto-repeat step
     CIFPropTreeItemComboBoxEvents* m_pEvents = nullptr;  // not owned
     BOOL m_bOpenedByReturn = FALSE;
 

@@ -48,21 +48,25 @@ void CPropTreeItemEdit::DrawAttribute(CDC* pDC, const RECT& rc)
 LPARAM CPropTreeItemEdit::GetItemValue()
 {
     switch (m_nFormat) {
-    case ValueAsNumber: return static_cast<LPARAM>(std::atoi(m_sEdit.GetString()));
+    case ValueAsNumber:
+        return static_cast<LPARAM>(std::atoi(m_sEdit.GetString()));
     case ValueAsFloat: {
         float value = 0.0f;
         if (std::sscanf(m_sEdit.GetString(), "%f", &value) == 1)
             m_fValue = value;
         return reinterpret_cast<LPARAM>(&m_fValue);
     }
-    default: return reinterpret_cast<LPARAM>(m_sEdit.GetString());
+    default:
+        return reinterpret_cast<LPARAM>(m_sEdit.GetString());
     }
 }
 
 void CPropTreeItemEdit::SetItemValue(LPARAM lParam)
 {
     switch (m_nFormat) {
-    case ValueAsNumber: m_sEdit.Format("%d", static_cast<int>(lParam)); break;
+    case ValueAsNumber:
+        m_sEdit.Format("%d", static_cast<int>(lParam));
+        break;
     case ValueAsFloat: {
         const auto* value = reinterpret_cast<const float*>(lParam);
         if (!value)
@@ -132,8 +136,7 @@ void CPropTreeItemEdit::OnActivate()
             list->ReleaseDC(pDC);
         }
     }
-    SetWindowPos(nullptr, target.left, target.top, target.Width(), target.Height(),
-                 SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetWindowPos(nullptr, target.left, target.top, target.Width(), target.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
     SetFocus();
     ShowDynamicHelp();
 }

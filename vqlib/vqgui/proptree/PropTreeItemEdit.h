@@ -17,9 +17,9 @@ class CPropTreeItemEdit : public CEdit, public CPropTreeItem {
 public:
     // How GetItemValue / SetItemValue read the value.
     enum EValueFormat : int {
-        ValueAsText = 0,     // LPARAM: address of a NUL-terminated text
-        ValueAsNumber = 1,   // LPARAM: the integer itself
-        ValueAsFloat = 2,    // LPARAM: address of a float
+        ValueAsText = 0,    // LPARAM: address of a NUL-terminated text
+        ValueAsNumber = 1,  // LPARAM: the integer itself
+        ValueAsFloat = 2,   // LPARAM: address of a float
     };
 
     CPropTreeItemEdit();

@@ -16,13 +16,11 @@ constexpr int kEditGap = 20;      // the edit field ends this far from the right
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPropTreeItemFileDialog, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
+ON_WM_CREATE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CPropTreeItemFileDialog::CPropTreeItemFileDialog() : m_EditField(this), m_Button(this)
-{
-}
+CPropTreeItemFileDialog::CPropTreeItemFileDialog() : m_EditField(this), m_Button(this) {}
 
 CPropTreeItemFileDialog::~CPropTreeItemFileDialog()
 {
@@ -126,13 +124,9 @@ void CPropTreeItemFileDialog::OnEditChanged()
         m_EditField.GetWindowText(m_sPath);
 }
 
-void CPropTreeItemFileDialog::OnEditKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
-{
-}
+void CPropTreeItemFileDialog::OnEditKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {}
 
-void CPropTreeItemFileDialog::OnEditKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/)
-{
-}
+void CPropTreeItemFileDialog::OnEditKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {}
 
 void CPropTreeItemFileDialog::OnButtonClicked()
 {

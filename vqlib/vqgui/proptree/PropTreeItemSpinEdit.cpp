@@ -16,8 +16,8 @@ namespace PropTree {
 namespace {
 
 constexpr const char* kClass = "PropTree::CPropTreeItemSpinEdit";
-constexpr int kSpinWidth = 15;       // pixels, at the right edge of the item window
-constexpr int kEditRightGap = 20;    // pixels of the item window right of the edit field
+constexpr int kSpinWidth = 15;     // pixels, at the right edge of the item window
+constexpr int kEditRightGap = 20;  // pixels of the item window right of the edit field
 
 std::string Fn(const char* operation)
 {
@@ -61,8 +61,8 @@ long long Whole(T value)
 }  // namespace
 
 template <class T>
-CPropTreeItemSpinEdit<T>::CPropTreeItemSpinEdit(T minimum, T maximum, T value, T step, const char* unit,
-                                                BOOL bEnabled, BOOL bHex, const char* special)
+CPropTreeItemSpinEdit<T>::CPropTreeItemSpinEdit(T minimum, T maximum, T value, T step, const char* unit, BOOL bEnabled,
+                                                BOOL bHex, const char* special)
     : m_Value(value), m_EditField(this), m_Min(minimum), m_Max(maximum), m_Step(step), m_sUnit(unit ? unit : ""),
       m_bEnabled(bEnabled), m_bHex(bHex), m_sSpecial(special ? special : "")
 {
@@ -154,8 +154,8 @@ CString CPropTreeItemSpinEdit<T>::FormatValue(bool bForDrawing)
     const char* unit = bForDrawing ? m_sUnit.GetString() : "";
     CString text;
     if (m_bHex && (bForDrawing ? !m_sDisplayFormat.IsEmpty() : true))
-        text = FormatWith(bForDrawing ? m_sDisplayFormat : CString("%X %s"), static_cast<unsigned>(Whole(m_Value)),
-                          unit);
+        text =
+            FormatWith(bForDrawing ? m_sDisplayFormat : CString("%X %s"), static_cast<unsigned>(Whole(m_Value)), unit);
     else if (m_bFraction)
         text = FormatWith(m_sDisplayFormat, static_cast<double>(m_Value), unit);
     else
@@ -366,7 +366,8 @@ LRESULT CPropTreeItemSpinEdit<T>::WindowProc(UINT message, WPARAM wParam, LPARAM
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

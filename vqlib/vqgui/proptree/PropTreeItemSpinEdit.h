@@ -91,15 +91,15 @@ private:
     BOOL m_bActive = FALSE;
     CSpinButtonCtrl m_SpinButton;
     CEditHelper m_EditField;
-    CRect m_rcValue;         // value area as last drawn
+    CRect m_rcValue;  // value area as last drawn
     T m_Min;
     T m_Max;
-    T m_Step;                // up-down step; snapping step in fraction mode
+    T m_Step;  // up-down step; snapping step in fraction mode
     CString m_sUnit;
     BOOL m_bEnabled;
     BOOL m_bHex;
-    CString m_sSpecial;      // shown for 0 when not empty
-    CString m_sEditText;     // last text formatted for the edit field
+    CString m_sSpecial;        // shown for 0 when not empty
+    CString m_sEditText;       // last text formatted for the edit field
     CString m_sDisplayFormat;  // printf format of the drawn value in hex and fraction mode
     BOOL m_bUpdating = FALSE;  // the item writes the edit field itself
     BOOL m_bFraction = FALSE;  // the step has a fractional part (double only)

@@ -73,9 +73,9 @@ TEST_F(PropTreeItems, TheDeletionVetoKeepsTopLevelBranchesButNeverLeavesAnOrphan
 {
     struct Case {
         const char* name;
-        const char* deleted;                // label of the item deleted, "" for DeleteAllItems
-        std::vector<std::string> kept;      // labels the page vetoes
-        std::vector<std::string> survivors; // labels left in the tree, depth first
+        const char* deleted;                 // label of the item deleted, "" for DeleteAllItems
+        std::vector<std::string> kept;       // labels the page vetoes
+        std::vector<std::string> survivors;  // labels left in the tree, depth first
         size_t deleteNotices;
     };
     const std::vector<Case> cases = {
@@ -108,11 +108,14 @@ TEST_F(PropTreeItems, TheDeletionVetoKeepsTopLevelBranchesButNeverLeavesAnOrphan
 
         std::vector<std::string> survivors;
         for (CPropTreeItem* top = tree.GetRootItem()->GetChild(); top; top = top->GetSibling()) {
-            tree.EnumItems(top, [](CPropTree*, CPropTreeItem* item, LPARAM list) -> BOOL {
-                reinterpret_cast<std::vector<std::string>*>(list)->push_back(
-                    static_cast<const char*>(item->GetLabelText()));
-                return TRUE;
-            }, reinterpret_cast<LPARAM>(&survivors));
+            tree.EnumItems(
+                top,
+                [](CPropTree*, CPropTreeItem* item, LPARAM list) -> BOOL {
+                    reinterpret_cast<std::vector<std::string>*>(list)->push_back(
+                        static_cast<const char*>(item->GetLabelText()));
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&survivors));
         }
         EXPECT_EQ(survivors, c.survivors);
         EXPECT_EQ(page.Count(PTN_DELETEITEM), c.deleteNotices);

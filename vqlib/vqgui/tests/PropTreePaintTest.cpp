@@ -190,12 +190,12 @@ TEST_F(PropTreePaint, TheSelectedItemGetsAHighlightBandAndItsValueAFrame)
 {
     Click(page.List(), RowPoint(tree, a, 60));
     const platform::ImageData picture = List();
-    EXPECT_EQ(picture.Pixel(90, 23), PropTree::kSelectionColor);          // label band, line 2
+    EXPECT_EQ(picture.Pixel(90, 23), PropTree::kSelectionColor);              // label band, line 2
     EXPECT_EQ(picture.Pixel(90, 40), Darker(PropTree::kSelectionColor, 33));  // line 19
-    EXPECT_EQ(picture.Pixel(150, 21), PropTree::kSelectionColor);         // value frame, top line
-    EXPECT_EQ(picture.Pixel(150, 40), PropTree::kSelectionColor);         // value frame, bottom line
+    EXPECT_EQ(picture.Pixel(150, 21), PropTree::kSelectionColor);             // value frame, top line
+    EXPECT_EQ(picture.Pixel(150, 40), PropTree::kSelectionColor);             // value frame, bottom line
     EXPECT_EQ(picture.Pixel(150, 39), kWhite);
-    EXPECT_EQ(picture.Pixel(312, 21), PropTree::kSelectionColor);         // ends 5 px before the right
+    EXPECT_EQ(picture.Pixel(312, 21), PropTree::kSelectionColor);  // ends 5 px before the right
     EXPECT_EQ(picture.Pixel(313, 21), kWhite);
     EXPECT_EQ(picture.Pixel(31, 23), kWhite);  // the band stays inside the label of a lower row
 }
@@ -266,11 +266,11 @@ TEST(PropTreePaintDisplayOnly, OnlySelectedItemsAreDrawnInOneSixteenPixelRow)
     EXPECT_EQ(picture.Pixel(0, 0), PropTree::kDisplayOnlyColor);  // two nested frames
     EXPECT_EQ(picture.Pixel(1, 1), PropTree::kDisplayOnlyColor);
     EXPECT_EQ(picture.Pixel(2, 20), kWhite);
-    EXPECT_EQ(picture.Pixel(3, 3), PropTree::kDisplayOnlyColor);   // the label band, 0 .. 105 - 10
+    EXPECT_EQ(picture.Pixel(3, 3), PropTree::kDisplayOnlyColor);  // the label band, 0 .. 105 - 10
     EXPECT_EQ(picture.Pixel(94, 10), PropTree::kDisplayOnlyColor);
     EXPECT_EQ(picture.Pixel(96, 10), kWhite);
     EXPECT_GT(Ink(picture, CRect(5, 2, 90, 16), PropTree::kDisplayOnlyColor), 10);  // white bold text
-    EXPECT_EQ(picture.Pixel(1, 10), PropTree::kDisplayOnlyColor);  // no left band in this mode
+    EXPECT_EQ(picture.Pixel(1, 10), PropTree::kDisplayOnlyColor);                   // no left band in this mode
 }
 
 TEST_F(PropTreePaint, TheDescriptionPaneShowsTheFocusedItemsLabelAndInfoText)
@@ -359,9 +359,8 @@ TEST(PropTreePicture, ARenderedTreeIsWrittenForPeopleToLookAt)
         parent->Expand(expanded ? TRUE : FALSE);
         return parent;
     };
-    RecordingItem* emission = group("Acoustic emission",
-                                    {{"Set", "3"}, {"Gain", "12 dB"}, {"Filter", "100 kHz"}, {"Envelope", "800 nodes"}},
-                                    true);
+    RecordingItem* emission = group(
+        "Acoustic emission", {{"Set", "3"}, {"Gain", "12 dB"}, {"Filter", "100 kHz"}, {"Envelope", "800 nodes"}}, true);
     RecordingItem* limits = Add(tree, "Limits", emission);
     for (const Row& row : {Row{"Upper limit", "80 %"}, Row{"Lower limit", "20 %"}, Row{"Delay", "250 ms"}})
         Add(tree, row.label, limits)->SetItemValue(reinterpret_cast<LPARAM>(row.value));
@@ -373,7 +372,10 @@ TEST(PropTreePicture, ARenderedTreeIsWrittenForPeopleToLookAt)
     gap->SetCheckBox();
     group("Balancer", {{"Speed", "3200 rpm"}, {"Tolerance", "0.2 µm"}, {"Plane", "1"}}, false);
     group("Communication",
-          {{"Medium", "TCP/IP"}, {"IP address", "192.168.0.10"}, {"Port", "8000"}, {"PC address", "100"},
+          {{"Medium", "TCP/IP"},
+           {"IP address", "192.168.0.10"},
+           {"Port", "8000"},
+           {"PC address", "100"},
            {"Baud rate", "57600"}},
           true);
     group("Gauging", {{"Channels", "4"}, {"Sequence", "Plunge grind"}}, true);

@@ -112,10 +112,10 @@ TEST(PropTreeScroll, EnsureVisibleScrollsAnItemBelowToOneRowAboveTheBottomAndAnI
 TEST(PropTreeScroll, ExpandingNearTheBottomScrollsTheNewRowsIntoView)
 {
     struct Case {
-        int treeHeight;   // pixels
-        int rowsBefore;   // top-level rows above the expanded item
+        int treeHeight;  // pixels
+        int rowsBefore;  // top-level rows above the expanded item
         int children;
-        LONG overflow;    // pixels the children would end below the tree window
+        LONG overflow;  // pixels the children would end below the tree window
         LONG lines;
     };
     const Case cases[] = {

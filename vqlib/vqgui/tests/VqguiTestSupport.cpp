@@ -19,13 +19,21 @@ namespace {
 Qt::Key QtKey(UINT vk)
 {
     switch (vk) {
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_F5: return Qt::Key_F5;
-    default: ADD_FAILURE() << "no Qt key for VK " << vk; return Qt::Key_unknown;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_F5:
+        return Qt::Key_F5;
+    default:
+        ADD_FAILURE() << "no Qt key for VK " << vk;
+        return Qt::Key_unknown;
     }
 }
 
@@ -48,8 +56,7 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 struct LoopWatchdog::State {
-    explicit State(std::chrono::milliseconds bound)
-        : watchdog(bound, "an event loop had to be ended by the watchdog")
+    explicit State(std::chrono::milliseconds bound) : watchdog(bound, "an event loop had to be ended by the watchdog")
     {
     }
     kvtest::ui::LoopWatchdog watchdog;
@@ -144,8 +151,7 @@ LRESULT TreePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EXPECT_EQ(record->hdr.idFrom, static_cast<UINT_PTR>(PropTree::kPropTreeControlId));
         EXPECT_EQ(wParam, static_cast<WPARAM>(PropTree::kPropTreeControlId));
         notices.push_back(Notice{record->hdr.code, record->pItem});
-        if (record->hdr.code == PTN_DELETEITEM &&
-            std::find(keep.begin(), keep.end(), record->pItem) != keep.end())
+        if (record->hdr.code == PTN_DELETEITEM && std::find(keep.begin(), keep.end(), record->pItem) != keep.end())
             return 1;
         const auto answer = answers.find(record->hdr.code);
         return answer == answers.end() ? 0 : answer->second;

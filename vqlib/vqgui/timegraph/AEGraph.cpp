@@ -25,8 +25,8 @@ using aegraph::Trunc;
 LOGFONT StockGuiLogFont()
 {
     LOGFONT log{};
-    if (HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT); stock == nullptr ||
-                                                           ::GetObject(stock, sizeof(log), &log) == 0) {
+    if (HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
+        stock == nullptr || ::GetObject(stock, sizeof(log), &log) == 0) {
         log = LOGFONT{};
         std::snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "MS Sans Serif");
     }
@@ -222,10 +222,17 @@ void CAEGraph::RecalcScale()
         m_scrollStep = 0.5;
     }
     switch (m_scrollMode) {
-    case 1: m_scrollStep = std::max(m_scrollStep, 0.25); break;
-    case 2: m_scrollStep = 0.5; break;
-    case 3: m_scrollStep = m_cx > 65 ? 0.5 / (m_cx - 65) : 0.5; break;
-    default: break;
+    case 1:
+        m_scrollStep = std::max(m_scrollStep, 0.25);
+        break;
+    case 2:
+        m_scrollStep = 0.5;
+        break;
+    case 3:
+        m_scrollStep = m_cx > 65 ? 0.5 / (m_cx - 65) : 0.5;
+        break;
+    default:
+        break;
     }
 }
 
@@ -628,8 +635,8 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
         Reset();
     std::lock_guard lock(m_lock);
     const unsigned n = c.counter;
-    const bool drawable = GetSafeHwnd() != nullptr && m_memDC.GetSafeHdc() != nullptr && m_cx > 65 && m_cy > 73 &&
-                          c.rate > 0;
+    const bool drawable =
+        GetSafeHwnd() != nullptr && m_memDC.GetSafeHdc() != nullptr && m_cx > 65 && m_cy > 73 && c.rate > 0;
     bool stored = false;
     if (drawable) {
         const double P = PlotWidth();
@@ -726,4 +733,3 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
     if (curve == 1)
         UpdatePercentage(n);
 }
-

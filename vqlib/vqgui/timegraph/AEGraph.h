@@ -123,14 +123,14 @@ public:
     int m_toolButtonsEnabled = 1;
     int m_titlesShown = 1;
     int m_interactive = 0;
-    int m_toolMode = 0;        // 0 zoom, 1..3 interval markers, 4 and 5 freehand envelope edit
-    double m_timeOffset = 0;   // seconds from the left edge of the plot to the first sample
-    int m_valueMax = 200;      // raw value at the top of the scale is m_valueMax + 1
+    int m_toolMode = 0;       // 0 zoom, 1..3 interval markers, 4 and 5 freehand envelope edit
+    double m_timeOffset = 0;  // seconds from the left edge of the plot to the first sample
+    int m_valueMax = 200;     // raw value at the top of the scale is m_valueMax + 1
     int m_numberedLimitLabels = 0;
     int m_segmentCloseRequest = 0;
     CString m_bottomText;
-    double m_lowerBand = 0.0;   // percent
-    double m_upperBand = 100.0; // percent
+    double m_lowerBand = 0.0;    // percent
+    double m_upperBand = 100.0;  // percent
     int m_bandsShown = 0;
 
     // --- State read by the pages and tests ---------------------------------------------

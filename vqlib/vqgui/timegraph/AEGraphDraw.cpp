@@ -102,11 +102,10 @@ CAEGraph::Tone CAEGraph::DrawEnvelopeSegment(CDC& dc, const CPoint& a, const CPo
     // Cut where the segment crosses the envelope lines (data coordinates).
     const Segment3 curve{Vector3(static_cast<float>(a.x), static_cast<float>(a.y), 0.0f),
                          Vector3(static_cast<float>(b.x), static_cast<float>(b.y), 1.0f)};
-    const Segment3 bounds[2] = {
-        {Vector3(static_cast<float>(a.x), static_cast<float>(lowerA.y), 0.0f),
-         Vector3(static_cast<float>(b.x), static_cast<float>(lowerB.y), 1.0f)},
-        {Vector3(static_cast<float>(a.x), static_cast<float>(upperA.y), 0.0f),
-         Vector3(static_cast<float>(b.x), static_cast<float>(upperB.y), 1.0f)}};
+    const Segment3 bounds[2] = {{Vector3(static_cast<float>(a.x), static_cast<float>(lowerA.y), 0.0f),
+                                 Vector3(static_cast<float>(b.x), static_cast<float>(lowerB.y), 1.0f)},
+                                {Vector3(static_cast<float>(a.x), static_cast<float>(upperA.y), 0.0f),
+                                 Vector3(static_cast<float>(b.x), static_cast<float>(upperB.y), 1.0f)}};
     std::vector<Vector3> cuts;
     for (const Segment3& bound : bounds) {
         Vector3 first;
@@ -191,8 +190,8 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
         }
         if (coloured && i < lower.GetCount() && i < upper.GetCount()) {
             flush();
-            tone = DrawEnvelopeSegment(dc, a, b, from, to, lower[i - 1], upper[i - 1], lower[i], upper[i], f,
-                                       curvePen, outsidePen, pending);
+            tone = DrawEnvelopeSegment(dc, a, b, from, to, lower[i - 1], upper[i - 1], lower[i], upper[i], f, curvePen,
+                                       outsidePen, pending);
             run.push_back(to);
         } else {
             if (run.empty())
@@ -208,7 +207,8 @@ void CAEGraph::DrawCurveInto(CDC& dc, int curve)
     const CPoint& end = c.samples[lastIndex];
     const double endX = XOf(end.x, f);
     if (endX > 0) {
-        const COLORREF color = tone == Tone::kOutside ? m_colors[1] : (tone == Tone::kCrossing ? m_colors[0] : m_colors[curve - 1]);
+        const COLORREF color =
+            tone == Tone::kOutside ? m_colors[1] : (tone == Tone::kCrossing ? m_colors[0] : m_colors[curve - 1]);
         dc.SetPixel(Trunc(endX), YOf(end.y), color);
     }
     dc.SelectObject(oldPen);

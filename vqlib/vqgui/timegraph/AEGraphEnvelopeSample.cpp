@@ -6,8 +6,8 @@
 namespace {
 
 constexpr int kMarkerFlags = 0x01 | 0x02 | 0x40;  // samples the module marks as positions
-constexpr int kEnvelopeKnown = 0x20;               // a 0/0 envelope that is one
-constexpr int kTeachInFlag = 0x10;                 // the sample lies in a teach-in range
+constexpr int kEnvelopeKnown = 0x20;              // a 0/0 envelope that is one
+constexpr int kTeachInFlag = 0x10;                // the sample lies in a teach-in range
 constexpr int kSecondMarkerFlags = 0x04 | 0x08 | 0x80;
 constexpr COLORREF kTeachInGrey = RGB(64, 64, 64);
 
@@ -23,8 +23,8 @@ void CAEGraph::DrawEnvelopeSample(int value, int lower, int upper, int flags)
     DrawSample(1, value, &sample);
 }
 
-void CAEGraph::FillEnvelopePiece(const CPoint& lowerA, const CPoint& upperA, const CPoint& lowerB,
-                                 const CPoint& upperB, double f)
+void CAEGraph::FillEnvelopePiece(const CPoint& lowerA, const CPoint& upperA, const CPoint& lowerB, const CPoint& upperB,
+                                 double f)
 {
     if (lowerA.y == -1 || upperA.y == -1 || lowerB.y == -1 || upperB.y == -1)
         return;

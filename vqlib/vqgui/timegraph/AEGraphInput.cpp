@@ -61,7 +61,8 @@ void CAEGraph::ZoomIn()
     if (pixel <= 0)
         candidate = pixel;
     const bool visible = m_scrollBar.GetSafeHwnd() != nullptr && m_scrollBar.IsWindowVisible();
-    const bool keep = visible && (m_zoom != 1 || (m_totalLength != m_windowLength && !IsFollowWindow() && m_scrolledTo != 0));
+    const bool keep =
+        visible && (m_zoom != 1 || (m_totalLength != m_windowLength && !IsFollowWindow() && m_scrolledTo != 0));
     const int q = keep ? Trunc(candidate) : 0;
     OnSetScrollPos(static_cast<WPARAM>(q), 0);
     if (m_scrollBar.GetSafeHwnd() != nullptr)
@@ -298,7 +299,8 @@ void CAEGraph::OnLButtonDown(UINT flags, CPoint point)
                 Invalidate();
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     StartFreehand(point);
@@ -385,7 +387,8 @@ void CAEGraph::OnRButtonUp(UINT flags, CPoint point)
 void CAEGraph::OnMouseMove(UINT flags, CPoint point)
 {
     if (m_interactive && m_toolMode == 0) {
-        const int id = (flags & MK_LBUTTON) ? kCursorZoomIn : ((flags & MK_RBUTTON) ? kCursorZoomOut : kCursorMagnifier);
+        const int id =
+            (flags & MK_LBUTTON) ? kCursorZoomIn : ((flags & MK_RBUTTON) ? kCursorZoomOut : kCursorMagnifier);
         SetPlotCursor(point, Cursor(id));
     } else if (m_interactive && (m_toolMode == 1 || m_toolMode == 2)) {
         const CRect plot(21, 29, AxisEnd(), m_cy - 42);

@@ -21,15 +21,30 @@ void CAEScrollBar::HScroll(UINT code, UINT pos)
     GetScrollInfo(&info, SIF_ALL);
     int position = info.nPos;
     switch (code) {
-    case SB_LINELEFT: position = info.nPos - 1; break;
-    case SB_LINERIGHT: position = info.nPos + 1; break;
-    case SB_PAGELEFT: position = info.nPos - static_cast<int>(info.nPage); break;
-    case SB_PAGERIGHT: position = info.nPos + static_cast<int>(info.nPage); break;
+    case SB_LINELEFT:
+        position = info.nPos - 1;
+        break;
+    case SB_LINERIGHT:
+        position = info.nPos + 1;
+        break;
+    case SB_PAGELEFT:
+        position = info.nPos - static_cast<int>(info.nPage);
+        break;
+    case SB_PAGERIGHT:
+        position = info.nPos + static_cast<int>(info.nPage);
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = static_cast<int>(pos); break;
-    case SB_LEFT: position = 0; break;
-    case SB_RIGHT: position = info.nMax; break;
-    default: return;  // end of scrolling
+    case SB_THUMBTRACK:
+        position = static_cast<int>(pos);
+        break;
+    case SB_LEFT:
+        position = 0;
+        break;
+    case SB_RIGHT:
+        position = info.nMax;
+        break;
+    default:
+        return;  // end of scrolling
     }
     info.fMask = SIF_POS;
     info.nPos = position;

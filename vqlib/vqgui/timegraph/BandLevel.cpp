@@ -20,8 +20,8 @@ bool PrepareBandSpectrum(const int* values, size_t count, bool hasCurve, int val
         re[i] = values[i];
     const int order = std::min(static_cast<int>(std::log2(static_cast<double>(copied)) + 1), 14);
     const long points = 1L << order;
-    const long averages = std::min<long>(points, static_cast<long>(std::min<size_t>(samples, kBandLevelPoints)))
-                          - kBandLevelAverage;
+    const long averages =
+        std::min<long>(points, static_cast<long>(std::min<size_t>(samples, kBandLevelPoints))) - kBandLevelAverage;
     if (averages <= 0)
         return false;
     double floor = valueMax;

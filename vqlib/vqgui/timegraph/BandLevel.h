@@ -19,8 +19,8 @@ constexpr int kBandLevelAverage = 25;    // samples per moving average
 struct CBandSpectrum {
     std::vector<double> re;
     std::vector<double> im;
-    int order = 0;        // m: the transform's 2^m points
-    double floor = 0.0;   // f: the smaller of the value range maximum and every average
+    int order = 0;       // m: the transform's 2^m points
+    double floor = 0.0;  // f: the smaller of the value range maximum and every average
 };
 
 // Fills the arrays from the oldest `count` sample values (only the first kBandLevelPoints are

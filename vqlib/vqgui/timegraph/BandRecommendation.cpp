@@ -41,8 +41,12 @@ COffsetRecommendation RecommendOffset(double lowestPercent, int minIndex, int ma
             r = {true, 1, 66, static_cast<double>(static_cast<int>(v))};
             break;
         }
-        case 2: r = {true, 2, 150, lowestPercent * 2 * 1.275}; break;
-        default: i = maxIndex + 1; break;  // 0..200 % is never recommended
+        case 2:
+            r = {true, 2, 150, lowestPercent * 2 * 1.275};
+            break;
+        default:
+            i = maxIndex + 1;
+            break;  // 0..200 % is never recommended
         }
     }
     if (!r.computed)

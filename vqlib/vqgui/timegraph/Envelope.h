@@ -76,8 +76,8 @@ public:
     // 0: flagged samples set the white position marker; 1 (segment-synchronised envelope):
     // teach-in samples open, fill and close segments, second-marker samples mark the segment.
     int m_displayMode = 0;
-    int m_teachInOpen = 0;              // 1 while the newest segment waits for its end
-    CPointQueue m_lowerPoint;           // x = sample number of curve 1, y = value or -1 unknown
+    int m_teachInOpen = 0;     // 1 while the newest segment waits for its end
+    CPointQueue m_lowerPoint;  // x = sample number of curve 1, y = value or -1 unknown
     CPointQueue m_upperPoint;
     CEnvelopeSegmentList m_segments;
 };

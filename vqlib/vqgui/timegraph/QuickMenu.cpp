@@ -40,12 +40,20 @@ const std::vector<EntryRow>& EntryTable()
         {"AE_LIMIT2", 1, "%", {}, false, 14},
         {"AE_LIMIT3", 1, "%", {}, false, 15},
         {"AE_LIMIT4", 1, "%", {}, false, 16},
-        {"VOLTAGE_AMPLIFICATION", 0, "",
-         {"0..1 V", "0..2 V", "0..5 V", "0..10 V", "-1..1 V", "-2..2 V", "-5..5 V", "-10..10 V"}, false, 20},
+        {"VOLTAGE_AMPLIFICATION",
+         0,
+         "",
+         {"0..1 V", "0..2 V", "0..5 V", "0..10 V", "-1..1 V", "-2..2 V", "-5..5 V", "-10..10 V"},
+         false,
+         20},
         {"VOLTAGE_OFFSET", 1, "%", {}, false, 21},
         {"VOLTAGE_LIMIT", 1, "%", {}, false, 22},
-        {"CRASH_AMPLIFICATION", 0, "",
-         {"0 dB", "5 dB", "10 dB", "15 dB", "20 dB", "25 dB", "30 dB", "35 dB"}, false, 17},
+        {"CRASH_AMPLIFICATION",
+         0,
+         "",
+         {"0 dB", "5 dB", "10 dB", "15 dB", "20 dB", "25 dB", "30 dB", "35 dB"},
+         false,
+         17},
         {"CRASH_OFFSET", 1, "%", {}, false, 18},
         {"CRASH_LIMIT", 1, "%", {}, false, 19},
     };
@@ -100,9 +108,15 @@ void CQuickMenu::StoreAnswer(const BYTE* answer, Field field)
     auto put = [&](int index, int value) {
         Entry& entry = m_entries[static_cast<size_t>(index)];
         switch (field) {
-        case kMinimum: entry.minimum = value; break;
-        case kMaximum: entry.maximum = value; break;
-        case kCurrent: (entry.kind == 1 ? entry.value : entry.choice) = value; break;
+        case kMinimum:
+            entry.minimum = value;
+            break;
+        case kMaximum:
+            entry.maximum = value;
+            break;
+        case kCurrent:
+            (entry.kind == 1 ? entry.value : entry.choice) = value;
+            break;
         }
     };
     put(0, answer[0]);
@@ -137,10 +151,14 @@ void CQuickMenu::SetCurrentValues(const BYTE* answer)
 int CQuickMenu::OffsetRangeLimit(int rangeEntry) const
 {
     switch (m_entries[static_cast<size_t>(rangeEntry)].choice) {
-    case 1: return 66;
-    case 2: return 150;
-    case 3: return 200;
-    default: return 25;
+    case 1:
+        return 66;
+    case 2:
+        return 150;
+    case 3:
+        return 200;
+    default:
+        return 25;
     }
 }
 
@@ -224,7 +242,8 @@ void CQuickMenu::PostHelpContext() const
     CWnd* page = graph != nullptr ? graph->GetParent() : nullptr;
     CWnd* view = page != nullptr ? page->GetParent() : nullptr;
     if (view != nullptr)
-        view->PostMessage(WM_SETHELPCONTEXT, static_cast<WPARAM>(m_entries[static_cast<size_t>(m_selected)].helpCode), 0);
+        view->PostMessage(WM_SETHELPCONTEXT, static_cast<WPARAM>(m_entries[static_cast<size_t>(m_selected)].helpCode),
+                          0);
 }
 
 void CQuickMenu::SelectNext()

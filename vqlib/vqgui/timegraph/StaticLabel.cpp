@@ -20,8 +20,8 @@ void FillShaded(CDC& dc, const CRect& area, COLORREF color)
     const int third = area.Height() / 3;
     for (int y = area.top; y < area.bottom; ++y) {
         const int steps = std::max(0, y - area.top - third + 1);
-        const COLORREF line = RGB(Darker(GetRValue(color), steps), Darker(GetGValue(color), steps),
-                                  Darker(GetBValue(color), steps));
+        const COLORREF line =
+            RGB(Darker(GetRValue(color), steps), Darker(GetGValue(color), steps), Darker(GetBValue(color), steps));
         dc.FillSolidRect(area.left, y, area.Width(), 1, line);
     }
 }

@@ -18,11 +18,11 @@ public:
 
     int m_bNormalShaded = 0;
     int m_bHighlightedShaded = 0;
-    int m_bHighlighted = 0;       // 1: the highlighted look
+    int m_bHighlighted = 0;  // 1: the highlighted look
     CString m_sText;
     COLORREF m_NormalColor = 0;
     COLORREF m_HighlightedColor = 0;
-    CFont* m_pFont = nullptr;     // not owned; none: no text is drawn
+    CFont* m_pFont = nullptr;  // not owned; none: no text is drawn
 
 protected:
     afx_msg void OnPaint();

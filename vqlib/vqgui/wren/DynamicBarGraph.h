@@ -24,11 +24,11 @@ public:
     void SetBackground(COLORREF colour);
     BOOL IsCompressed() const { return m_compressed; }
 
-    int m_L1 = 0;           // unbalance limit 1, µm/s
-    int m_L2 = 200;         // unbalance limit 2, µm/s
-    int m_Value = 0;        // amplitude, µm/s (the view caps it at 1000)
-    int m_ScaleUp = 190;    // above: compressed scale
-    int m_ScaleDown = 160;  // below: normal scale again
+    int m_L1 = 0;             // unbalance limit 1, µm/s
+    int m_L2 = 200;           // unbalance limit 2, µm/s
+    int m_Value = 0;          // amplitude, µm/s (the view caps it at 1000)
+    int m_ScaleUp = 190;      // above: compressed scale
+    int m_ScaleDown = 160;    // below: normal scale again
     int m_AxisPosition = 30;  // bar units from the top (30 for one plane, 22 for two)
     CBrush m_BkBrush;
     COLORREF m_BkColor;

@@ -18,8 +18,16 @@
 
 class CMeasurementLine : public CWnd {
 public:
-    enum Symbol { eNoSymbol = 0, eRotation = 1, eRotationCam = 2, eTooSlowCam = 3, eTooSlow = 4, eVibration = 5,
-                  eSensorFailure = 6, eOverdriven = 7 };
+    enum Symbol {
+        eNoSymbol = 0,
+        eRotation = 1,
+        eRotationCam = 2,
+        eTooSlowCam = 3,
+        eTooSlow = 4,
+        eVibration = 5,
+        eSensorFailure = 6,
+        eOverdriven = 7
+    };
     enum Unit { eNoUnit = 0, eRPM = 1, eVelocity = 2, eDisplacement = 3, eDegree = 4 };
 
     CMeasurementLine();
@@ -46,8 +54,8 @@ public:
     void SetBackground(COLORREF colour);
 
     COLORREF m_BkColor = RGB(255, 255, 255);
-    int m_SymbolWidth = 0;     // pixels
-    int m_ValueRight = 0;      // pixels
+    int m_SymbolWidth = 0;  // pixels
+    int m_ValueRight = 0;   // pixels
     int m_Symbol = eNoSymbol;
     CTextRect m_Value;
     int m_Unit = eNoUnit;

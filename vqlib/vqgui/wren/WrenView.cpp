@@ -68,7 +68,8 @@ void CWrenView::ShowSelection(BOOL show)
     GUI_CHECK_IN("CWrenView::ShowSelection", m_hWnd == NULL, "Must be called before Create(...)!");
     m_showSelection = show;
     m_showSetLabels = show;
-    if (!show && GetSafeHwnd() != nullptr && m_setName.GetSafeHwnd() != nullptr && m_setNumber.GetSafeHwnd() != nullptr) {
+    if (!show && GetSafeHwnd() != nullptr && m_setName.GetSafeHwnd() != nullptr &&
+        m_setNumber.GetSafeHwnd() != nullptr) {
         m_setName.ShowWindow(SW_HIDE);
         m_setNumber.ShowWindow(SW_HIDE);
     }
@@ -302,12 +303,17 @@ void CWrenView::SetModuleState(const Wren::CModuleStateResponse& state)
 {
     bool update[2] = {true, true};
     switch (m_mode) {
-    case Wren::CSetParams::ePlane1: update[1] = false; break;
-    case Wren::CSetParams::ePlane2: update[0] = false; break;
+    case Wren::CSetParams::ePlane1:
+        update[1] = false;
+        break;
+    case Wren::CSetParams::ePlane2:
+        update[0] = false;
+        break;
     case Wren::CSetParams::eNothing:
     case Wren::CSetParams::eBothIndependent:
     case Wren::CSetParams::eTwoPlane:
-    case Wren::CSetParams::eUndefinedMode: break;
+    case Wren::CSetParams::eUndefinedMode:
+        break;
     default:
         GUI_CHECK_IN("CWrenView::SetModuleState", FALSE, "incorrect balancing mode!");
         return;
@@ -320,7 +326,7 @@ void CWrenView::SetModuleState(const Wren::CModuleStateResponse& state)
     for (int p = 0; p < 2; ++p) {
         if (!update[p])
             continue;
-        m_lines[p][eAmplitude].SetSymbol(overamplify[p]    ? CMeasurementLine::eOverdriven
+        m_lines[p][eAmplitude].SetSymbol(overamplify[p]     ? CMeasurementLine::eOverdriven
                                          : sensorFailure[p] ? CMeasurementLine::eSensorFailure
                                                             : CMeasurementLine::eVibration);
         m_tooSlow[p] = tooSlow[p];
@@ -378,9 +384,9 @@ void CWrenView::SetOffline(BOOL offline)
     if (GetSafeHwnd() == nullptr)
         return;
     if (offline) {
-        for (CWnd* child : {static_cast<CWnd*>(&m_setName), static_cast<CWnd*>(&m_setNumber),
-                            static_cast<CWnd*>(&m_planeLabels[0]), static_cast<CWnd*>(&m_planeLabels[1]),
-                            static_cast<CWnd*>(&m_bars[0]), static_cast<CWnd*>(&m_bars[1])})
+        for (CWnd* child :
+             {static_cast<CWnd*>(&m_setName), static_cast<CWnd*>(&m_setNumber), static_cast<CWnd*>(&m_planeLabels[0]),
+              static_cast<CWnd*>(&m_planeLabels[1]), static_cast<CWnd*>(&m_bars[0]), static_cast<CWnd*>(&m_bars[1])})
             child->ShowWindow(SW_HIDE);
         for (int p = 0; p < 2; ++p) {
             for (int line = 0; line < 3; ++line)

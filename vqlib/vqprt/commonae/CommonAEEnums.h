@@ -17,13 +17,7 @@ enum Index : int { MinimumValue = 0, MaximumValue = 1, CurrentValue = 2 };
 }
 
 // Reason passed to every callback of the layer.
-enum AEReason : int {
-    AESuccess = 0,
-    AETimeout = 1,
-    AEError = 2,
-    AEIndication = 3,
-    AESuccessButValuesChanged = 4
-};
+enum AEReason : int { AESuccess = 0, AETimeout = 1, AEError = 2, AEIndication = 3, AESuccessButValuesChanged = 4 };
 
 // What a device wrapper is doing.
 enum AESetState : int {

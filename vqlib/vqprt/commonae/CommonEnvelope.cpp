@@ -45,8 +45,9 @@ CCommonEnvelope& CCommonEnvelope::operator=(const CCommonEnvelope& other)
     m_Error = other.m_Error;
     if (!other.m_pEnvelope) {
         if (other.m_Type == CommonAEEnums::Harrier || other.m_Type == CommonAEEnums::AE)
-            COMMONAE_CHECK_FAILED("right.m_Type == CommonAEEnums::InvalidAE || right.m_Type == CommonAEEnums::InvalidHarrier",
-                                  "implement");
+            COMMONAE_CHECK_FAILED(
+                "right.m_Type == CommonAEEnums::InvalidAE || right.m_Type == CommonAEEnums::InvalidHarrier",
+                "implement");
         m_pEnvelope = std::make_unique<CInvalidEnvelope>();
         m_Type = other.m_Type;
         return *this;

@@ -23,18 +23,16 @@ constexpr UINT kRunOnWindowThread = WM_USER + 92;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCommunicationWnd, Base::CMessageWnd)
-    ON_WM_CREATE()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleData)
-    ON_MESSAGE(WM_MODULEDATA, OnModuleData)
-    ON_MESSAGE(WM_MODULESET, OnModuleData)
-    ON_WM_TIMER()
-    ON_MESSAGE(kRunOnWindowThread, OnRunOnWindowThread)
+ON_WM_CREATE()
+ON_MESSAGE(WM_MODULESTATE, OnModuleData)
+ON_MESSAGE(WM_MODULEDATA, OnModuleData)
+ON_MESSAGE(WM_MODULESET, OnModuleData)
+ON_WM_TIMER()
+ON_MESSAGE(kRunOnWindowThread, OnRunOnWindowThread)
 END_MESSAGE_MAP()
 
 CCommunicationWnd::CCommunicationWnd(int defaultDeviceType)
-    : CCommonAE(defaultDeviceType),
-      m_EnvelopeToSend(defaultDeviceType),
-      m_AttachDeviceType(defaultDeviceType)
+    : CCommonAE(defaultDeviceType), m_EnvelopeToSend(defaultDeviceType), m_AttachDeviceType(defaultDeviceType)
 {
     m_hSignal = ::CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_hStarted = ::CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -219,7 +217,8 @@ void CCommunicationWnd::OnSendDataToModule(const BYTE* telegram, UINT length)
     if (telegram == nullptr || length < 3)
         return;
     PROTOCOL_LOG_DUMP(PROTOCOL_LEVEL_DETAIL, telegram, length, "<-- sending data");
-    ::SendData(telegram[0], telegram[2], length > 3 ? telegram + 3 : nullptr, length > 3 ? static_cast<int>(length - 3) : 0);
+    ::SendData(telegram[0], telegram[2], length > 3 ? telegram + 3 : nullptr,
+               length > 3 ? static_cast<int>(length - 3) : 0);
 }
 
 int CCommunicationWnd::AsyncSendEnvelope(const CCommonEnvelope& envelope)

@@ -185,8 +185,8 @@ int CEnvelopeXMLConverter::XMLToEnvelope(CCommonEnvelope& envelope, const char* 
         }
         // [number of set values][set values][envelope values]
         const DWORD room = kRecordBufferSize - 2;
-        if (!Fits(document.GetFirstSet(moduleID, &set, buffer.data() + 2, static_cast<int>(room), &setCount),
-                  setCount, room))
+        if (!Fits(document.GetFirstSet(moduleID, &set, buffer.data() + 2, static_cast<int>(room), &setCount), setCount,
+                  room))
             return 0;
         buffer[0] = static_cast<BYTE>(setCount & 0xFF);
         buffer[1] = static_cast<BYTE>((setCount >> 8) & 0xFF);

@@ -40,7 +40,8 @@ bool SameEnvelope(const Harrier::CEnvelope& a, const Harrier::CEnvelope& b)
            a.GetUpperLimit() == b.GetUpperLimit() && a.GetLowerLimit() == b.GetLowerLimit() &&
            a.GetHorizontalOffset() == b.GetHorizontalOffset() && a.GetErrorResponseTime() == b.GetErrorResponseTime() &&
            a.GetLearnAfterEachWorkpiece() == b.GetLearnAfterEachWorkpiece() &&
-           a.GetLearnNextWorkpiece() == b.GetLearnNextWorkpiece() && a.GetEnvelopeDuration() == b.GetEnvelopeDuration() &&
+           a.GetLearnNextWorkpiece() == b.GetLearnNextWorkpiece() &&
+           a.GetEnvelopeDuration() == b.GetEnvelopeDuration() &&
            a.GetSegmentSynchronisation() == b.GetSegmentSynchronisation() &&
            a.GetQuickMenuFlags() == b.GetQuickMenuFlags();
 }
@@ -456,7 +457,7 @@ namespace {
 // The value of index 0 (minimum record), 1 (maximum record) or 2 (the set's supervision).
 template <typename Getter>
 double ParameterOf(int index, const Harrier::CEnvelope& minimum, const Harrier::CEnvelope& maximum,
-                          const Harrier::CEnvelope* current, bool assertWithoutCurrent, Getter getter)
+                   const Harrier::CEnvelope* current, bool assertWithoutCurrent, Getter getter)
 {
     if (index == CommonEnvelopeEnums::MinimumValue)
         return getter(minimum);

@@ -31,9 +31,7 @@ const Harrier::CEnvelope* RangeEnvelope(const Harrier::CSetRange& range)
 }  // namespace
 
 CHarrierWrapper::CHarrierWrapper(CIFToCommonAE* owner)
-    : Harrier::CHarrier("HarrierWrapper"),
-      m_pOwner(owner),
-      m_TransferEnvelope(CommonAEEnums::Harrier),
+    : Harrier::CHarrier("HarrierWrapper"), m_pOwner(owner), m_TransferEnvelope(CommonAEEnums::Harrier),
       m_DeleteEnvelope(CommonAEEnums::Harrier)
 {
 }

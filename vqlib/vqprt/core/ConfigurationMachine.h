@@ -78,8 +78,8 @@ protected:
     {
         return this->template StartRecordRequest<kRecordSize>(
             "SetModuleConfiguration called", ModuleTelegram::kConfiguration, ModuleTelegram::kModuleConfiguration,
-            record, std::forward<Encode>(encode), "CModuleConfiguration::Encode failed",
-            kSetModuleConfigurationState, "<-- Sending SetModuleConfiguration (0x11-4)");
+            record, std::forward<Encode>(encode), "CModuleConfiguration::Encode failed", kSetModuleConfigurationState,
+            "<-- Sending SetModuleConfiguration (0x11-4)");
     }
 
     // Sends [0x11][PC][module][subCode] and enters `state`: the "called" line (none when null),

@@ -5,10 +5,10 @@
 
 #include "vqlib/vqprt/core/ProtocolLog.h"
 
-#define PROTOCOL_FIELD_LINE(logID, ...)                                    \
-    do {                                                                   \
-        if ((logID) != nullptr)                                            \
-            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, logID, __VA_ARGS__);    \
-        else                                                               \
-            PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, __VA_ARGS__);              \
+#define PROTOCOL_FIELD_LINE(logID, ...)                                                                                \
+    do {                                                                                                               \
+        if ((logID) != nullptr)                                                                                        \
+            PROTOCOL_LOG_ID(PROTOCOL_LEVEL_DETAIL, logID, __VA_ARGS__);                                                \
+        else                                                                                                           \
+            PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, __VA_ARGS__);                                                          \
     } while (0)

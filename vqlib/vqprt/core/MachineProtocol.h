@@ -28,8 +28,7 @@
 template <class ModuleStates, class SetStates, class CommonStates>
 class CMachineProtocol : public ModuleStates, public SetStates, public CommonStates, public CProtocol {
 public:
-    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,
-                              HWND hWnd) override
+    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries, HWND hWnd) override
     {
         return CProtocol::SendRequest(matchType, data, length, msTimeout, retries, hWnd);
     }

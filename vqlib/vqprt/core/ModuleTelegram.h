@@ -79,8 +79,8 @@ enum ConfigurationSubCode : BYTE {
 // Byte 3 of command 16 for the balancer families (and the acoustic-emission family that shares
 // their layout).
 enum BalancerSetSubCode : BYTE {
-    kSetWrite = 1,       // the set numbered in byte 4 is written; the answer carries it
-    kSetActive = 2,      // 4 bytes: query the active set; with byte 4: switch to that set
+    kSetWrite = 1,   // the set numbered in byte 4 is written; the answer carries it
+    kSetActive = 2,  // 4 bytes: query the active set; with byte 4: switch to that set
     kSetMinimum = 125,
     kSetDefault = 126,
     kSetMaximum = 127,
@@ -100,9 +100,9 @@ inline constexpr size_t kSetFailureAnswerLength = 6;
 // Which bytes an answer must repeat to pair with a request (besides the header rule: same
 // command, sender = the request's receiver, receiver = the request's sender or 0).
 enum MatchType : int {
-    kMatchHeader = 0,             // the header only
-    kMatchSubCode = 1,            // and byte 3 in its low seven bits
-    kMatchSubCodeAndNext = 2,     // and bytes 3 and 4 exactly
+    kMatchHeader = 0,          // the header only
+    kMatchSubCode = 1,         // and byte 3 in its low seven bits
+    kMatchSubCodeAndNext = 2,  // and bytes 3 and 4 exactly
 };
 
 // The shortest request a match type can be sent with; 0 for a value that is no match type.

@@ -34,10 +34,7 @@ private:
 
 // --- CProtocol::CRequest -------------------------------------------------------------------------
 
-CProtocol::CRequest::CRequest()
-    : m_Copy(std::make_unique<BYTE[]>(kCopySize)), m_TransactionID(TakeTransactionID())
-{
-}
+CProtocol::CRequest::CRequest() : m_Copy(std::make_unique<BYTE[]>(kCopySize)), m_TransactionID(TakeTransactionID()) {}
 
 bool CProtocol::CRequest::StoreTelegram(int matchType, const BYTE* data, UINT length)
 {

@@ -20,40 +20,40 @@
 #define PROTOCOL_LEVEL_DATA LOG_LEVEL_ARGS(0x00100000u, "ProtocolData")
 
 // True when the component exists and lets the level through (a level macro is five arguments).
-#define PROTOCOL_LOG_IS_ON(...) \
+#define PROTOCOL_LOG_IS_ON(...)                                                                                        \
     (::Base::g_pLogProtocols != nullptr && (::Base::g_pLogProtocols->GetLevel() & ::Base::LevelBit(__VA_ARGS__)) != 0u)
 
 // PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "...", ...): one entry when the level is on; a level
 // that is off formats nothing.
-#define PROTOCOL_LOG(level, ...)                                 \
-    do {                                                         \
-        if (PROTOCOL_LOG_IS_ON(level))                           \
-            ::Base::g_pLogProtocols->Log(level, __VA_ARGS__);    \
+#define PROTOCOL_LOG(level, ...)                                                                                       \
+    do {                                                                                                               \
+        if (PROTOCOL_LOG_IS_ON(level))                                                                                 \
+            ::Base::g_pLogProtocols->Log(level, __VA_ARGS__);                                                          \
     } while (0)
 // An entry prefixed with the function and line, for errors and warnings.
-#define PROTOCOL_LOG_FUNC(level, ...)                            \
-    do {                                                         \
-        if (PROTOCOL_LOG_IS_ON(level))                           \
-            ::Base::g_pLogProtocols->LogFunc(level, __VA_ARGS__); \
+#define PROTOCOL_LOG_FUNC(level, ...)                                                                                  \
+    do {                                                                                                               \
+        if (PROTOCOL_LOG_IS_ON(level))                                                                                 \
+            ::Base::g_pLogProtocols->LogFunc(level, __VA_ARGS__);                                                      \
     } while (0)
 // A caption and a hexadecimal dump of `length` bytes.
-#define PROTOCOL_LOG_DUMP(level, data, length, ...)                                                \
-    do {                                                                                           \
-        if (PROTOCOL_LOG_IS_ON(level))                                                             \
-            ::Base::g_pLogProtocols->LogDump(level, data, static_cast<DWORD>(length), __VA_ARGS__); \
+#define PROTOCOL_LOG_DUMP(level, data, length, ...)                                                                    \
+    do {                                                                                                               \
+        if (PROTOCOL_LOG_IS_ON(level))                                                                                 \
+            ::Base::g_pLogProtocols->LogDump(level, data, static_cast<DWORD>(length), __VA_ARGS__);                    \
     } while (0)
 
 // An entry under a log ID (a protocol object's module name), as the device families log.
-#define PROTOCOL_LOG_ID(level, id, ...)                                 \
-    do {                                                                \
-        if (PROTOCOL_LOG_IS_ON(level))                                  \
-            ::Base::g_pLogProtocols->LogID(level, id, __VA_ARGS__);     \
+#define PROTOCOL_LOG_ID(level, id, ...)                                                                                \
+    do {                                                                                                               \
+        if (PROTOCOL_LOG_IS_ON(level))                                                                                 \
+            ::Base::g_pLogProtocols->LogID(level, id, __VA_ARGS__);                                                    \
     } while (0)
 // A failed check of the condition text `expr` about the object `id` (a log ID; null for none):
 // logged at "Error" through "Protocols", and with `box` also shown in the "Error" box. The one
 // form of the checks below and of the device families' own check macros.
-#define PROTOCOL_REPORT_CHECK(expr, id, box, ...)                                                           \
-    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id, \
+#define PROTOCOL_REPORT_CHECK(expr, id, box, ...)                                                                      \
+    ::Base::ReportFailedCheck(::Base::g_pLogProtocols, __FILE__, static_cast<DWORD>(__LINE__), __func__, expr, id,     \
                               box, __VA_ARGS__)
 // A failed check under a log ID with the expression text `expr`: logged only (LOG), or also
 // shown in the "Error" box (BOX).
@@ -61,9 +61,8 @@
 #define PROTOCOL_CHECK_BOX_ID(id, expr, ...) PROTOCOL_REPORT_CHECK(expr, id, true, __VA_ARGS__)
 
 // A check of the protocol code; yields whether `expr` held (see BaseLog.h).
-#define PROTOCOL_CHECK(expr, ...) \
-    (static_cast<bool>(expr) ||   \
-     (PROTOCOL_REPORT_CHECK(#expr, nullptr, false, __VA_ARGS__), false))
+#define PROTOCOL_CHECK(expr, ...)                                                                                      \
+    (static_cast<bool>(expr) || (PROTOCOL_REPORT_CHECK(#expr, nullptr, false, __VA_ARGS__), false))
 // A branch that must not be reached: logged as the check "FALSE" and shown in the "Error" box.
 #define PROTOCOL_CHECK_FALSE(...) PROTOCOL_REPORT_CHECK("FALSE", nullptr, true, __VA_ARGS__)
 

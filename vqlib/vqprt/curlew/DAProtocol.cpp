@@ -17,10 +17,14 @@ constexpr UINT kReadAnswerLength = 2 + CDataBlock::ms_BlockSize;  // after the h
 const char* ExReasonToString(int reason)
 {
     switch (reason) {
-    case eSuccess: return "eSuccess";
-    case eTimeout: return "eTimeout";
-    case eError: return "eError";
-    default: return "invalid reason";
+    case eSuccess:
+        return "eSuccess";
+    case eTimeout:
+        return "eTimeout";
+    case eError:
+        return "eError";
+    default:
+        return "invalid reason";
     }
 }
 
@@ -58,10 +62,14 @@ void CDAProtocol::ChangeDataBlockState(EDataBlockState state)
 const char* CDAProtocol::DataBlockStateToString(int state)
 {
     switch (state) {
-    case eBlockIdle: return "eBlockIdle";
-    case eBlockRead: return "eBlockRead";
-    case eBlockWrite: return "eBlockWrite";
-    default: return "invalid state";
+    case eBlockIdle:
+        return "eBlockIdle";
+    case eBlockRead:
+        return "eBlockRead";
+    case eBlockWrite:
+        return "eBlockWrite";
+    default:
+        return "invalid state";
     }
 }
 
@@ -113,10 +121,18 @@ void CDAProtocol::OnResponse(int transactionID, const BYTE* data, UINT length)
         CURLEW_ASSERT("Size > 3", "Commands should be longer than 3 Bytes (Header)");
     if (transactionID == m_PendingTransaction && length > kHeader) {
         switch (m_BlockState) {
-        case eBlockRead: BlockReadResponseHandler(data + kHeader, length - kHeader); return;
-        case eBlockWrite: BlockWriteResponseHandler(data + kHeader, length - kHeader); return;
-        case eBlockIdle: CURLEW_ASSERT("FALSE", "invalid state"); break;
-        default: CURLEW_ASSERT("FALSE", "not handled"); break;
+        case eBlockRead:
+            BlockReadResponseHandler(data + kHeader, length - kHeader);
+            return;
+        case eBlockWrite:
+            BlockWriteResponseHandler(data + kHeader, length - kHeader);
+            return;
+        case eBlockIdle:
+            CURLEW_ASSERT("FALSE", "invalid state");
+            break;
+        default:
+            CURLEW_ASSERT("FALSE", "not handled");
+            break;
         }
     }
     CURLEW_ASSERT("FALSE", "Invalid response received");
@@ -214,8 +230,12 @@ void CDAProtocol::OnRequestTimeout(int transactionID)
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnWriteDataBlockFailure(eTimeout, NULL)");
         CallOnWriteDataBlock(eTimeout, nullptr);
         return;
-    case eBlockIdle: CURLEW_ASSERT("FALSE", "invalid state"); break;
-    default: CURLEW_ASSERT("FALSE", "not handled"); break;
+    case eBlockIdle:
+        CURLEW_ASSERT("FALSE", "invalid state");
+        break;
+    default:
+        CURLEW_ASSERT("FALSE", "not handled");
+        break;
     }
     CURLEW_ASSERT("FALSE", "Invalid timeout received");
 }

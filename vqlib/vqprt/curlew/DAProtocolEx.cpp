@@ -119,8 +119,12 @@ void CDAProtocolEx::OnReadDataBlock(const CDataBlock& block)
         }
         return;
     }
-    case eReadBeforeWrite: ReadDataBlock_ReadBeforeWrite_ReceivedHandler(block); return;
-    default: CURLEW_ASSERT("FALSE", "invalid state"); return;
+    case eReadBeforeWrite:
+        ReadDataBlock_ReadBeforeWrite_ReceivedHandler(block);
+        return;
+    default:
+        CURLEW_ASSERT("FALSE", "invalid state");
+        return;
     }
 }
 
@@ -189,7 +193,9 @@ void CDAProtocolEx::OnReadDataBlockFailure(int reason, const CDataBlockReadRespo
         else if (!WriteDataBlock(m_CurrentBlock))
             EndWrite(eError);
         return;
-    default: CURLEW_ASSERT("FALSE", "impossible"); return;
+    default:
+        CURLEW_ASSERT("FALSE", "impossible");
+        return;
     }
 }
 
@@ -257,7 +263,8 @@ void CDAProtocolEx::CallOnReadData(int reason, const CByteArray* pData)
                      ExReasonToString(reason), static_cast<unsigned>(reinterpret_cast<uintptr_t>(pData->GetData())),
                      static_cast<unsigned>(pData->GetSize()));
     } else if (ok) {
-        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "CDAProtocolEx::OnReadData(Reason=%s), pData=NULL)", ExReasonToString(reason));
+        PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "CDAProtocolEx::OnReadData(Reason=%s), pData=NULL)",
+                     ExReasonToString(reason));
     } else {
         PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "CDAProtocolEx::OnReadData(Reason=%s), pData=NULL)",
                           ExReasonToString(reason));

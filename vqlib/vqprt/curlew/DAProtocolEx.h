@@ -56,8 +56,8 @@ private:
     EState m_State = eIdle;
     CByteArray m_Buffer;  // the transfer's bytes; its size is the transfer length
     UINT m_StartAddress = 0;
-    UINT m_Done = 0;      // bytes done
-    int m_Retries = 3;    // attempts left for the current block
+    UINT m_Done = 0;    // bytes done
+    int m_Retries = 3;  // attempts left for the current block
     CDataBlock m_CurrentBlock;
 };
 

@@ -77,15 +77,24 @@ CDataBlockReadResponse::EReadReason CDataBlockReadResponse::ByteToReadReason(BYT
 const char* CDataBlockReadResponse::ReadReasonToString(int reason)
 {
     switch (reason) {
-    case eReadInvalidDataSize: return "eReadInvalidDataSize";
-    case eReadInvalidAdress: return "eReadInvalidAdress";
-    case eReadBusy: return "eReadBusy";
-    case eReadTransponderTimeout: return "eReadTransponderTimeout";
-    case eReadTransponderDataIncomplete: return "eReadTransponderDataIncomplete";
-    case eReadTransponderCRCFailure: return "eReadTransponderCRCFailure";
-    case eReadInvalidAdressDueEvaluation: return "eReadInvalidAdressDueEvaluation";
-    case eReadAddressTransmissionError: return "eReadAddressTransmissionError";
-    default: return "eReadUnknown";
+    case eReadInvalidDataSize:
+        return "eReadInvalidDataSize";
+    case eReadInvalidAdress:
+        return "eReadInvalidAdress";
+    case eReadBusy:
+        return "eReadBusy";
+    case eReadTransponderTimeout:
+        return "eReadTransponderTimeout";
+    case eReadTransponderDataIncomplete:
+        return "eReadTransponderDataIncomplete";
+    case eReadTransponderCRCFailure:
+        return "eReadTransponderCRCFailure";
+    case eReadInvalidAdressDueEvaluation:
+        return "eReadInvalidAdressDueEvaluation";
+    case eReadAddressTransmissionError:
+        return "eReadAddressTransmissionError";
+    default:
+        return "eReadUnknown";
     }
 }
 
@@ -116,15 +125,24 @@ CDataBlockWriteResponse::EWriteReason CDataBlockWriteResponse::ByteToWriteReason
 const char* CDataBlockWriteResponse::WriteReasonToString(int reason)
 {
     switch (reason) {
-    case eWriteSuccess: return "eWriteSuccess";
-    case eWriteInvalidDataSize: return "eWriteInvalidDataSize";
-    case eWriteInvalidAdress: return "eWriteInvalidAdress";
-    case eWriteBusy: return "eWriteBusy";
-    case eWriteTransponderTimeout: return "eWriteTransponderTimeout";
-    case eWriteTransponderDataIncomplete: return "eWriteTransponderDataIncomplete";
-    case eWriteInvalidAdressDueEvaluation: return "eWriteInvalidAdressDueEvaluation";
-    case eWriteAddressTransmissionError: return "eWriteAddressTransmissionError";
-    default: return "eWriteUnknown";
+    case eWriteSuccess:
+        return "eWriteSuccess";
+    case eWriteInvalidDataSize:
+        return "eWriteInvalidDataSize";
+    case eWriteInvalidAdress:
+        return "eWriteInvalidAdress";
+    case eWriteBusy:
+        return "eWriteBusy";
+    case eWriteTransponderTimeout:
+        return "eWriteTransponderTimeout";
+    case eWriteTransponderDataIncomplete:
+        return "eWriteTransponderDataIncomplete";
+    case eWriteInvalidAdressDueEvaluation:
+        return "eWriteInvalidAdressDueEvaluation";
+    case eWriteAddressTransmissionError:
+        return "eWriteAddressTransmissionError";
+    default:
+        return "eWriteUnknown";
     }
 }
 

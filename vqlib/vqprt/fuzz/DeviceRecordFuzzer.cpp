@@ -191,13 +191,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RoundTrip<Wren::CBalConfiguration, SwappedShape<Wren::CBalConfiguration>>("Wren configuration", record);
         break;
     case 1:
-        RoundTrip<Wren::CModuleConfiguration, ConsumedShape<Wren::CModuleConfiguration>>("Wren module configuration", record);
+        RoundTrip<Wren::CModuleConfiguration, ConsumedShape<Wren::CModuleConfiguration>>("Wren module configuration",
+                                                                                         record);
         break;
     case 2:
         DecodeOnly<Wren::CModuleDiagnosisData, ConsumedShape<Wren::CModuleDiagnosisData>>("Wren diagnosis", record);
         break;
     case 3:
-        DecodeOnly<Wren::CModuleIdentification, ConsumedShape<Wren::CModuleIdentification>>("Wren identification", record);
+        DecodeOnly<Wren::CModuleIdentification, ConsumedShape<Wren::CModuleIdentification>>("Wren identification",
+                                                                                            record);
         break;
     case 4:
         RoundTrip<Wren::CModuleStateRequest, ConsumedShape<Wren::CModuleStateRequest>>("Wren state request", record);
@@ -218,7 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RoundTrip<Palomir::CAEConfiguration, ConsumedShape<Palomir::CAEConfiguration>>("Palomir configuration", record);
         break;
     case 10:
-        DecodeOnly<Palomir::CPalomirIdentification, ConsumedShape<Palomir::CPalomirIdentification>>("Palomir identification", record);
+        DecodeOnly<Palomir::CPalomirIdentification, ConsumedShape<Palomir::CPalomirIdentification>>(
+            "Palomir identification", record);
         break;
     case 11:
         DecodeOnly<Palomir::CModuleState, ConsumedShape<Palomir::CModuleState>>("Palomir state", record);
@@ -235,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Merlin8Sensors(record);
         break;
     case 15:
-        RoundTrip<Merlin::CDigitalSensorProperies, SizedShape<Merlin::CDigitalSensorProperies>>("Merlin sensor properties", record);
+        RoundTrip<Merlin::CDigitalSensorProperies, SizedShape<Merlin::CDigitalSensorProperies>>(
+            "Merlin sensor properties", record);
         break;
     case 16:
         RoundTrip<Merlin::CMeasurementChannel, SizedShape<Merlin::CMeasurementChannel>>("Merlin channel", record);

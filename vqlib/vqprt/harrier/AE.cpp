@@ -170,11 +170,13 @@ void CAE::Log() const
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AEOffsetRange = %s", AEOffsetRangeToString(m_AEOffsetRange).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AEAutoOffset = %d", m_AEAutoOffset);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AEInput = %s", AEInputToString(m_AEInput).GetString());
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AESignalSmoothing = %s", AESignalSmoothingToString(m_AESignalSmoothing).GetString());
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AESignalSmoothing = %s",
+                 AESignalSmoothingToString(m_AESignalSmoothing).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "FrequencyRange= %s", AEFrequencyRangeToString(m_FrequencyRange).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AEAmplification= %d", m_AEAmplification);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "AEOffset= %d", m_AEOffset);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "CrashAmplification = %s", CrashAmplificationToString(m_CrashAmplification).GetString());
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "CrashAmplification = %s",
+                 CrashAmplificationToString(m_CrashAmplification).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "CrashOffset = %d", m_CrashOffset);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "CrashLimit = %d", m_CrashLimit);
     CSignalSource::Log();

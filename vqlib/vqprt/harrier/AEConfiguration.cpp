@@ -78,8 +78,7 @@ bool CAEConfiguration::operator==(const CAEConfiguration& other) const
 {
     auto fields = [](const CAEConfiguration& c) {
         return std::tie(c.m_Sensor1Active, c.m_Sensor2Active, c.m_Sensor3Active, c.m_Sensor4Active,
-                        c.m_EnablePositiveHold, c.m_EnableNegativeHold, c.m_HoldTime, c.m_FreeEnvelopePages,
-                        c.m_Bytes);
+                        c.m_EnablePositiveHold, c.m_EnableNegativeHold, c.m_HoldTime, c.m_FreeEnvelopePages, c.m_Bytes);
     };
     return fields(*this) == fields(other);
 }
@@ -92,29 +91,28 @@ void CAEConfiguration::Log() const
     static const struct {
         const char* name;
         bool hex;
-    } byteFields[kByteFields] = {
-        {"maxAEDatarate", true},
-        {"maxAEDatarateEx", true},
-        {"AEDatarateExType", false},
-        {"maxCrashDatarate", true},
-        {"maxProfibus1Datarate", true},
-        {"maxProfibus1DatarateEx", true},
-        {"Profibus1DatarateExType", false},
-        {"maxProfibus2Datarate", true},
-        {"maxProfibus2DatarateEx", true},
-        {"Profibus2DatarateExType", false},
-        {"maxProfibus3Datarate", true},
-        {"maxProfibus3DatarateEx", true},
-        {"Profibus3DatarateExType", false},
-        {"maxProfibus4Datarate", true},
-        {"maxProfibus4DatarateEx", true},
-        {"Profibus4DatarateExType", false},
-        {"maxVoltageDatarate", true},
-        {"maxVoltageDatarateEx", true},
-        {"VoltageDatarateExType", false},
-        {"maxDiagnosisDatarate", true},
-        {"DiagnosisDatarateExType", false},
-        {"Sinumerik communication tact", false}};
+    } byteFields[kByteFields] = {{"maxAEDatarate", true},
+                                 {"maxAEDatarateEx", true},
+                                 {"AEDatarateExType", false},
+                                 {"maxCrashDatarate", true},
+                                 {"maxProfibus1Datarate", true},
+                                 {"maxProfibus1DatarateEx", true},
+                                 {"Profibus1DatarateExType", false},
+                                 {"maxProfibus2Datarate", true},
+                                 {"maxProfibus2DatarateEx", true},
+                                 {"Profibus2DatarateExType", false},
+                                 {"maxProfibus3Datarate", true},
+                                 {"maxProfibus3DatarateEx", true},
+                                 {"Profibus3DatarateExType", false},
+                                 {"maxProfibus4Datarate", true},
+                                 {"maxProfibus4DatarateEx", true},
+                                 {"Profibus4DatarateExType", false},
+                                 {"maxVoltageDatarate", true},
+                                 {"maxVoltageDatarateEx", true},
+                                 {"VoltageDatarateExType", false},
+                                 {"maxDiagnosisDatarate", true},
+                                 {"DiagnosisDatarateExType", false},
+                                 {"Sinumerik communication tact", false}};
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "CAEConfiguration");
     CLogBlockScope block(Base::g_pLogProtocols);
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "Sensor1Active = %d", m_Sensor1Active);
@@ -127,7 +125,8 @@ void CAEConfiguration::Log() const
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "FreeEnvelopePages = %d", static_cast<int>(m_FreeEnvelopePages));
     for (UINT i = 0; i < kByteFields; ++i) {
         if (byteFields[i].hex)
-            HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "%s = 0x%X", byteFields[i].name, static_cast<unsigned>(m_Bytes[i]));
+            HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "%s = 0x%X", byteFields[i].name,
+                        static_cast<unsigned>(m_Bytes[i]));
         else
             HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "%s = %d", byteFields[i].name, static_cast<int>(m_Bytes[i]));
     }

@@ -30,9 +30,9 @@ public:
 
 private:
     CString m_LogName;
-    BYTE m_ID = 255;         // 255: not set
-    DWORD m_StartTime = 0;   // ms
-    int m_EndTime = 0;       // ms; -1: the start time
+    BYTE m_ID = 255;        // 255: not set
+    DWORD m_StartTime = 0;  // ms
+    int m_EndTime = 0;      // ms; -1: the start time
 };
 
 }  // namespace Harrier

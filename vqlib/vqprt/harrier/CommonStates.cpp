@@ -18,12 +18,10 @@ constexpr UINT kIdentificationMinimum = 45;
 constexpr UINT kDiagnosisMinimum = 17;
 
 const SConfigurationAnswer kConfigurationAnswers[] = {
-    {CCommonStates::eQueryAEConfiguration, kDeviceConfiguration, kAEMinimum,
-     "--> AEConfigurationResponse(0x11-0)", "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
-     "calling OnAEConfiguration(%s, NULL)"},
-    {CCommonStates::eSetAEConfiguration, kDeviceConfiguration, kAEMinimum,
-     "--> AEConfigurationResponse(0x11-0)", "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
-     "calling OnAEConfiguration(%s, NULL)"},
+    {CCommonStates::eQueryAEConfiguration, kDeviceConfiguration, kAEMinimum, "--> AEConfigurationResponse(0x11-0)",
+     "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)", "calling OnAEConfiguration(%s, NULL)"},
+    {CCommonStates::eSetAEConfiguration, kDeviceConfiguration, kAEMinimum, "--> AEConfigurationResponse(0x11-0)",
+     "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)", "calling OnAEConfiguration(%s, NULL)"},
     {CCommonStates::eQueryMinAEConfiguration, kDeviceConfigurationMinimum, kAEMinimum,
      "--> QueryMinAEConfigurationResponse(0x11-1)",
      "calling OnQueryMinAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
@@ -80,15 +78,20 @@ struct DataBlockKind {
 };
 
 const DataBlockKind kDataBlockKinds[] = {
-    {kDataBlock1, 0, CDataBlock::eAE},      {kDataBlock1, 1, CDataBlock::eAEextended},
-    {kDataBlock1, 2, CDataBlock::eCrash},   {kDataBlock2, 0, CDataBlock::eVoltage},
-    {kDataBlock2, 1, CDataBlock::eVoltageExtended}, {kDataBlock3, 0, CDataBlock::eProfibus},
-    {kDataBlock3, 1, CDataBlock::eProfibusExtended}, {kDataBlock4, -1, CDataBlock::eDiagnosis},
+    {kDataBlock1, 0, CDataBlock::eAE},
+    {kDataBlock1, 1, CDataBlock::eAEextended},
+    {kDataBlock1, 2, CDataBlock::eCrash},
+    {kDataBlock2, 0, CDataBlock::eVoltage},
+    {kDataBlock2, 1, CDataBlock::eVoltageExtended},
+    {kDataBlock3, 0, CDataBlock::eProfibus},
+    {kDataBlock3, 1, CDataBlock::eProfibusExtended},
+    {kDataBlock4, -1, CDataBlock::eDiagnosis},
 };
 
 static_assert(CCommonStates::eQueryModuleConfiguration == CCommonStates::kQueryModuleConfigurationState &&
-              CCommonStates::eQueryDefaultModuleConfiguration == CCommonStates::kQueryDefaultModuleConfigurationState &&
-              CCommonStates::eQueryModuleDiagnosisData == CCommonStates::kQueryModuleDiagnosisDataState,
+                  CCommonStates::eQueryDefaultModuleConfiguration ==
+                      CCommonStates::kQueryDefaultModuleConfigurationState &&
+                  CCommonStates::eQueryModuleDiagnosisData == CCommonStates::kQueryModuleDiagnosisDataState,
               "the module-level states are the core's");
 
 }  // namespace
@@ -119,8 +122,8 @@ int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
 
 int CCommonStates::QueryMinAEConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinAEConfiguration called",
-                              eQueryMinAEConfiguration, "<-- Sending QueryMinAEConfiguration (0x11-1)");
+    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinAEConfiguration called", eQueryMinAEConfiguration,
+                              "<-- Sending QueryMinAEConfiguration (0x11-1)");
 }
 
 int CCommonStates::QueryDefaultAEConfiguration()
@@ -131,8 +134,8 @@ int CCommonStates::QueryDefaultAEConfiguration()
 
 int CCommonStates::QueryMaxAEConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxAEConfiguration called",
-                              eQueryMaxAEConfiguration, "<-- Sending QueryMaxAEConfiguration (0x11-3)");
+    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxAEConfiguration called", eQueryMaxAEConfiguration,
+                              "<-- Sending QueryMaxAEConfiguration (0x11-3)");
 }
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
@@ -143,31 +146,22 @@ int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configurat
 
 const char* CCommonStates::StateToString(int state)
 {
-    return MachineNames::StateName(state,
-                                   {"eIdle",
-                                    "eQueryAEConfiguration",
-                                    "eSetAEConfiguration",
-                                    "eQueryMinAEConfiguration",
-                                    "eQueryDefaultAEConfiguration",
-                                    "eQueryMaxAEConfiguration",
-                                    "eQueryModuleConfiguration",
-                                    "eSetModuleConfiguration",
-                                    "eQueryMinModuleConfiguration",
-                                    "eQueryDefaultModuleConfiguration",
-                                    "eQueryMaxModuleConfiguration",
-                                    "eQueryModuleIdentification",
-                                    "eQueryModuleDiagnosisData",
-                                    "eSetModuleDiagnosisData",
-                                    "eQueryEnvelopeData",
-                                    "eSetEnvelopeData"},
-                                   "invalid state");
+    return MachineNames::StateName(
+        state,
+        {"eIdle", "eQueryAEConfiguration", "eSetAEConfiguration", "eQueryMinAEConfiguration",
+         "eQueryDefaultAEConfiguration", "eQueryMaxAEConfiguration", "eQueryModuleConfiguration",
+         "eSetModuleConfiguration", "eQueryMinModuleConfiguration", "eQueryDefaultModuleConfiguration",
+         "eQueryMaxModuleConfiguration", "eQueryModuleIdentification", "eQueryModuleDiagnosisData",
+         "eSetModuleDiagnosisData", "eQueryEnvelopeData", "eSetEnvelopeData"},
+        "invalid state");
 }
 
 const char* CCommonStates::FailureCodeToString(int code)
 {
     static const char* const kNames[] = {
-        "NoFailure",       "DataFailure",         "LengthFailure",  "NotEnoughMemory", "SequenceFailure",
-        "SequenceInterrupted", "UnexpectedType", "UnknownCommand", "Busy",
+        "NoFailure",       "DataFailure",     "LengthFailure",
+        "NotEnoughMemory", "SequenceFailure", "SequenceInterrupted",
+        "UnexpectedType",  "UnknownCommand",  "Busy",
     };
     if (code >= 0 && code <= eBusy)
         return kNames[code];

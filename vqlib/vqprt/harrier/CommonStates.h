@@ -120,11 +120,10 @@ protected:
     const char* StateName(int state) override { return StateToString(state); }
 
 private:
-
     // The records of command 0x11 (core/ConfigurationRecords.h) with the AE configuration's
     // decoding and callbacks; every callback call runs as it is.
-    using Records = CConfigurationRecords<CCommonStates, CAEConfiguration, CModuleConfiguration,
-                                          CModuleIdentification, CModuleDiagnosisData>;
+    using Records = CConfigurationRecords<CCommonStates, CAEConfiguration, CModuleConfiguration, CModuleIdentification,
+                                          CModuleDiagnosisData>;
     friend Records;
     bool DecodeDeviceRecord(CAEConfiguration& record, const BYTE* data, UINT length);
     void DeliverDeviceRecord(BYTE subCode, int reason, const CAEConfiguration* configuration);
@@ -146,7 +145,7 @@ private:
     int m_PreviousState = eIdle;  // the state an answer was noted in
     BYTE m_BlockCounter = 0;      // envelope block being transferred
     int m_ModuleFailureCode = eNoFailure;
-    DWORD m_StartTime = 0;        // tick count (ms) at the start of an envelope transfer
+    DWORD m_StartTime = 0;  // tick count (ms) at the start of an envelope transfer
     CEnvelopeData m_EnvelopeData;
     Base::CAKArray<CDataBlock> m_DataBlocks;
 };

@@ -39,8 +39,9 @@ CDataBlock::~CDataBlock() = default;
 
 CString CDataBlock::DataBlockTypeToString(int type)
 {
-    static const char* const kNames[] = {"eNoTypeSpecified", "eDiagnosis", "eAE", "eAEextended", "eCrash",
-                                         "eProfibus", "eProfibusExtended", "eVoltage", "eVoltageExtended"};
+    static const char* const kNames[] = {"eNoTypeSpecified",  "eDiagnosis", "eAE",
+                                         "eAEextended",       "eCrash",     "eProfibus",
+                                         "eProfibusExtended", "eVoltage",   "eVoltageExtended"};
     if (type >= eNoTypeSpecified && type <= eVoltageExtended)
         return kNames[type];
     HARRIER_CHECK_LOG(LogIDOrDefault(nullptr), "FALSE", "Unknown data block type!");

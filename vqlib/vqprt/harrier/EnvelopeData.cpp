@@ -47,11 +47,9 @@ int EditTolerance(double percent)
 }  // namespace
 
 CEnvelopeData::CEnvelopeData(const char* logID)
-    : m_LogID(LogIDOrDefault(logID)),
-      m_Samples(kMaxSamples, SEnvelopeSample{kNoValue, kNoValue}),
+    : m_LogID(LogIDOrDefault(logID)), m_Samples(kMaxSamples, SEnvelopeSample{kNoValue, kNoValue}),
       m_Expanded(m_ExpandedSampleBufferSize, SEnvelopeSample{0, 0}),
-      m_SyncPoints(kMaxSynchronisationPoints, kNoSyncPoint),
-      m_Transfer(kBufferSize, kNoValue)
+      m_SyncPoints(kMaxSynchronisationPoints, kNoSyncPoint), m_Transfer(kBufferSize, kNoValue)
 {
 }
 
@@ -240,7 +238,8 @@ bool CEnvelopeData::TakeImage()
     for (DWORD i = 0; i < m_NumberSynchronisationPoints; ++i) {
         m_SyncPoints[i] = Word(&m_Transfer[syncStart + 2 * i]) * factor;
         if (m_SyncPoints[i] > m_EnvelopeDuration)
-            HARRIER_CHECK_LOG(m_LogID, "SyncPoint * SyncPointFactor <= m_EnvelopeDuration", "Syncpoint after envelope!");
+            HARRIER_CHECK_LOG(m_LogID, "SyncPoint * SyncPointFactor <= m_EnvelopeDuration",
+                              "Syncpoint after envelope!");
     }
     return true;
 }
@@ -254,7 +253,8 @@ void CEnvelopeData::Log() const
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Set = %d", m_Set);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "ID = %d", m_ID);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "NumberSamples = %d", static_cast<int>(m_NumberSamples));
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "NumberSynchronisationPoints = %d", static_cast<int>(m_NumberSynchronisationPoints));
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "NumberSynchronisationPoints = %d",
+                 static_cast<int>(m_NumberSynchronisationPoints));
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "EnvelopeDuration = %d", static_cast<int>(m_EnvelopeDuration));
     std::string line = "SynchronisationPoints: ";
     for (DWORD i = 0; i < m_NumberSynchronisationPoints; ++i)
@@ -369,8 +369,9 @@ void CEnvelopeData::GetExpandedEnvelope(const SEnvelopeSample** samples, WORD* c
             ++highHead;
         const int low = std::min<int>(scaled[static_cast<size_t>(lows[lowHead])].lower, kMaxValue);
         const int high = scaled[static_cast<size_t>(highs[highHead])].upper;
-        m_Expanded[static_cast<size_t>(i)] = SEnvelopeSample{static_cast<BYTE>(std::max(low - lowerTolerance, 0)),
-                                                             static_cast<BYTE>(std::min(high + upperTolerance, kMaxValue))};
+        m_Expanded[static_cast<size_t>(i)] =
+            SEnvelopeSample{static_cast<BYTE>(std::max(low - lowerTolerance, 0)),
+                            static_cast<BYTE>(std::min(high + upperTolerance, kMaxValue))};
     }
     GetExpandedEnvelope(samples, count);
 }
@@ -395,13 +396,15 @@ void CEnvelopeData::ModifyUpperExpandedEnvelope(DWORD first, const BYTE* values,
     for (DWORD i = 0; i < count; ++i) {
         if (values[i] > GetMaxSampleValue())
             HARRIER_CHECK_LOG(m_LogID, "pChangedSamples[i] <= GetMaxSampleValue()", "impossible");
-        m_Expanded[first + i].upper = static_cast<BYTE>(std::max<int>(values[i], std::min(upperTolerance + lowerTolerance, kMaxValue)));
+        m_Expanded[first + i].upper =
+            static_cast<BYTE>(std::max<int>(values[i], std::min(upperTolerance + lowerTolerance, kMaxValue)));
         const DWORD s = ScaledIndex(first + i);
         if (s < m_NumberSamples)
             m_Samples[s].upper = 0;
     }
     const long n = static_cast<long>(m_nNumberExpandedSamples);
-    for (long i = std::max(0L, static_cast<long>(first) - w); i < std::min(static_cast<long>(first + count) + w, n); ++i) {
+    for (long i = std::max(0L, static_cast<long>(first) - w); i < std::min(static_cast<long>(first + count) + w, n);
+         ++i) {
         int m = kMaxValue;
         for (long j = std::max(0L, i - w); j <= std::min(n - 1, i + w); ++j)
             m = std::min<int>(m, m_Expanded[static_cast<size_t>(j)].upper);
@@ -437,7 +440,8 @@ void CEnvelopeData::ModifyLowerExpandedEnvelope(DWORD first, const BYTE* values,
             m_Samples[s].lower = static_cast<BYTE>(kMaxValue);
     }
     const long n = static_cast<long>(m_nNumberExpandedSamples);
-    for (long i = std::max(0L, static_cast<long>(first) - w); i < std::min(static_cast<long>(first + count) + w, n); ++i) {
+    for (long i = std::max(0L, static_cast<long>(first) - w); i < std::min(static_cast<long>(first + count) + w, n);
+         ++i) {
         int m = 0;
         for (long j = std::max(0L, i - w); j <= std::min(n - 1, i + w); ++j)
             m = std::max<int>(m, m_Expanded[static_cast<size_t>(j)].lower);

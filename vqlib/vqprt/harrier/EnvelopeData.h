@@ -65,8 +65,8 @@ public:
 
     void GetExpandedEnvelope(const SEnvelopeSample** samples, WORD* count) const;
     // Computes the expanded envelope for the supervision's horizontal offset (s) and limits (%).
-    void GetExpandedEnvelope(const SEnvelopeSample** samples, WORD* count, double horizontalOffset,
-                             double lowerLimit, double upperLimit);
+    void GetExpandedEnvelope(const SEnvelopeSample** samples, WORD* count, double horizontalOffset, double lowerLimit,
+                             double upperLimit);
     SEnvelopeSample GetExpandedSampleAt(DWORD index) const;
     SEnvelopeSample GetScaledSampleAt(DWORD expandedIndex) const;
     void ModifyUpperExpandedEnvelope(DWORD first, const BYTE* values, DWORD count, double horizontalOffset,

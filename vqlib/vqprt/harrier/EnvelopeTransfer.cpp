@@ -59,8 +59,9 @@ int CCommonStates::InternalQueryEnvelopeData(BYTE setNumber, BYTE envelopeID, BY
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Query envelope in invalid state");
         return 0;
     }
-    BYTE telegram[] = {kEnvelopeData, kRequestSenderPlaceholder, GetModuleAddress(), setNumber, envelopeID,
-                       static_cast<BYTE>(kBlockMark | (block & kBlockNumberMask))};
+    BYTE telegram[] = {kEnvelopeData,      kRequestSenderPlaceholder,
+                       GetModuleAddress(), setNumber,
+                       envelopeID,         static_cast<BYTE>(kBlockMark | (block & kBlockNumberMask))};
     m_ModuleFailureCode = eNoFailure;
     return SendMachineRequest(kMatchSubCodeAndNext, telegram, sizeof telegram, GetTimeout(), 0,
                               "<-- Sending QueryEnvelopeData(0x19): ");
@@ -134,10 +135,9 @@ int CCommonStates::InternalSetEnvelopeData(BYTE block)
         0)
         return 0;
     m_ModuleFailureCode = eNoFailure;
-    return SendMachineRequest(kMatchSubCodeAndNext, telegram, static_cast<UINT>(kHeaderLength) + written,
-                              GetTimeout(), 0,
-                              lastBlock != 0 ? "<-- Sending SetEnvelopeData(0x19): LastBlock"
-                                             : "<-- Sending SetEnvelopeData(0x19): ");
+    return SendMachineRequest(
+        kMatchSubCodeAndNext, telegram, static_cast<UINT>(kHeaderLength) + written, GetTimeout(), 0,
+        lastBlock != 0 ? "<-- Sending SetEnvelopeData(0x19): LastBlock" : "<-- Sending SetEnvelopeData(0x19): ");
 }
 
 int CCommonStates::SetEnvelopeDataResponse(const BYTE* d, UINT n)
@@ -179,9 +179,22 @@ int CCommonStates::DeleteEnvelopeData(BYTE setNumber)
         return 0;
     // Block 0 of envelope 0, the last one: duration 0, sample spacing 1, no synchronisation
     // points, factor 0, no data.
-    BYTE telegram[] = {kEnvelopeData, kRequestSenderPlaceholder, GetModuleAddress(), setNumber, 0x00,
-                       static_cast<BYTE>(kLastBlock | kBlockMark), 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                       0x00, 0x00};
+    BYTE telegram[] = {kEnvelopeData,
+                       kRequestSenderPlaceholder,
+                       GetModuleAddress(),
+                       setNumber,
+                       0x00,
+                       static_cast<BYTE>(kLastBlock | kBlockMark),
+                       0x00,
+                       0x00,
+                       0x00,
+                       0x00,
+                       0x01,
+                       0x00,
+                       0x00,
+                       0x00,
+                       0x00,
+                       0x00};
     m_BlockCounter = 0;
     m_StartTime = GetTickCount();
     m_ModuleFailureCode = eNoFailure;

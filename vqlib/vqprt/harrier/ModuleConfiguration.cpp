@@ -8,14 +8,12 @@ CModuleConfiguration::CModuleConfiguration(const char* logID) : m_LogID(LogIDOrD
 
 CString CModuleConfiguration::BaudRateToString(int value)
 {
-    static const char* const names20[] = {"e1200baud20Mhz",   "e2400baud20Mhz",   "e4800baud20Mhz",
-                                          "e9600baud20Mhz",   "e19200baud20Mhz",  "e38400baud20Mhz",
-                                          "e57600baud20Mhz",  "e125000baud20Mhz", "e156250baud20Mhz",
-                                          "e208333baud20Mhz", "e312500baud20Mhz"};
-    static const char* const names30[] = {"e1200Baud30Mhz",   "e2400baud30Mhz",   "e4800baud30Mhz",
-                                          "e9600baud30Mhz",   "e19200baud30Mhz",  "e38400baud30Mhz",
-                                          "e57600baud30Mhz",  "e115200baud30Mhz", "e230400baud30Mhz",
-                                          "e460800baud30Mhz"};
+    static const char* const names20[] = {"e1200baud20Mhz",   "e2400baud20Mhz",   "e4800baud20Mhz",  "e9600baud20Mhz",
+                                          "e19200baud20Mhz",  "e38400baud20Mhz",  "e57600baud20Mhz", "e125000baud20Mhz",
+                                          "e156250baud20Mhz", "e208333baud20Mhz", "e312500baud20Mhz"};
+    static const char* const names30[] = {"e1200Baud30Mhz",   "e2400baud30Mhz",  "e4800baud30Mhz",  "e9600baud30Mhz",
+                                          "e19200baud30Mhz",  "e38400baud30Mhz", "e57600baud30Mhz", "e115200baud30Mhz",
+                                          "e230400baud30Mhz", "e460800baud30Mhz"};
     if (value >= e1200baud20Mhz && value <= e312500baud20Mhz)
         return names20[value];
     if (value >= e1200Baud30Mhz && value <= e460800baud30Mhz)

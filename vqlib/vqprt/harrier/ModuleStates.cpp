@@ -56,8 +56,7 @@ const char* CModuleStates::ModuleStateToString(int state)
                        {"eModuleStateIdle", "eQueryModuleState", "eSetModuleState", "eSetModuleStateAndCorrect"});
 }
 
-bool CModuleStates::DecodeModuleState(CModuleStateResponse& record, const BYTE* data, UINT length,
-                                      bool /*indication*/)
+bool CModuleStates::DecodeModuleState(CModuleStateResponse& record, const BYTE* data, UINT length, bool /*indication*/)
 {
     UINT used = 0;
     return data != nullptr && length > kSubCodeOffset &&

@@ -15,11 +15,16 @@ constexpr BYTE kMaxDecodedOutputPort = 11;
 CString ProfibusOffsetRangeToString(ProfibusOffsetRange value)
 {
     switch (value) {
-    case eUnknownOffsetRange: return "eUnknownOffsetRange";
-    case eProfibusUpTo25: return "eUpTo25";
-    case eProfibusUpTo66: return "eUpTo66";
-    case eProfibusUpTo150: return "eUpTo150";
-    case eProfibusUpTo200: return "eUpTo200";
+    case eUnknownOffsetRange:
+        return "eUnknownOffsetRange";
+    case eProfibusUpTo25:
+        return "eUpTo25";
+    case eProfibusUpTo66:
+        return "eUpTo66";
+    case eProfibusUpTo150:
+        return "eUpTo150";
+    case eProfibusUpTo200:
+        return "eUpTo200";
     }
     HARRIER_CHECK_BOX("notSet", "FALSE", "invalid range");
     return "invalid range";
@@ -28,9 +33,12 @@ CString ProfibusOffsetRangeToString(ProfibusOffsetRange value)
 CString FilterTypeToString(FilterType value)
 {
     switch (value) {
-    case eUnknownFilterType: return "eUnknownFilterType";
-    case eBlockFilter: return "eBlockFilter";
-    case eLowPassFilter: return "eLowPassFilter";
+    case eUnknownFilterType:
+        return "eUnknownFilterType";
+    case eBlockFilter:
+        return "eBlockFilter";
+    case eLowPassFilter:
+        return "eLowPassFilter";
     }
     HARRIER_CHECK_BOX("notSet", "FALSE", "invalid type");
     return "undefined type";
@@ -39,11 +47,16 @@ CString FilterTypeToString(FilterType value)
 CString SignalSourceTypeToString(SignalSourceType value)
 {
     switch (value) {
-    case eUnknownSignalSourceType: return "eUnknownSignalSourceType";
-    case eNotSpecified: return "eNotSpecified";
-    case eTorque: return "eTorque";
-    case eRealPower: return "eRealPower";
-    case eActualCurrentValue: return "eActualCurrentValue";
+    case eUnknownSignalSourceType:
+        return "eUnknownSignalSourceType";
+    case eNotSpecified:
+        return "eNotSpecified";
+    case eTorque:
+        return "eTorque";
+    case eRealPower:
+        return "eRealPower";
+    case eActualCurrentValue:
+        return "eActualCurrentValue";
     }
     HARRIER_CHECK_BOX("notSet", "FALSE", "invalid type");
     return "undefined type";
@@ -168,7 +181,8 @@ void CProfibus::Log() const
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SignalSource = %d", m_SignalSource);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "FilterType = %s", FilterTypeToString(m_FilterType).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "msFilterTimeConstant = %d", m_msFilterTimeConstant);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SignalSourceType = %s", SignalSourceTypeToString(m_SignalSourceType).GetString());
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SignalSourceType = %s",
+                 SignalSourceTypeToString(m_SignalSourceType).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "EmergencyStopOutputPort = %d", m_EmergencyStopOutputPort);
     CSignalSource::Log();
 }

@@ -127,7 +127,8 @@ int CSignalSource::Decode(const BYTE* data, UINT size, UINT* consumed)
         } else if (m_ExtendedType != eNoExtendedSupervision) {
             // A second extended supervision: the module sent more than a channel can hold. What
             // was read so far stands; the rest is not looked at.
-            HARRIER_CHECK_LOG(m_SourceLogID, "FALSE", "Only one extended supervision strategy per signal source is allowed!");
+            HARRIER_CHECK_LOG(m_SourceLogID, "FALSE",
+                              "Only one extended supervision strategy per signal source is allowed!");
             break;
         } else if (entry[0] == CEnvelope::kType) {
             if (CreateEnvelope()->Decode(entry, left, &used) == 0) {

@@ -46,7 +46,8 @@ int CSupervisionStrategy::Decode(const BYTE* data, UINT size, UINT* consumed)
             if (envelope.Decode(entry, left, &used) != 0)
                 m_Envelopes.Add(envelope);
         } else if (left >= 2 && entry[1] != 0 && entry[1] <= left) {
-            HARRIER_LOG(PROTOCOL_LEVEL_WARNING, m_LogID, "Don't know, how to decode telegrams from type '%d'!", entry[0]);
+            HARRIER_LOG(PROTOCOL_LEVEL_WARNING, m_LogID, "Don't know, how to decode telegrams from type '%d'!",
+                        entry[0]);
             used = entry[1];
         }
         if (used == 0) {

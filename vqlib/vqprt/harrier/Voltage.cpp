@@ -9,11 +9,16 @@ namespace Harrier {
 CString VoltageOffsetRangeToString(VoltageOffsetRange value)
 {
     switch (value) {
-    case eUnknownVoltageOffsetRange: return "eUnknownVoltageOffsetRange";
-    case eVoltageUpTo25: return "eUpTo25";
-    case eVoltageUpTo66: return "eUpTo66";
-    case eVoltageUpTo150: return "eUpTo150";
-    case eVoltageUpTo200: return "eUpTo200";
+    case eUnknownVoltageOffsetRange:
+        return "eUnknownVoltageOffsetRange";
+    case eVoltageUpTo25:
+        return "eUpTo25";
+    case eVoltageUpTo66:
+        return "eUpTo66";
+    case eVoltageUpTo150:
+        return "eUpTo150";
+    case eVoltageUpTo200:
+        return "eUpTo200";
     }
     HARRIER_CHECK_BOX("notSet", "FALSE", "Unknown Voltage Offset Range!");
     return "Unknown Voltage Offset Range!";
@@ -127,7 +132,8 @@ void CVoltage::Log() const
         return;
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, m_LogID, "CVoltage");
     CLogBlockScope block(Base::g_pLogProtocols);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Voltage offset range = %s", VoltageOffsetRangeToString(m_OffsetRange).GetString());
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Voltage offset range = %s",
+                 VoltageOffsetRangeToString(m_OffsetRange).GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Voltage auto offset = %s", m_AutoOffset ? "TRUE" : "FALSE");
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Voltage amplification = %s",
                  VoltageAmplificationToString(m_Amplification).GetString());

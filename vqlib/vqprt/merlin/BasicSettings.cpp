@@ -47,9 +47,12 @@ void CBasicSettings::Log() const
 const char* CBasicSettings::GetBetriebsartAsString(int value)
 {
     switch (value) {
-    case eStandby: return "Standby";
-    case eHandbetrieb: return "Handbetrieb";
-    case eAutomatikbetrieb: return "Automatikbetrieb";
+    case eStandby:
+        return "Standby";
+    case eHandbetrieb:
+        return "Handbetrieb";
+    case eAutomatikbetrieb:
+        return "Automatikbetrieb";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid";
@@ -59,8 +62,10 @@ const char* CBasicSettings::GetBetriebsartAsString(int value)
 const char* CBasicSettings::GetZeitbasisAsString(int value)
 {
     switch (value) {
-    case ms_100: return "ms_100";
-    case ms_10: return "ms_10";
+    case ms_100:
+        return "ms_100";
+    case ms_10:
+        return "ms_10";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid";
@@ -70,12 +75,18 @@ const char* CBasicSettings::GetZeitbasisAsString(int value)
 const char* CBasicSettings::GetAnzeigeeinheitAsString(int value)
 {
     switch (value) {
-    case mm_4: return "mm_4";
-    case um_1: return "um_1";
-    case um_2: return "um_2";
-    case Inch_5: return "Inch_5";
-    case Inch_6: return "Inch_6";
-    case mInch_3: return "mInch_3";
+    case mm_4:
+        return "mm_4";
+    case um_1:
+        return "um_1";
+    case um_2:
+        return "um_2";
+    case Inch_5:
+        return "Inch_5";
+    case Inch_6:
+        return "Inch_6";
+    case mInch_3:
+        return "mInch_3";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid";

@@ -29,7 +29,8 @@ void CDigitalSensorConfiguration::Log() const
     PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_DETAIL);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Kurzbezeichnung: %s", m_Kurzbezeichnung.GetString());
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikation: %d", m_Identifikation);
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikationsfarbe: %s", GetIdentifikationsfarbeAsString(m_Identifikationsfarbe));
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Identifikationsfarbe: %s",
+                 GetIdentifikationsfarbeAsString(m_Identifikationsfarbe));
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Messwertfarbe: %s", GetMesswertfarbeAsString(m_Messwertfarbe));
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Freigabe: %d", m_Freigabe);
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "Messkopftyp: %s", m_Messkopftyp.GetString());
@@ -38,10 +39,14 @@ void CDigitalSensorConfiguration::Log() const
 const char* CDigitalSensorConfiguration::GetIdentifikationsfarbeAsString(int value)
 {
     switch (value) {
-    case eWeiss: return "weiss";
-    case eGrau: return "grau";
-    case eGruen: return "gruen";
-    case eRot: return "rot";
+    case eWeiss:
+        return "weiss";
+    case eGrau:
+        return "grau";
+    case eGruen:
+        return "gruen";
+    case eRot:
+        return "rot";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid colour";
@@ -51,10 +56,14 @@ const char* CDigitalSensorConfiguration::GetIdentifikationsfarbeAsString(int val
 const char* CDigitalSensorConfiguration::GetMesswertfarbeAsString(int value)
 {
     switch (value) {
-    case eMesswertKein: return "kein";
-    case eMesswertGrau: return "grau";
-    case eMesswertGruen: return "gruen";
-    case eMesswertRot: return "rot";
+    case eMesswertKein:
+        return "kein";
+    case eMesswertGrau:
+        return "grau";
+    case eMesswertGruen:
+        return "gruen";
+    case eMesswertRot:
+        return "rot";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid color";
@@ -87,8 +96,9 @@ BOOL CConfigurationDigitalSensors::Decode(const BYTE* pData, UINT nSize)
         for (UINT offset = kEntriesSize; offset < nSize; ++offset) {
             PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%d", pData[offset]);
             if (offset >= kEntriesSize + kLifeListCapacity)
-                PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING,
-                                  "CConfigurationDigitalSensors::Decode: LifelistCount exceeds the eight entries (ignoring)");
+                PROTOCOL_LOG_FUNC(
+                    PROTOCOL_LEVEL_WARNING,
+                    "CConfigurationDigitalSensors::Decode: LifelistCount exceeds the eight entries (ignoring)");
             m_LifeList.Add(pData[offset]);
         }
     }
@@ -100,7 +110,8 @@ BOOL CConfigurationDigitalSensors::Decode(const BYTE* pData, UINT nSize)
 const CDigitalSensorConfiguration& CConfigurationDigitalSensors::GetDigitalSensorConfiguration(int Channel) const
 {
     if (Channel < 0 || Channel >= NUMBER_CHANNELS) {
-        MERLIN_ASSERT("Channel < NUMBER_CHANNELS", false, "GetDigitalSensorConfiguration Invalid channel --> returning Channel 0");
+        MERLIN_ASSERT("Channel < NUMBER_CHANNELS", false,
+                      "GetDigitalSensorConfiguration Invalid channel --> returning Channel 0");
         return m_Sensors[0];
     }
     return m_Sensors[Channel];

@@ -39,8 +39,8 @@ private:
     CString m_Kurzbezeichnung;
     BYTE m_Identifikation = 0;
     int m_Identifikationsfarbe = eWeiss;  // low four bits of byte 5
-    int m_Messwertfarbe = eMesswertKein;          // high four bits of byte 5, unshifted
-    int m_Freigabe = 0;                  // 1 for any non-zero byte
+    int m_Messwertfarbe = eMesswertKein;  // high four bits of byte 5, unshifted
+    int m_Freigabe = 0;                   // 1 for any non-zero byte
     CString m_Messkopftyp;
 };
 

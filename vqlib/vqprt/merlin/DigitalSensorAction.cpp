@@ -45,8 +45,10 @@ void CDigitalSensorAction::Log() const
 const char* CDigitalSensorAction::GetAktionAsString(int aktion)
 {
     switch (aktion) {
-    case eReset: return "Reset";
-    case eStart: return "Start";
+    case eReset:
+        return "Reset";
+    case eStart:
+        return "Start";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid";

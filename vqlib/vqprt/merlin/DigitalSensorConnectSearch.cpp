@@ -43,9 +43,12 @@ void CDigitalSensorConnectSearch::Log() const
 const char* CDigitalSensorConnectSearch::GetAktionAsString(int aktion)
 {
     switch (aktion) {
-    case eConnect: return "Connect";
-    case eReset: return "Reset";
-    case eSearch: return "Search";
+    case eConnect:
+        return "Connect";
+    case eReset:
+        return "Reset";
+    case eSearch:
+        return "Search";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid";

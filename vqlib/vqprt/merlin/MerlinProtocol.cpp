@@ -41,7 +41,8 @@ bool CMerlinProtocol::IsCommandPossible() const
 {
     if (m_State == eIdle)
         return true;
-    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Command only possible, if no other is in progress: %s", LogGetState(m_State));
+    PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Command only possible, if no other is in progress: %s",
+                      LogGetState(m_State));
     return false;
 }
 
@@ -76,7 +77,7 @@ BOOL CMerlinProtocol::SendValueSetWrite(const Record* pRecord, BYTE subCode, ESt
     m_PendingTransaction = 0;
     m_Mode = eActualValues;
     BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {ModuleTelegram::kSets, kRequestSenderPlaceholder,
-                                                               m_ModuleAddress, subCode};
+                                                              m_ModuleAddress, subCode};
     UINT length = kHeaderAndSubCode;
     if (pRecord != nullptr) {
         const UINT encoded = pRecord->Encode(telegram + kHeaderAndSubCode, Record::kRecordSize);
@@ -94,8 +95,8 @@ BOOL CMerlinProtocol::SendValueSetRead(int mode, BYTE subCode, BYTE number, ESta
         return FALSE;
     m_PendingTransaction = 0;
     m_Mode = mode;
-    BYTE telegram[] = {ModuleTelegram::kSets, kRequestSenderPlaceholder, m_ModuleAddress, static_cast<BYTE>(mode | subCode),
-                       number};
+    BYTE telegram[] = {ModuleTelegram::kSets, kRequestSenderPlaceholder, m_ModuleAddress,
+                       static_cast<BYTE>(mode | subCode), number};
     return SendRecordRequest(kMatchSubCode, telegram, sizeof telegram, state, sentText, failureText);
 }
 
@@ -112,28 +113,32 @@ BOOL CMerlinProtocol::SendModuleState()
 
 BOOL CMerlinProtocol::SendMeasurementChannel(const CMeasurementChannel* pChannel)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendMeasurementChannel(pChannel=%s) called", pChannel != nullptr ? "record" : "NULL");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendMeasurementChannel(pChannel=%s) called",
+                 pChannel != nullptr ? "record" : "NULL");
     return SendValueSetWrite(pChannel, kMeasurementChannelSubCode, eSendMeasurementChannel,
                              "<-- Sending SendMeasurementChannel (0x10-1)", "SendMeasurementChannel() failed");
 }
 
 BOOL CMerlinProtocol::SendMeasurementChannel(int mode, BYTE channel)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendMeasurementChannel(Mode=%s, Channel=%d) called", LogGetMode(mode), channel);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendMeasurementChannel(Mode=%s, Channel=%d) called", LogGetMode(mode),
+                 channel);
     return SendValueSetRead(mode, kMeasurementChannelSubCode, channel, eSendMeasurementChannel,
                             "<-- Sending SendMeasurementChannel (0x10-1)", "SendMeasurementChannel() failed");
 }
 
 BOOL CMerlinProtocol::SendSequenceSettings(const CSequenceSettings* pSequence)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendSequenceSettings(pSequence=%s) called", pSequence != nullptr ? "record" : "NULL");
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendSequenceSettings(pSequence=%s) called",
+                 pSequence != nullptr ? "record" : "NULL");
     return SendValueSetWrite(pSequence, kSequenceSubCode, eSendSequenceSettings,
                              "<-- Sending SendSequenceSettings (0x10-4)", "SendSequenceSettings() failed");
 }
 
 BOOL CMerlinProtocol::SendSequenceSettings(int mode, BYTE sequence)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendSequenceSettings(Mode=%s, Sequence=%d) called", LogGetMode(mode), sequence);
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "SendSequenceSettings(Mode=%s, Sequence=%d) called", LogGetMode(mode),
+                 sequence);
     return SendValueSetRead(mode, kSequenceSubCode, sequence, eSendSequenceSettings,
                             "<-- Sending SendSequenceSettings (0x10-4)", "SendSequenceSettings() failed");
 }
@@ -186,7 +191,8 @@ BOOL CMerlinProtocol::SendConfigurationDigitalSensors()
 template <class Record>
 BOOL CMerlinProtocol::SendSensorCommand(const Record& record, const SSensorCommandRequest<Record>& command)
 {
-    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%s(Aktion=%s) called", command.name, Record::GetAktionAsString(record.GetAktion()));
+    PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "%s(Aktion=%s) called", command.name,
+                 Record::GetAktionAsString(record.GetAktion()));
     if (m_State != eIdle && m_State != command.state) {
         PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Command only possible, if no other is in progress: %s",
                           LogGetState(m_State));
@@ -197,11 +203,12 @@ BOOL CMerlinProtocol::SendSensorCommand(const Record& record, const SSensorComma
         m_PendingTransaction = 0;
     }
     BYTE telegram[kHeaderAndSubCode + Record::kRecordSize] = {ModuleTelegram::kSets, kRequestSenderPlaceholder,
-                                                               m_ModuleAddress, command.subCode};
+                                                              m_ModuleAddress, command.subCode};
     record.Encode(telegram + kHeaderAndSubCode, Record::kRecordSize);
     if (m_State == eIdle) {
         PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", command.sentText);
-        m_PendingTransaction = SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nSensorCommandTimeout, 0, nullptr);
+        m_PendingTransaction =
+            SendRequest(kMatchSubCode, telegram, sizeof telegram, m_nSensorCommandTimeout, 0, nullptr);
     } else if (record.GetAktion() == Record::eReset) {
         PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "%s", command.resetText);
         m_PendingTransaction =
@@ -245,15 +252,24 @@ BOOL CMerlinProtocol::SendDigitalSensorAction(const CDigitalSensorAction& record
 const char* CMerlinProtocol::LogGetState(int state)
 {
     switch (state) {
-    case eIdle: return "Idle";
-    case eModuleStateRequest: return "ModuleStateRequest";
-    case eConfigurationDigitalSensorsRequest: return "ConfigurationDigitalSensorsRequest";
-    case eDigitalSensorPropertiesRequest: return "DigitalSensorPropertiesRequest";
-    case eBasicSettingsRequest: return "BasicSettingsRequest";
-    case eDigitalSensorConnectSearch: return "DigitalSensorConnectSearch";
-    case eDigitalSensorAction: return "DigitalSensorAction";
-    case eSendMeasurementChannel: return "SendMeasurementChannel";
-    case eSendSequenceSettings: return "SendSequenceSettings";
+    case eIdle:
+        return "Idle";
+    case eModuleStateRequest:
+        return "ModuleStateRequest";
+    case eConfigurationDigitalSensorsRequest:
+        return "ConfigurationDigitalSensorsRequest";
+    case eDigitalSensorPropertiesRequest:
+        return "DigitalSensorPropertiesRequest";
+    case eBasicSettingsRequest:
+        return "BasicSettingsRequest";
+    case eDigitalSensorConnectSearch:
+        return "DigitalSensorConnectSearch";
+    case eDigitalSensorAction:
+        return "DigitalSensorAction";
+    case eSendMeasurementChannel:
+        return "SendMeasurementChannel";
+    case eSendSequenceSettings:
+        return "SendSequenceSettings";
     default:
         MERLIN_ASSERT("FALSE", false, "LogGetState() not implemented!!!");
         return "Invalid";
@@ -263,9 +279,12 @@ const char* CMerlinProtocol::LogGetState(int state)
 const char* CMerlinProtocol::LogGetMode(int mode)
 {
     switch (mode) {
-    case eActualValues: return "ActualValues";
-    case eMinimumValues: return "MinimumValues";
-    case eMaximumValues: return "MaximumValues";
+    case eActualValues:
+        return "ActualValues";
+    case eMinimumValues:
+        return "MinimumValues";
+    case eMaximumValues:
+        return "MaximumValues";
     default:
         MERLIN_ASSERT("FALSE", false, "LogGetMode() not implemented for given value");
         return "Invalid";
@@ -275,10 +294,14 @@ const char* CMerlinProtocol::LogGetMode(int mode)
 const char* CMerlinProtocol::LogGetReason(int reason)
 {
     switch (reason) {
-    case eSuccess: return "Success";
-    case eTimeout: return "Timeout";
-    case eError: return "Error";
-    case eIndication: return "Indication";
+    case eSuccess:
+        return "Success";
+    case eTimeout:
+        return "Timeout";
+    case eError:
+        return "Error";
+    case eIndication:
+        return "Indication";
     default:
         MERLIN_ASSERT("FALSE", false, "LogGetReason() reason not implemented");
         return "invalid";

@@ -42,7 +42,8 @@ int CMerlinProtocol::PutReceivedModuleData(const BYTE* pData, UINT nLength)
 
 bool CMerlinProtocol::PreIndicationHandler(const BYTE* pData, UINT nLength)
 {
-    if (nLength <= kHeader || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress || pData[0] != ModuleTelegram::kSets)
+    if (nLength <= kHeader || pData[ModuleTelegram::kSenderOffset] != m_ModuleAddress ||
+        pData[0] != ModuleTelegram::kSets)
         return false;
     if (nLength == kConnectSearchProgressLength && m_State == eDigitalSensorConnectSearch)
         return DigitalSensorConnectSearchResponse(pData + kHeader, nLength - kHeader, true);
@@ -61,9 +62,9 @@ bool CMerlinProtocol::WrongModeAnswer(const BYTE* pData, UINT nLength)
     if (!readsValueSets || m_PendingTransaction == 0 || nLength <= kSubCodeOffset ||
         !GetRequestData(m_PendingTransaction, &request, &length) || length <= kSubCodeOffset)
         return false;
-    const bool fromTheModule = pData[kCommandOffset] == request[kCommandOffset] &&
-                               pData[kSenderOffset] == request[kReceiverOffset] &&
-                               (pData[kReceiverOffset] == request[kSenderOffset] || pData[kReceiverOffset] == kReceiverAll);
+    const bool fromTheModule =
+        pData[kCommandOffset] == request[kCommandOffset] && pData[kSenderOffset] == request[kReceiverOffset] &&
+        (pData[kReceiverOffset] == request[kSenderOffset] || pData[kReceiverOffset] == kReceiverAll);
     const BYTE answerCode = pData[kSubCodeOffset];
     const BYTE requestCode = request[kSubCodeOffset];
     if (!fromTheModule || (answerCode & 0x0F) != (requestCode & 0x0F) || ((answerCode ^ requestCode) & kModeBits) == 0)
@@ -97,15 +98,32 @@ void CMerlinProtocol::OnResponse(int transactionID, const BYTE* data, UINT lengt
         const BYTE* record = data + kHeader;
         const UINT size = length - kHeader;
         switch (m_State) {
-        case eModuleStateRequest: ModuleStateResponse(record, size, false); return;
-        case eConfigurationDigitalSensorsRequest: ConfigurationDigitalSensorsResponse(record, size); return;
-        case eDigitalSensorPropertiesRequest: DigitalSensorPropertiesResponse(record, size); return;
-        case eBasicSettingsRequest: BasicSettingsResponse(record, size); return;
-        case eDigitalSensorConnectSearch: DigitalSensorConnectSearchResponse(record, size, false); return;
-        case eDigitalSensorAction: DigitalSensorActionResponse(record, size, false); return;
-        case eSendMeasurementChannel: MeasurementChannelResponse(record, size); return;
-        case eSendSequenceSettings: SequenceSettingsResponse(record, size); return;
-        default: break;
+        case eModuleStateRequest:
+            ModuleStateResponse(record, size, false);
+            return;
+        case eConfigurationDigitalSensorsRequest:
+            ConfigurationDigitalSensorsResponse(record, size);
+            return;
+        case eDigitalSensorPropertiesRequest:
+            DigitalSensorPropertiesResponse(record, size);
+            return;
+        case eBasicSettingsRequest:
+            BasicSettingsResponse(record, size);
+            return;
+        case eDigitalSensorConnectSearch:
+            DigitalSensorConnectSearchResponse(record, size, false);
+            return;
+        case eDigitalSensorAction:
+            DigitalSensorActionResponse(record, size, false);
+            return;
+        case eSendMeasurementChannel:
+            MeasurementChannelResponse(record, size);
+            return;
+        case eSendSequenceSettings:
+            SequenceSettingsResponse(record, size);
+            return;
+        default:
+            break;
         }
     }
     PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "Invalid response received");
@@ -141,7 +159,8 @@ void CMerlinProtocol::FailureHandler(int reason, EState state)
         OnDigitalSensorProperties(reason, m_SensorNumber, nullptr);
         break;
     case eBasicSettingsRequest:
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnBasicSettings(%s, %s, NULL) called", reasonText, LogGetMode(m_Mode));
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnBasicSettings(%s, %s, NULL) called", reasonText,
+                          LogGetMode(m_Mode));
         OnBasicSettings(reason, m_Mode, nullptr);
         break;
     case eDigitalSensorConnectSearch:
@@ -150,7 +169,8 @@ void CMerlinProtocol::FailureHandler(int reason, EState state)
         OnDigitalSensorConnectSearch(reason, &m_ConnectSearch);
         break;
     case eDigitalSensorAction:
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", reasonText, m_Action.GetAktion());
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnDigitalSensorAction(%s, %d) called", reasonText,
+                          m_Action.GetAktion());
         OnDigitalSensorAction(reason, &m_Action);
         break;
     case eSendMeasurementChannel:
@@ -159,7 +179,8 @@ void CMerlinProtocol::FailureHandler(int reason, EState state)
         OnMeasurementChannel(reason, m_Mode, nullptr);
         break;
     case eSendSequenceSettings:
-        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnSequenceSettings(%s, %s, NULL) called", reasonText, LogGetMode(m_Mode));
+        PROTOCOL_LOG_FUNC(PROTOCOL_LEVEL_WARNING, "OnSequenceSettings(%s, %s, NULL) called", reasonText,
+                          LogGetMode(m_Mode));
         OnSequenceSettings(reason, m_Mode, nullptr);
         break;
     default:
@@ -187,7 +208,8 @@ bool CMerlinProtocol::ModuleStateResponse(const BYTE* pData, UINT dwLength, bool
     if (dwLength == CModuleState::kRecordSize && state.Decode(pData, dwLength)) {
         const int reason = isIndication ? eIndication : eSuccess;
         PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnModuleStateResponse(%s, 0x%X) called", LogGetReason(reason), AddressOf(&state));
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnModuleStateResponse(%s, 0x%X) called", LogGetReason(reason),
+                     AddressOf(&state));
         OnModuleState(reason, &state);
         return true;
     }
@@ -311,10 +333,12 @@ void CMerlinProtocol::BasicSettingsResponse(const BYTE* pData, UINT dwLength)
 
 void CMerlinProtocol::DigitalSensorPropertiesResponse(const BYTE* pData, UINT dwLength)
 {
-    static constexpr SRecordAnswer kAnswer{
-        eDigitalSensorPropertiesRequest, "GetState() == DigitalSensorPropertiesRequest",
-        "dwLength == 2+33", "DigitalSensorPropertiesResponse with invalid length received",
-        "--> DigitalSensorPropertiesResponse received (0x10-7)", "DigitalSensorPropertiesResponsefailed"};
+    static constexpr SRecordAnswer kAnswer{eDigitalSensorPropertiesRequest,
+                                           "GetState() == DigitalSensorPropertiesRequest",
+                                           "dwLength == 2+33",
+                                           "DigitalSensorPropertiesResponse with invalid length received",
+                                           "--> DigitalSensorPropertiesResponse received (0x10-7)",
+                                           "DigitalSensorPropertiesResponsefailed"};
     const bool lengthOk = OpenRecordAnswer(kAnswer, dwLength == 2 + CDigitalSensorProperies::kRecordSize);
     CDigitalSensorProperies properties;
     if (lengthOk && pData[0] == kSensorPropertiesSubCode && pData[1] == m_SensorNumber &&
@@ -330,16 +354,18 @@ void CMerlinProtocol::DigitalSensorPropertiesResponse(const BYTE* pData, UINT dw
 
 void CMerlinProtocol::ConfigurationDigitalSensorsResponse(const BYTE* pData, UINT dwLength)
 {
-    static constexpr SRecordAnswer kAnswer{
-        eConfigurationDigitalSensorsRequest, "GetState() == ConfigurationDigitalSensorsRequest",
-        "dwLength > 1+103", "ConfigurationDigitalSensorsResponse with invalid length received",
-        "--> ConfigurationDigitalSensors received (0x11-2)", "ConfigurationDigitalSensors failed"};
-    const bool lengthOk =
-        OpenRecordAnswer(kAnswer, dwLength > 1 + CConfigurationDigitalSensors::kEntriesSize - 1);
+    static constexpr SRecordAnswer kAnswer{eConfigurationDigitalSensorsRequest,
+                                           "GetState() == ConfigurationDigitalSensorsRequest",
+                                           "dwLength > 1+103",
+                                           "ConfigurationDigitalSensorsResponse with invalid length received",
+                                           "--> ConfigurationDigitalSensors received (0x11-2)",
+                                           "ConfigurationDigitalSensors failed"};
+    const bool lengthOk = OpenRecordAnswer(kAnswer, dwLength > 1 + CConfigurationDigitalSensors::kEntriesSize - 1);
     CConfigurationDigitalSensors configuration;
     if (lengthOk && (pData[0] & 0x82) == kSensorConfigurationSubCode && configuration.Decode(pData + 1, dwLength - 1)) {
         PROTOCOL_LOG_BLOCK(PROTOCOL_LEVEL_PROTOCOL);
-        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnConfigurationDigitalSensors(Success, 0x%X) called", AddressOf(&configuration));
+        PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnConfigurationDigitalSensors(Success, 0x%X) called",
+                     AddressOf(&configuration));
         OnConfigurationDigitalSensors(eSuccess, &configuration);
         return;
     }

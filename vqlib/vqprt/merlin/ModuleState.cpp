@@ -46,9 +46,12 @@ void CModuleState::Log() const
 const char* CModuleState::GetModulZustandAsString(int state)
 {
     switch (state) {
-    case eStandby: return "Standby";
-    case eHandbetrieb: return "Handbetrieb";
-    case eAutomatikbetrieb: return "Automatikbetrieb";
+    case eStandby:
+        return "Standby";
+    case eHandbetrieb:
+        return "Handbetrieb";
+    case eAutomatikbetrieb:
+        return "Automatikbetrieb";
     default:
         MERLIN_ASSERT("FALSE", false, "Invalid enum value");
         return "invalid";

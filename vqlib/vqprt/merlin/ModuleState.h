@@ -35,11 +35,11 @@ public:
 
 private:
     EModulZustand m_State = eStandby;
-    BYTE m_Istbildschirm = 0;      // screen the module shows now
-    BYTE m_Wunschbildschirm = 0;   // screen asked for
+    BYTE m_Istbildschirm = 0;     // screen the module shows now
+    BYTE m_Wunschbildschirm = 0;  // screen asked for
     BYTE m_Parameter = 0;
     BYTE m_Operation = 0;
-    BYTE m_Fehler = 0;             // error number of the module
+    BYTE m_Fehler = 0;  // error number of the module
     BYTE m_Funktionen = 0;
     BYTE m_Konfigurationsart = 0;  // configuration type
 };

@@ -179,7 +179,8 @@ int CAEProtocol::AESet_SendGetEnvelopeRequest(BYTE set, BYTE block)
     m_RequestedBlock = block;
     ChangeState(AESet_GetEnvelopeRequest);
     UINT length = BuildRequest(set);
-    m_AESetSendBuffer[length++] = static_cast<BYTE>(kBlockRequestFlag + (block & CEnvelopeContainer::kTransferFlagsBlockMask));
+    m_AESetSendBuffer[length++] =
+        static_cast<BYTE>(kBlockRequestFlag + (block & CEnvelopeContainer::kTransferFlagsBlockMask));
     PROTOCOL_LOG(PROTOCOL_LEVEL_PROTOCOL, "<-- Sending AESetEnvelope request (Set=%d, Block=%d)", set, block);
     return SendAESetRequest(length, 0, "Send AESetEnvelope request failed") ? 1 : 0;
 }
@@ -410,9 +411,9 @@ void CAEProtocol::AESet_MinimumResponseReceived(const BYTE* data, UINT length)
 {
     if (length <= kPayload)
         OSPREY_CHECK_LOG("dwLength > 4", "not enough data");
-    const bool good = length > kPayload && data[3] == kMinimumSet &&
-                      m_ReceiveContainer.Decode(data[3], CEnvelopeContainer::eMinimum, data + kPayload,
-                                                length - kPayload) == 0;
+    const bool good =
+        length > kPayload && data[3] == kMinimumSet &&
+        m_ReceiveContainer.Decode(data[3], CEnvelopeContainer::eMinimum, data + kPayload, length - kPayload) == 0;
     if (!good) {
         if (length > 3 && data[3] != kMinimumSet)
             OSPREY_CHECK_LOG("(pData[3] == 125)", "Minimum was requested, so the response should be minimums too");
@@ -429,9 +430,9 @@ void CAEProtocol::AESet_MinimumResponseReceived(const BYTE* data, UINT length)
 void CAEProtocol::AESet_MaximumResponseReceived(const BYTE* data, UINT length)
 {
     ChangeState(AESet_Idle);
-    const bool good = length > kPayload && data[3] == kMaximumSet &&
-                      m_ReceiveContainer.Decode(data[3], CEnvelopeContainer::eMaximum, data + kPayload,
-                                                length - kPayload) == 0;
+    const bool good =
+        length > kPayload && data[3] == kMaximumSet &&
+        m_ReceiveContainer.Decode(data[3], CEnvelopeContainer::eMaximum, data + kPayload, length - kPayload) == 0;
     if (!good) {
         if (length > 3 && data[3] != kMaximumSet)
             OSPREY_CHECK_LOG("(pData[3] == 127)", "Maximum was requested, so the response should be maximums too");
@@ -510,9 +511,9 @@ void CAEProtocol::AESet_SetEnvelopeResponseReceived(const BYTE* data, UINT lengt
     std::memcpy(answer, data, sizeof answer);
     answer[kUncomparedByte] = m_AESetSendBuffer[kUncomparedByte];
     answer[kUncomparedByte + 1] = m_AESetSendBuffer[kUncomparedByte + 1];
-    const int reason =
-        std::memcmp(answer + kPayload, m_AESetSendBuffer + kPayload, kComparedBytes) == 0 ? AESuccess
-                                                                                         : AESuccessButValuesChanged;
+    const int reason = std::memcmp(answer + kPayload, m_AESetSendBuffer + kPayload, kComparedBytes) == 0
+                           ? AESuccess
+                           : AESuccessButValuesChanged;
     PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnEnvelopeSent(%s)", LogGetReason(reason));
     OnEnvelopeSent(reason);
 }
@@ -558,9 +559,9 @@ void CAEProtocol::AESet_DeleteEnvelopeResponseReceived_Delete(const BYTE* data, 
     const bool sameSet = data[3] == m_AESetSendBuffer[3];
     if (!sameSet)
         OSPREY_CHECK_LOG("(pData[3] == m_AESetSendBuffer[3])", "must be the same Set");
-    const bool good = sameSet && length >= kRecordAnswerMinimum &&
-                      m_ReceiveContainer.Decode(data[3], CEnvelopeContainer::eSet, data + kPayload,
-                                                length - kPayload) == 0;
+    const bool good =
+        sameSet && length >= kRecordAnswerMinimum &&
+        m_ReceiveContainer.Decode(data[3], CEnvelopeContainer::eSet, data + kPayload, length - kPayload) == 0;
     const int reason = good ? AESuccess : AEError;
     if (good)
         PROTOCOL_LOG(PROTOCOL_LEVEL_DETAIL, "OnDeleteEnvelopeRequest(%s)", LogGetReason(reason));

@@ -54,8 +54,8 @@ std::vector<BYTE> WindowExtreme(const std::vector<BYTE>& values, size_t d, bool 
     for (size_t s = 0; s < n; ++s) {
         const size_t high = std::min(n - 1, s + d);
         for (; next <= high; ++next) {
-            while (tail > head && (minimum ? values[queue[tail - 1]] >= values[next]
-                                           : values[queue[tail - 1]] <= values[next]))
+            while (tail > head &&
+                   (minimum ? values[queue[tail - 1]] >= values[next] : values[queue[tail - 1]] <= values[next]))
                 --tail;
             queue[tail++] = next;
         }
@@ -122,8 +122,7 @@ CEnvelopeContainer::SParams CEnvelopeContainer::ParamsOf(const BYTE* record)
     SParams params;
     params.measurementTime = record[kMeasurementTimeOffset];
     params.duration = ReadDword(record + kDurationOffset);
-    params.horizontalOffset =
-        (record[kHorizontalOffsetOffset] | record[kHorizontalOffsetOffset + 1] << 8) * 0.01;
+    params.horizontalOffset = (record[kHorizontalOffsetOffset] | record[kHorizontalOffsetOffset + 1] << 8) * 0.01;
     params.upperLimit = record[kUpperLimitOffset] * 0.5;
     params.lowerLimit = record[kLowerLimitOffset] * 0.5;
     return params;
@@ -274,7 +273,8 @@ UINT CEnvelopeContainer::Encode(int* lastBlock, BYTE* destination, UINT capacity
     if (capacity <= kHeaderSize)
         return kShortRecordSize;  // the header is all that fits
 
-    destination[kTransferFlagsOffset] = static_cast<BYTE>(kTransferFlagsFromPC | (m_BlockCounter & kTransferFlagsBlockMask));
+    destination[kTransferFlagsOffset] =
+        static_cast<BYTE>(kTransferFlagsFromPC | (m_BlockCounter & kTransferFlagsBlockMask));
     ++m_BlockCounter;
     const UINT room = capacity - kHeaderSize;
     const UINT left = m_TransferLength - m_TransferPosition;
@@ -282,8 +282,8 @@ UINT CEnvelopeContainer::Encode(int* lastBlock, BYTE* destination, UINT capacity
     if (left <= room) {
         // The last block carries whole steps of 64 bytes and one more (64 left go as 128), never
         // beyond the room given or the transfer buffer.
-        carried = std::min({(left & ~(kLastBlockStep - 1)) + kLastBlockStep, room,
-                            kTransferBufferSize - m_TransferPosition});
+        carried =
+            std::min({(left & ~(kLastBlockStep - 1)) + kLastBlockStep, room, kTransferBufferSize - m_TransferPosition});
         destination[kTransferFlagsOffset] |= kTransferFlagsLastBlock;
         if (lastBlock != nullptr)
             *lastBlock = 1;

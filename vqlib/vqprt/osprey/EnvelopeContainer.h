@@ -38,9 +38,9 @@ public:
     // Record indices.
     enum EIndex : int { eMinimum = 0, eMaximum = 1, eSet = 2, eIndexCount = 3 };
 
-    static constexpr UINT kTransferBufferSize = 4096;     // bytes, header and samples
-    static constexpr UINT kHeaderSize = 42;               // bytes 0..41
-    static constexpr UINT kShortRecordSize = 41;          // header without transfer flags
+    static constexpr UINT kTransferBufferSize = 4096;  // bytes, header and samples
+    static constexpr UINT kHeaderSize = 42;            // bytes 0..41
+    static constexpr UINT kShortRecordSize = 41;       // header without transfer flags
     static constexpr UINT kTransferFlagsOffset = 41;
     static constexpr DWORD kMaxSamples = (kTransferBufferSize - kHeaderSize) / 2;  // 2027
     static constexpr BYTE kTransferFlagsFromPC = 0x40;

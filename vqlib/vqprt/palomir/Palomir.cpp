@@ -9,9 +9,7 @@ void CPalomir::CRotateTimer::OnTimer()
     m_pPalomir->ResetRotateMode();
 }
 
-CPalomir::CPalomir() : m_RotateTimer(this)
-{
-}
+CPalomir::CPalomir() : m_RotateTimer(this) {}
 
 CPalomir::~CPalomir()
 {

@@ -120,7 +120,7 @@ private:
     template <class Call>
     void CallDevice(const char* failureText, Call call);
 
-    int m_InitState = eNotInitialized;  // EInitState
+    int m_InitState = eNotInitialized;    // EInitState
     int m_RotateMode = eAEAmplification;  // ERotateMode
     CRotateTimer m_RotateTimer;
     CModuleState m_ModuleState;

@@ -16,9 +16,7 @@ constexpr UINT kConfigurationCrashOffset = 8;
 
 }  // namespace
 
-CAEConfiguration::CAEConfiguration(const char* name) : m_Name(name != nullptr ? name : "notSet")
-{
-}
+CAEConfiguration::CAEConfiguration(const char* name) : m_Name(name != nullptr ? name : "notSet") {}
 
 CAEConfiguration::CAEConfiguration(const CAEConfiguration& other) : m_Name(other.m_Name)
 {

@@ -54,12 +54,15 @@ private:
     static constexpr WORD kSensor1 = 0x0001;
     static constexpr WORD kSensor2 = 0x0002;
 
-    void SetFlag(WORD flag, BOOL on) { m_SensorFlags = static_cast<WORD>(on ? (m_SensorFlags | flag) : (m_SensorFlags & ~flag)); }
+    void SetFlag(WORD flag, BOOL on)
+    {
+        m_SensorFlags = static_cast<WORD>(on ? (m_SensorFlags | flag) : (m_SensorFlags & ~flag));
+    }
 
     CString m_Name;
     WORD m_SensorFlags = 0;
-    BYTE m_MaxAEDatarate = 255;       // data-rate code
-    BYTE m_MaxCrashDatarate = 255;    // data-rate code
+    BYTE m_MaxAEDatarate = 255;     // data-rate code
+    BYTE m_MaxCrashDatarate = 255;  // data-rate code
     BYTE m_ConfigurationAE = 255;
     BYTE m_ConfigurationCrash = 255;
 };

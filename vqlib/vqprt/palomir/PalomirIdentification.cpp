@@ -4,9 +4,7 @@
 
 namespace Palomir {
 
-CPalomirIdentification::CPalomirIdentification(const char* name) : m_Name(name != nullptr ? name : "notSet")
-{
-}
+CPalomirIdentification::CPalomirIdentification(const char* name) : m_Name(name != nullptr ? name : "notSet") {}
 
 int CPalomirIdentification::Decode(const BYTE* data, UINT length, UINT* consumed)
 {

@@ -29,9 +29,7 @@ int PointerText(const void* record)
 
 }  // namespace
 
-CPalomirProtocol::CPalomirProtocol() : m_LogID("Palomir")
-{
-}
+CPalomirProtocol::CPalomirProtocol() : m_LogID("Palomir") {}
 
 void CPalomirProtocol::AttachToModule(HWND hTimerWindow, BYTE moduleAddress)
 {
@@ -43,8 +41,8 @@ int CPalomirProtocol::IsCommandPossible()
 {
     if (m_State == eIdle)
         return 1;
-    PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(), "Command only possible, if no other in progeress (current state: %s)",
-                   StateToString(m_State));
+    PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(),
+                   "Command only possible, if no other in progeress (current state: %s)", StateToString(m_State));
     return 0;
 }
 
@@ -107,8 +105,7 @@ const char* CPalomirProtocol::ReasonToString(int reason)
 
 // --- Requests ------------------------------------------------------------------------------------
 
-int CPalomirProtocol::SendPalomirRequest(int matchType, BYTE* telegram, UINT length, int state,
-                                         const char* sendingText)
+int CPalomirProtocol::SendPalomirRequest(int matchType, BYTE* telegram, UINT length, int state, const char* sendingText)
 {
     m_CurrentTransactionID = SendRequest(matchType, telegram, length, kRequestTimeout, kRequestRetries, m_hTimerWindow);
     if (m_CurrentTransactionID == 0) {
@@ -199,8 +196,7 @@ int CPalomirProtocol::QueryMaxSetValues()
 
 int CPalomirProtocol::QueryAEConfiguration()
 {
-    return SendQuery(kConfiguration, kDeviceConfiguration, eAEConfiguration,
-                     "<-- Sending QueryAEConfiguration (0x11)");
+    return SendQuery(kConfiguration, kDeviceConfiguration, eAEConfiguration, "<-- Sending QueryAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
@@ -258,11 +254,11 @@ int CPalomirProtocol::PostIndicationHandler(const BYTE* data, UINT length)
     case kModuleState:
         return QueryModuleStateResponse(data + kSubCodeOffset, length - kSubCodeOffset, TRUE);
     case kSets:
-        return subCode == kSensorSetActive ? ActiveSetResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE) : 0;
+        return subCode == kSensorSetActive ? ActiveSetResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
+                                           : 0;
     case kConfiguration:
-        return subCode == kDeviceConfiguration
-                   ? AEConfigResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
-                   : 0;
+        return subCode == kDeviceConfiguration ? AEConfigResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
+                                               : 0;
     case ModuleTelegram::kDataBlock1:
     case ModuleTelegram::kDataBlock2: {
         if (length <= kSampleOffset)
@@ -366,9 +362,8 @@ struct CAnswerTexts {
 // Decodes `Record` from `data` and reports it through `callback`: the handling every answer
 // handler shares.
 template <class Record, class Callback>
-static int DeliverAnswer(CPalomirProtocol& protocol, BOOL& baseClassCalled, const BYTE* data, UINT length,
-                         UINT minimum, BOOL isIndication, const CAnswerTexts& texts, Record& record,
-                         Callback callback)
+static int DeliverAnswer(CPalomirProtocol& protocol, BOOL& baseClassCalled, const BYTE* data, UINT length, UINT minimum,
+                         BOOL isIndication, const CAnswerTexts& texts, Record& record, Callback callback)
 {
     const char* id = protocol.GetLogID();
     if (data == nullptr || length < minimum) {
@@ -398,7 +393,8 @@ static int DeliverAnswer(CPalomirProtocol& protocol, BOOL& baseClassCalled, cons
 
 int CPalomirProtocol::QueryModuleStateResponse(const BYTE* data, UINT length, BOOL isIndication)
 {
-    static const CAnswerTexts texts{"--> ModuleStateResponse received (0x08)", "--> ModuleStateIndication received (0x08)",
+    static const CAnswerTexts texts{"--> ModuleStateResponse received (0x08)",
+                                    "--> ModuleStateIndication received (0x08)",
                                     "calling OnModuleState(Reason=%s, pModuleState=%d)"};
     CModuleState record;
     return DeliverAnswer(*this, m_BaseClassCalled, data, length, CModuleState::kRecordSize, isIndication, texts, record,
@@ -492,10 +488,9 @@ int CPalomirProtocol::QueryPalomirIdentificationResponse(const BYTE* data, UINT 
     static const CAnswerTexts texts{"--> PalomirIdentification received (0x11-8)", nullptr,
                                     "calling OnQueryPalomirIdentification(Reason=%s, pPalomirIdentification=%d)"};
     CPalomirIdentification record(GetLogID());
-    return DeliverAnswer(*this, m_BaseClassCalled, data, length, CPalomirIdentification::kRecordSize, FALSE, texts,
-                         record, [this](int reason, const CPalomirIdentification* i) {
-                             OnQueryPalomirIdentification(reason, i);
-                         });
+    return DeliverAnswer(
+        *this, m_BaseClassCalled, data, length, CPalomirIdentification::kRecordSize, FALSE, texts, record,
+        [this](int reason, const CPalomirIdentification* i) { OnQueryPalomirIdentification(reason, i); });
 }
 
 // --- Failures ------------------------------------------------------------------------------------
@@ -625,12 +620,8 @@ void CPalomirProtocol::OnQueryPalomirIdentification(int, const CPalomirIdentific
     m_BaseClassCalled = TRUE;
 }
 
-void CPalomirProtocol::OnAEData(CSampleBlock&)
-{
-}
+void CPalomirProtocol::OnAEData(CSampleBlock&) {}
 
-void CPalomirProtocol::OnCrashData(CSampleBlock&)
-{
-}
+void CPalomirProtocol::OnCrashData(CSampleBlock&) {}
 
 }  // namespace Palomir

@@ -9,9 +9,7 @@ void CPalomirProtocolEx::CSyncTimer::OnTimer()
     m_pProtocol->OnSyncTimer();
 }
 
-CPalomirProtocolEx::CPalomirProtocolEx() : m_SyncTimer(this)
-{
-}
+CPalomirProtocolEx::CPalomirProtocolEx() : m_SyncTimer(this) {}
 
 CPalomirProtocolEx::~CPalomirProtocolEx()
 {

@@ -34,10 +34,10 @@ public:
 
     enum ETransaction : int {
         eNoTransaction = 0,
-        eChangingActiveSet = 1,        // a SetActiveSet of a changed set is pending
-        eSavingForLocalSwitch = 2,     // SetSet pending; the switch asked for on the PC follows
-        eSavingForRemoteSwitch = 3,    // SetSet pending after the module switched its set
-        eSavingAfterSyncTimeout = 4,   // SetSet pending after the sync time-out
+        eChangingActiveSet = 1,       // a SetActiveSet of a changed set is pending
+        eSavingForLocalSwitch = 2,    // SetSet pending; the switch asked for on the PC follows
+        eSavingForRemoteSwitch = 3,   // SetSet pending after the module switched its set
+        eSavingAfterSyncTimeout = 4,  // SetSet pending after the sync time-out
     };
 
     // Sync time-out, ms.
@@ -80,9 +80,9 @@ private:
     int m_msSyncTimeout = kSyncTimeout;  // ms
     CSyncTimer m_SyncTimer;
     int m_TransactionState = eNoTransaction;  // ETransaction
-    CSet m_ReportedActiveSet;  // the module's active set as it last reported it
-    CSet m_ChangedSet;         // the set last sent with SetActiveSet
-    BOOL m_Changed = FALSE;    // the module confirmed m_ChangedSet and it is not saved yet
+    CSet m_ReportedActiveSet;                 // the module's active set as it last reported it
+    CSet m_ChangedSet;                        // the set last sent with SetActiveSet
+    BOOL m_Changed = FALSE;                   // the module confirmed m_ChangedSet and it is not saved yet
 };
 
 }  // namespace Palomir

@@ -19,9 +19,7 @@ constexpr BYTE kReserved = 0xFF;
 
 }  // namespace
 
-CSet::CSet(const char* name) : m_Name(name != nullptr ? name : "notSet")
-{
-}
+CSet::CSet(const char* name) : m_Name(name != nullptr ? name : "notSet") {}
 
 CSet::CSet(const CSet& other) : m_Name(other.m_Name)
 {

@@ -66,7 +66,7 @@ public:
 private:
     CString m_Name;
     BYTE m_SetNumber = 255;
-    int m_Input = eUndefinedInput;               // EInput
+    int m_Input = eUndefinedInput;                    // EInput
     int m_FrequencyRange = eUnknownAEFrequencyRange;  // EAEFrequencyRange
     BYTE m_AEAmplification = 255;
     BYTE m_AEOffset = 255;

@@ -54,8 +54,8 @@ void CProxyStateIndication::SetParameter2(const CString& text)
 
 DWORD CProxyStateIndication::GetEncodedLength() const
 {
-    return kFixedLength + static_cast<DWORD>(m_Parameter1.GetLength() + m_Parameter2.GetLength() +
-                                             m_LinkID.GetLength());
+    return kFixedLength +
+           static_cast<DWORD>(m_Parameter1.GetLength() + m_Parameter2.GetLength() + m_LinkID.GetLength());
 }
 
 bool CProxyStateIndication::Encode(BYTE source, BYTE destination, CMessageBuffer& buffer) const

@@ -65,11 +65,11 @@ void CSet::Log() const
 
 const char* CSet::SensorAdaptionToString(int code)
 {
-    static const char* const kNames[32] = {
-        "Div6",    "Div3",    "Div2",    "Div1",    "5Div6",   "5Div3",   "5Div2",   "5Div1",
-        "Value8",  "Value9",  "Value10", "Value11", "Value12", "Value13", "Value14", "Value15",
-        "Value16", "Value17", "Value18", "Value19", "Value20", "Value21", "Value22", "Value23",
-        "Value24", "Value25", "Value26", "Value27", "Value28", "Value29", "Value30", "Value31"};
+    static const char* const kNames[32] = {"Div6",    "Div3",    "Div2",    "Div1",    "5Div6",   "5Div3",   "5Div2",
+                                           "5Div1",   "Value8",  "Value9",  "Value10", "Value11", "Value12", "Value13",
+                                           "Value14", "Value15", "Value16", "Value17", "Value18", "Value19", "Value20",
+                                           "Value21", "Value22", "Value23", "Value24", "Value25", "Value26", "Value27",
+                                           "Value28", "Value29", "Value30", "Value31"};
     if (code >= 0 && code < 32)
         return kNames[code];
     if (code == 255)
@@ -100,7 +100,8 @@ void CModuleStateResponse::Log() const
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleStateResponse");
     CLogBlockScope block(Base::g_pLogProtocols);
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "UI locked: %d", UILocked);
-    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleState = %s", CModuleStateRequest::ModuleStateToString(ModuleState));
+    TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "ModuleState = %s",
+               CModuleStateRequest::ModuleStateToString(ModuleState));
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "Parameter = %s", CModuleStateRequest::StateParamsToString(Parameter));
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "OutOfLock: %d", OutOfLock);
     TARVOS_LOG(PROTOCOL_LEVEL_DETAIL, m_LogName, "InvalidRPM: %d", InvalidRPM);

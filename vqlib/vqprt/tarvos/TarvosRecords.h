@@ -21,14 +21,14 @@ public:
     void Log() const;
 
     CString m_LogName;
-    using CIdentificationFields::ModuleTyp;
-    using CIdentificationFields::YearOfProduction;
+    using CIdentificationFields::ArticleNumber;
     using CIdentificationFields::CalendarWeekOfProduction;
+    using CIdentificationFields::ModuleTyp;
+    using CIdentificationFields::SerialNumber;
     using CIdentificationFields::SoftwareVersion;
     using CIdentificationFields::TNumber;
-    using CIdentificationFields::ArticleNumber;
-    using CIdentificationFields::SerialNumber;
     using CIdentificationFields::WorkingHours;
+    using CIdentificationFields::YearOfProduction;
 };
 
 class CSet {

@@ -59,8 +59,8 @@ const SConfigurationAnswer kConfigurationAnswers[] = {
 };
 
 static_assert(CCommonStates::eQueryModuleConfiguration == CCommonStates::kQueryModuleConfigurationState &&
-              CCommonStates::eQueryMaxModuleConfiguration == CCommonStates::kQueryMaxModuleConfigurationState &&
-              CCommonStates::eQueryModuleDiagnosisData == CCommonStates::kQueryModuleDiagnosisDataState,
+                  CCommonStates::eQueryMaxModuleConfiguration == CCommonStates::kQueryMaxModuleConfigurationState &&
+                  CCommonStates::eQueryModuleDiagnosisData == CCommonStates::kQueryModuleDiagnosisDataState,
               "the module-level states are the core's");
 
 using detail::ReadWord;
@@ -69,8 +69,7 @@ using detail::ReadWord;
 
 // --- requests ------------------------------------------------------------------------------------
 
-int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state,
-                                const char* sendingText)
+int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText)
 {
     return CRequestMachine::StartRequest(calledText, MatchTypeFor(telegram[kCommandOffset]), telegram, length, state,
                                          sendingText);
@@ -101,14 +100,14 @@ int CCommonStates::SetBalConfiguration(const CBalConfiguration& configuration)
 
 int CCommonStates::QueryMinBalConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinBalConfiguration called",
-                              eQueryMinBalConfiguration, "<-- Sending QueryMinBalConfiguration (0x11-1)");
+    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinBalConfiguration called", eQueryMinBalConfiguration,
+                              "<-- Sending QueryMinBalConfiguration (0x11-1)");
 }
 
 int CCommonStates::QueryMaxBalConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxBalConfiguration called",
-                              eQueryMaxBalConfiguration, "<-- Sending QueryMaxBalConfiguration (0x11-3)");
+    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxBalConfiguration called", eQueryMaxBalConfiguration,
+                              "<-- Sending QueryMaxBalConfiguration (0x11-3)");
 }
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
@@ -326,42 +325,73 @@ UINT* CCommonStates::VevuvoSwapDataSource(UINT* plane)
 const char* CCommonStates::StateToString(int state)
 {
     return MachineNames::StateName(state,
-                                   {"eIdle",
-                                    "eQueryBalConfiguration",
-                                    "eSetBalConfiguration",
-                                    "eQueryMinBalConfiguration",
-                                    "eQueryDefaultBalConfiguration",
-                                    "eQueryMaxBalConfiguration",
-                                    "eQueryModuleConfiguration",
-                                    "eSetModuleConfiguration",
-                                    "eQueryMinModuleConfiguration",
-                                    "eQueryDefaultModuleConfiguration",
-                                    "eQueryMaxModuleConfiguration",
-                                    "eQueryModuleIdentification",
-                                    "eQueryModuleDiagnosisData",
-                                    "eSetModuleDiagnosisData",
-                                    "eQueryRPMData",
-                                    "eQueryUnbalanceAmplitude",
-                                    "eQueryUnbalanceCoordinates",
-                                    "eQueryDiagnosis"},
+                                   {"eIdle", "eQueryBalConfiguration", "eSetBalConfiguration",
+                                    "eQueryMinBalConfiguration", "eQueryDefaultBalConfiguration",
+                                    "eQueryMaxBalConfiguration", "eQueryModuleConfiguration", "eSetModuleConfiguration",
+                                    "eQueryMinModuleConfiguration", "eQueryDefaultModuleConfiguration",
+                                    "eQueryMaxModuleConfiguration", "eQueryModuleIdentification",
+                                    "eQueryModuleDiagnosisData", "eSetModuleDiagnosisData", "eQueryRPMData",
+                                    "eQueryUnbalanceAmplitude", "eQueryUnbalanceCoordinates", "eQueryDiagnosis"},
                                    "invalid state");
 }
 
 // --- callbacks: the base only notes that it was called -----------------------------------------
 
-void CCommonStates::OnBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnQueryMinBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnQueryDefaultBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnMaxQueryBalConfiguration(int, const CBalConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnQueryMinModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnQueryDefaultModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnQueryMaxModuleConfiguration(int, const CModuleConfiguration*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnQueryModuleIdentification(int, const CModuleIdentification*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnModuleDiagnosisData(int, const CModuleDiagnosisData*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnRPMData(int, const UINT*, const WORD*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnUnbalanceAmplitude(int, const UINT*, const WORD*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnUnbalanceXYValues(int, const UINT*, const WORD*, const WORD*) { m_BaseclassCalled = TRUE; }
-void CCommonStates::OnDiagnosis(int, const BYTE*, DWORD) { m_BaseclassCalled = TRUE; }
+void CCommonStates::OnBalConfiguration(int, const CBalConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnQueryMinBalConfiguration(int, const CBalConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnQueryDefaultBalConfiguration(int, const CBalConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnMaxQueryBalConfiguration(int, const CBalConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnModuleConfiguration(int, const CModuleConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnQueryMinModuleConfiguration(int, const CModuleConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnQueryDefaultModuleConfiguration(int, const CModuleConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnQueryMaxModuleConfiguration(int, const CModuleConfiguration*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnQueryModuleIdentification(int, const CModuleIdentification*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnModuleDiagnosisData(int, const CModuleDiagnosisData*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnRPMData(int, const UINT*, const WORD*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnUnbalanceAmplitude(int, const UINT*, const WORD*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnUnbalanceXYValues(int, const UINT*, const WORD*, const WORD*)
+{
+    m_BaseclassCalled = TRUE;
+}
+void CCommonStates::OnDiagnosis(int, const BYTE*, DWORD)
+{
+    m_BaseclassCalled = TRUE;
+}
 
 }  // namespace Wren

@@ -109,8 +109,8 @@ private:
 
     // The records of command 17 (core/ConfigurationRecords.h) with the balancer configuration's
     // decoding (through the swap flag) and callbacks; every callback call runs through Report.
-    using Records = CConfigurationRecords<CCommonStates, CBalConfiguration, CModuleConfiguration,
-                                          CModuleIdentification, CModuleDiagnosisData>;
+    using Records = CConfigurationRecords<CCommonStates, CBalConfiguration, CModuleConfiguration, CModuleIdentification,
+                                          CModuleDiagnosisData>;
     friend Records;
     bool DecodeDeviceRecord(CBalConfiguration& record, const BYTE* data, UINT length);
     void DeliverDeviceRecord(BYTE subCode, int reason, const CBalConfiguration* configuration);

@@ -10,13 +10,13 @@ namespace {
 
 // Codes 0-10 for a 20 MHz clock, 16-25 for 30 MHz; 11-15 are not used.
 const char* const kBaudRates20Mhz[] = {
-    "e1200baud20Mhz",  "e2400baud20Mhz",   "e4800baud20Mhz",   "e9600baud20Mhz",
-    "e19200baud20Mhz", "e38400baud20Mhz",  "e57600baud20Mhz",  "e125000baud20Mhz",
+    "e1200baud20Mhz",   "e2400baud20Mhz",   "e4800baud20Mhz",   "e9600baud20Mhz",
+    "e19200baud20Mhz",  "e38400baud20Mhz",  "e57600baud20Mhz",  "e125000baud20Mhz",
     "e156250baud20Mhz", "e208333baud20Mhz", "e312500baud20Mhz",
 };
 const char* const kBaudRates30Mhz[] = {
-    "e1200Baud30Mhz",   "e2400baud30Mhz",   "e4800baud30Mhz",   "e9600baud30Mhz",   "e19200baud30Mhz",
-    "e38400baud30Mhz",  "e57600baud30Mhz",  "e115200baud30Mhz", "e230400baud30Mhz", "e460800baud30Mhz",
+    "e1200Baud30Mhz",  "e2400baud30Mhz",  "e4800baud30Mhz",   "e9600baud30Mhz",   "e19200baud30Mhz",
+    "e38400baud30Mhz", "e57600baud30Mhz", "e115200baud30Mhz", "e230400baud30Mhz", "e460800baud30Mhz",
 };
 
 }  // namespace

@@ -174,7 +174,8 @@ int CSet::IsDifferent(const CSet& other) const
         return 1;
     if (SetPartsDiffer(m_SetParams, other.m_SetParams))
         return 1;
-    return SetPartsDiffer(m_FirstPlane, other.m_FirstPlane) || SetPartsDiffer(m_SecondPlane, other.m_SecondPlane) ? 1 : 0;
+    return SetPartsDiffer(m_FirstPlane, other.m_FirstPlane) || SetPartsDiffer(m_SecondPlane, other.m_SecondPlane) ? 1
+                                                                                                                  : 0;
 }
 
 void CSet::Log() const

@@ -172,8 +172,7 @@ const char* CSetParams::ScalingToString(int scaling)
 int CSetParams::IsEqual(const CSetParams& other) const
 {
     return m_AnalogOutput == other.m_AnalogOutput && m_Mode == other.m_Mode &&
-                   m_AnalogScaling == other.m_AnalogScaling && m_Swap == other.m_Swap &&
-                   m_SetName == other.m_SetName
+                   m_AnalogScaling == other.m_AnalogScaling && m_Swap == other.m_Swap && m_SetName == other.m_SetName
                ? 1
                : 0;
 }

@@ -31,10 +31,10 @@ private:
 class CBoundedDOMParser : public xercesc::DOMLSParserImpl {
 public:
     struct Bounds {
-        unsigned depth;                // deepest element nesting, the root counting as 1
-        unsigned attributes;           // attributes of one element
-        size_t entityCharacters;       // replacement text of one internal entity
-        size_t expandedCharacters;     // all entity references of the content together
+        unsigned depth;             // deepest element nesting, the root counting as 1
+        unsigned attributes;        // attributes of one element
+        size_t entityCharacters;    // replacement text of one internal entity
+        size_t expandedCharacters;  // all entity references of the content together
     };
 
     explicit CBoundedDOMParser(const Bounds& bounds);

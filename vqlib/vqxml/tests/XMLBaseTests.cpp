@@ -245,9 +245,10 @@ TEST(XMLBase, TextBesideElementsIsSavedWithoutAddedWhiteSpace)
         SCOPED_TRACE(c.name);
         const std::string input = dir / "input.xml";
         const std::string saved = dir / "saved.xml";
-        ASSERT_TRUE(kvtest::WriteFile(input, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon>\n"
-                                                         "  <module_configuration>\n    <module><id>") +
-                                                 c.id + "</id><type>AE</type></module>\n  </module_configuration>\n</Falcon>\n"));
+        ASSERT_TRUE(kvtest::WriteFile(
+            input, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon>\n"
+                               "  <module_configuration>\n    <module><id>") +
+                       c.id + "</id><type>AE</type></module>\n  </module_configuration>\n</Falcon>\n"));
         CXMLBase loaded;
         ASSERT_TRUE(loaded.Load(input.c_str())) << loaded.m_ErrorText.GetString();
         int moduleID = 0;
@@ -403,8 +404,8 @@ TEST(XMLBase, RefusesFilesCrossingTheBounds)
         // Nested references count each: 16 references of an entity that holds 16 references of
         // a short one expand to little text per reference but cross the total.
         {"nested expansion beyond its limit",
-         FileWithModuleID("<!ENTITY s \"" + std::string(CXMLBase::kExpandedTextLimit / 32, '7') +
-                              "\">\n<!ENTITY t \"" + Repeated("&s;", 32) + "\">\n",
+         FileWithModuleID("<!ENTITY s \"" + std::string(CXMLBase::kExpandedTextLimit / 32, '7') + "\">\n<!ENTITY t \"" +
+                              Repeated("&s;", 32) + "\">\n",
                           "&t;&t;"),
          false, "entity references expand"},
         {"depth at its limit", NestedFile(CXMLBase::kDepthLimit), true, ""},
@@ -500,24 +501,34 @@ struct EncodingCase {
 TEST(XMLBase, SavesInTheEncodingOfTheLoadedFileElseUtf8)
 {
     const EncodingCase cases[] = {
-        {"new", "", "UTF-8", "S\xC3\xBC" "d"},
+        {"new", "", "UTF-8",
+         "S\xC3\xBC"
+         "d"},
         {"latin1",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Falcon><module_configuration><module><id>1</id>"
-         "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xFC" "d</label></module>"
+         "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xFC"
+         "d</label></module>"
          "</module_configuration></Falcon>\n",
-         "ISO-8859-1", "S\xFC" "d"},
+         "ISO-8859-1",
+         "S\xFC"
+         "d"},
         {"utf8",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon><module_configuration><module><id>1</id>"
-         "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xC3\xBC" "d</label></module>"
+         "<type>AE</type><parameter1><value>7</value></parameter1><label>S\xC3\xBC"
+         "d</label></module>"
          "</module_configuration></Falcon>\n",
-         "UTF-8", "S\xC3\xBC" "d"},
+         "UTF-8",
+         "S\xC3\xBC"
+         "d"},
         // UTF-7 does not come back as it was read (its decoder and encoder disagree on the
         // characters it cannot hold directly): such a file is saved in UTF-8.
         {"utf7",
          "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<Falcon><module_configuration><module><id>1</id>"
          "<type>AE</type><parameter1><value>7</value></parameter1><label>S+APw-d</label></module>"
          "</module_configuration></Falcon>\n",
-         "UTF-8", "S\xC3\xBC" "d"},
+         "UTF-8",
+         "S\xC3\xBC"
+         "d"},
     };
     kvtest::TempDir dir;
     for (const EncodingCase& c : cases) {
@@ -528,7 +539,9 @@ TEST(XMLBase, SavesInTheEncodingOfTheLoadedFileElseUtf8)
             if (c.file.empty()) {
                 document.AddModuleElement(1, 3);
                 document.AddBlock("parameter1", Bytes{7}.data(), 1);
-                document.AddBlock("S\xC3\xBC" "d", Bytes{7}.data(), 1);  // a name outside ASCII
+                document.AddBlock("S\xC3\xBC"
+                                  "d",
+                                  Bytes{7}.data(), 1);  // a name outside ASCII
             } else {
                 ASSERT_TRUE(kvtest::WriteFile(source, c.file));
                 ASSERT_TRUE(document.Load(source.c_str())) << document.m_ErrorText.GetString();
@@ -544,11 +557,14 @@ TEST(XMLBase, SavesInTheEncodingOfTheLoadedFileElseUtf8)
         xercesc::DOMElement* module =
             again.FindChildElement(again.FindChildElement(again.Root(), "module_configuration"), "module");
         if (c.file.empty()) {
-            xercesc::DOMElement* value =
-                again.FindChildElement(again.FindChildElement(module, "S\xC3\xBC" "d"), "value");
+            xercesc::DOMElement* value = again.FindChildElement(again.FindChildElement(module, "S\xC3\xBC"
+                                                                                               "d"),
+                                                                "value");
             EXPECT_EQ(again.GetNodeValue(value, "value"), "7") << c.name;
         } else {
-            EXPECT_EQ(again.GetNodeValue(again.FindChildElement(module, "label"), "label"), "S\xC3\xBC" "d") << c.name;
+            EXPECT_EQ(again.GetNodeValue(again.FindChildElement(module, "label"), "label"), "S\xC3\xBC"
+                                                                                            "d")
+                << c.name;
         }
         Bytes bytes(4);
         int count = 0;

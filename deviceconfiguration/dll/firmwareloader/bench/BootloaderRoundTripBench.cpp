@@ -72,7 +72,7 @@ public:
     }
 
     Flash::CSocketCommunication* transport = nullptr;
-    int connected = 0;  // 1 connected, -1 failed
+    int connected = 0;     // 1 connected, -1 failed
     bool refused = false;  // the module answered a packet with an error status
 
 private:
@@ -106,9 +106,9 @@ private:
             WakeLoop();
     }
 
-    int m_left = 0;         // answers still awaited in this batch
+    int m_left = 0;  // answers still awaited in this batch
     bool m_bErasing = false;
-    DWORD m_offset = 0;     // image bytes sent since the last erase
+    DWORD m_offset = 0;  // image bytes sent since the last erase
     BYTE m_frame[Flash::kBootloaderFrameBufferSize];
 
 public:

@@ -14,12 +14,12 @@
 
 namespace {
 
+using Flash::CBootloaderProtocol;
 using flashtest::Bytes;
 using flashtest::DeviceError;
 using flashtest::Image;
 using flashtest::U16;
 using flashtest::U32;
-using Flash::CBootloaderProtocol;
 
 class CRecordingCallback : public Flash::IBootloaderCallBackInterface {
 public:
@@ -124,13 +124,8 @@ TEST(FlashBootloaderProtocol, StartParametersAndRefusals)
         bool started;
         DWORD startParameter;
     } cases[] = {
-        {nullptr, 2, true, 2},
-        {nullptr, 1, true, 1},
-        {&image, 2, true, 6},
-        {&image, 1, true, 5},
-        {nullptr, 3, false, 3},
-        {&image, 3, false, 7},
-        {nullptr, 0, false, 0},
+        {nullptr, 2, true, 2},  {nullptr, 1, true, 1}, {&image, 2, true, 6},   {&image, 1, true, 5},
+        {nullptr, 3, false, 3}, {&image, 3, false, 7}, {nullptr, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -234,10 +229,21 @@ TEST(FlashBootloaderProtocol, AFailedSendIsAnError)
 
 TEST(FlashBootloaderProtocol, StateTexts)
 {
-    const char* const texts[] = {"Idle", "Start", "Connecting", "Connected", "Request Bootloader information",
-                                 "Start erase of application flash", "Start programming flash", "Finished ",
-                                 "VerifyFlash", "Start factory settings", "Start application with unlocked EEPROM",
-                                 "Finished successful wait for stop", "Finished stopped", "Error timeout", "Error"};
+    const char* const texts[] = {"Idle",
+                                 "Start",
+                                 "Connecting",
+                                 "Connected",
+                                 "Request Bootloader information",
+                                 "Start erase of application flash",
+                                 "Start programming flash",
+                                 "Finished ",
+                                 "VerifyFlash",
+                                 "Start factory settings",
+                                 "Start application with unlocked EEPROM",
+                                 "Finished successful wait for stop",
+                                 "Finished stopped",
+                                 "Error timeout",
+                                 "Error"};
     for (int state = 0; state < 15; ++state)
         EXPECT_EQ(Flash::FlashFalconUP::StateToString(state), texts[state]) << state;
     EXPECT_EQ(Flash::FlashFalconUP::StateToString(15), "Invalid");

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
+using Flash::FlashFalconUP;
+using flashtest::Bytes;
 using flashtest::CFlashRunRecorder;
 using flashtest::DeviceError;
-using Flash::FlashFalconUP;
-using simmodule::BootAction;
-using flashtest::Bytes;
 using flashtest::Image;
 using flashtest::U32;
+using simmodule::BootAction;
 
 namespace {
 
@@ -59,8 +59,8 @@ protected:
     std::string WriteImage(const Bytes& image, const std::string& name = "image.bin")
     {
         const std::string path = folder / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                    static_cast<std::streamsize>(image.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
         return path;
     }
     std::vector<WORD> RequestCommands()
@@ -153,7 +153,8 @@ TEST_F(BootloaderRun, AnInvalidFirstAnswerIsLoggedAndADeviceError)
     EXPECT_EQ(updater.SyncronousFlash(Connection(), WriteImage(Image(100)), false, false), 106);
     EXPECT_EQ(updater.GetState(), FlashFalconUP::IAP_ERROR);
     EXPECT_EQ(recorder.DeviceErrors(), std::vector<DeviceError>({{0xAB, 1, 0, 0, 0}}));
-    EXPECT_TRUE(capture.Contains("ERROR: Invalid frame received count: 1 \n ... is the application already running?\n"));
+    EXPECT_TRUE(
+        capture.Contains("ERROR: Invalid frame received count: 1 \n ... is the application already running?\n"));
 }
 
 TEST_F(BootloaderRun, ASilentVerifyEndsAsATimeOut)
@@ -175,14 +176,26 @@ TEST_F(BootloaderRun, AnswerRowsEndTheRunAsTheyShould)
         FlashFalconUP::IAP_STATE state;
         const char* error;  // "" none
     } cases[] = {
-        {"silent information", {1, BootAction::kSilent}, 104, FlashFalconUP::IAP_ERROR_TIMEOUT,
+        {"silent information",
+         {1, BootAction::kSilent},
+         104,
+         FlashFalconUP::IAP_ERROR_TIMEOUT,
          "Timeout state: Request Bootloader information timed out"},
-        {"silent erase", {2, BootAction::kSilent}, 104, FlashFalconUP::IAP_ERROR_TIMEOUT,
+        {"silent erase",
+         {2, BootAction::kSilent},
+         104,
+         FlashFalconUP::IAP_ERROR_TIMEOUT,
          "Timeout state: Start erase of application flash timed out"},
-        {"silent programming", {8, BootAction::kSilent}, 104, FlashFalconUP::IAP_ERROR_TIMEOUT,
+        {"silent programming",
+         {8, BootAction::kSilent},
+         104,
+         FlashFalconUP::IAP_ERROR_TIMEOUT,
          "Timeout state: Start programming flash timed out"},
         // A command error leaves the run idle until its time-out.
-        {"command error", {2, BootAction::kAnswerType, 0xFFFF}, 104, FlashFalconUP::IAP_ERROR_TIMEOUT,
+        {"command error",
+         {2, BootAction::kAnswerType, 0xFFFF},
+         104,
+         FlashFalconUP::IAP_ERROR_TIMEOUT,
          "Timeout state: Idle timed out"},
         {"program status", {8, BootAction::kStatus, 0x12}, 106, FlashFalconUP::IAP_ERROR, ""},
         {"verify status", {9, BootAction::kStatus, 0x13}, 106, FlashFalconUP::IAP_ERROR, ""},
@@ -201,11 +214,12 @@ TEST_F(BootloaderRun, AnswerRowsEndTheRunAsTheyShould)
         Flash::FlashTimeouts().bootProgramming = wait;
         FlashFalconUP run;
         CFlashRunRecorder runRecorder(run);
-        EXPECT_EQ(run.SyncronousFlash("127.0.0.1:" + std::to_string(module.Port()), WriteImage(Image(700)), false, false),
-                  c.result);
+        EXPECT_EQ(
+            run.SyncronousFlash("127.0.0.1:" + std::to_string(module.Port()), WriteImage(Image(700)), false, false),
+            c.result);
         EXPECT_EQ(run.GetState(), c.state);
-        EXPECT_EQ(runRecorder.Errors(), std::string(c.error).empty() ? std::vector<std::string>{}
-                                                                        : std::vector<std::string>{c.error});
+        EXPECT_EQ(runRecorder.Errors(),
+                  std::string(c.error).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
     }
 }
 

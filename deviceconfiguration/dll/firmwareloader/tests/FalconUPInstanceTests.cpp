@@ -41,7 +41,8 @@ TEST_F(FalconUPHandle, FramesGoOnlyToTheNewestHandlesUpdater)
     ASSERT_NE(first.getInstance(), second.getInstance());
     std::vector<DWORD> firstStates, secondStates;
     first.RegisterStateChangedCallback(FlashFalconUP::StateNumberCallback([&](DWORD s) { firstStates.push_back(s); }));
-    second.RegisterStateChangedCallback(FlashFalconUP::StateNumberCallback([&](DWORD s) { secondStates.push_back(s); }));
+    second.RegisterStateChangedCallback(
+        FlashFalconUP::StateNumberCallback([&](DWORD s) { secondStates.push_back(s); }));
 
     // The first handle's run connects, but the module's answers reach the second updater only:
     // the first one waits for the bootloader's information until its time-out.
@@ -64,7 +65,8 @@ TEST_F(FalconUPHandle, ACopySharesTheUpdaterAndSeesItsSuccess)
     copy = handle;
     EXPECT_EQ(copy.getInstance(), handle.getInstance());
     std::vector<std::string> texts;
-    copy.RegisterStateChangedCallback(FlashFalconUP::StateTextCallback([&](const std::string& t) { texts.push_back(t); }));
+    copy.RegisterStateChangedCallback(
+        FlashFalconUP::StateTextCallback([&](const std::string& t) { texts.push_back(t); }));
     EXPECT_FALSE(handle.WasLastOperationSuccessful());
     ASSERT_TRUE(handle.Flash(Connection(), "", false, true));
     const bool ended = kvtest::PumpUntil([&] { return handle.WasLastOperationSuccessful(); });

@@ -31,9 +31,8 @@ Bytes Pattern(size_t count)
 // Collects what a decoder hands on.
 struct Collector {
     std::vector<Bytes> payloads;
-    Flash::CFrameDecoder decoder{[this](const BYTE* payload, DWORD length) {
-        payloads.emplace_back(payload, payload + length);
-    }};
+    Flash::CFrameDecoder decoder{
+        [this](const BYTE* payload, DWORD length) { payloads.emplace_back(payload, payload + length); }};
 
     DWORD Put(const Bytes& bytes) { return decoder.PutBytes(bytes.data(), static_cast<DWORD>(bytes.size())); }
 };
@@ -113,11 +112,16 @@ TEST(FlashFrameCodec, ShortTelegramLimits)
         DWORD count;
         bool accepted;
     } cases[] = {
-        {0, false}, {2, false}, {3, true},
+        {0, false},
+        {2, false},
+        {3, true},
         // 32 bytes: 29 data + 2 CRC pack into 36 bytes; 35 bytes: 34 packed into 39 still fit;
         // 36 bytes: 35 packed into 40 do not.
-        {32, true}, {35, true}, {36, false},
-        {40, false}, {41, false},
+        {32, true},
+        {35, true},
+        {36, false},
+        {40, false},
+        {41, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);

@@ -19,7 +19,8 @@ enum class EHexLink { Pty, Tcp };
 
 // The simulated module in its bootstrap mode on a link of the given kind.
 struct CHexLoaderModule {
-    CHexLoaderModule(EHexLink kind, simmodule::EHexLoaderBehaviour behaviour) : link(kind), sim({{kHexLoaderModuleAddress, 1}})
+    CHexLoaderModule(EHexLink kind, simmodule::EHexLoaderBehaviour behaviour)
+        : link(kind), sim({{kHexLoaderModuleAddress, 1}})
     {
         auto mode = std::make_unique<simmodule::CSimHexLoader>(
             behaviour, kHexLoaderModuleAddress, [this](const simmodule::Bytes& b) { return sim.SendRaw(b); },

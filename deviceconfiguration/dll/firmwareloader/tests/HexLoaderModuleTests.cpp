@@ -89,8 +89,7 @@ TEST_P(HexLoaderModuleTest, AFlashWithFactorySettingsLeavesTheFilesImageInTheMod
     flash.onReset = [&] { EXPECT_EQ(flash.FactorySettings(), 1); };
     ASSERT_EQ(module.Connect(flash, FALSE), 1);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return flash.Saw("factory 1") || flash.Saw("factory 0"); }));
-    EXPECT_EQ(flash.events,
-              (std::vector<std::string>{"connect 1", "transfer 1", "program 1", "reset 1", "factory 1"}));
+    EXPECT_EQ(flash.events, (std::vector<std::string>{"connect 1", "transfer 1", "program 1", "reset 1", "factory 1"}));
     EXPECT_EQ(module.loader->Image(), data);
     EXPECT_EQ(module.loader->TransfersCompleted(), 1);
     ASSERT_TRUE(module.sim.WaitUntil([&] { return module.sim.Received().size() == 18; }, kvtest::kBound));
@@ -120,7 +119,8 @@ TEST_P(HexLoaderModuleTest, AHexFileWithLowerCaseDigitsAbortsTheTransfer)
     CHexLoaderModule module(GetParam(), EHexLoaderBehaviour::kNormal);
     ASSERT_TRUE(module.opened);
     platform::DebugOutputCapture log;
-    const std::string path = flashtest::WriteHexFile(install.Dir(), "lower.hex", ":0400100001020304e2\r\n:00000001FF\r\n");
+    const std::string path =
+        flashtest::WriteHexFile(install.Dir(), "lower.hex", ":0400100001020304e2\r\n:00000001FF\r\n");
     CRecordingFlash flash;
     flash.onConnect = [&] { EXPECT_EQ(flash.TransferHexFile(path.c_str()), 1); };
     ASSERT_EQ(module.Connect(flash, FALSE), 1);

@@ -13,11 +13,10 @@
 
 #include <gtest/gtest.h>
 
-using flashtest::CHexLoaderInstallation;
 using Flash::CFlashProtocol;
+using flashtest::CHexLoaderInstallation;
 
 namespace {
-
 
 using HexBytes = std::vector<BYTE>;
 
@@ -103,9 +102,11 @@ TEST(HexLoaderProtocol, SendsTheChainOfLoadersUpToTheShell)
         probe.Feed({0xB0});
         EXPECT_EQ(probe.GetState(), CFlashProtocol::StateConnected);
         EXPECT_EQ(probe.events, std::vector<std::string>{"connect 1"});
-        const std::vector<HexBytes> expected = {
-            {0x00}, simmodule::StandInLoaderBytes(6000), simmodule::StandInLoaderBytes(eInit ? 6003 : 6002),
-            simmodule::StandInLoaderBytes(6004), simmodule::StandInLoaderBytes(6005)};
+        const std::vector<HexBytes> expected = {{0x00},
+                                                simmodule::StandInLoaderBytes(6000),
+                                                simmodule::StandInLoaderBytes(eInit ? 6003 : 6002),
+                                                simmodule::StandInLoaderBytes(6004),
+                                                simmodule::StandInLoaderBytes(6005)};
         EXPECT_EQ(probe.sent, expected) << "EInit " << eInit;
     }
 }
@@ -175,7 +176,8 @@ TEST(HexLoaderProtocol, LowerCaseDigitsFailTheFirstBlock)
     platform::DebugOutputCapture log;
     CHexLoaderProbe probe;
     ASSERT_TRUE(probe.ReachShell());
-    const std::string path = flashtest::WriteHexFile(install.Dir(), "lower.hex", ":0400100001020304e2\r\n:00000001FF\r\n");
+    const std::string path =
+        flashtest::WriteHexFile(install.Dir(), "lower.hex", ":0400100001020304e2\r\n:00000001FF\r\n");
     ASSERT_EQ(probe.TransferHexfile(path.c_str()), 1);
     const size_t before = probe.sent.size();
     probe.Feed({0xA0});

@@ -41,8 +41,8 @@ public:
             if (resource == missing)
                 continue;
             const std::string name = "/" + std::to_string(resource) + ".txt";
-            std::string text = resource == oversized ? std::string(4098, 'A')
-                                                     : ReadAll(kvtest::BuildPath(KV_LOADER_IMAGE_DIR) + name);
+            std::string text =
+                resource == oversized ? std::string(4098, 'A') : ReadAll(kvtest::BuildPath(KV_LOADER_IMAGE_DIR) + name);
             EXPECT_FALSE(text.empty()) << resource;
             EXPECT_TRUE(kvtest::WriteFile(folder + name, text));
         }
@@ -79,7 +79,11 @@ class CRecordingFlash : public Flash::CFlash {
 public:
     ~CRecordingFlash() override { Disconnect(); }
 
-    void OnConnect(int ok) override { Record("connect", ok, onConnect); CFlash::OnConnect(ok); }
+    void OnConnect(int ok) override
+    {
+        Record("connect", ok, onConnect);
+        CFlash::OnConnect(ok);
+    }
     void OnTransferHexFile(int ok) override { Record("transfer", ok, onTransfer); }
     void OnProgramFlash(int ok) override { Record("program", ok, onProgram); }
     void OnRunDebugVersion(int ok) override { Record("debug", ok, nullptr); }

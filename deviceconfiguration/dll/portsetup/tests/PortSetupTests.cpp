@@ -77,9 +77,9 @@ TEST_F(PortSetup, FindsAdaptersAndAssignsAnAddress)
     const std::string write = sim.WaitForLine("WRITE 00204A000101 ", from);
     ASSERT_FALSE(write.empty());
     const std::string record = write.substr(std::string("WRITE 00204A000101 ").size());
-    EXPECT_EQ(record.substr(0, 8), "7F000096");   // 127.0.0.150
-    EXPECT_EQ(record.substr(8, 8), "00001000");   // no extension carried, 16 host bits
-    EXPECT_EQ(record.substr(2 * 20, 4), "401F");  // own TCP port 8000
+    EXPECT_EQ(record.substr(0, 8), "7F000096");       // 127.0.0.150
+    EXPECT_EQ(record.substr(8, 8), "00001000");       // no extension carried, 16 host bits
+    EXPECT_EQ(record.substr(2 * 20, 4), "401F");      // own TCP port 8000
     EXPECT_EQ(record.substr(2 * 48, 8), "4B56512D");  // the adapter's own terminal name stays: "KVQ-"
     EXPECT_EQ(sim.LinesWith("CHANGEIP 127.0.0.2 taken").size(), 1u);
     Done();

@@ -360,7 +360,8 @@ void CSimAdapters::HandleListener()
     uint8_t datagram[2048];
     sockaddr_in from{};
     socklen_t fromLength = sizeof(from);
-    const ssize_t n = ::recvfrom(m_Listener, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    const ssize_t n =
+        ::recvfrom(m_Listener, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n >= 4 && !m_Silent)
         HandleBroadcast(datagram, static_cast<size_t>(n), from);
 }
@@ -372,7 +373,8 @@ bool CSimAdapters::HandleBroadcast(const uint8_t* datagram, size_t n, const sock
             if (!Hears(device.network, device.mask, from))
                 continue;
             const Bytes answer = BuildDiscoveryAnswer(device.row);
-            ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
+            ::sendto(device.fd, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from),
+                     sizeof(from));
         }
         for (const auto& crowd : m_Crowds) {
             if (Hears(crowd.network, crowd.mask, from))
@@ -411,7 +413,8 @@ void CSimAdapters::TakeTemporaryAddress(Device& device, const uint8_t* address)
         return;
     }
     if (!m_TakeAddressOn.empty()) {
-        const std::string command = std::string("ip addr add ") + text + "/32 dev " + m_TakeAddressOn + " >/dev/null 2>&1";
+        const std::string command =
+            std::string("ip addr add ") + text + "/32 dev " + m_TakeAddressOn + " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) {
             Event("CHANGEIP %s refused", text);
             return;

@@ -23,12 +23,12 @@ using Bytes = std::vector<uint8_t>;
 // One row of the table of simulated devices.
 struct AdapterRow {
     std::array<uint8_t, 6> mac{};
-    std::string type = "X7";      // "X7", "X8", "DX" (a proxy service) or anything else
-    std::string address;          // the address it answers from
-    uint16_t port = 10001;        // setup record's channel-1 own TCP port; the proxy port for "DX"
-    std::string terminalName;     // setup record's channel-1 terminal name
-    bool falconUP = false;        // the FalconUP marker in its discovery answer
-    int hostBits = 8;             // setup record's subnet mask (host bits): its network's
+    std::string type = "X7";   // "X7", "X8", "DX" (a proxy service) or anything else
+    std::string address;       // the address it answers from
+    uint16_t port = 10001;     // setup record's channel-1 own TCP port; the proxy port for "DX"
+    std::string terminalName;  // setup record's channel-1 terminal name
+    bool falconUP = false;     // the FalconUP marker in its discovery answer
+    int hostBits = 8;          // setup record's subnet mask (host bits): its network's
 };
 
 // A crowd of devices that answer the discovery query and nothing else (no setup record, no

@@ -60,7 +60,8 @@ public:
             ::close(m_Input);
         if (m_Pid > 0) {
             int status = 0;
-            if (!WaitUntil([&] { return ::waitpid(m_Pid, &status, WNOHANG) == m_Pid; }, std::chrono::milliseconds(2000))) {
+            if (!WaitUntil([&] { return ::waitpid(m_Pid, &status, WNOHANG) == m_Pid; },
+                           std::chrono::milliseconds(2000))) {
                 ::kill(m_Pid, SIGKILL);
                 ::waitpid(m_Pid, &status, 0);
             }

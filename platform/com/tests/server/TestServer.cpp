@@ -34,14 +34,18 @@ private:
     LONG m_instance = ++g_counters;
 };
 
-const platform::com::DispatchTable<CCounter> kCounterTable(comtest::kCounterIid, "_DCounter",
-                                                            {
-                                                                platform::com::Method<&CCounter::Add>(comtest::kCounterAdd, "Add"),
-                                                                platform::com::Method<&CCounter::Instance>(comtest::kCounterInstance, "Instance"),
-                                                                platform::com::Method<&CCounter::Fail>(comtest::kCounterFail, "Fail"),
-                                                            });
+const platform::com::DispatchTable<CCounter>
+    kCounterTable(comtest::kCounterIid, "_DCounter",
+                  {
+                      platform::com::Method<&CCounter::Add>(comtest::kCounterAdd, "Add"),
+                      platform::com::Method<&CCounter::Instance>(comtest::kCounterInstance, "Instance"),
+                      platform::com::Method<&CCounter::Fail>(comtest::kCounterFail, "Fail"),
+                  });
 
-CCounter::CCounter() { BindDispatch(kCounterTable.Bind(this)); }
+CCounter::CCounter()
+{
+    BindDispatch(kCounterTable.Bind(this));
+}
 
 LONG g_liveControls = 0;
 
@@ -85,32 +89,34 @@ private:
 };
 
 BEGIN_PROPPAGEIDS(CTestCtrl, 1)
-    PROPPAGEID(comtest::kPageClsid)
+PROPPAGEID(comtest::kPageClsid)
 END_PROPPAGEIDS(CTestCtrl)
 
-const platform::com::DispatchTable<CTestCtrl> kControlTable(
-    comtest::kControlIid, "_DTestCtrl",
-    {
-        platform::com::Method<&CTestCtrl::Combine>(comtest::kControlCombine, "Combine"),
-        platform::com::Method<&CTestCtrl::ApiVersion>(comtest::kControlApiVersion, "ApiVersion"),
-        platform::com::Method<&CTestCtrl::IsEnabled>(comtest::kControlIsEnabled, "IsEnabled"),
-        platform::com::Method<&CTestCtrl::Help>(comtest::kControlHelp, "Help"),
-        platform::com::Method<&CTestCtrl::SetFill>(comtest::kControlSetFill, "SetFill"),
-        platform::com::Method<&CTestCtrl::Ping>(comtest::kControlPing, "Ping"),
-        platform::com::Method<&CTestCtrl::Fail>(comtest::kControlFail, "Fail"),
-    });
+const platform::com::DispatchTable<CTestCtrl>
+    kControlTable(comtest::kControlIid, "_DTestCtrl",
+                  {
+                      platform::com::Method<&CTestCtrl::Combine>(comtest::kControlCombine, "Combine"),
+                      platform::com::Method<&CTestCtrl::ApiVersion>(comtest::kControlApiVersion, "ApiVersion"),
+                      platform::com::Method<&CTestCtrl::IsEnabled>(comtest::kControlIsEnabled, "IsEnabled"),
+                      platform::com::Method<&CTestCtrl::Help>(comtest::kControlHelp, "Help"),
+                      platform::com::Method<&CTestCtrl::SetFill>(comtest::kControlSetFill, "SetFill"),
+                      platform::com::Method<&CTestCtrl::Ping>(comtest::kControlPing, "Ping"),
+                      platform::com::Method<&CTestCtrl::Fail>(comtest::kControlFail, "Fail"),
+                  });
 
-const platform::com::DispInterface kControlEvents(comtest::kControlEventsIid, "_DTestCtrlEvents",
-                                                  {
-                                                      platform::com::Event(comtest::kEventPinged, "Pinged", {VT_I2}),
-                                                      platform::com::Event(comtest::kEventSaid, "Said", {VT_BSTR, VT_I4}),
-                                                      platform::com::Event(comtest::kEventUnheard, "Unheard"),
-                                                  });
+const platform::com::DispInterface
+    kControlEvents(comtest::kControlEventsIid, "_DTestCtrlEvents",
+                   {
+                       platform::com::Event(comtest::kEventPinged, "Pinged", {VT_I2}),
+                       platform::com::Event(comtest::kEventSaid, "Said", {VT_BSTR, VT_I4}),
+                       platform::com::Event(comtest::kEventUnheard, "Unheard"),
+                   });
 
-const platform::com::TypeLibrary kLibrary({comtest::kTypeLibId, 1, 0, 1033, "ComTestLib", "test server library", "comtest.hlp"},
-                                          {&kCounterTable, &kControlTable, &kControlEvents},
-                                          {{comtest::kCounterClsid, "Counter", "test counter", &kCounterTable, nullptr},
-                                           {comtest::kControlClsid, "TestCtrl", "test control", &kControlTable, &kControlEvents}});
+const platform::com::TypeLibrary
+    kLibrary({comtest::kTypeLibId, 1, 0, 1033, "ComTestLib", "test server library", "comtest.hlp"},
+             {&kCounterTable, &kControlTable, &kControlEvents},
+             {{comtest::kCounterClsid, "Counter", "test counter", &kCounterTable, nullptr},
+              {comtest::kControlClsid, "TestCtrl", "test control", &kControlTable, &kControlEvents}});
 
 CTestCtrl::CTestCtrl()
 {
@@ -170,7 +176,7 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CTestPage, COlePropertyPage)
-    ON_EN_CHANGE(comtest::kPageEdit, OnTextChanged)
+ON_EN_CHANGE(comtest::kPageEdit, OnTextChanged)
 END_MESSAGE_MAP()
 
 class CTestPageFactory final : public COleObjectFactory {
@@ -190,19 +196,26 @@ public:
 
 CTestPageFactory g_pageFactory;
 
-const platform::com::ServerModule g_server(&kLibrary,
-                                           {
-                                               {{comtest::kCounterClsid, comtest::kCounterProgId, "Test Counter", "Apartment", 0, false},
-                                                &platform::com::CreateObject<CCounter>},
-                                               {{comtest::kControlClsid, comtest::kControlProgId, "Test Control", "Apartment",
-                                                 comtest::kControlMiscStatus, true},
-                                                &platform::com::CreateObject<CTestCtrl>},
-                                           },
-                                           {&g_pageFactory});
+const platform::com::ServerModule
+    g_server(&kLibrary,
+             {
+                 {{comtest::kCounterClsid, comtest::kCounterProgId, "Test Counter", "Apartment", 0, false},
+                  &platform::com::CreateObject<CCounter>},
+                 {{comtest::kControlClsid, comtest::kControlProgId, "Test Control", "Apartment",
+                   comtest::kControlMiscStatus, true},
+                  &platform::com::CreateObject<CTestCtrl>},
+             },
+             {&g_pageFactory});
 
 }  // namespace
 
 PLATFORM_COM_SERVER_EXPORTS(g_server)
 
-extern "C" KV_EXPORT LONG TestServerLiveControls() { return g_liveControls; }
-extern "C" KV_EXPORT LONG TestServerLivePages() { return g_livePages; }
+extern "C" KV_EXPORT LONG TestServerLiveControls()
+{
+    return g_liveControls;
+}
+extern "C" KV_EXPORT LONG TestServerLivePages()
+{
+    return g_livePages;
+}

@@ -45,7 +45,7 @@ enum ControlDispid : DISPID {
 enum ControlEventDispid : DISPID { kEventPinged = 1, kEventSaid = 2, kEventUnheard = 3 };
 
 // The control draws its fill colour everywhere but a 10 × 10 marker at (5, 5) in kMarkerColour.
-inline constexpr COLORREF kMarkerColour = 0x0000FF00;   // green
+inline constexpr COLORREF kMarkerColour = 0x0000FF00;  // green
 
 }  // namespace comtest
 

@@ -100,8 +100,12 @@ TEST(Archive, TextFormsByLength)
         int length;
         std::vector<unsigned char> prefix;
     };
-    const Case cases[] = {{0, {0x00}}, {3, {0x03}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}},
-                          {0xFFFD, {0xFF, 0xFD, 0xFF}}, {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+    const Case cases[] = {{0, {0x00}},
+                          {3, {0x03}},
+                          {254, {0xFE}},
+                          {255, {0xFF, 0xFF, 0x00}},
+                          {0xFFFD, {0xFF, 0xFD, 0xFF}},
+                          {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
                           {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}}};
     kvtest::TempDir dir;
     for (const Case& c : cases) {
@@ -172,7 +176,8 @@ TEST(Archive, EndOfFileInsideAValueOrAText)
 {
     kvtest::TempDir dir;
     const std::string path = dir / "short.bin";
-    const std::vector<std::vector<unsigned char>> files = {{0x01, 0x02}, {0x05, 'a', 'b'}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const std::vector<std::vector<unsigned char>> files = {
+        {0x01, 0x02}, {0x05, 'a', 'b'}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
     for (const auto& content : files) {
         WriteBytes(path, content);
         CFile file(path.c_str(), CFile::modeRead);

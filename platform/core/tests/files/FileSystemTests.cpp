@@ -307,8 +307,8 @@ protected:
 TEST_F(FindTest, WildcardsMatchCaseSensitivelyAndDotStarMatchesEverything)
 {
     using Names = std::vector<std::string>;
-    const Names all = {".", "..", ".hidden", "a.txt", "ab.txt", "abc",
-                       "b.TXT", "data.tar.gz", "readme", "sub", "é.txt"};
+    const Names all = {".",     "..",          ".hidden", "a.txt", "ab.txt", "abc",
+                       "b.TXT", "data.tar.gz", "readme",  "sub",   "é.txt"};
     struct Case {
         const char* pattern;
         Names expected;
@@ -445,9 +445,9 @@ TEST(AtomicWriteFileTest, TemporariesLeftByKilledSavesAreRemovedByTheNextSave)
         EXPECT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
     };
     const auto stale = platform::kStaleTemporaryAge + 5s;
-    plant(".settings.ini.tmp-Ab3xYz", stale);  // left by a killed save of this file
-    plant(".settings.ini.tmp-Qq9Rr0", 0s);     // a save that may be running now
-    plant(".other.ini.tmp-Ab3xYz", stale);     // another file's
+    plant(".settings.ini.tmp-Ab3xYz", stale);       // left by a killed save of this file
+    plant(".settings.ini.tmp-Qq9Rr0", 0s);          // a save that may be running now
+    plant(".other.ini.tmp-Ab3xYz", stale);          // another file's
     plant(".settings.ini.tmp-toolongname", stale);  // not a name AtomicWriteFile makes
     ASSERT_TRUE(platform::AtomicWriteFile(path, "saved"));
     const std::vector<std::string> names = NamesIn(dir.Path());
@@ -525,7 +525,9 @@ TEST(NamedPipeTest, ReadersRefuseANamedPipeAtTheirFilesPlace)
              return GetLastError() == ERROR_ACCESS_DENIED && std::string(value) == "default";
          }},
         {"INI change",
-         [&] { return !WritePrivateProfileString("s", "k", "v", pipe.c_str()) && GetLastError() == ERROR_ACCESS_DENIED; }},
+         [&] {
+             return !WritePrivateProfileString("s", "k", "v", pipe.c_str()) && GetLastError() == ERROR_ACCESS_DENIED;
+         }},
         {"registry",
          [&] {
              platform::SetRegistryFile(pipe);
@@ -613,8 +615,9 @@ TEST(NameCaseTest, FoldingCoversAsciiAndOtherLetters)
         bool equal;
     };
     const Case cases[] = {
-        {"Software", "SOFTWARE", true}, {"Schlüssel", "SCHLÜSSEL", true}, {"Ärger", "ärger", true},
-        {"abc", "abd", false},          {"abc", "ab", false},             {"", "", true},
+        {"Software", "SOFTWARE", true}, {"Schlüssel", "SCHLÜSSEL", true},
+        {"Ärger", "ärger", true},       {"abc", "abd", false},
+        {"abc", "ab", false},           {"", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::NamesEqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;

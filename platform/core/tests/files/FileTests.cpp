@@ -57,7 +57,7 @@ TEST(CFileTest, BinaryRoundTripWithSeekAndLength)
         ULONGLONG expected;
     };
     const SeekCase seeks[] = {{100, CFile::begin, 100}, {50, CFile::current, 150}, {-10, CFile::current, 140},
-                              {-1, CFile::end, 2999},  {0, CFile::begin, 0},      {5000, CFile::begin, 5000}};
+                              {-1, CFile::end, 2999},   {0, CFile::begin, 0},      {5000, CFile::begin, 5000}};
     for (const SeekCase& seek : seeks) {
         EXPECT_EQ(file.Seek(seek.offset, seek.from), seek.expected) << seek.offset << " from " << seek.from;
         EXPECT_EQ(file.GetPosition(), seek.expected);
@@ -93,9 +93,9 @@ TEST(CFileTest, OpenModesAndFailures)
         std::string path;
         UINT flags;
         bool opens;
-        int cause;             // when it fails
-        LONG osError;          // when it fails
-        const char* content;   // of the file after open + close, when it opens
+        int cause;            // when it fails
+        LONG osError;         // when it fails
+        const char* content;  // of the file after open + close, when it opens
     };
     const Case cases[] = {
         {"read existing", existing, CFile::modeRead, true, 0, 0, "old content"},

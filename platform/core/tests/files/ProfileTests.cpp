@@ -23,26 +23,25 @@ using kvtest::WriteFile;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-const char* const kSample =
-    "; settings of the grinding cell\r\n"
-    "[General]\r\n"
-    "Name = Grinder 4  \r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single='x'\r\n"
-    "Mismatch=\"abc'\r\n"
-    "Empty=\r\n"
-    "NoEquals\r\n"
-    "Number=42abc\r\n"
-    "Negative=-17\r\n"
-    "Huge=99999999999\r\n"
-    "dup=first\r\n"
-    "DUP=second\r\n"
-    "[general]\r\n"
-    "Late=hidden by the first section\r\n"
-    "[Ünïcode]\r\n"
-    "Schlüssel=Wert\r\n"
-    "  [ Other ]  \r\n"
-    "Key=Value\r\n";
+const char* const kSample = "; settings of the grinding cell\r\n"
+                            "[General]\r\n"
+                            "Name = Grinder 4  \r\n"
+                            "Quoted=\"  spaced  \"\r\n"
+                            "Single='x'\r\n"
+                            "Mismatch=\"abc'\r\n"
+                            "Empty=\r\n"
+                            "NoEquals\r\n"
+                            "Number=42abc\r\n"
+                            "Negative=-17\r\n"
+                            "Huge=99999999999\r\n"
+                            "dup=first\r\n"
+                            "DUP=second\r\n"
+                            "[general]\r\n"
+                            "Late=hidden by the first section\r\n"
+                            "[Ünïcode]\r\n"
+                            "Schlüssel=Wert\r\n"
+                            "  [ Other ]  \r\n"
+                            "Key=Value\r\n";
 
 // A list of names from a double-NUL buffer, "|"-joined for easy comparison.
 std::string ListText(const char* buffer, DWORD length)
@@ -147,12 +146,11 @@ TEST_F(ProfileTest, LookUpNumbers)
         INT expected;
     };
     const Case cases[] = {
-        {"Number", 5, 42},   {"Negative", 5, -17}, {"Name", 5, 0},         {"Empty", 5, 5},
+        {"Number", 5, 42},   {"Negative", 5, -17}, {"Name", 5, 0},          {"Empty", 5, 5},
         {"Missing", -3, -3}, {"Single", 7, 0},     {"Huge", 0, 2147483647},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(static_cast<INT>(GetPrivateProfileInt("General", c.key, c.defaultValue, m_file.c_str())),
-                  c.expected)
+        EXPECT_EQ(static_cast<INT>(GetPrivateProfileInt("General", c.key, c.defaultValue, m_file.c_str())), c.expected)
             << c.key;
 }
 
@@ -274,8 +272,8 @@ TEST(ProfileFileTest, UnreadableFileGivesDefaultsAndIsNeverOverwritten)
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     }
     EXPECT_EQ(ReadFile(file), "[S]\nK=real\n");
-    const auto entries = std::distance(std::filesystem::directory_iterator(dir.Path()),
-                                       std::filesystem::directory_iterator());
+    const auto entries =
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
     EXPECT_EQ(entries, 1) << "no temporary or lock file left";
 }
 

@@ -22,7 +22,9 @@ using kvtest::PeImageBuilder;
 std::vector<kvtest::PeTranslation> TwoTranslations()
 {
     return {
-        {0x0409, 0x04B0, {{"CompanyName", "Korvel"}, {"FileDescription", "Balancer control"}, {"Comments", "english only"}}},
+        {0x0409,
+         0x04B0,
+         {{"CompanyName", "Korvel"}, {"FileDescription", "Balancer control"}, {"Comments", "english only"}}},
         {0x0407, 0x04B0, {{"CompanyName", "Korvel"}, {"FileDescription", "Auswuchtsteuerung"}}},
     };
 }

@@ -16,8 +16,8 @@ struct TickLog {
     std::atomic<int> ticks{0};
     std::atomic<DWORD> thread{0};
     std::atomic<UINT> id{0};
-    std::atomic<bool> inside{false};   // a callback is running
-    std::atomic<bool> slow{false};     // callbacks take a while (to race timeKillEvent)
+    std::atomic<bool> inside{false};    // a callback is running
+    std::atomic<bool> slow{false};      // callbacks take a while (to race timeKillEvent)
     std::atomic<bool> killSelf{false};  // the callback kills its own timer
     Signal entered;
     std::atomic<MMRESULT> selfKillResult{99};

@@ -179,7 +179,8 @@ TEST(SendMessage, CrossThreadSendReturnsTheHandlersResult)
     EXPECT_FALSE(InSendMessage());
 
     DWORD_PTR result = 0;
-    EXPECT_TRUE(SendMessageTimeout(hwnd, WM_USER, 5, reinterpret_cast<LPARAM>(&touched), SMTO_ABORTIFHUNG, 5000, &result));
+    EXPECT_TRUE(
+        SendMessageTimeout(hwnd, WM_USER, 5, reinterpret_cast<LPARAM>(&touched), SMTO_ABORTIFHUNG, 5000, &result));
     EXPECT_EQ(result, 15u);
 }
 

@@ -81,9 +81,13 @@ TEST_F(QtLoop, CrossThreadSendsReachTheQtThreadAndCanSendBack)
         switch (message) {
         case WM_USER:  // from a plain thread: ask the worker, which asks back
             return SendMessage(workerWindow, WM_USER + 5, wParam, 0) + 1;
-        case WM_USER + 1: return static_cast<LRESULT>(wParam) + 1;
-        case WM_USER + 9: PostQuitMessage(0); return 0;
-        default: return std::nullopt;
+        case WM_USER + 1:
+            return static_cast<LRESULT>(wParam) + 1;
+        case WM_USER + 9:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return std::nullopt;
         }
     });
     LRESULT result = 0;

@@ -32,10 +32,12 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 std::vector<HWND> EnumeratedTopLevel()
 {
     std::vector<HWND> found;
-    EnumWindows([](HWND hwnd, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&found));
+    EnumWindows(
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -182,10 +184,13 @@ TEST(Window, DestroySendsDestroyWhileChildrenExistAndNcDestroyAfterThem)
     ASSERT_TRUE(parent && child1 && child2 && grandchild && owned);
 
     std::vector<HWND> descendants;
-    EnumChildWindows(parent, [](HWND hwnd, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&descendants));
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&descendants));
     EXPECT_EQ(descendants, (std::vector<HWND>{child1, grandchild, child2}));
     EXPECT_EQ(GetParent(owned), parent);  // a popup's owner
     EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtr(owned, GWLP_HWNDPARENT)), parent);
@@ -229,7 +234,8 @@ TEST(Window, StaleHandlesNeverComeBack)
     }
     for (HWND hwnd : seen)
         ASSERT_FALSE(IsWindow(hwnd));
-    for (HWND special : {static_cast<HWND>(nullptr), HWND_MESSAGE, reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(0xFFFF)})
+    for (HWND special :
+         {static_cast<HWND>(nullptr), HWND_MESSAGE, reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(0xFFFF)})
         EXPECT_FALSE(IsWindow(special));
 }
 
@@ -282,11 +288,12 @@ TEST(Window, SubclassingThroughTheWindowProcedure)
     });
     ASSERT_TRUE(hwnd);
     EXPECT_EQ(SendMessage(hwnd, WM_USER, 7, 0), 7);
-    g_previousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    g_previousProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
     ASSERT_TRUE(g_previousProc);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtr(hwnd, GWLP_WNDPROC)), &SubclassProc);
-    EXPECT_EQ(SendMessage(hwnd, WM_USER, 7, 0), 1007);      // the subclass answers
-    EXPECT_EQ(SendMessage(hwnd, WM_USER + 1, 8, 0), 8);      // the original answers
+    EXPECT_EQ(SendMessage(hwnd, WM_USER, 7, 0), 1007);   // the subclass answers
+    EXPECT_EQ(SendMessage(hwnd, WM_USER + 1, 8, 0), 8);  // the original answers
     SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previousProc));
     EXPECT_EQ(SendMessage(hwnd, WM_USER, 7, 0), 7);
     DestroyWindow(hwnd);
@@ -363,18 +370,23 @@ TEST(Window, EnumerationAndFindSeeOnlyTopLevelNonMessageWindows)
     EXPECT_EQ(FindWindow(nullptr, "Nobody"), nullptr);
 
     std::vector<HWND> mine;
-    EnumThreadWindows(static_cast<DWORD>(gettid()), [](HWND hwnd, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&mine));
+    EnumThreadWindows(
+        static_cast<DWORD>(gettid()),
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&mine));
     EXPECT_TRUE(Contains(mine, main) && Contains(mine, other));
 
     // The callback can stop the walk.
     int calls = 0;
-    EXPECT_FALSE(EnumWindows([](HWND, LPARAM count) {
-        ++*reinterpret_cast<int*>(count);
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&calls)));
+    EXPECT_FALSE(EnumWindows(
+        [](HWND, LPARAM count) {
+            ++*reinterpret_cast<int*>(count);
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&calls)));
     EXPECT_EQ(calls, 1);
 
     for (HWND hwnd : {main, other, hidden})
@@ -429,15 +441,17 @@ TEST(Window, BackendMakesWidgetsForNonMessageWindowsOnly)
 
     backend.refuse = "refused";
     std::vector<UINT> seen;
-    const HWND refused = CreateTestWindow([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        seen.push_back(message);
-        return std::nullopt;
-    }, nullptr, WS_OVERLAPPED, 0, "refused");
+    const HWND refused = CreateTestWindow(
+        [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            seen.push_back(message);
+            return std::nullopt;
+        },
+        nullptr, WS_OVERLAPPED, 0, "refused");
     EXPECT_EQ(refused, nullptr);
     EXPECT_TRUE(seen.empty());  // no message reaches a window whose widget could not be made
 
     platform::SetWindowBackend(previous);
-    EXPECT_EQ(backend.events, (std::vector<std::string>{"create shown", "text renamed",
-                                                        "style -16 " + std::to_string(WS_POPUP), "destroy",
-                                                        "create refused"}));
+    EXPECT_EQ(backend.events,
+              (std::vector<std::string>{"create shown", "text renamed", "style -16 " + std::to_string(WS_POPUP),
+                                        "destroy", "create refused"}));
 }

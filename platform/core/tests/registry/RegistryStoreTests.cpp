@@ -67,8 +67,8 @@ protected:
 
     size_t EntriesInFolder() const
     {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_dir.Path()),
-                                                 std::filesystem::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(std::filesystem::directory_iterator(m_dir.Path()), std::filesystem::directory_iterator()));
     }
 
     TempDir m_dir;
@@ -126,7 +126,10 @@ TEST_F(RegistryFileTest, DamagedFileFailsEveryCallAndIsNeverOverwritten)
         {"unknown root", "REGEDIT4\n[HKEY_NOWHERE\\x]\n", "line 2:"},
         {"unterminated text", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\x]\n\"v\"=\"open\n", "line 3:"},
         {"hex list cut off", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\x]\n\"v\"=hex:01,02,\\\n", "line 3:"},
-        {"binary garbage", "\x7f" "ELF\x02\x01\x01\0\0\0garbage\xff\xfe"s, "line 1:"},
+        {"binary garbage",
+         "\x7f"
+         "ELF\x02\x01\x01\0\0\0garbage\xff\xfe"s,
+         "line 1:"},
         {"key 513 levels deep", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\" + Nested('k', 513) + "]\n", "line 2:"},
         {"key 60 000 levels deep", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + Nested('k', 60000) + "]\n", "line 3:"},
     };
@@ -140,9 +143,9 @@ TEST_F(RegistryFileTest, DamagedFileFailsEveryCallAndIsNeverOverwritten)
         char name[32];
         EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_BADDB);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB));
-        EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                 nullptr),
-                  ERROR_BADDB);
+        EXPECT_EQ(
+            RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_BADDB);
         EXPECT_EQ(RegSetValueEx(HKEY_LOCAL_MACHINE, "v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
                   ERROR_BADDB);
         EXPECT_EQ(RegQueryValueEx(HKEY_LOCAL_MACHINE, "v", nullptr, nullptr, nullptr, &size), ERROR_BADDB);
@@ -192,19 +195,18 @@ TEST_F(RegistryFileTest, UnreadableFileFailsEveryCallAndIsNeverOverwritten)
 
 TEST_F(RegistryFileTest, ReadsTextWrittenByHand)
 {
-    const std::string text =
-        "\xEF\xBB\xBFREGEDIT4\r\n"
-        "; written by hand\r\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvel Quellmark GmbH\\FeatureFlags]\r\n"
-        "\"UseNewDefaultGeometry\"=dword:1\r\n"
-        "\"List\"=hex(7):6f,6e,65,00,\\\r\n"
-        "    74,77,6f,00,00\r\n"
-        "  @ = \"default\"\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Korvel]\r\n"
-        "\"Text\"=\"first\"\r\n"
-        "[hkey_local_machine\\software\\korvel quellmark gmbh\\featureflags]\r\n"
-        "\"Second\"=dword:00000002\r\n"
-        "\"USENEWDEFAULTGEOMETRY\"=dword:00000007\r\n";
+    const std::string text = "\xEF\xBB\xBFREGEDIT4\r\n"
+                             "; written by hand\r\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvel Quellmark GmbH\\FeatureFlags]\r\n"
+                             "\"UseNewDefaultGeometry\"=dword:1\r\n"
+                             "\"List\"=hex(7):6f,6e,65,00,\\\r\n"
+                             "    74,77,6f,00,00\r\n"
+                             "  @ = \"default\"\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvel]\r\n"
+                             "\"Text\"=\"first\"\r\n"
+                             "[hkey_local_machine\\software\\korvel quellmark gmbh\\featureflags]\r\n"
+                             "\"Second\"=dword:00000002\r\n"
+                             "\"USENEWDEFAULTGEOMETRY\"=dword:00000007\r\n";
     ASSERT_TRUE(WriteFile(m_file, text));
     const char* flags = "Software\\Korvel Quellmark GmbH\\FeatureFlags";
     EXPECT_EQ(GetDword(flags, "usenewdefaultgeometry"), 7) << "a value given again replaces the first";
@@ -241,7 +243,8 @@ TEST_F(RegistryFileTest, KeysOnTheWayToASectionAreImpliedAndReadBack)
     RegCloseKey(key);
     ASSERT_EQ(SetDword("A\\D", "v", 2), ERROR_SUCCESS);
     const DWORD one = 1;
-    ASSERT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "r", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "r", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
     EXPECT_EQ(ReadFile(m_file), "REGEDIT4\n\n"
                                 "[HKEY_CURRENT_USER]\n\"r\"=dword:00000001\n\n"
                                 "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n\n"

@@ -29,8 +29,7 @@ protected:
     HKEY Create(HKEY parent, const char* path, REGSAM access = KEY_ALL_ACCESS)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyEx(parent, path, 0, nullptr, 0, access, nullptr, &key, nullptr), ERROR_SUCCESS)
-            << path;
+        EXPECT_EQ(RegCreateKeyEx(parent, path, 0, nullptr, 0, access, nullptr, &key, nullptr), ERROR_SUCCESS) << path;
         m_open.push_back(key);
         return key;
     }
@@ -102,10 +101,10 @@ TEST_F(RegistryTest, ValuesOfEveryTypeRoundTripThroughTheFile)
     }
 
     const std::string text = ReadFile(m_file);
-    for (const char* line : {"REGEDIT4\n", "[HKEY_LOCAL_MACHINE\\Software\\Korvel Quellmark GmbH\\FeatureFlags]\n",
-                             "@=\"default value\"\n", "\"Flag\"=dword:00000001\n",
-                             "\"Text\"=\"Grinding \\\"cell\\\" 4\\\\ü\\r\\nnext\"\n", "\"Blob\"=hex:00,ff,10,7f\n",
-                             "\"Big\"=hex(b):01,02,03,04,05,06,07,08\n", "\"Nothing\"=hex(0):\n"}) {
+    for (const char* line :
+         {"REGEDIT4\n", "[HKEY_LOCAL_MACHINE\\Software\\Korvel Quellmark GmbH\\FeatureFlags]\n",
+          "@=\"default value\"\n", "\"Flag\"=dword:00000001\n", "\"Text\"=\"Grinding \\\"cell\\\" 4\\\\ü\\r\\nnext\"\n",
+          "\"Blob\"=hex:00,ff,10,7f\n", "\"Big\"=hex(b):01,02,03,04,05,06,07,08\n", "\"Nothing\"=hex(0):\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing " << line << " in\n" << text;
     }
 }

@@ -41,9 +41,9 @@ TEST(SerialComNames, ParsesComNamesAndRejectsOthers)
     const struct {
         const char* text;
         unsigned number;
-    } cases[] = {{"COM1", 1},    {"com3", 3},       {"Com12", 12},  {"\\\\.\\COM7", 7}, {"COM65535", 65535},
-                 {"COM0", 0},    {"COM", 0},        {"COM1a", 0},   {"LPT1", 0},        {"COM65536", 0},
-                 {"", 0},        {"/dev/ttyS0", 0}, {" COM1", 0}};
+    } cases[] = {{"COM1", 1}, {"com3", 3},       {"Com12", 12}, {"\\\\.\\COM7", 7}, {"COM65535", 65535},
+                 {"COM0", 0}, {"COM", 0},        {"COM1a", 0},  {"LPT1", 0},        {"COM65536", 0},
+                 {"", 0},     {"/dev/ttyS0", 0}, {" COM1", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::ParseComPortName(c.text), c.number) << c.text;
 }
@@ -53,8 +53,14 @@ TEST(SerialComNames, DefaultLayoutCoversTheUsualDevices)
     const struct {
         unsigned number;
         const char* path;
-    } cases[] = {{1, "/dev/ttyS0"},   {9, "/dev/ttyS8"},   {10, "/dev/ttyUSB0"}, {19, "/dev/ttyUSB9"},
-                 {20, "/dev/ttyACM0"}, {29, "/dev/ttyACM9"}, {30, ""},           {0, ""}};
+    } cases[] = {{1, "/dev/ttyS0"},
+                 {9, "/dev/ttyS8"},
+                 {10, "/dev/ttyUSB0"},
+                 {19, "/dev/ttyUSB9"},
+                 {20, "/dev/ttyACM0"},
+                 {29, "/dev/ttyACM9"},
+                 {30, ""},
+                 {0, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::ComPortDevicePath(c.number), c.path) << c.number;
 }
@@ -67,9 +73,9 @@ TEST(SerialComNames, ProcessMappingWinsOverEnvironmentWhichWinsOverRegistry)
                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const char comName[] = "COM41";
-    ASSERT_EQ(RegSetValueEx(key, "/dev/from-registry", 0, REG_SZ, reinterpret_cast<const BYTE*>(comName),
-                            sizeof(comName)),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, "/dev/from-registry", 0, REG_SZ, reinterpret_cast<const BYTE*>(comName), sizeof(comName)),
+        ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(platform::ComPortDevicePath(41), "/dev/from-registry");
 
@@ -118,7 +124,8 @@ TEST(SerialTransport, EveryBaudRateOfTheSystemIsApplied)
     kvtest::CPtyPair pty;
     ASSERT_TRUE(pty.IsOpen());
     // 14400 and 256000 have no constant of their own: they go through the custom divisor.
-    for (const DWORD rate : {300u, 600u, 1200u, 2400u, 4800u, 9600u, 14400u, 19200u, 38400u, 57600u, 115200u, 256000u}) {
+    for (const DWORD rate :
+         {300u, 600u, 1200u, 2400u, 4800u, 9600u, 14400u, 19200u, 38400u, 57600u, 115200u, 256000u}) {
         CSerialSettings settings;
         settings.baudRate = rate;
         auto transport = OpenOrFail(pty.SlavePath(), settings);

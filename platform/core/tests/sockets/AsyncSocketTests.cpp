@@ -36,9 +36,8 @@ void Connect(LoopThread& loop, Connection& c, long serverEvents = KV_ALL_SOCKET_
 {
     UINT port = 0;
     loop.Run([&] {
-        c.listener->SetHook(Notification::kAccept, [&c](RecordingSocket& listener, int) {
-            EXPECT_TRUE(listener.Accept(*c.server));
-        });
+        c.listener->SetHook(Notification::kAccept,
+                            [&c](RecordingSocket& listener, int) { EXPECT_TRUE(listener.Accept(*c.server)); });
         ASSERT_TRUE(c.listener->Create(listenPort, SOCK_STREAM, serverEvents, "127.0.0.1"));
         ASSERT_TRUE(c.listener->Listen());
         port = PortOf(*c.listener);
@@ -401,9 +400,8 @@ TEST(AsyncSocket, ConnectAndReceiveFromAnotherThreadNotifyOnTheOwnerThread)
     Connection c;
     UINT port = 0;
     loop.Run([&] {
-        c.listener->SetHook(Notification::kAccept, [&c](RecordingSocket& listener, int) {
-            EXPECT_TRUE(listener.Accept(*c.server));
-        });
+        c.listener->SetHook(Notification::kAccept,
+                            [&c](RecordingSocket& listener, int) { EXPECT_TRUE(listener.Accept(*c.server)); });
         ASSERT_TRUE(c.listener->Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
         ASSERT_TRUE(c.listener->Listen());
         port = PortOf(*c.listener);
@@ -429,7 +427,8 @@ TEST(AsyncSocket, ConnectAndReceiveFromAnotherThreadNotifyOnTheOwnerThread)
 
 TEST(AsyncSocket, ReceiveErrorsHaveTheirLogTextOthersNone)
 {
-    EXPECT_STREQ(platform::AsyncSocketReceiveErrorText(WSAECONNRESET), "The virtual circuit was reset by the remote side.");
+    EXPECT_STREQ(platform::AsyncSocketReceiveErrorText(WSAECONNRESET),
+                 "The virtual circuit was reset by the remote side.");
     EXPECT_STREQ(platform::AsyncSocketReceiveErrorText(WSAENOTCONN), "The socket is not connected.");
     EXPECT_EQ(platform::AsyncSocketReceiveErrorText(WSAEWOULDBLOCK), nullptr);
     EXPECT_EQ(platform::AsyncSocketReceiveErrorText(0), nullptr);

@@ -69,7 +69,8 @@ TEST_F(QtSocket, SendFromAWorkerThreadReArmsOnSendOnTheQtThread)
     // A worker fills the connection; the server side reads nothing yet.
     std::thread worker([&] {
         const std::string block(64 * 1024, 'q');
-        EXPECT_TRUE(WaitUntil([&] { return client.Send(block.data(), static_cast<int>(block.size())) == SOCKET_ERROR; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return client.Send(block.data(), static_cast<int>(block.size())) == SOCKET_ERROR; }));
         EXPECT_EQ(CAsyncSocket::GetLastError(), WSAEWOULDBLOCK);
     });
     worker.join();

@@ -60,8 +60,7 @@ SOCKET Listener(UINT* port)
 {
     const SOCKET s = WSASocket(AF_INET, SOCK_STREAM, 0, nullptr, 0, 0);
     sockaddr_in address = Loopback(0);
-    if (s == INVALID_SOCKET || bind(s, reinterpret_cast<SOCKADDR*>(&address), sizeof address) != 0 ||
-        listen(s, 5) != 0)
+    if (s == INVALID_SOCKET || bind(s, reinterpret_cast<SOCKADDR*>(&address), sizeof address) != 0 || listen(s, 5) != 0)
         return INVALID_SOCKET;
     *port = BoundPort(s);
     return s;
@@ -167,9 +166,9 @@ TEST(WinsockCalls, ReceiveTimeoutIsInMillisecondsAndEndsWithTimedOut)
     ScopedSocket client, server;
     ConnectedPair(client, server);
     const DWORD timeoutMs = 60;
-    ASSERT_EQ(setsockopt(client.Get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
-                         sizeof timeoutMs),
-              0);
+    ASSERT_EQ(
+        setsockopt(client.Get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof timeoutMs),
+        0);
     DWORD readBack = 0;
     int length = sizeof readBack;
     ASSERT_EQ(getsockopt(client.Get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&readBack), &length), 0);

@@ -82,10 +82,10 @@ TEST(Interlocked, CompareExchangeSpinLockExcludesEightThreads)
 TEST(Interlocked, ReturnValuesFollowWindows)
 {
     volatile LONG value = 5;
-    EXPECT_EQ(InterlockedIncrement(&value), 6);           // new value
-    EXPECT_EQ(InterlockedDecrement(&value), 5);           // new value
-    EXPECT_EQ(InterlockedExchangeAdd(&value, 10), 5);     // old value
-    EXPECT_EQ(InterlockedExchange(&value, 7), 15);        // old value
+    EXPECT_EQ(InterlockedIncrement(&value), 6);              // new value
+    EXPECT_EQ(InterlockedDecrement(&value), 5);              // new value
+    EXPECT_EQ(InterlockedExchangeAdd(&value, 10), 5);        // old value
+    EXPECT_EQ(InterlockedExchange(&value, 7), 15);           // old value
     EXPECT_EQ(InterlockedCompareExchange(&value, 9, 1), 7);  // no match: unchanged
     EXPECT_EQ(value, 7);
     EXPECT_EQ(InterlockedCompareExchange(&value, 9, 7), 7);  // match: swapped

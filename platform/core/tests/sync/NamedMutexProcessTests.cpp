@@ -18,7 +18,10 @@ namespace {
 using synctest::kBoundMs;
 using synctest::Own;
 
-std::string Helper() { return kvtest::BuildPath(KV_NAMED_MUTEX_HELPER); }
+std::string Helper()
+{
+    return kvtest::BuildPath(KV_NAMED_MUTEX_HELPER);
+}
 constexpr const char* kName = "COCKPIT_SAFER";
 
 // What the helper's probe finds: 0 the name existed, 1 it was new.
@@ -33,9 +36,9 @@ DWORD Probe(const std::string& name)
 // The content of the file once it is there, within the bound.
 std::string AwaitFile(const std::string& path)
 {
-    const bool written = kvtest::WaitUntil(
-        [&] { return std::filesystem::exists(path) && !kvtest::ReadFile(path).empty(); },
-        std::chrono::milliseconds(kBoundMs), std::chrono::milliseconds(5));
+    const bool written =
+        kvtest::WaitUntil([&] { return std::filesystem::exists(path) && !kvtest::ReadFile(path).empty(); },
+                          std::chrono::milliseconds(kBoundMs), std::chrono::milliseconds(5));
     return written ? kvtest::ReadFile(path) : std::string();
 }
 

@@ -73,7 +73,7 @@ TEST(CreateThread, HandleIsSignalledWhenTheRoutineReturnsWithItsExitCode)
     ASSERT_EQ(WaitForSingleObject(thread.get(), kBoundMs), WAIT_OBJECT_0);
     ASSERT_TRUE(GetExitCodeThread(thread.get(), &code));
     EXPECT_EQ(code, 42u);
-    EXPECT_EQ(gate.seenThreadId, threadId);  // the id inside the thread is the one reported
+    EXPECT_EQ(gate.seenThreadId, threadId);                          // the id inside the thread is the one reported
     EXPECT_EQ(WaitForSingleObject(thread.get(), 0), WAIT_OBJECT_0);  // stays signalled
 }
 
@@ -92,7 +92,8 @@ TEST(CreateThread, SuspendedThreadRunsOnlyAfterResume)
     Gate gate;
     SetEvent(gate.open.get());
     DWORD threadId = 0;
-    const auto thread = Own(CreateThread(nullptr, 64 * 1024, WaitAtGateThenReturn42, &gate, CREATE_SUSPENDED, &threadId));
+    const auto thread =
+        Own(CreateThread(nullptr, 64 * 1024, WaitAtGateThenReturn42, &gate, CREATE_SUSPENDED, &threadId));
     ASSERT_NE(thread.get(), nullptr);
     EXPECT_NE(threadId, 0u);
     EXPECT_EQ(WaitForSingleObject(thread.get(), 50), WAIT_TIMEOUT);

@@ -66,7 +66,7 @@ TEST(FileNames, ANameInAFolderFindsItsFileWhateverTheLetterCase)
         {ctrl + "/NodeSetup.EXE", ctrl + "/nodesetup"},
         {ctrl + "\\EMITBASIC1.DLL", ctrl + "\\emitbasic1.so"},  // the folder is kept as given
         {ctrl + "/EMITBASIC2.DLL", ctrl + "/EMITBASIC2.so"},    // no such file: only mapped
-        {ctrl + "/EMITBASIC1.txt", ctrl + "/EMITBASIC1.txt"},  // not a program, library or database
+        {ctrl + "/EMITBASIC1.txt", ctrl + "/EMITBASIC1.txt"},   // not a program, library or database
         {temp / "nowhere/EMITBASIC1.DLL", temp / "nowhere/EMITBASIC1.so"},
     };
     for (const Case& c : cases)
@@ -104,15 +104,15 @@ TEST(FileNames, TheLoaderFindsARealLibraryByItsWindowsNameInAnyCase)
     std::filesystem::create_directories(ctrl);
     std::filesystem::copy_file(platform::ExecutableFolder() + "/kvtestlib.so", ctrl + "/page.so");
     for (const std::string& name : {ctrl + "/PAGE.DLL", ctrl + "/Page.dll", ctrl + "\\page.DLL",
-                                     std::string("KVTESTLIB.DLL"), std::string("KvTestLib.dll")}) {
+                                    std::string("KVTESTLIB.DLL"), std::string("KvTestLib.dll")}) {
         SCOPED_TRACE(name);
         const HMODULE library = LoadLibrary(name.c_str());
         ASSERT_NE(library, nullptr) << platform::LastLibraryErrorText();
         const auto add = reinterpret_cast<AddFunction>(GetProcAddress(library, "KvTestAdd"));
         ASSERT_NE(add, nullptr);
         EXPECT_EQ(add(40, 2), 42);
-        const std::string expected = name.find("ctrl") != std::string::npos ? ctrl + "/page.so"
-                                                                             : platform::ExecutableFolder() + "/kvtestlib.so";
+        const std::string expected =
+            name.find("ctrl") != std::string::npos ? ctrl + "/page.so" : platform::ExecutableFolder() + "/kvtestlib.so";
         EXPECT_EQ(platform::ModuleFileName(library), expected);
         EXPECT_EQ(GetModuleHandle(name.c_str()), library);
         EXPECT_TRUE(FreeLibrary(library));

@@ -113,13 +113,12 @@ TEST(StartProcess, ChildGetsWorkingDirectoryAndExtraEnvironment)
     platform::ProcessOptions options;
     options.workingDirectory = folder.Path();
     options.environment = {{"KV_TEST_GREETING", "hello there"}, {"HOME", "/kv-test-home"}};
-    const std::string script =
-        "test \"$(pwd -P)\" = \"$(cd \"$1\" && pwd -P)\" || exit 1;"
-        "test \"$KV_TEST_GREETING\" = 'hello there' || exit 2;"
-        "test \"$HOME\" = /kv-test-home || exit 3;"
-        "test -n \"$PATH\" || exit 4;"
-        "test ! -e /proc/self/fd/3 || exit 5;"  // no descriptor beyond 0, 1, 2 leaked
-        "exit 0";
+    const std::string script = "test \"$(pwd -P)\" = \"$(cd \"$1\" && pwd -P)\" || exit 1;"
+                               "test \"$KV_TEST_GREETING\" = 'hello there' || exit 2;"
+                               "test \"$HOME\" = /kv-test-home || exit 3;"
+                               "test -n \"$PATH\" || exit 4;"
+                               "test ! -e /proc/self/fd/3 || exit 5;"  // no descriptor beyond 0, 1, 2 leaked
+                               "exit 0";
     platform::Process process;
     ASSERT_EQ(process.Start({"/bin/sh", "-c", script, "sh", folder.Path()}, options),
               static_cast<DWORD>(ERROR_SUCCESS));

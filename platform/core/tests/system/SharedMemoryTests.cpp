@@ -43,7 +43,10 @@ std::string UniqueName(const char* stem)
 
 // ---- The helper process ----------------------------------------------------------------
 // A second process that uses the layer: shared_memory_helper (tests/helpers).
-std::string Helper() { return kvtest::BuildPath(KV_SHARED_MEMORY_HELPER); }
+std::string Helper()
+{
+    return kvtest::BuildPath(KV_SHARED_MEMORY_HELPER);
+}
 
 bool WaitForFile(const std::string& path)
 {
@@ -85,7 +88,8 @@ TEST(SharedMemory, MappingOfAKilledHolderCountsAsGone)
         const ScopedView view(MapViewOfFile(opened.get(), FILE_MAP_READ, 0, 0, 0));
         ASSERT_NE(view.get(), nullptr);
         EXPECT_EQ(*Counter(view), 42);
-        const auto created = Own(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, name.c_str()));
+        const auto created =
+            Own(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, name.c_str()));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     }
 
@@ -107,7 +111,8 @@ TEST(SharedMemory, SecondCreateInTheProcessReportsAlreadyExistsAndSharesTheBytes
     const auto first = Own(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, name.c_str()));
     ASSERT_NE(first.get(), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-    const auto second = Own(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 2 * kSize, name.c_str()));
+    const auto second =
+        Own(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 2 * kSize, name.c_str()));
     ASSERT_NE(second.get(), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
 

@@ -45,9 +45,18 @@ TEST(CStringTest, ExtractionClampsLikeMfc)
         {"Trim set", [](const CString& s) { return CString(s).Trim("<>"); }, "<<x>", "x"},
         {"Trim all away", [](const CString& s) { return CString(s).Trim(); }, "   ", ""},
         {"TrimRight set keeps inner", [](const CString& s) { return CString(s).TrimRight("0"); }, "100.500", "100.5"},
-        {"MakeUpper ASCII only", [](const CString& s) { return CString(s).MakeUpper(); }, "gr\xC3\xBC\xC3\x9F" "e1", "GR\xC3\xBC\xC3\x9F" "E1"},
+        {"MakeUpper ASCII only", [](const CString& s) { return CString(s).MakeUpper(); },
+         "gr\xC3\xBC\xC3\x9F"
+         "e1",
+         "GR\xC3\xBC\xC3\x9F"
+         "E1"},
         {"MakeLower", [](const CString& s) { return CString(s).MakeLower(); }, "AbC-\xC3\x84", "abc-\xC3\x84"},
-        {"MakeReverse keeps UTF-8", [](const CString& s) { return CString(s).MakeReverse(); }, "a\xC3\xA4" "b\xE2\x82\xAC", "\xE2\x82\xAC" "b\xC3\xA4" "a"},
+        {"MakeReverse keeps UTF-8", [](const CString& s) { return CString(s).MakeReverse(); },
+         "a\xC3\xA4"
+         "b\xE2\x82\xAC",
+         "\xE2\x82\xAC"
+         "b\xC3\xA4"
+         "a"},
     };
     for (const ExtractCase& c : cases)
         EXPECT_EQ(c.call(CString(c.source)), c.expected) << c.what;
@@ -249,12 +258,8 @@ TEST(CStringTest, CompareFamilies)
         int compareNoCase;
     };
     const Case cases[] = {
-        {"abc", "abc", 0, 0},
-        {"abc", "ABC", 1, 0},
-        {"ABC", "abd", -1, -1},
-        {"ab", "abc", -1, -1},
-        {"abc", "", 1, 1},
-        {"\xC3\xA4", "\xC3\x84", 1, 1},  // non-ASCII is never folded
+        {"abc", "abc", 0, 0},  {"abc", "ABC", 1, 0}, {"ABC", "abd", -1, -1},
+        {"ab", "abc", -1, -1}, {"abc", "", 1, 1},    {"\xC3\xA4", "\xC3\x84", 1, 1},  // non-ASCII is never folded
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CString(c.left).Compare(c.right), c.compare) << c.left << " " << c.right;
@@ -295,7 +300,8 @@ TEST(CStringTest, FormatGoesThroughTheSafeFormatter)
 
 TEST(CStringTest, WideStringsConvertAndFormat)
 {
-    const CString utf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80");
+    const CString utf8("Gr\xC3\xBC\xC3\x9F"
+                       "e \xE2\x82\xAC \xF0\x9F\x98\x80");
     const CStringW wide = utf8;
     EXPECT_EQ(wide.StdString(), u"Grüße € \U0001F600");
     EXPECT_EQ(wide.GetLength(), 10) << "the emoji takes two UTF-16 units";

@@ -45,7 +45,8 @@ TEST(MessageBoxTest, WithoutHookOrPresenterTheBoxIsLoggedAndAnsweredByDefault)
     ASSERT_EQ(debug.Count(), 3u);
     EXPECT_TRUE(debug.Contains("\"Database\": Delete the record? -> IDNO"));
     EXPECT_TRUE(debug.Contains("Stop the spindle? -> IDABORT"));
-    EXPECT_TRUE(debug.Contains("\"Error\": Grenzwert \xC3\xBC" "berschritten -> IDOK"));
+    EXPECT_TRUE(debug.Contains("\"Error\": Grenzwert \xC3\xBC"
+                               "berschritten -> IDOK"));
 }
 
 TEST(MessageBoxTest, ScriptedAnswersAreGivenInTurnAndRecorded)
@@ -78,9 +79,8 @@ TEST(MessageBoxTest, HookWinsOverPresenterAndBothComeBack)
     {
         platform::ScopedMessageBoxAnswer outer(IDYES);
         {
-            platform::ScopedMessageBoxAnswer inner([](const platform::MessageBoxRequest& box) {
-                return box.text == "ask" ? IDNO : 0;
-            });
+            platform::ScopedMessageBoxAnswer inner(
+                [](const platform::MessageBoxRequest& box) { return box.text == "ask" ? IDNO : 0; });
             EXPECT_EQ(MessageBox(nullptr, "ask", nullptr, MB_YESNO), IDNO);
             EXPECT_EQ(MessageBox(nullptr, "other", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO);
             EXPECT_EQ(inner.Count(), 2u);

@@ -37,30 +37,23 @@ TEST(PrintfFormatTest, AcceptsWhatGlibcUnderstands)
 TEST(PrintfFormatTest, RefusesWritesWideArgumentsAndMalformedConversions)
 {
     const char* refused[] = {
-        "%n",
-        "count%hhn",
-        "%lln",
-        "%1$n",
-        "%ls",
-        "%lc",
-        "%S",
-        "%C",
-        "%Ls",     // length that does not fit the conversion
-        "%hf",
-        "%Lp",
+        "%n",          "count%hhn",
+        "%lln",        "%1$n",
+        "%ls",         "%lc",
+        "%S",          "%C",
+        "%Ls",  // length that does not fit the conversion
+        "%hf",         "%Lp",
         "%llc",
-        "%k",      // unknown conversion
+        "%k",  // unknown conversion
         "%5%",
-        "%I6d",    // neither I64 nor I32 nor I
-        "trailing %",
-        "%-",
+        "%I6d",  // neither I64 nor I32 nor I
+        "trailing %",  "%-",
         "%.",
         "%1$d %d",  // positional mixed with sequential
         "%2$d",     // gap: argument 1 never used
         "%1$*d",
         "%65536d",  // absurd widths and precisions
-        "%.99999999f",
-        "%99999999999999999999d",
+        "%.99999999f", "%99999999999999999999d",
     };
     for (const char* format : refused)
         EXPECT_FALSE(platform::IsSafePrintfFormat(format)) << format;
@@ -74,12 +67,8 @@ TEST(PrintfFormatTest, TranslatesWindowsLengthModifiers)
         const char* glibc;
     };
     const Case cases[] = {
-        {"%I64d", "%lld"},
-        {"%-8I64u|%016I64X", "%-8llu|%016llX"},
-        {"%I32d %I32x", "%d %x"},
-        {"%Iu %Id", "%zu %zd"},
-        {"%hs and %hc", "%s and %c"},
-        {"%ld %hd %%I64d", "%ld %hd %%I64d"},
+        {"%I64d", "%lld"},      {"%-8I64u|%016I64X", "%-8llu|%016llX"}, {"%I32d %I32x", "%d %x"},
+        {"%Iu %Id", "%zu %zd"}, {"%hs and %hc", "%s and %c"},           {"%ld %hd %%I64d", "%ld %hd %%I64d"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::TranslateWindowsFormat(c.windows), c.glibc) << c.windows;
@@ -101,8 +90,7 @@ TEST(PrintfFormatTest, AgreesWithTheCLibraryOnCommonConversions)
     ExpectSameAsLibc("%i|%u|%o|%x|%X|%#x|%#o", -7, 4000000000u, 8u, 255u, 255u, 255u, 8u);
     ExpectSameAsLibc("%hhd|%hd|%ld|%lld|%zu|%td|%jd", 300, 70000, -5L, -9000000000LL, size_t{9}, ptrdiff_t{-3},
                      intmax_t{12});
-    ExpectSameAsLibc("%f|%.2f|%10.3f|%-10.1f|%e|%E|%g|%G", 3.14159, 2.5, -1.0005, 7.25, 12345.678, 0.00012, 1e-5,
-                     1e20);
+    ExpectSameAsLibc("%f|%.2f|%10.3f|%-10.1f|%e|%E|%g|%G", 3.14159, 2.5, -1.0005, 7.25, 12345.678, 0.00012, 1e-5, 1e20);
     ExpectSameAsLibc("%a|%Lf|%.0f|%#.0f", 1.0, 1.5L, 2.5, 3.0);
     ExpectSameAsLibc("%s|%10s|%-10s|%.3s|%c|%3c", "text", "right", "left", "truncate", 'x', 'y');
     ExpectSameAsLibc("%*d|%-*d|%.*f|%*.*s", 6, 1, 6, 2, 2, 3.14159, 5, 2, "abcdef");

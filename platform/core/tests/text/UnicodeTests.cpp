@@ -16,7 +16,7 @@ TEST(UnicodeTest, RoundTripsEveryEncodedLength)
     const std::u16string samples[] = {
         u"",
         u"plain ASCII",
-        u"\u00E4\u00F6\u00FC\u00DF \u00A9",   // two-byte UTF-8
+        u"\u00E4\u00F6\u00FC\u00DF \u00A9",    // two-byte UTF-8
         u"\u20AC \u4E2D\u6587 \uFFFD \uFEFF",  // three-byte
         u"\U0001F600 \U00010000 \U0010FFFF",   // four-byte, surrogate pairs
         std::u16string(u"nul\0inside", 10),
@@ -38,16 +38,29 @@ TEST(UnicodeTest, InvalidUtf8BecomesOneReplacementPerMaximalSubpart)
         std::u16string expected;
     };
     const Case cases[] = {
-        {"stray continuation", "a\x80" "b", u"a\uFFFDb"},
-        {"lead without continuation", "\xC3" "x", u"\uFFFDx"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
+        {"lead without continuation",
+         "\xC3"
+         "x",
+         u"\uFFFDx"},
         {"truncated at end", "ok\xE2\x82", u"ok\uFFFD"},
         {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
         {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"invalid lead bytes", "\xF5\xFF\xFE", u"\uFFFD\uFFFD\uFFFD"},
-        {"valid prefix then break", "\xF0\x9F\x98" "A", u"\uFFFD" "A"},
-        {"Latin-1 text", "Gr\xFC\xDF" "e", u"Gr\uFFFD\uFFFDe"},
+        {"valid prefix then break",
+         "\xF0\x9F\x98"
+         "A",
+         u"\uFFFD"
+         "A"},
+        {"Latin-1 text",
+         "Gr\xFC\xDF"
+         "e",
+         u"Gr\uFFFD\uFFFDe"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8ToUtf16(std::string_view(c.input)), c.expected) << c.what;
@@ -58,8 +71,7 @@ TEST(UnicodeTest, InvalidUtf8BecomesOneReplacementPerMaximalSubpart)
 TEST(UnicodeTest, LoneSurrogatesBecomeReplacementCharacters)
 {
     const std::u16string lonely[] = {
-        std::u16string(1, char16_t(0xD800)),
-        std::u16string(1, char16_t(0xDC00)) + u"x",
+        std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)) + u"x",
         u"a" + std::u16string(1, char16_t(0xDBFF)) + u"b",
         std::u16string{char16_t(0xDC00), char16_t(0xD800)},  // reversed pair
     };

@@ -116,12 +116,9 @@ TEST(CTimeSpanTest, PartsTotalsAndFormat)
         const char* expected;
     };
     const Case cases[] = {
-        {span, "%D days %H:%M:%S", "3 days 04:05:06"},
-        {CTimeSpan(0, 23, 59, 59), "%H:%M:%S", "23:59:59"},
-        {CTimeSpan(0, 25, 0, 0), "%D/%H", "1/01"},
-        {CTimeSpan(400, 0, 0, 0), "%D", "400"},
-        {CTimeSpan(59), "100%% %S%x", "100% 59%x"},
-        {CTimeSpan(), "", ""},
+        {span, "%D days %H:%M:%S", "3 days 04:05:06"}, {CTimeSpan(0, 23, 59, 59), "%H:%M:%S", "23:59:59"},
+        {CTimeSpan(0, 25, 0, 0), "%D/%H", "1/01"},     {CTimeSpan(400, 0, 0, 0), "%D", "400"},
+        {CTimeSpan(59), "100%% %S%x", "100% 59%x"},    {CTimeSpan(), "", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.span.Format(c.format), c.expected) << c.format;

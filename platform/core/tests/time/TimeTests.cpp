@@ -79,10 +79,10 @@ TEST(TimeTest, FileTimeAndSystemTimeRoundTrip)
 TEST(TimeTest, InvalidCalendarValuesAreRefused)
 {
     const SYSTEMTIME invalid[] = {
-        MakeTime(1600, 12, 31), MakeTime(30828, 1, 1), MakeTime(2023, 2, 29), MakeTime(1900, 2, 29),
-        MakeTime(2024, 4, 31),  MakeTime(2024, 13, 1), MakeTime(2024, 0, 1),  MakeTime(2024, 1, 0),
-        MakeTime(2024, 1, 1, 24), MakeTime(2024, 1, 1, 0, 60), MakeTime(2024, 1, 1, 0, 0, 60),
-        MakeTime(2024, 1, 1, 0, 0, 0, 1000),
+        MakeTime(1600, 12, 31),      MakeTime(30828, 1, 1),          MakeTime(2023, 2, 29),
+        MakeTime(1900, 2, 29),       MakeTime(2024, 4, 31),          MakeTime(2024, 13, 1),
+        MakeTime(2024, 0, 1),        MakeTime(2024, 1, 0),           MakeTime(2024, 1, 1, 24),
+        MakeTime(2024, 1, 1, 0, 60), MakeTime(2024, 1, 1, 0, 0, 60), MakeTime(2024, 1, 1, 0, 0, 0, 1000),
     };
     for (const SYSTEMTIME& time : invalid) {
         FILETIME fileTime{};

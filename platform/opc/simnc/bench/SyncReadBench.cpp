@@ -27,22 +27,25 @@ namespace {
 constexpr size_t kRequestBytes = 25;
 constexpr size_t kAnswerBytes = 45;
 
-
 // Length-prefixed frame: 4 bytes length, then the rest.
-bool BenchReadFrame(int fd, char* buffer) {
+bool BenchReadFrame(int fd, char* buffer)
+{
     uint32_t length = 0;
-    if (!kvtest::ReceiveExactly(fd, reinterpret_cast<char*>(&length), sizeof(length))) return false;
+    if (!kvtest::ReceiveExactly(fd, reinterpret_cast<char*>(&length), sizeof(length)))
+        return false;
     return kvtest::ReceiveExactly(fd, buffer, length);
 }
 
-void BenchSendFrame(int fd, size_t size) {
+void BenchSendFrame(int fd, size_t size)
+{
     char frame[128] = {};
     const uint32_t length = static_cast<uint32_t>(size - 4);
     std::memcpy(frame, &length, sizeof(length));
     (void)!::send(fd, frame, size, MSG_NOSIGNAL);
 }
 
-void BM_SocketPingPong(benchmark::State& state) {
+void BM_SocketPingPong(benchmark::State& state)
+{
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
         state.SkipWithError("no socket pair");
@@ -50,7 +53,8 @@ void BM_SocketPingPong(benchmark::State& state) {
     }
     std::thread echo([fd = fds[1]] {
         char buffer[128];
-        while (BenchReadFrame(fd, buffer)) BenchSendFrame(fd, kAnswerBytes);
+        while (BenchReadFrame(fd, buffer))
+            BenchSendFrame(fd, kAnswerBytes);
     });
     char buffer[128];
     for (auto _ : state) {
@@ -64,7 +68,8 @@ void BM_SocketPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_SocketPingPong)->UseRealTime();
 
-void BM_SyncReadOneItem(benchmark::State& state) {
+void BM_SyncReadOneItem(benchmark::State& state)
+{
     kvtest::TempDir dir;
     platform::SetRegistryFile(dir / "registry.reg");
     {
@@ -78,7 +83,8 @@ void BM_SyncReadOneItem(benchmark::State& state) {
         CComPtr<OPC_IF::IOPCSyncIO> io;
         OPC_IF::OPCHANDLE groupHandle = 0;
         DWORD revised = 0;
-        if (!nc.Start(dir / "nc.sock") || !nc.Register() || FAILED(CLSIDFromProgID(u"OPC.SINUMERIK.Machineswitch", &clsid)) ||
+        if (!nc.Start(dir / "nc.sock") || !nc.Register() ||
+            FAILED(CLSIDFromProgID(u"OPC.SINUMERIK.Machineswitch", &clsid)) ||
             FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
                                     reinterpret_cast<void**>(&server))) ||
             FAILED(server->AddGroup(u"B", FALSE, 100, 1, nullptr, nullptr, 0x400, &groupHandle, &revised,

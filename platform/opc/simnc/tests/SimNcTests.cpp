@@ -21,11 +21,13 @@ namespace {
 using OPC_IF::OPCHANDLE;
 
 // A value as "<type>:<text>" for comparing in tables.
-std::string Shown(const VARIANT& v) {
+std::string Shown(const VARIANT& v)
+{
     VARIANT text;
     VariantInit(&text);
     std::string shown = "vt" + std::to_string(v.vt) + ":";
-    if (SUCCEEDED(VariantChangeType(&text, &v, 0, VT_BSTR))) shown += platform::BstrToUtf8(text.bstrVal);
+    if (SUCCEEDED(VariantChangeType(&text, &v, 0, VT_BSTR)))
+        shown += platform::BstrToUtf8(text.bstrVal);
     VariantClear(&text);
     return shown;
 }
@@ -33,15 +35,17 @@ std::string Shown(const VARIANT& v) {
 class SimNcTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetRegistryFile(m_dir / "registry.reg"); }
-    void TearDown() override {
+    void TearDown() override
+    {
         m_group.Release();
         m_server.Release();
         m_nc.reset();
         platform::SetRegistryFile("");
     }
 
-    void Start(simnc::SimOptions options) {
-        options.machine = false;   // tests set the values
+    void Start(simnc::SimOptions options)
+    {
+        options.machine = false;  // tests set the values
         m_nc = std::make_unique<simnc::SimNc>(options);
         ASSERT_TRUE(m_nc->Start(m_dir / "nc.sock"));
         ASSERT_TRUE(m_nc->Register());
@@ -51,17 +55,20 @@ protected:
                                    reinterpret_cast<void**>(&m_server)),
                   S_OK);
     }
-    HRESULT AddGroup(DWORD rate, DWORD* revised) {
+    HRESULT AddGroup(DWORD rate, DWORD* revised)
+    {
         OPCHANDLE handle = 0;
         CComPtr<IUnknown> unknown;
         const HRESULT hr = m_server->AddGroup(u"G", TRUE, rate, 1, nullptr, nullptr, 0x400, &handle, revised,
                                               OPC_IF::IID_IOPCItemMgt, &unknown);
         m_group.Release();
-        if (unknown) unknown->QueryInterface(OPC_IF::IID_IOPCItemMgt, reinterpret_cast<void**>(&m_group));
+        if (unknown)
+            unknown->QueryInterface(OPC_IF::IID_IOPCItemMgt, reinterpret_cast<void**>(&m_group));
         return hr;
     }
     // Adds one item; its server handle, or 0 with the per-item error in *error.
-    OPCHANDLE AddItem(const char* path, VARTYPE requested, OPCHANDLE client, HRESULT* error) {
+    OPCHANDLE AddItem(const char* path, VARTYPE requested, OPCHANDLE client, HRESULT* error)
+    {
         std::u16string id = platform::Utf8ToUtf16(path);
         OPC_IF::OPCITEMDEF def{};
         def.szAccessPath = const_cast<LPWSTR>(u"");
@@ -79,7 +86,8 @@ protected:
         return handle;
     }
     // Reads one item from the device: its per-item error and the value shown.
-    HRESULT ReadItem(OPCHANDLE handle, std::string* shown) {
+    HRESULT ReadItem(OPCHANDLE handle, std::string* shown)
+    {
         CComPtr<OPC_IF::IOPCSyncIO> io;
         m_group->QueryInterface(OPC_IF::IID_IOPCSyncIO, reinterpret_cast<void**>(&io));
         OPC_IF::OPCITEMSTATE* states = nullptr;
@@ -99,7 +107,8 @@ protected:
     CComPtr<OPC_IF::IOPCItemMgt> m_group;
 };
 
-TEST_F(SimNcTest, RatesBelowTheMinimumAreRevised) {
+TEST_F(SimNcTest, RatesBelowTheMinimumAreRevised)
+{
     simnc::SimOptions options;
     options.minRate = 250;
     Start(options);
@@ -115,7 +124,8 @@ TEST_F(SimNcTest, RatesBelowTheMinimumAreRevised) {
     }
 }
 
-TEST_F(SimNcTest, ItemsConvertToTheirRequestedTypes) {
+TEST_F(SimNcTest, ItemsConvertToTheirRequestedTypes)
+{
     Start({});
     DWORD revised = 0;
     ASSERT_EQ(AddGroup(1000, &revised), S_OK);
@@ -159,7 +169,8 @@ TEST_F(SimNcTest, ItemsConvertToTheirRequestedTypes) {
     }
 }
 
-TEST_F(SimNcTest, CommandsAnswerWhatWasWrong) {
+TEST_F(SimNcTest, CommandsAnswerWhatWasWrong)
+{
     Start({});
     const struct {
         const char* line;
@@ -188,7 +199,7 @@ TEST_F(SimNcTest, CommandsAnswerWhatWasWrong) {
     std::string shown;
     EXPECT_EQ(ReadItem(AddItem("/x/b", VT_EMPTY, 1, &error), &shown), S_OK);
     EXPECT_EQ(shown, "vt8:two words");
-    EXPECT_EQ(AddItem("/x/a", VT_EMPTY, 2, &error), 0u);   // failed paths are refused
+    EXPECT_EQ(AddItem("/x/a", VT_EMPTY, 2, &error), 0u);  // failed paths are refused
     EXPECT_EQ(error, OPC_E_UNKNOWNITEMID);
 }
 
@@ -196,32 +207,38 @@ TEST_F(SimNcTest, CommandsAnswerWhatWasWrong) {
 class ChangeSink final : public platform::com::UnknownObject<OPC_IF::IOPCDataCallback> {
 public:
     HRESULT OnDataChange(DWORD, OPCHANDLE, HRESULT, HRESULT, DWORD count, OPCHANDLE* clients, VARIANT* values, WORD*,
-                         FILETIME*, HRESULT* errors) override {
+                         FILETIME*, HRESULT* errors) override
+    {
         Record("change", count, clients, values, errors);
         return S_OK;
     }
     HRESULT OnReadComplete(DWORD transaction, OPCHANDLE, HRESULT, HRESULT, DWORD count, OPCHANDLE* clients,
-                           VARIANT* values, WORD*, FILETIME*, HRESULT* errors) override {
+                           VARIANT* values, WORD*, FILETIME*, HRESULT* errors) override
+    {
         Record("read" + std::to_string(transaction), count, clients, values, errors);
         return S_OK;
     }
     HRESULT OnWriteComplete(DWORD, OPCHANDLE, HRESULT, DWORD, OPCHANDLE*, HRESULT*) override { return S_OK; }
     HRESULT OnCancelComplete(DWORD, OPCHANDLE) override { return S_OK; }
 
-    std::vector<std::string> Calls() {
+    std::vector<std::string> Calls()
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
-    std::vector<DWORD> Threads() {
+    std::vector<DWORD> Threads()
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_threads;
     }
 
 private:
-    void* FindInterface(REFIID iid) override {
+    void* FindInterface(REFIID iid) override
+    {
         return IsEqualIID(iid, OPC_IF::IID_IOPCDataCallback) ? static_cast<OPC_IF::IOPCDataCallback*>(this) : nullptr;
     }
-    void Record(const std::string& kind, DWORD count, OPCHANDLE* clients, VARIANT* values, HRESULT* errors) {
+    void Record(const std::string& kind, DWORD count, OPCHANDLE* clients, VARIANT* values, HRESULT* errors)
+    {
         std::string call = kind;
         for (DWORD i = 0; i < count; ++i)
             call += " " + std::to_string(clients[i]) + "=" + (FAILED(errors[i]) ? "error" : Shown(values[i]));
@@ -234,7 +251,8 @@ private:
     std::vector<DWORD> m_threads;
 };
 
-TEST_F(SimNcTest, CallbacksCarryOnlyChangesAndAsyncReads) {
+TEST_F(SimNcTest, CallbacksCarryOnlyChangesAndAsyncReads)
+{
     Start({});
     ASSERT_EQ(m_nc->Command("set /c/a I4 1"), "");
     ASSERT_EQ(m_nc->Command("set /c/b BSTR x"), "");
@@ -256,7 +274,7 @@ TEST_F(SimNcTest, CallbacksCarryOnlyChangesAndAsyncReads) {
     });
     const auto waitFor = [&](size_t count) { return kvtest::WaitUntil([&] { return sink->Calls().size() >= count; }); };
     ASSERT_TRUE(waitFor(1));
-    ASSERT_EQ(m_nc->Command("set /c/a I4 1"), "");   // the same value: no change
+    ASSERT_EQ(m_nc->Command("set /c/a I4 1"), "");  // the same value: no change
     ASSERT_EQ(m_nc->Command("set /c/a I4 2"), "");
     ASSERT_TRUE(waitFor(2));
     ASSERT_EQ(m_nc->Command("fail /c/b"), "");
@@ -272,7 +290,8 @@ TEST_F(SimNcTest, CallbacksCarryOnlyChangesAndAsyncReads) {
     ASSERT_TRUE(waitFor(4));
     EXPECT_EQ(sink->Calls(), (std::vector<std::string>{"change 1=vt3:1 2=vt8:x", "change 1=vt3:2", "change 2=error",
                                                        "read9 1=vt3:2"}));
-    for (DWORD thread : sink->Threads()) EXPECT_EQ(thread, advising.ThreadId());
+    for (DWORD thread : sink->Threads())
+        EXPECT_EQ(thread, advising.ThreadId());
     advising.Run([&] {
         EXPECT_EQ(point->Unadvise(cookie), S_OK);
         point.Release();
@@ -282,22 +301,33 @@ TEST_F(SimNcTest, CallbacksCarryOnlyChangesAndAsyncReads) {
     sink->Release();
 }
 
-TEST(SimMachine, DefaultRowsMoveOverTime) {
+TEST(SimMachine, DefaultRowsMoveOverTime)
+{
     const struct {
         const char* path;
         double seconds;
         const char* shown;
     } kLaw[] = {
-        {simnc::kPathOperatingMode, 0, "vt18:0"},       {simnc::kPathOperatingMode, 10, "vt18:1"},
-        {simnc::kPathOperatingMode, 25, "vt18:2"},      {simnc::kPathOperatingMode, 30, "vt18:0"},
-        {simnc::kPathActualSpeed, 15, "vt5:3000"},      {simnc::kPathActualSpeed, 30, "vt5:0"},
-        {simnc::kPathActualSpeed, 45, "vt5:-3000"},     {simnc::kPathCommandSpeed, 5, "vt5:1500"},
-        {simnc::kPathDriveLoad, 0, "vt5:0"},            {simnc::kPathDriveLoad, 20, "vt5:100"},
-        {simnc::kPathDriveLoad, 20.2, "vt5:0"},         {simnc::kPathPreBalTargetUnbalance, 0, "vt19:100"},
-        {simnc::kPathPreBalTargetUnbalance, 30, "vt19:150"}, {simnc::kPathPreBalTestWeight, 61, "vt19:350"},
-        {simnc::kPathAxisPosition, 0, "vt5:0"},         {simnc::kPathAxisPosition, 10.1, "vt5:50.5"},
-        {simnc::kPathAxisPosition, 20, "vt5:100"},      {simnc::kPathAxisPosition, 25, "vt5:75"},
-        {simnc::kPathAxisPosition, 40, "vt5:0"},        {simnc::kPathAxisPosition, 45, "vt5:25"},
+        {simnc::kPathOperatingMode, 0, "vt18:0"},
+        {simnc::kPathOperatingMode, 10, "vt18:1"},
+        {simnc::kPathOperatingMode, 25, "vt18:2"},
+        {simnc::kPathOperatingMode, 30, "vt18:0"},
+        {simnc::kPathActualSpeed, 15, "vt5:3000"},
+        {simnc::kPathActualSpeed, 30, "vt5:0"},
+        {simnc::kPathActualSpeed, 45, "vt5:-3000"},
+        {simnc::kPathCommandSpeed, 5, "vt5:1500"},
+        {simnc::kPathDriveLoad, 0, "vt5:0"},
+        {simnc::kPathDriveLoad, 20, "vt5:100"},
+        {simnc::kPathDriveLoad, 20.2, "vt5:0"},
+        {simnc::kPathPreBalTargetUnbalance, 0, "vt19:100"},
+        {simnc::kPathPreBalTargetUnbalance, 30, "vt19:150"},
+        {simnc::kPathPreBalTestWeight, 61, "vt19:350"},
+        {simnc::kPathAxisPosition, 0, "vt5:0"},
+        {simnc::kPathAxisPosition, 10.1, "vt5:50.5"},
+        {simnc::kPathAxisPosition, 20, "vt5:100"},
+        {simnc::kPathAxisPosition, 25, "vt5:75"},
+        {simnc::kPathAxisPosition, 40, "vt5:0"},
+        {simnc::kPathAxisPosition, 45, "vt5:25"},
     };
     for (const auto& row : kLaw) {
         VARIANT v;

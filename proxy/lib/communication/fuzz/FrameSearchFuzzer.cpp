@@ -56,8 +56,7 @@ public:
             FrameMismatch("a frame handed on with a bad CRC", frame, length);
         if (copy[0] != (firstByte & 0x7F) || copy[1] != source || copy[2] != destination)
             FrameMismatch("a decoded header that differs", frame, length);
-        if (!Proxy::EncodeMessage(buffer) || buffer.m_nLength != length ||
-            std::memcmp(copy.data(), frame, length) != 0)
+        if (!Proxy::EncodeMessage(buffer) || buffer.m_nLength != length || std::memcmp(copy.data(), frame, length) != 0)
             FrameMismatch("a frame that does not encode back to itself", frame, length);
         m_LastCommand = firstByte;
     }

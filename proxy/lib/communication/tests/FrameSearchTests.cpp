@@ -169,7 +169,9 @@ TEST(FrameSearch, AFullBufferWithoutAFrameEndIsDroppedSoTheNextFrameGetsThrough)
 
 TEST(ProxyFrameCodec, DecodeThenEncodeGivesTheSameBytes)
 {
-    const Bytes telegrams[] = {{4, 100, 0}, {8, 5, 100, 0, 0, 0x81, 0xFF, 0x7F, 0x80}, {0x42, 100, 0},
+    const Bytes telegrams[] = {{4, 100, 0},
+                               {8, 5, 100, 0, 0, 0x81, 0xFF, 0x7F, 0x80},
+                               {0x42, 100, 0},
                                {28, 5, 100, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
     for (const Bytes& telegram : telegrams) {
         const Bytes original = Frame(telegram);

@@ -27,11 +27,10 @@ inline LoopbackPair ConnectLoopbackPair(int clientReceiveBuffer = 0)
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (client >= 0 && clientReceiveBuffer > 0)
         ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &clientReceiveBuffer, sizeof(clientReceiveBuffer));
-    const bool connected = client >= 0 &&
-                           ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                           ::listen(listener, 1) == 0 &&
-                           ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-                           ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    const bool connected =
+        client >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::listen(listener, 1) == 0 && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     const int accepted = connected ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
     ::close(listener);
     if (accepted < 0) {

@@ -160,10 +160,9 @@ TEST_P(SerialSendBatch, PipelinedFramesReachThePortWholeInOrderWithFewWrites)
     EXPECT_LE(writes * 8, uint64_t(c.frames)) << requests.size() << " bytes in " << writes << " writes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Batches, SerialSendBatch,
-    ::testing::Values(BatchCase{"ThirtyTwoRequestsOfSixteenBytes", 32, 16},
-                      BatchCase{"TwoHundredRequestsOverSeveralBlocks", 200, 16}),
-    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Batches, SerialSendBatch,
+                         ::testing::Values(BatchCase{"ThirtyTwoRequestsOfSixteenBytes", 32, 16},
+                                           BatchCase{"TwoHundredRequestsOverSeveralBlocks", 200, 16}),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

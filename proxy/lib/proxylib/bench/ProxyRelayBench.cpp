@@ -58,7 +58,7 @@ using kvtest::CFakeControlCenter;
 using namespace std::chrono_literals;
 
 constexpr BYTE kModule = 5;
-constexpr BYTE kCenter = 101;          // the first reading center; CenterAddress gives the others
+constexpr BYTE kCenter = 101;  // the first reading center; CenterAddress gives the others
 constexpr BYTE kStalledCenter = 100;
 constexpr BYTE kLastBusAddress = 127;  // a frame carries both addresses as they are, bit 7 clear
 constexpr BYTE kStreamCommand = 28;
@@ -94,7 +94,6 @@ constexpr BYTE CenterAddress(int index)
     }
     return static_cast<BYTE>(address);
 }
-
 
 // A relay program run in the background with its output discarded; killed and reaped on
 // destruction.
@@ -520,8 +519,14 @@ constexpr int kManyCenters = 64;
 // Distinct addresses for all of them: the last one has not wrapped round to the first.
 static_assert(CenterAddress(kManyCenters - 1) < kCenter && CenterAddress(kManyCenters - 1) > kModule);
 
-RigSetup One(Relay relay, Source source = Source::Tcp) { return {relay, source, 1, false}; }
-RigSetup Many(Relay relay, Source source = Source::Tcp) { return {relay, source, kManyCenters, false}; }
+RigSetup One(Relay relay, Source source = Source::Tcp)
+{
+    return {relay, source, 1, false};
+}
+RigSetup Many(Relay relay, Source source = Source::Tcp)
+{
+    return {relay, source, kManyCenters, false};
+}
 
 // Round trips through one rig: their times and the time spent taking them.
 class CRoundTrips {
@@ -657,8 +662,10 @@ BENCHMARK_CAPTURE(BM_Latency, ser2net_64_pty, Many(Relay::Ser2net, Source::Pty))
 // telegrams (about 350 KB) to fill the stalled center's socket buffers; stalled_held tells
 // whether the proxy still holds it at the end (its send queue stayed below the bound).
 BENCHMARK_CAPTURE(BM_Throughput, proxy_63, RigSetup{Relay::Proxy, Source::Tcp, kManyCenters - 1, false})
-    ->UseRealTime()->Iterations(5);
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_Throughput, proxy_63_and_stalled, RigSetup{Relay::Proxy, Source::Tcp, kManyCenters - 1, true})
-    ->UseRealTime()->Iterations(5);
+    ->UseRealTime()
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -148,13 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::memcpy(datagram.get(), bytes.data(), bytes.size());
 
         const std::string text = DottedText(sender);
-        const auto answers = responder.Respond(datagram.get(), static_cast<int>(bytes.size()), CString(text.c_str()), now);
+        const auto answers =
+            responder.Respond(datagram.get(), static_cast<int>(bytes.size()), CString(text.c_str()), now);
 
         for (auto& [address, times] : answered) {
             while (!times.empty() && now - times.front() >= Proxy::CDiscoveryAnswerGate::kWindowMs)
                 times.pop_front();
         }
-        const bool query = bytes.size() == sizeof kFuzzQuery && std::memcmp(bytes.data(), kFuzzQuery, sizeof kFuzzQuery) == 0;
+        const bool query =
+            bytes.size() == sizeof kFuzzQuery && std::memcmp(bytes.data(), kFuzzQuery, sizeof kFuzzQuery) == 0;
         bool onNetwork = false;
         for (const LocalIPv4Network& network : networks)
             onNetwork = onNetwork || (sender & network.mask) == (network.address & network.mask);

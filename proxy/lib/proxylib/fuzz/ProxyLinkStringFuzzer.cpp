@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     const Proxy::CProxyLinkString parsed = Proxy::ParseProxyLinks(CString(text.c_str()));
-    for (int flag : {parsed.m_DataToAllControlCenters, parsed.m_ReflectDataToOtherModules,
-                     parsed.m_AlwaysConnectToModules}) {
+    for (int flag :
+         {parsed.m_DataToAllControlCenters, parsed.m_ReflectDataToOtherModules, parsed.m_AlwaysConnectToModules}) {
         if (flag < -1 || flag > 1)
             LinkStringMismatch("a flag other than unset, 0 or 1", text);
     }

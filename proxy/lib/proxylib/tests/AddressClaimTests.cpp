@@ -196,7 +196,8 @@ TEST(AddressClaim, ConnectionsFromOneHostHoldTheHostsBoundTogetherAndAnotherHost
     for (CFakeControlCenter* center : {&other102, &other127}) {
         EXPECT_TRUE(center->WaitUntil(
             [&] {
-                return center->CountReceived([&](const ClaimBytes& t) { return IsClaimAnswer(t, center->Address()); }) > 0;
+                return center->CountReceived([&](const ClaimBytes& t) { return IsClaimAnswer(t, center->Address()); }) >
+                       0;
             },
             kvtest::kBoundMs))
             << int(center->Address());

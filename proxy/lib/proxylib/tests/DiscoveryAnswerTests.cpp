@@ -188,11 +188,9 @@ TEST(DiscoveryAnswerGate, OnlySendersOnTheInterfacesNetworksAreAnswered)
         const char* sender;
         Verdict verdict;
     } cases[] = {
-        {"127.0.0.1", Verdict::Answer},     {"127.5.6.7", Verdict::Answer},
-        {"192.168.10.1", Verdict::Answer},  {"192.168.10.255", Verdict::Answer},
-        {"192.168.11.1", Verdict::OffNetwork}, {"10.20.255.254", Verdict::Answer},
-        {"10.21.0.1", Verdict::OffNetwork}, {"8.8.8.8", Verdict::OffNetwork},
-        {"0.0.0.0", Verdict::OffNetwork},
+        {"127.0.0.1", Verdict::Answer},      {"127.5.6.7", Verdict::Answer},        {"192.168.10.1", Verdict::Answer},
+        {"192.168.10.255", Verdict::Answer}, {"192.168.11.1", Verdict::OffNetwork}, {"10.20.255.254", Verdict::Answer},
+        {"10.21.0.1", Verdict::OffNetwork},  {"8.8.8.8", Verdict::OffNetwork},      {"0.0.0.0", Verdict::OffNetwork},
     };
     for (const auto& c : cases)
         EXPECT_EQ(gate.Admit(GateAddress(c.sender), 1000), c.verdict) << c.sender;

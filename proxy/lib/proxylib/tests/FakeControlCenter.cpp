@@ -104,7 +104,8 @@ size_t CFakeControlCenter::CountReceivedFrom(size_t from, const std::function<bo
     std::lock_guard lock(m_lock);
     if (from >= m_received.size())
         return 0;
-    return static_cast<size_t>(std::count_if(m_received.begin() + static_cast<std::ptrdiff_t>(from), m_received.end(), match));
+    return static_cast<size_t>(
+        std::count_if(m_received.begin() + static_cast<std::ptrdiff_t>(from), m_received.end(), match));
 }
 
 std::vector<CFakeControlCenter::Bytes> CFakeControlCenter::ReceivedFrom(size_t from) const
@@ -144,7 +145,9 @@ bool CFakeControlCenter::WaitForClose(std::chrono::milliseconds bound) const
 
 void CFakeControlCenter::Notify()
 {
-    { std::lock_guard lock(m_lock); }
+    {
+        std::lock_guard lock(m_lock);
+    }
     m_changed.notify_all();
 }
 
@@ -172,7 +175,8 @@ void CFakeControlCenter::Run()
                 1, std::chrono::duration_cast<std::chrono::milliseconds>(nextKeepAlive - now).count()));
         pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_fd, static_cast<short>(m_reading.load() ? POLLIN : 0), 0}};
         const int ready = ::poll(fds, m_closedByPeer.load() ? 1 : 2, waitMs);
-        if (ready <= 0 || !m_reading.load() || m_closedByPeer.load() || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+        if (ready <= 0 || !m_reading.load() || m_closedByPeer.load() ||
+            (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
         const ssize_t n = ::recv(m_fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (n > 0) {

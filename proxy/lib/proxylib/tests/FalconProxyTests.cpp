@@ -146,12 +146,9 @@ TEST_F(FalconProxyTest, FlagsAndLinksFollowTheLinkString)
         BOOL dataToAll, reflect, always;
     };
     const Case cases[] = {
-        {"1,0,1,|0,;", TRUE, 1, TRUE, FALSE, TRUE},
-        {"0,1,0,|0,;0,;", TRUE, 2, FALSE, TRUE, FALSE},
-        {"1,0,1,|", TRUE, 0, TRUE, FALSE, TRUE},
-        {"1,0,1,0,|0,;", FALSE, 0, TRUE, FALSE, TRUE},
-        {"1,0,1,|0,;,1@9,;", FALSE, 0, TRUE, FALSE, TRUE},
-        {"1,0,1,|0;", FALSE, 0, TRUE, FALSE, TRUE},
+        {"1,0,1,|0,;", TRUE, 1, TRUE, FALSE, TRUE},        {"0,1,0,|0,;0,;", TRUE, 2, FALSE, TRUE, FALSE},
+        {"1,0,1,|", TRUE, 0, TRUE, FALSE, TRUE},           {"1,0,1,0,|0,;", FALSE, 0, TRUE, FALSE, TRUE},
+        {"1,0,1,|0,;,1@9,;", FALSE, 0, TRUE, FALSE, TRUE}, {"1,0,1,|0;", FALSE, 0, TRUE, FALSE, TRUE},
     };
     for (const Case& c : cases) {
         Configure(c.links);

@@ -125,8 +125,8 @@ TEST_F(Relay, ASecondCenterWithAnAddressInUseIsClosedAndReported)
         kvtest::kBoundMs));
     auto duplicate = Center(100);
     EXPECT_TRUE(duplicate->WaitForClose(kvtest::kBoundMs));
-    EXPECT_TRUE(other->WaitUntil([&] { return other->CountReceived([](const Bytes& t) { return IsState(t, 6); }) == 1; },
-                                 kvtest::kBoundMs));
+    EXPECT_TRUE(other->WaitUntil(
+        [&] { return other->CountReceived([](const Bytes& t) { return IsState(t, 6); }) == 1; }, kvtest::kBoundMs));
     const auto received = other->Received();
     for (const Bytes& t : received) {
         if (const auto state = kvtest::AsStateTelegram(t)) {
@@ -135,16 +135,17 @@ TEST_F(Relay, ASecondCenterWithAnAddressInUseIsClosedAndReported)
             EXPECT_STREQ(state->GetLinkID().GetString(), m_link->GetUniqueLinkID().GetString());
         }
     }
-    EXPECT_TRUE(m_core.m_reports.WaitUntil(
-        [](const std::vector<kvtest::StateReport>& r) { return r.size() == 1 && r[0].type == 6 && r[0].text1 == "100"; }));
+    EXPECT_TRUE(m_core.m_reports.WaitUntil([](const std::vector<kvtest::StateReport>& r) {
+        return r.size() == 1 && r[0].type == 6 && r[0].text1 == "100";
+    }));
     // The first one keeps working.
-    ASSERT_TRUE(first->WaitUntil(
-        [&] { return first->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
-        kvtest::kBoundMs));
+    ASSERT_TRUE(
+        first->WaitUntil([&] { return first->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
+                         kvtest::kBoundMs));
     ASSERT_TRUE(first->Send({8, 100, kModule}));
-    EXPECT_TRUE(first->WaitUntil(
-        [&] { return first->CountReceived([](const Bytes& t) { return From(t, 8, kModule); }) == 1; },
-        kvtest::kBoundMs));
+    EXPECT_TRUE(
+        first->WaitUntil([&] { return first->CountReceived([](const Bytes& t) { return From(t, 8, kModule); }) == 1; },
+                         kvtest::kBoundMs));
     EXPECT_FALSE(first->WasClosedByPeer());
 }
 
@@ -168,9 +169,9 @@ TEST_F(Relay, ASilentModuleLosesItsAddressesAndIsRetried)
     ASSERT_TRUE(module.ListenTcp());
     StartLink(ModuleText(module));
     auto center = Center(100);
-    ASSERT_TRUE(center->WaitUntil(
-        [&] { return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
-        kvtest::kBoundMs));
+    ASSERT_TRUE(
+        center->WaitUntil([&] { return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
+                          kvtest::kBoundMs));
     module.SetSilent(true);
     // Dropped after the supervision period, connected again by the retry.
     EXPECT_TRUE(module.WaitUntil([&] { return module.LinksAccepted() >= 2; }, kvtest::kBoundMs));
@@ -193,8 +194,8 @@ TEST_F(Relay, OneAddressBehindTwoModuleConnectionsIsReportedOnce)
     ASSERT_TRUE(second.ListenTcp());
     StartLink(ModuleText(first) + ModuleText(second));
     auto center = Center(100);
-    EXPECT_TRUE(center->WaitUntil([&] { return center->CountReceived([](const Bytes& t) { return IsState(t, 8); }) == 1; },
-                                  kvtest::kBoundMs));
+    EXPECT_TRUE(center->WaitUntil(
+        [&] { return center->CountReceived([](const Bytes& t) { return IsState(t, 8); }) == 1; }, kvtest::kBoundMs));
     for (simmodule::CSimModule* module : {&first, &second}) {
         ASSERT_TRUE(module->WaitUntil(
             [&] { return module->CountReceived([](const Bytes& t) { return From(t, 4, 100); }) >= 5; },
@@ -236,8 +237,8 @@ TEST_F(Relay, ALinkWhoseModuleConnectionLeadsBackToItselfDetectsTheLoopAndStops)
         m_port = m_link->GetListeningPort();
     });
     auto center = Center(100);
-    EXPECT_TRUE(center->WaitUntil([&] { return center->CountReceived([](const Bytes& t) { return IsState(t, 5); }) > 0; },
-                                  kvtest::kBoundMs));
+    EXPECT_TRUE(center->WaitUntil(
+        [&] { return center->CountReceived([](const Bytes& t) { return IsState(t, 5); }) > 0; }, kvtest::kBoundMs));
     EXPECT_TRUE(m_core.m_reports.WaitUntil([](const std::vector<kvtest::StateReport>& r) {
         return std::any_of(r.begin(), r.end(), [](const kvtest::StateReport& s) { return s.type == 5; });
     }));
@@ -287,9 +288,9 @@ TEST_F(Relay, TheStateDumpRequestGoesNowhere)
     StartLink(ModuleText(module));
     auto center = Center(100);
     // The link has learned the module's address once its keep-alive answer came through.
-    ASSERT_TRUE(center->WaitUntil(
-        [&] { return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
-        kvtest::kBoundMs));
+    ASSERT_TRUE(
+        center->WaitUntil([&] { return center->CountReceived([](const Bytes& t) { return From(t, 4, kModule); }) > 0; },
+                          kvtest::kBoundMs));
     ASSERT_TRUE(center->Send({0x42, 100, kModule}));
     EXPECT_TRUE(m_core.m_dumps.WaitUntil([](const std::vector<int>& d) { return d.size() == 1; }));
     // Frames of one connection stay in order: once the next request was answered, the dump

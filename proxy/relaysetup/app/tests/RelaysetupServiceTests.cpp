@@ -101,18 +101,22 @@ TEST_F(RelaysetupService, StartServiceStoresTheImportAndTheServiceRelays)
         return center->IsConnected();
     }));
     EXPECT_TRUE(module.WaitUntil(
-        [&] { return module.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 4 && t[1] == 100; }) > 0; },
+        [&] {
+            return module.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 4 && t[1] == 100; }) > 0;
+        },
         kvtest::kBoundMs));
     center.reset();
 
     // The service's start entry reaches the view's list.
     CZRListCtrl& list = m_Installation.View().GetEventList();
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            if (list.GetItemText(row, 3).Find("started successfully.") >= 0)
-                return true;
-        return false;
-    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(kvtest::ui::PumpUntil(
+        [&] {
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (list.GetItemText(row, 3).Find("started successfully.") >= 0)
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(30)));
 
     Command(RelaySetup::ID_PROXY_STOP_SERVICE);
     EXPECT_TRUE(m_Boxes.empty());

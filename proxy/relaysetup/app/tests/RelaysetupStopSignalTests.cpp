@@ -18,9 +18,8 @@ TEST(RelaysetupProgram, SigtermEndsItThroughItsExitSequence)
     // The installation's root, service units and event log are the program's through the
     // environment it inherits; the log file of this test process lies elsewhere.
     relaysetuptest::CRelaysetupInstallation installation;
-    const kvtest::ProgramRun run{{kvtest::BuildPath(KV_RELAYSETUP_PROGRAM)},
-                                 {"QT_QPA_PLATFORM=offscreen"},
-                                 installation.Root() + "/out.txt"};
+    const kvtest::ProgramRun run{
+        {kvtest::BuildPath(KV_RELAYSETUP_PROGRAM)}, {"QT_QPA_PLATFORM=offscreen"}, installation.Root() + "/out.txt"};
 
     // The program's guard: its window class name and its title.
     const kvtest::StoppedProgram stopped =

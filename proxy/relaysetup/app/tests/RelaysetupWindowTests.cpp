@@ -128,8 +128,9 @@ TEST_F(RelaysetupWindow, DeletingThePortsOnlyConnectionMarksThePortAndTheTitle)
     const CDProxyServerPort* port = model.GetPorts()[0].get();
     Select(port->GetConnections()[0].get());
     Command(RelaySetup::ID_EDIT_DELETE);
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !m_Installation.Frame().GetStatusText().IsEmpty() &&
-                                                   m_Installation.Frame().GetStatusText() != "Ready"; }));
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
+        return !m_Installation.Frame().GetStatusText().IsEmpty() && m_Installation.Frame().GetStatusText() != "Ready";
+    }));
 
     EXPECT_TRUE(port->GetConnections().empty());
     EXPECT_EQ(m_Installation.View().GetItemImage(m_Installation.View().FindItem(port)), 5);
@@ -137,7 +138,8 @@ TEST_F(RelaysetupWindow, DeletingThePortsOnlyConnectionMarksThePortAndTheTitle)
     EXPECT_STREQ(Title().GetString(), "Korvel System 4700 Proxy Configurator*");
     EXPECT_TRUE(m_Installation.Doc().IsModified());
     relaysetuptest::Picture(&m_Installation.Frame(), "port-without-destinations");
-    const platform::ImageData tree = relaysetuptest::Picture(&m_Installation.View().GetTree(), "port-without-destinations-tree");
+    const platform::ImageData tree =
+        relaysetuptest::Picture(&m_Installation.View().GetTree(), "port-without-destinations-tree");
     EXPECT_GE(IconPixels(tree, port, RelaySetup::TreeIconColour(5)), 6);
     EXPECT_GE(IconPixels(tree, port, RelaySetup::kFailureCrossColour), 6);
     // The proxy is valid only with all its ports: icon 4.
@@ -149,7 +151,8 @@ TEST_F(RelaysetupWindow, DeletingThePortsOnlyConnectionMarksThePortAndTheTitle)
 TEST_F(RelaysetupWindow, AnotherBaudRateChangesTheItemTextAndMarksTheTitle)
 {
     ASSERT_TRUE(m_Installation.Start());
-    const CDProxyModuleConnection* serial = m_Installation.App().GetConfiguration().GetPorts()[0]->GetConnections()[0].get();
+    const CDProxyModuleConnection* serial =
+        m_Installation.App().GetConfiguration().GetPorts()[0]->GetConnections()[0].get();
     Select(serial);
     CVw& view = m_Installation.View();
     EXPECT_EQ(view.GetPageIndex(), CVw::kPageLinkItem);
@@ -185,8 +188,8 @@ TEST_F(RelaysetupWindow, RightClickOffersTheEditMenu)
     // The tree reports a right click on its selected item when its short timer fires.
     m_Installation.View().GetTree().SendMessage(WM_TIMER, kZRTreeRightClickTimer, 0);
     kvtest::ui::Pump();
-    EXPECT_EQ(entries, (std::vector<std::string>{"Add &Link", "Add &Serial Connection", "Add &IP Connection", "",
-                                                 "&Delete"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"Add &Link", "Add &Serial Connection", "Add &IP Connection", "", "&Delete"}));
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return port->GetConnections().size() == 2; }));
     EXPECT_STREQ(CProxyItemRules::ItemText(*port->GetConnections()[1]).GetString(), "192.168.0.50:8000");
 }
@@ -242,9 +245,9 @@ TEST_F(RelaysetupWindow, BurstOfEntriesLeavesTheNewest100WithTheLastVisible)
         ASSERT_TRUE(writer.Report(error ? kEntryError : kEntryInformation, {std::to_string(i)}));
     }
     CZRListCtrl& list = m_Installation.View().GetEventList();
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
-        return list.GetItemCount() == 100 && list.GetItemText(99, 3) == "failure 499";
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        kvtest::ui::PumpUntil([&] { return list.GetItemCount() == 100 && list.GetItemText(99, 3) == "failure 499"; },
+                              std::chrono::seconds(30)));
 
     EXPECT_STREQ(list.GetItemText(0, 3).GetString(), "entry 400");
     // The last row is in the visible part of the list.

@@ -47,7 +47,9 @@ protected:
     kvtest::TempDir m_dir;
     kvtest::ScopedEnv m_env;
     platform::CEventLog m_writer{"Falcon Proxy Service",
-                                 {{kInfo, "\"%1\" started successfully.\n"}, {kWarning, "Module %1 lost.\n"}, {kError, "Listen on Port: %1 failed.\n"}}};
+                                 {{kInfo, "\"%1\" started successfully.\n"},
+                                  {kWarning, "Module %1 lost.\n"},
+                                  {kError, "Listen on Port: %1 failed.\n"}}};
     platform::CEventLog m_other{"Other Source", {{kInfo, "other %1"}}};
     CRecordingReader m_reader;
 };

@@ -22,7 +22,8 @@ class CBkgndPage : public CWnd {
 public:
     CBkgndPage()
     {
-        LPCTSTR windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), ::GetSysColorBrush(COLOR_BTNFACE));
+        LPCTSTR windowClass =
+            AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), ::GetSysColorBrush(COLOR_BTNFACE));
         CreateEx(0, windowClass, "page", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
         m_Caption.Create("Proxy Service", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 40), this, 1022);
         m_Edit.Create(WS_CHILD | WS_VISIBLE | ES_READONLY | WS_BORDER, CRect(10, 100, 210, 130), this, 1036);

@@ -88,8 +88,9 @@ public:
     CBenchInstallation() : m_root(m_dir / "korvel")
     {
         ::setenv("KORVEL_ROOT_DIR", m_root.c_str(), 1);
-        m_ok = CreateDirectoryPath((m_root + "/ctrl").c_str()) && kvtest::WriteFile(m_root + "/ctrl/cockpit", "#!/bin/sh\n") &&
-               SetRootDirectory(m_root.c_str()) && EnsureInstallationDirectories();
+        m_ok = CreateDirectoryPath((m_root + "/ctrl").c_str()) &&
+               kvtest::WriteFile(m_root + "/ctrl/cockpit", "#!/bin/sh\n") && SetRootDirectory(m_root.c_str()) &&
+               EnsureInstallationDirectories();
     }
     bool Store(const std::string& links)
     {
@@ -159,8 +160,9 @@ void BM_RelayToOneCenter(benchmark::State& state, BenchProxy kind)
                     telegram[3] = static_cast<BYTE>(i & 0x7F);
                     module.SendTelegram(telegram);
                 }
-                if (!center.WaitUntil([&] { return center.CountReceivedFrom(from, IsBenchStream) >= size_t(kBenchBatch); },
-                                      kBenchBound)) {
+                if (!center.WaitUntil(
+                        [&] { return center.CountReceivedFrom(from, IsBenchStream) >= size_t(kBenchBatch); },
+                        kBenchBound)) {
                     state.SkipWithError("the stream did not arrive");
                     break;
                 }

@@ -138,8 +138,9 @@ TEST_F(InProcessProxy, KeepAlivesKeepACenterAndASilentOneGoes)
     auto silent = Center(101);
     ASSERT_TRUE(silent->SendKeepAlive());
     silent->StopKeepAlive();
-    EXPECT_TRUE(module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
-                                 kvtest::kBoundMs));
+    EXPECT_TRUE(
+        module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
+                         kvtest::kBoundMs));
     // The silent center goes one supervision period (900 ms here) after its keep-alive.
     EXPECT_TRUE(silent->WaitForClose(kvtest::kBoundMs));
     // The talking one has outlived several periods by now and is still served.
@@ -155,8 +156,9 @@ TEST_F(InProcessProxy, SecondCenterWithAnAddressInUseIsClosed)
     Configure("1,0,1,|" + std::to_string(m_port) + "," + Target(module) + ";");
     ASSERT_EQ(Init(), 1);
     auto first = Center(100);
-    EXPECT_TRUE(module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
-                                 kvtest::kBoundMs));
+    EXPECT_TRUE(
+        module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
+                         kvtest::kBoundMs));
     auto second = Center(100);
     EXPECT_TRUE(second->WaitForClose(kvtest::kBoundMs));
     EXPECT_FALSE(first->WasClosedByPeer());
@@ -180,8 +182,9 @@ TEST_F(InProcessProxy, ACenterFromAHostThatIsNotAllowedIsClosedAndLoggedOnce)
 {
     // This machine narrowed to 127.0.0.1, so that 127.0.0.2 stands for another host.
     m_loop.Run([&] {
-        m_proxy = std::make_unique<RelaySetup::CFalconProxy>(
-            [] { return std::vector<LocalIPv4Network>{{0x7F000001, 0xFFFFFFFF}}; });
+        m_proxy = std::make_unique<RelaySetup::CFalconProxy>([] {
+            return std::vector<LocalIPv4Network>{{0x7F000001, 0xFFFFFFFF}};
+        });
     });
     simmodule::CSimModule module({{5, 1}});
     ASSERT_TRUE(module.ListenTcp());
@@ -199,8 +202,9 @@ TEST_F(InProcessProxy, ACenterFromAHostThatIsNotAllowedIsClosedAndLoggedOnce)
     EXPECT_EQ(refusals, 1u);
     // A center of this machine is relayed to the module.
     auto local = Center(102, 100ms, "127.0.0.1");
-    EXPECT_TRUE(module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 102); }) > 0; },
-                                 kvtest::kBoundMs));
+    EXPECT_TRUE(
+        module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 102); }) > 0; },
+                         kvtest::kBoundMs));
     EXPECT_FALSE(local->WasClosedByPeer());
     EXPECT_EQ(module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100) || KeepAliveFrom(t, 101); }), 0u);
 }
@@ -235,8 +239,9 @@ TEST_F(InProcessProxy, WritesTheConfiguratorsLinesOfTheRelay)
     ASSERT_EQ(Init(), 1);
     const size_t start = g_InProcessLog->Texts().size();
     auto center = Center(100);
-    EXPECT_TRUE(module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
-                                 kvtest::kBoundMs));
+    EXPECT_TRUE(
+        module.WaitUntil([&] { return module.CountReceived([](const Bytes& t) { return KeepAliveFrom(t, 100); }) > 0; },
+                         kvtest::kBoundMs));
     // The same connection sends from a second address, then a peer sends a frame too short for
     // its addresses and CRC (start byte, one byte, end byte).
     ASSERT_TRUE(center->Send({1, 101, 5}));
@@ -265,14 +270,18 @@ TEST_F(InProcessProxy, WritesTheConfiguratorsLinesOfTheRelay)
     EXPECT_LT(accepted, LineWith(lines, moduleTarget, start));
     EXPECT_LT(accepted, LineWith(lines, deadTarget, start));
     EXPECT_LT(LineWith(lines, "Command with invalid sender address received", start), lines.size());
-    EXPECT_LT(LineWith(lines, "ModuleConnection 127.0.0.1:" + std::to_string(deadPort) + " failed to connects. ErrorCode: 10061  --> starting retry timer",
+    EXPECT_LT(LineWith(lines,
+                       "ModuleConnection 127.0.0.1:" + std::to_string(deadPort) +
+                           " failed to connects. ErrorCode: 10061  --> starting retry timer",
                        start),
               lines.size());
     // A closed center: its shutdown line, then the removal.
     const size_t shutdown = LineWith(lines, "Shutdown ControlCenterConnection(", start);
     EXPECT_LT(shutdown, LineWith(lines, "ControlCenterConnection removed", shutdown));
     // The last center closes the module connections, each with its line.
-    EXPECT_LT(LineWith(lines, "CModuleConnection::Done: " + std::to_string(m_port) + "-1:" + std::to_string(module.Port()), start),
+    EXPECT_LT(LineWith(lines,
+                       "CModuleConnection::Done: " + std::to_string(m_port) + "-1:" + std::to_string(module.Port()),
+                       start),
               lines.size());
 }
 

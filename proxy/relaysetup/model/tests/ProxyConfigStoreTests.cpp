@@ -74,10 +74,10 @@ TEST_F(ProxyConfigStore, RefusedStringIsKeptAsideBeforeTheDefaultIsWritten)
 {
     const char* const refused[] = {
         "not a link string",
-        "1,0,1,|8000,127.0.0.1 7001,;",   // a blank typed for the colon
-        "1,0,1,|8000,127.0.0.1 7001:0,;", // what an earlier version stored after such a typo
-        "1,0,1,|8000,10.0.0.1:99999,;",   // a port above 65535
-        "1,0,1,|8000,10.0.0.1,;",         // a module connection without port
+        "1,0,1,|8000,127.0.0.1 7001,;",    // a blank typed for the colon
+        "1,0,1,|8000,127.0.0.1 7001:0,;",  // what an earlier version stored after such a typo
+        "1,0,1,|8000,10.0.0.1:99999,;",    // a port above 65535
+        "1,0,1,|8000,10.0.0.1,;",          // a module connection without port
     };
     for (const char* links : refused) {
         Put(links, "127.0.0.1");

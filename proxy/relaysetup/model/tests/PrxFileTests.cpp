@@ -84,7 +84,8 @@ TEST(PrxFile, EveryCutFileFails)
         ASSERT_EQ(RelaySetup::WritePrxFile(whole.c_str(), text.c_str()), 1);
         const auto bytes = FileBytes(whole);
         for (size_t length = 0; length < bytes.size(); ++length) {
-            PutBytes(cut, std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+            PutBytes(cut,
+                     std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
             CString read = "kept";
             EXPECT_EQ(RelaySetup::ReadPrxFile(cut.c_str(), read), 0) << length;
             EXPECT_STREQ(read.GetString(), "kept") << length;

@@ -77,7 +77,8 @@ protected:
     {
         ::mkdir(m_units.c_str(), 0755);
         EXPECT_EQ(::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
-                            (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
+                            (m_installation.Root() + "/ctrl/FalconService").c_str()),
+                  0);
         m_previousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
             m_boxes.push_back(box.text);
             return IDOK;
@@ -106,7 +107,11 @@ protected:
     }
     bool Enabled(int id) { return m_page->GetDlgItem(id)->IsWindowEnabled() != 0; }
     bool Visible(int id) { return (m_page->GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0; }
-    void Click(int id) { m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(m_page->GetDlgItem(id)->GetSafeHwnd())); }
+    void Click(int id)
+    {
+        m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(m_page->GetDlgItem(id)->GetSafeHwnd()));
+    }
 
     kvtest::TestInstallation m_installation;
     std::string m_units;
@@ -161,7 +166,9 @@ TEST_F(PageConfigService, StartServiceStoresTheLinksAndTheServiceRelays)
         return center->IsConnected();
     }));
     EXPECT_TRUE(module.WaitUntil(
-        [&] { return module.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 4 && t[1] == 100; }) > 0; },
+        [&] {
+            return module.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 4 && t[1] == 100; }) > 0;
+        },
         kvtest::kBoundMs));
     center.reset();
     Click(CPageConfigService::kStopService);

@@ -153,7 +153,8 @@ TEST_F(PageModuleIP, SearchResultListsTheAdaptersOfTheSystem)
     adapters.Add(Adapter("10.0.0.8", "DX", 8000));  // another proxy
     adapters.Add(Adapter("10.0.0.9", "X8", -1));    // no setup record read
     m_page.OnAdapterInformationsProcessed(adapters);
-    EXPECT_EQ(Items(), (std::vector<std::string>{"Please select module", "10.0.0.7", "10.0.0.9", "Manual configuration"}));
+    EXPECT_EQ(Items(),
+              (std::vector<std::string>{"Please select module", "10.0.0.7", "10.0.0.9", "Manual configuration"}));
     EXPECT_EQ(Combo().GetCurSel(), 2);  // the one the connection names
     Choose(1);
     EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.7:10002");
@@ -187,15 +188,19 @@ TEST_F(PageModuleIP, TheAdapterComboShowsThePictureOfTheShownItem)
              adapters.Add(Adapter("10.0.0.9", "X8", 10001));
              m_page.OnAdapterInformationsProcessed(adapters);
          },
-         K::kFoundAdapter, {K::kPrompt, K::kFoundAdapter, K::kFoundAdapter, K::kManual}},
-        {"prompt", [this] { Adapters().Select(0); }, K::kPrompt,
+         K::kFoundAdapter,
+         {K::kPrompt, K::kFoundAdapter, K::kFoundAdapter, K::kManual}},
+        {"prompt",
+         [this] { Adapters().Select(0); },
+         K::kPrompt,
          {K::kPrompt, K::kFoundAdapter, K::kFoundAdapter, K::kManual}},
         {"none",
          [this] {
              Base::CAKArray<Lantronix::CAdapterInformationEx> none;
              m_page.OnAdapterInformationsProcessed(none);
          },
-         K::kNoAdapters, {K::kNoAdapters, K::kManual}},
+         K::kNoAdapters,
+         {K::kNoAdapters, K::kManual}},
         {"manual", [this] { Choose(1); }, K::kManual, {K::kNoAdapters, K::kManual}},
     };
     for (const PictureCase& c : cases) {
@@ -211,7 +216,8 @@ TEST_F(PageModuleIP, TheAdapterComboShowsThePictureOfTheShownItem)
         const platform::ImageData picture = kvtest::ui::Picture(combo);
         if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
             EXPECT_TRUE(platform::RenderWindowToPng(
-                combo, (std::filesystem::path(folder) / (std::string("relaysetup_moduleip_") + c.name + ".png")).string()));
+                combo,
+                (std::filesystem::path(folder) / (std::string("relaysetup_moduleip_") + c.name + ".png")).string()));
         }
         for (int kind = 0; kind < K::kItemKinds; ++kind) {
             const int pixels = PicturePixels(picture, static_cast<K::ItemKind>(kind));
@@ -221,7 +227,8 @@ TEST_F(PageModuleIP, TheAdapterComboShowsThePictureOfTheShownItem)
                 EXPECT_EQ(pixels, 0) << "no other picture, kind " << kind;
         }
     }
-    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.9:10001") << "the prompt and the manual item change nothing";
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.9:10001")
+        << "the prompt and the manual item change nothing";
 }
 
 }  // namespace

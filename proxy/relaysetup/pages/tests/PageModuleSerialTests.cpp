@@ -49,8 +49,7 @@ protected:
 
 class PageModuleSerial : public ::testing::Test {
 protected:
-    PageModuleSerial()
-        : m_map("KV_COM_PORTS", ("COM1=" + m_com1.SlavePath() + ";COM3=" + m_com3.SlavePath()).c_str())
+    PageModuleSerial() : m_map("KV_COM_PORTS", ("COM1=" + m_com1.SlavePath() + ";COM3=" + m_com3.SlavePath()).c_str())
     {
         EXPECT_EQ(m_model.Decode("1,0,1,|8000,1@9,42@10,;", ""), 1);
         EXPECT_TRUE(m_page.Create(0, &m_host));
@@ -66,7 +65,8 @@ protected:
     void Choose(int id, int index)
     {
         Combo(id).SetCurSel(index);
-        m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Combo(id).GetSafeHwnd()));
+        m_page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(Combo(id).GetSafeHwnd()));
     }
     CString ComText()
     {

@@ -43,8 +43,8 @@ protected:
     ProxyServiceControl()
         : m_units(m_installation.Root() + "/units"), m_events(m_installation.Root() + "/events"),
           m_unitEnv("KV_SYSTEMD_UNIT_DIR", m_units.c_str()),
-          m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()),
-          m_eventEnv("KV_EVENTLOG_DIR", m_events.c_str()), m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
+          m_systemctl("KV_SYSTEMCTL", m_fakeSystemctl.Path().c_str()), m_eventEnv("KV_EVENTLOG_DIR", m_events.c_str()),
+          m_offline("KV_FAKE_SYSTEMCTL_OFFLINE", nullptr)
     {
         ::mkdir(m_units.c_str(), 0755);
     }
@@ -53,7 +53,8 @@ protected:
     void PlaceProgram()
     {
         ASSERT_EQ(::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
-                            (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
+                            (m_installation.Root() + "/ctrl/FalconService").c_str()),
+                  0);
     }
     std::string UnitPath() const { return m_units + "/FalconProxyService.service"; }
     void StoreLinks(const std::string& links)
@@ -163,11 +164,14 @@ TEST_F(ProxyServiceControl, StartedServiceRelaysAndStopsAndIsRemoved)
         return center->IsConnected();
     }));
     EXPECT_TRUE(module.WaitUntil(
-        [&] { return module.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 4 && t[1] == 100; }) > 0; },
+        [&] {
+            return module.CountReceived([](const Bytes& t) { return t.size() >= 3 && t[0] == 4 && t[1] == 100; }) > 0;
+        },
         kvtest::kBoundMs));
     const std::string eventLog = m_events + "/Falcon Proxy Service.evt";
-    EXPECT_TRUE(kvtest::WaitUntil([&] { return ReadWhole(eventLog).find("started successfully.") != std::string::npos; }))
-        << ReadWhole(eventLog);
+    EXPECT_TRUE(kvtest::WaitUntil([&] {
+        return ReadWhole(eventLog).find("started successfully.") != std::string::npos;
+    })) << ReadWhole(eventLog);
 
     center.reset();
     ASSERT_EQ(StopProxyService(), 1);

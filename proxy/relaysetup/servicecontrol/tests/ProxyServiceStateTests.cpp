@@ -31,7 +31,8 @@ protected:
     {
         ::mkdir(m_units.c_str(), 0755);
         EXPECT_EQ(::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
-                            (m_installation.Root() + "/ctrl/FalconService").c_str()), 0);
+                            (m_installation.Root() + "/ctrl/FalconService").c_str()),
+                  0);
         CVQXMLConfig store;
         EXPECT_EQ(store.Open(), 1);
         const std::string links = "1,0,1,|" + std::to_string(kvtest::FreeLoopbackPort()) + ",127.0.0.1:1,;";

@@ -18,15 +18,24 @@ CNewViewPage* ConfigPageOf(const CString& pageName, CNewViewPage* cfg1, CNewView
 {
     const CPageFacts* page = FindPageFacts(pageName.GetString());
     switch (page != nullptr ? page->configuration : EPageConfiguration::kNone) {
-    case EPageConfiguration::kEmissionData: return cfg1;
-    case EPageConfiguration::kLabel: return cfg2;
-    case EPageConfiguration::kBalancerValues: return cfg3;
-    case EPageConfiguration::kEnvelope: return cfg4;
-    case EPageConfiguration::kHarrierStandard: return cfg5;
-    case EPageConfiguration::kHarrierExtended: return cfg6;
-    case EPageConfiguration::kPlaneBalancer: return cfg7;
-    case EPageConfiguration::kHarrierDistance: return cfg8;
-    case EPageConfiguration::kNone: break;
+    case EPageConfiguration::kEmissionData:
+        return cfg1;
+    case EPageConfiguration::kLabel:
+        return cfg2;
+    case EPageConfiguration::kBalancerValues:
+        return cfg3;
+    case EPageConfiguration::kEnvelope:
+        return cfg4;
+    case EPageConfiguration::kHarrierStandard:
+        return cfg5;
+    case EPageConfiguration::kHarrierExtended:
+        return cfg6;
+    case EPageConfiguration::kPlaneBalancer:
+        return cfg7;
+    case EPageConfiguration::kHarrierDistance:
+        return cfg8;
+    case EPageConfiguration::kNone:
+        break;
     }
     return nullptr;
 }
@@ -34,7 +43,7 @@ CNewViewPage* ConfigPageOf(const CString& pageName, CNewViewPage* cfg1, CNewView
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAddViewWizard, CPropertySheet)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CAddViewWizard::CAddViewWizard()

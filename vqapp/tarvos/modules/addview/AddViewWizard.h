@@ -36,8 +36,7 @@ public:
     // The page names offered before the ctrl folder is asked: the built-in list of the type at
     // the service level, none for a display name with "LA", else the store's list
     // ("system_4700\dll\<type>", separated by ";" or ","); trimmed, empty names dropped.
-    static void ReadPageNames(const CString& typeKey, const CString& displayName, int accessLevel,
-                              CStringList& names);
+    static void ReadPageNames(const CString& typeKey, const CString& displayName, int accessLevel, CStringList& names);
     // The page preselected for a type ("" when the type has none).
     static CString DefaultPage(const CString& typeKey);
     // The offered pages, in list order (after the view-selection page was made).

@@ -3,8 +3,8 @@
 #include "platform/ui/DeviceContext.h"
 
 BEGIN_MESSAGE_MAP(CBitmapViewer, CWnd)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CBitmapViewer::~CBitmapViewer()

@@ -5,7 +5,7 @@
 #include "platform/ui/UserApi.h"
 
 BEGIN_MESSAGE_MAP(CColoredButton, CButton)
-    ON_WM_GETDLGCODE()
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 CColoredButton::CColoredButton() : m_color(::GetSysColor(COLOR_BTNFACE))

@@ -37,7 +37,8 @@ CString SignalText(int code)
 // The lists are worked through their messages: the page's controls are plain windows to it.
 int AddString(CWnd* page, int listId, const CString& text)
 {
-    return static_cast<int>(page->SendDlgItemMessage(listId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString())));
+    return static_cast<int>(
+        page->SendDlgItemMessage(listId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString())));
 }
 
 int CurSel(const CWnd* page, int listId)
@@ -243,7 +244,8 @@ platform::DialogTemplate CNewViewCFG5::MakeTemplate() const
     AddRecordingTimeItems(page, 10, 8);
     page.items.push_back(DialogItem::GroupBox("", kSignalGroupId, 6, 26, 200, 84));
     for (int k = 0; k < 4; ++k)
-        page.items.push_back(DialogItem::ComboBox(kListIds[k], 34, 38 + 17 * k, 160, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+        page.items.push_back(
+            DialogItem::ComboBox(kListIds[k], 34, 38 + 17 * k, 160, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
     AddCpuLoadItems(page, 10, 112);
     return page;
 }
@@ -254,7 +256,8 @@ BOOL CNewViewCFG5::OnInitDialog()
     SetButtonTexts();
     static const COLORREF kColors[4] = {kGreen, kRed, kYellow, kCyan};
     for (int k = 0; k < 4; ++k) {
-        MakeSwatch(m_swatches[k], static_cast<UINT>(kSwatchIds[k]), CRect(14, 39 + 17 * k, 28, 51 + 17 * k), kColors[k]);
+        MakeSwatch(m_swatches[k], static_cast<UINT>(kSwatchIds[k]), CRect(14, 39 + 17 * k, 28, 51 + 17 * k),
+                   kColors[k]);
         m_pWizard->m_colors[k] = kColors[k];
         for (int code = 0; code < kSignalCount; ++code)
             AddSignal(this, kListIds[k], code);
@@ -349,7 +352,8 @@ platform::DialogTemplate CNewViewCFG6::MakeTemplate() const
     platform::DialogTemplate page = PageTemplate();
     AddRecordingTimeItems(page, 10, 8);
     page.items.push_back(DialogItem::LText("", kSignalLabelId, 10, 30, 90, 8));
-    page.items.push_back(DialogItem::ComboBox(kSignalListId, 102, 28, 140, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+    page.items.push_back(
+        DialogItem::ComboBox(kSignalListId, 102, 28, 140, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
     page.items.push_back(DialogItem::LText("", kSwatchFirstTextId, 30, 52, 120, 8));
     page.items.push_back(DialogItem::LText("", kSwatchSecondTextId, 30, 72, 120, 8));
     AddCpuLoadItems(page, 10, 96);
@@ -427,11 +431,12 @@ platform::DialogTemplate CNewViewCFG8::MakeTemplate() const
     page.items.push_back(DialogItem::LText("", kItemPathLabelId, 12, 16, 90, 8));
     page.items.push_back(DialogItem::EditText(kItemPathId, 104, 14, 190, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP));
     page.items.push_back(DialogItem::LText("", kSignalListLabelId, 12, 34, 90, 8));
-    page.items.push_back(DialogItem::ComboBox(kSignalListId, 104, 32, 120, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+    page.items.push_back(
+        DialogItem::ComboBox(kSignalListId, 104, 32, 120, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
     page.items.push_back(DialogItem::LText("", kDistanceLabelId, 12, 52, 90, 8));
     page.items.push_back(DialogItem::EditText(kDistanceId, 104, 50, 50, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP));
-    page.items.push_back(DialogItem::Control("", kSpinId, UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
-                                             154, 50, 10, 12));
+    page.items.push_back(DialogItem::Control("", kSpinId, UPDOWN_CLASS,
+                                             UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 154, 50, 10, 12));
     page.items.push_back(DialogItem::LText("", kUnitId, 168, 52, 30, 8).Hidden());
     page.items.push_back(DialogItem::LText("", kCycleStartId, 12, 70, 90, 8));
     page.items.push_back(DialogItem::AutoCheckBox("", kCycleDirectionId, 104, 69, 150, 10, WS_TABSTOP));

@@ -132,7 +132,8 @@ void CNewViewPage::AddRecordingTimeItems(platform::DialogTemplate& page, int x, 
 {
     using platform::DialogItem;
     page.items.push_back(DialogItem::LText("", kRecordingTimeLabelId, x, y + 2, 70, 8));
-    page.items.push_back(DialogItem::ComboBox(kRecordingTimeId, x + 72, y, 90, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+    page.items.push_back(
+        DialogItem::ComboBox(kRecordingTimeId, x + 72, y, 90, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
 }
 
 void CNewViewPage::InitRecordingTime()

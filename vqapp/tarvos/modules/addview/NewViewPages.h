@@ -79,9 +79,8 @@ public:
         int group;
         int radios[3];  // low, medium, high
     };
-    static constexpr Channel kChannels[3] = {{222, 240, 232, {228, 229, 230}},
-                                             {223, 241, 233, {231, 234, 235}},
-                                             {224, 242, 236, {237, 238, 239}}};
+    static constexpr Channel kChannels[3] = {
+        {222, 240, 232, {228, 229, 230}}, {223, 241, 233, {231, 234, 235}}, {224, 242, 236, {237, 238, 239}}};
 
     explicit CNewViewCFG1(CAddViewWizard* wizard) : CNewViewPage(kTemplateId, wizard) {}
     BOOL OnSetActive() override;

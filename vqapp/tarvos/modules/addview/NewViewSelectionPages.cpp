@@ -39,7 +39,7 @@ CString SelectionInstalledPage(const std::string& ctrl, const CString& name)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNewViewPPG1, CNewViewPage)
-    ON_LBN_SELCHANGE(CNewViewPPG1::kPageListId, OnSelectionChanged)
+ON_LBN_SELCHANGE(CNewViewPPG1::kPageListId, OnSelectionChanged)
 END_MESSAGE_MAP()
 
 platform::DialogTemplate CNewViewPPG1::MakeTemplate() const
@@ -47,7 +47,8 @@ platform::DialogTemplate CNewViewPPG1::MakeTemplate() const
     using platform::DialogItem;
     platform::DialogTemplate page = PageTemplate();
     page.items.push_back(DialogItem::LText("", kLabelId, 7, 4, 116, 8));
-    page.items.push_back(DialogItem::ListBox(kPageListId, 6, 15, 107, 157, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP));
+    page.items.push_back(
+        DialogItem::ListBox(kPageListId, 6, 15, 107, 157, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP));
     page.items.push_back(DialogItem::GroupBox("", kPreviewFrameId, 128, 11, 168, 161));
     return page;
 }
@@ -152,7 +153,8 @@ void DrawInformationPicture(CWnd* page, CBitmap& picture)
     CBitmap* old = memory.SelectObject(&picture);
     for (int y = 0; y < kInformationPictureHeight; ++y) {
         const int t = y * 255 / (kInformationPictureHeight - 1);
-        const COLORREF row = RGB(0xAA + (0xFF - 0xAA) * t / 255, 0xF4 + (0xFF - 0xF4) * t / 255, 0x66 + (0xFF - 0x66) * t / 255);
+        const COLORREF row =
+            RGB(0xAA + (0xFF - 0xAA) * t / 255, 0xF4 + (0xFF - 0xF4) * t / 255, 0x66 + (0xFF - 0x66) * t / 255);
         memory.FillSolidRect(0, y, kInformationPictureWidth, 1, row);
     }
     memory.SelectObject(old);
@@ -173,11 +175,13 @@ platform::DialogTemplate CNewViewPPG2::MakeTemplate() const
 BOOL CNewViewPPG2::OnInitDialog()
 {
     CNewViewPage::OnInitDialog();
-    static const char* const kTexts[] = {"WIZARD_INFO1", "WIZARD_INFO2", "WIZARD_INFO3", "WIZARD_INFO4", "WIZARD_INFO5"};
+    static const char* const kTexts[] = {"WIZARD_INFO1", "WIZARD_INFO2", "WIZARD_INFO3", "WIZARD_INFO4",
+                                         "WIZARD_INFO5"};
     for (int i = 0; i < 5; ++i)
         SetDlgItemText(kFirstTextId + i, GetText(kTexts[i]));
     DrawInformationPicture(this, m_picture);
-    SendDlgItemMessage(kPictureId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_picture)));
+    SendDlgItemMessage(kPictureId, STM_SETIMAGE, IMAGE_BITMAP,
+                       reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_picture)));
     return TRUE;
 }
 

@@ -28,19 +28,17 @@ int g_timerDivisor = 1;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDeviceModule, CModule)
-    ON_WM_CREATE()
-    ON_WM_TIMER()
-    ON_WM_PAINT()
-    ON_WM_LBUTTONDBLCLK()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-    ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_WM_PAINT()
+ON_WM_LBUTTONDBLCLK()
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
 END_MESSAGE_MAP()
 
 CDeviceModule::CDeviceModule(const Traits& traits, int address, const CString& name)
-    : CModule(address, traits.moduleType, traits.deviceType, name),
-      m_nMenuCode(static_cast<size_t>(traits.menuCount)),
-      m_strMenuCaption(static_cast<size_t>(traits.menuCount)),
-      m_pMenuOwner(static_cast<size_t>(traits.menuCount)),
+    : CModule(address, traits.moduleType, traits.deviceType, name), m_nMenuCode(static_cast<size_t>(traits.menuCount)),
+      m_strMenuCaption(static_cast<size_t>(traits.menuCount)), m_pMenuOwner(static_cast<size_t>(traits.menuCount)),
       m_traits(traits)
 {
     for (int menu = 0; menu < traits.menuCount; ++menu) {

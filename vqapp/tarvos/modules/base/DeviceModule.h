@@ -31,16 +31,16 @@ public:
     };
     // The values a module class states for the frame.
     struct Traits {
-        int moduleType;            // internal module type
-        int deviceType;            // device type code reported to the container
-        int menuCount;             // menus of the class's table
-        DWORD notifyMask;          // telegram groups registered for the module's address (0: none)
-        UINT watchdogMs;           // period of timer 1, ms (0: no watchdog)
-        UINT_PTR repeatTimer;      // identifier of the held-key timer (0: the class has none)
-        UINT repeatMs;             // period of the held-key timer, ms
-        const QueryStep* chain;    // the start-up query chain (may be null)
+        int moduleType;          // internal module type
+        int deviceType;          // device type code reported to the container
+        int menuCount;           // menus of the class's table
+        DWORD notifyMask;        // telegram groups registered for the module's address (0: none)
+        UINT watchdogMs;         // period of timer 1, ms (0: no watchdog)
+        UINT_PTR repeatTimer;    // identifier of the held-key timer (0: the class has none)
+        UINT repeatMs;           // period of the held-key timer, ms
+        const QueryStep* chain;  // the start-up query chain (may be null)
         size_t chainLength;
-        int rateWeights;           // data-rate weights of a page the class counts: the first 3 or all 4; 0 none
+        int rateWeights;  // data-rate weights of a page the class counts: the first 3 or all 4; 0 none
     };
 
     static constexpr UINT_PTR kWatchdogTimer = 1;
@@ -90,13 +90,13 @@ public:
     int m_nMenu = 0;  // the menu shown now
 
     // --- State the frame keeps ---------------------------------------------------------------
-    int m_bAlive = 0;             // a keep-alive answer came since the last watchdog tick
-    int m_nConfigStep = 0;        // progress of the start-up chain (chainLength when done)
-    int m_nRateSends = 0;         // data-rate configurations not yet decayed (0 after a page change)
-    int m_bRateUnconfirmed = 0;   // a data-rate configuration waits for its confirmation
-    int m_bRateDisabled = 0;      // another PC configures the rates, or an address conflict was posted
+    int m_bAlive = 0;                    // a keep-alive answer came since the last watchdog tick
+    int m_nConfigStep = 0;               // progress of the start-up chain (chainLength when done)
+    int m_nRateSends = 0;                // data-rate configurations not yet decayed (0 after a page change)
+    int m_bRateUnconfirmed = 0;          // a data-rate configuration waits for its confirmation
+    int m_bRateDisabled = 0;             // another PC configures the rates, or an address conflict was posted
     std::vector<BYTE> m_byRateTelegram;  // the last data-rate configuration (command 17 data)
-    int m_nHeldKey = 0;           // the held key the repeat timer repeats (0 none)
+    int m_nHeldKey = 0;                  // the held key the repeat timer repeats (0 none)
 
 protected:
     // The tile window, hidden, as child 1 of `parent`.

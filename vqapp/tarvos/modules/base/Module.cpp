@@ -54,29 +54,14 @@ bool SameLibrary(const CModuleView* view, const char* dllName)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CModule, CWnd)
-    ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CModule::CModule(int address, int moduleType, int deviceType, const CString& name)
-    : m_nPage(-1),
-      m_bSelected(0),
-      m_bLabelViewSelected(0),
-      m_bOnline(0),
-      m_bDataRateRequestPending(0),
-      m_nModuleState(0),
-      m_nSetByte(0),
-      m_nAddress(address),
-      m_nPartnerAddress(-1),
-      m_nModuleType(moduleType),
-      m_nDeviceType(deviceType),
-      m_nStateWord(0),
-      m_strLabel(name),
-      m_pSpare(nullptr),
-      m_pActiveView(nullptr),
-      m_clrOnline(kOnlineColor),
-      m_clrOffline(kOfflineColor),
-      m_bDestroyed(0),
-      m_posViewCursor(nullptr),
+    : m_nPage(-1), m_bSelected(0), m_bLabelViewSelected(0), m_bOnline(0), m_bDataRateRequestPending(0),
+      m_nModuleState(0), m_nSetByte(0), m_nAddress(address), m_nPartnerAddress(-1), m_nModuleType(moduleType),
+      m_nDeviceType(deviceType), m_nStateWord(0), m_strLabel(name), m_pSpare(nullptr), m_pActiveView(nullptr),
+      m_clrOnline(kOnlineColor), m_clrOffline(kOfflineColor), m_bDestroyed(0), m_posViewCursor(nullptr),
       m_bKeyUpHandled(0)
 {
     std::memset(m_settings, 0xFF, sizeof m_settings);
@@ -153,8 +138,8 @@ void CModule::DrawBackground(CDC* dc, const CRect& rect, COLORREF color)
         COLORREF rowColor = color;
         if (i >= limit) {
             const int steps = 4 * (i - limit);
-            rowColor = RGB(Darker(GetRValue(color), steps), Darker(GetGValue(color), steps),
-                           Darker(GetBValue(color), steps));
+            rowColor =
+                RGB(Darker(GetRValue(color), steps), Darker(GetGValue(color), steps), Darker(GetBValue(color), steps));
         }
         CPen pen(PS_SOLID, 1, rowColor);
         CPen* oldPen = dc->SelectObject(&pen);
@@ -222,9 +207,8 @@ void CModule::SaveViews()
             record.SizeX = client.Width();
             record.SizeY = client.Height();
         }
-        int* const numbers[] = {&record.Config1, &record.Config2, &record.Config3, &record.Config4,
-                                &record.Color1,  &record.Color2,  &record.Color3,  &record.Color4,
-                                &record.Color5,  &record.Color6};
+        int* const numbers[] = {&record.Config1, &record.Config2, &record.Config3, &record.Config4, &record.Color1,
+                                &record.Color2,  &record.Color3,  &record.Color4,  &record.Color5,  &record.Color6};
         for (int i = 0; i < 10; ++i)
             *numbers[i] = view->m_nParameter[i];
         char* const labels[] = {record.Label1, record.Label2, record.Label3, record.Label4};

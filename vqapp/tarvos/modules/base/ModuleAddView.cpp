@@ -29,7 +29,7 @@ struct AddViewRule {
     bool refusesScreens200;  // the screens 200..299 take no view either
     bool lowerCase;          // the page's file name is lower-cased
     HandOver handOver;
-    bool weighs;             // the page's weights count and the data rates are configured again
+    bool weighs;  // the page's weights count and the data rates are configured again
     bool repaintsControl;
 };
 

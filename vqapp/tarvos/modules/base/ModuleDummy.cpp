@@ -7,10 +7,10 @@
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 
 BEGIN_MESSAGE_MAP(CModuleDummy, CModule)
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_CREATE()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_CREATE()
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 END_MESSAGE_MAP()
 
 CModuleDummy::CModuleDummy(CWnd* parent, int address, const CString& name)

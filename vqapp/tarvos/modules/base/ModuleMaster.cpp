@@ -14,11 +14,11 @@ constexpr COLORREF kMasterTileColor = 0xFFFFFF;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CModuleMaster, CModule)
-    ON_WM_PAINT()
-    ON_WM_TIMER()
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_MESSAGE(WM_MODULESTATE, OnModuleState)
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 END_MESSAGE_MAP()
 
 CModuleMaster::CModuleMaster(CWnd* parent, int address, const CString& name)

@@ -325,8 +325,8 @@ int main(int argc, char** argv)
     // The control in a container window, as the control-center program holds it.
     CWnd container;
     const LPCTSTR windowClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
-    if (!container.CreateEx(0, windowClass, "Bench container", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800,
-                            600, nullptr, nullptr))
+    if (!container.CreateEx(0, windowClass, "Bench container", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                            nullptr, nullptr))
         return 1;
     auto* tarvos = new CTarvosCtrl;
     HWND tarvosWindow = nullptr;

@@ -74,8 +74,8 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CBenchTile, CModuleDummy)
-    ON_MESSAGE(WM_MODULESTATE, OnBenchState)
-    ON_WM_PAINT()
+ON_MESSAGE(WM_MODULESTATE, OnBenchState)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BenchControl* g_control = nullptr;

@@ -31,13 +31,8 @@ CPageWindowList& ShownPageWindows()
 }
 
 CModuleView::CModuleView(CModuleViewList* ownerList)
-    : m_nParameter{},
-      m_pWnd(nullptr),
-      m_nModuleAddress(-1),
-      m_nScalingAllowed(0),
-      m_pViewList(ownerList),
-      m_pWndList(&ShownPageWindows()),
-      m_hLibrary(nullptr)
+    : m_nParameter{}, m_pWnd(nullptr), m_nModuleAddress(-1), m_nScalingAllowed(0), m_pViewList(ownerList),
+      m_pWndList(&ShownPageWindows()), m_hLibrary(nullptr)
 {
 }
 
@@ -73,9 +68,9 @@ int CModuleView::Create(const CString& dllName, int moduleAddress, CWnd* parent,
     FARPROC getPreferredSize = nullptr;
     FARPROC getWindow = nullptr;
     FARPROC scalingAllowed = nullptr;
-    const BOOL bound = LoadLibraryWithProcs(&m_hLibrary, dllName.GetString(), 3, &getPreferredSize,
-                                            PagePlugin::kGetPreferredSize, &getWindow, PagePlugin::kGetWindow,
-                                            &scalingAllowed, PagePlugin::kScalingAllowed);
+    const BOOL bound =
+        LoadLibraryWithProcs(&m_hLibrary, dllName.GetString(), 3, &getPreferredSize, PagePlugin::kGetPreferredSize,
+                             &getWindow, PagePlugin::kGetWindow, &scalingAllowed, PagePlugin::kScalingAllowed);
     if (!bound) {
         TARVOS_LOG(LOGLEVEL_WARNING, "CModuleView::CreateView: page library \"%s\" not usable", dllName.GetString());
         return 0;

@@ -17,11 +17,12 @@ extern CLogComponent* g_pLogTarvos;
 
 // Level arguments naming the method explicitly ("CModuleView::DeleteView"), where the log line
 // should carry the class as well as the function.
-#define TARVOS_METHOD_LEVEL(method, bit, name) __FILE__, static_cast<DWORD>(__LINE__), method, static_cast<DWORD>(bit), name
+#define TARVOS_METHOD_LEVEL(method, bit, name)                                                                         \
+    __FILE__, static_cast<DWORD>(__LINE__), method, static_cast<DWORD>(bit), name
 
-#define TARVOS_LOG(level, ...)                                                                  \
-    do {                                                                                        \
-        CLogComponent* const tarvosLogComponent = ::Tarvos::g_pLogTarvos;                       \
-        if (tarvosLogComponent && (tarvosLogComponent->GetLevel() & JournalLevelBit(level)) != 0u) \
-            tarvosLogComponent->Log(level, __VA_ARGS__);                                        \
+#define TARVOS_LOG(level, ...)                                                                                         \
+    do {                                                                                                               \
+        CLogComponent* const tarvosLogComponent = ::Tarvos::g_pLogTarvos;                                              \
+        if (tarvosLogComponent && (tarvosLogComponent->GetLevel() & JournalLevelBit(level)) != 0u)                     \
+            tarvosLogComponent->Log(level, __VA_ARGS__);                                                               \
     } while (0)

@@ -45,18 +45,18 @@
 #define WM_SAVEVIEWS (WM_USER + 150)   // the page asks its module to store the views
 
 // Module object -> control window.
-#define WM_MODULECHANGED (WM_USER + 31)     // 0x41F; wParam the module
-#define WM_SELECTMODULEPAGE (WM_USER + 32)  // 0x420; wParam page, lParam module address
-#define WM_ADDRESSCONFLICT (WM_USER + 66)   // posted once; no parameters
+#define WM_MODULECHANGED (WM_USER + 31)         // 0x41F; wParam the module
+#define WM_SELECTMODULEPAGE (WM_USER + 32)      // 0x420; wParam page, lParam module address
+#define WM_ADDRESSCONFLICT (WM_USER + 66)       // posted once; no parameters
 #define WM_IDENTIFICATIONCLOSED (WM_USER + 30)  // 0x41E; the Palomir identification dialog closed itself
 
 // Page window -> control window.
-#define WM_ENABLEBUTTONS (WM_USER + 41)    // 0x429; wParam key flags, lParam variant
-#define WM_SETPREBALMENU (WM_USER + 51)    // 0x433; wParam the pre-balancing menu number (-1 the first)
-#define WM_SETHELPCONTEXT (WM_USER + 48)   // 0x430; posted; wParam the help context code of the page
-#define WM_ENABLEBUTTONSEX (WM_USER + 98)  // 0x462; wParam mask, lParam states
-#define WM_SETGAGINGMENU (WM_USER + 94)    // wParam the gauging menu number
-#define WM_SETQ5MENU (WM_USER + 145)       // wParam the Q5 page's CQ5Menu (or 0)
+#define WM_ENABLEBUTTONS (WM_USER + 41)        // 0x429; wParam key flags, lParam variant
+#define WM_SETPREBALMENU (WM_USER + 51)        // 0x433; wParam the pre-balancing menu number (-1 the first)
+#define WM_SETHELPCONTEXT (WM_USER + 48)       // 0x430; posted; wParam the help context code of the page
+#define WM_ENABLEBUTTONSEX (WM_USER + 98)      // 0x462; wParam mask, lParam states
+#define WM_SETGAGINGMENU (WM_USER + 94)        // wParam the gauging menu number
+#define WM_SETQ5MENU (WM_USER + 145)           // wParam the Q5 page's CQ5Menu (or 0)
 #define WM_PREBALTERMINATE (WM_USER + 76)      // sent by a balancer's pre-balancing page to end its run
 #define WM_DONOTDISTURB (WM_USER + 97)         // sent; wParam 1 no screen change now, 0 allowed again
 #define WM_PREBALSTATECHANGED (WM_USER + 100)  // wParam the run's state, lParam its information

@@ -92,11 +92,11 @@ void AppendSeriesFieldText(const xercesc::DOMNode* node, std::u16string& text)
 template <typename Function>
 auto LanguageText(Function& function, int slot)
 {
-    decltype(&function.Language1[0]) const texts[] = {
-        function.Language1,  function.Language2,  function.Language3,  function.Language4,
-        function.Language5,  function.Language6,  function.Language7,  function.Language8,
-        function.Language9,  function.Language10, function.Language11, function.Language12,
-        function.Language13, function.Language14, function.Language15, function.Language16};
+    decltype(&function.Language1[0])
+        const texts[] = {function.Language1,  function.Language2,  function.Language3,  function.Language4,
+                         function.Language5,  function.Language6,  function.Language7,  function.Language8,
+                         function.Language9,  function.Language10, function.Language11, function.Language12,
+                         function.Language13, function.Language14, function.Language15, function.Language16};
     return texts[slot];
 }
 
@@ -210,8 +210,8 @@ bool CSeriesStartupDocument::ReadView(xercesc::DOMNode* entry, _DLLView_* view) 
         LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CSeriesStartupDocument::ReadView", 0x2u, "Warning"),
                 "View %s of screen %d (module %d): place %d,%d size %d x %d bounded to %d,%d size %d x %d "
                 "(screen %d x %d)",
-                view->DLLName, view->PageID, view->ModuleID, read[0], read[1], read[2], read[3], view->PosX,
-                view->PosY, view->SizeX, view->SizeY, static_cast<int>(screen.cx), static_cast<int>(screen.cy));
+                view->DLLName, view->PageID, view->ModuleID, read[0], read[1], read[2], read[3], view->PosX, view->PosY,
+                view->SizeX, view->SizeY, static_cast<int>(screen.cx), static_cast<int>(screen.cy));
     }
     return true;
 }

@@ -98,8 +98,8 @@ bool CSeriesStartupDocument::GetOpcItem(const char* connection, const char* item
 {
     xercesc::DOMElement* section = OpcSection();
     xercesc::DOMElement* element = section != nullptr && connection != nullptr
-                              ? FindChildElement(section, "connection", "name", connection)
-                              : nullptr;
+                                       ? FindChildElement(section, "connection", "name", connection)
+                                       : nullptr;
     xercesc::DOMElement* entry = element != nullptr && item != nullptr ? FindChildElement(element, item) : nullptr;
     if (entry == nullptr)
         return false;
@@ -137,7 +137,8 @@ void CSeriesStartupDocument::AddModuleElement(UINT moduleID, int moduleType)
         return;
     CAESysDB database;
     unsigned long long mask = 0;
-    if (!database.InitDatabase(static_cast<int>(moduleID)) || database.GetMaskValue(static_cast<int>(moduleID), mask, 0) != 0)
+    if (!database.InitDatabase(static_cast<int>(moduleID)) ||
+        database.GetMaskValue(static_cast<int>(moduleID), mask, 0) != 0)
         return;
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64, static_cast<int64_t>(mask));
@@ -232,7 +233,8 @@ bool CSeriesStartupDocument::WriteQuickMenu(int moduleID)
         CAESysDB database;
         if (!database.InitDatabase(moduleID)) {
             LOG_MSG(XmlLog(), LOGLEVEL_WARNING,
-                    "could not set quick menu settings for module (id=%d) in database (reason: db could not be initialized)",
+                    "could not set quick menu settings for module (id=%d) in database (reason: db could not be "
+                    "initialized)",
                     moduleID);
             continue;
         }
@@ -242,7 +244,8 @@ bool CSeriesStartupDocument::WriteQuickMenu(int moduleID)
                                  ? database.SetMaskValue(moduleID, static_cast<unsigned long long>(mask))
                                  : static_cast<short>(-2);
         if (result == 0) {
-            LOG_MSG(XmlLog(), LOGLEVEL_DEBUG, "quick menu for module (id=%d) was set successfully in database", moduleID);
+            LOG_MSG(XmlLog(), LOGLEVEL_DEBUG, "quick menu for module (id=%d) was set successfully in database",
+                    moduleID);
             stored = true;
         } else {
             LOG_MSG(XmlLog(), LOGLEVEL_WARNING,

@@ -114,8 +114,7 @@ TEST_F(AddView, NoWizardOnTheModulesOwnScreensTheScreens200AndAtObserverLevel)
         int page;
         int level;
     };
-    const Case cases[] = {{100, kService}, {110, kService}, {120, kService}, {200, kService}, {299, kService},
-                          {3, 0}};
+    const Case cases[] = {{100, kService}, {110, kService}, {120, kService}, {200, kService}, {299, kService}, {3, 0}};
     CModuleDA* da = Add(new CModuleDA(&control, kDa, "  DA:07"));
     platform::ScopedMessageBoxAnswer boxes(Wizard(IDOK));
     for (const Case& c : cases) {
@@ -144,7 +143,8 @@ TEST_F(AddView, TheChosenPageTakesTheFirstFreePlaceAndIsStored)
     EXPECT_NE(CModule::m_wndList.Find(first->m_pWnd), nullptr);
     // The data page's settings as the wizard left them: no name, configuration word 1, no colours.
     const std::vector<std::pair<UINT, LPARAM>> told = SettingsMessages();
-    EXPECT_EQ(told, (std::vector<std::pair<UINT, LPARAM>>{{WM_SETVIEWTEXT, 0}, {WM_CONFIGWINDOW, 1}, {WM_SETCOLOR, 0}}));
+    EXPECT_EQ(told,
+              (std::vector<std::pair<UINT, LPARAM>>{{WM_SETVIEWTEXT, 0}, {WM_CONFIGWINDOW, 1}, {WM_SETCOLOR, 0}}));
     EXPECT_EQ(first->m_nParameter[0], 1);
 
     // A second page of the same size goes right beside it: x steps by 20 until nothing overlaps.
@@ -261,7 +261,8 @@ TEST_F(AddView, AnAcousticEmissionPageCountsItsWeights)
         wizard->PressButton(PSBTN_NEXT);
         CWnd* page = wizard->GetActivePage();
         page->CheckDlgButton(222, BST_CHECKED);
-        page->SendMessage(WM_COMMAND, MAKEWPARAM(222, BN_CLICKED), reinterpret_cast<LPARAM>(page->GetDlgItem(222)->GetSafeHwnd()));
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(222, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(page->GetDlgItem(222)->GetSafeHwnd()));
     }));
     DoubleClick(ae);
     EXPECT_EQ(preselected, 0) << "emitbasic1";

@@ -93,10 +93,7 @@ protected:
     }
     // Sends a telegram from a device and waits until the module's window has handled it
     // (a round trip through the control's loop: the telegram arrives before a later keep-alive).
-    void FromDevice(const Bytes& telegram)
-    {
-        ASSERT_TRUE(sim->SendTelegram(telegram));
-    }
+    void FromDevice(const Bytes& telegram) { ASSERT_TRUE(sim->SendTelegram(telegram)); }
     // Adds a view record; the records of its page, module and type are deleted after the test.
     void AddViewRecord(int page, int address, int type, const char* dll, CRect place, int config,
                        const char* label = "view")

@@ -51,8 +51,8 @@ protected:
 
 TEST(GagingLanguage, TheDeviceGetsTheTwoLettersOfTheLanguage)
 {
-    const std::pair<const char*, const char*> rows[] = {{"Deutsch", "DE"}, {"English", "US"}, {"Francais", "FR"},
-                                                        {"Italiano", "IT"}, {"Cesky", "CZ"},  {"Espanol", "ES"},
+    const std::pair<const char*, const char*> rows[] = {{"Deutsch", "DE"},  {"English", "US"}, {"Francais", "FR"},
+                                                        {"Italiano", "IT"}, {"Cesky", "CZ"},   {"Espanol", "ES"},
                                                         {"francais", "US"}, {"Klingon", "US"}, {"", "US"}};
     for (const auto& [language, code] : rows)
         EXPECT_STREQ(GagingLanguageCode(language), code) << language;
@@ -186,9 +186,9 @@ TEST_F(GagingOnTheBus, TheOwnScreensPlaceTheirPages)
         const char* active;
         int views;
     };
-    const Case cases[] = {{100, 1, "gaging.dll", 1},         {110, 8, "measurelayout.dll", 2},
-                          {120, 12, "probesetup.dll", 1},    {200, 15, "measureview.dll", 1},
-                          {210, 16, "measureview.dll", 1},   {220, 17, "measureview.dll", 1},
+    const Case cases[] = {{100, 1, "gaging.dll", 1},       {110, 8, "measurelayout.dll", 2},
+                          {120, 12, "probesetup.dll", 1},  {200, 15, "measureview.dll", 1},
+                          {210, 16, "measureview.dll", 1}, {220, 17, "measureview.dll", 1},
                           {230, 18, "probesetup.dll", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -256,8 +256,8 @@ TEST_F(GagingOnTheBus, AModuleDestroyedWhileCalibrixRunsIgnoresItsEnd)
     const std::filesystem::path file = install.Dir() / "gone.dta";
     std::ofstream(file) << "x\n";
     int writes = 0;
-    CCalibrixExchange::SetServices({[&](bool) { return CString(file.c_str()); }, nullptr,
-                                    [&](CModuleGaging&, const CString&) { ++writes; }});
+    CCalibrixExchange::SetServices(
+        {[&](bool) { return CString(file.c_str()); }, nullptr, [&](CModuleGaging&, const CString&) { ++writes; }});
     CModuleGaging* gaging = ReadyGaging();
     platform::ScopedMessageBoxAnswer answers(IDNO);  // open an existing file
     gaging->ProcessEvent(1, 0x10F4, 1);
@@ -385,8 +385,8 @@ TEST_F(GagingOnTheBus, TheMemoryImageGoesIntoAFileAndBackInBlockOrder)
     EXPECT_EQ(FileBytes(path), image) << "8192 bytes in block order";
 
     Bytes edited(image.rbegin(), image.rend());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(edited.data()),
-                                                                   static_cast<std::streamsize>(edited.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(edited.data()), static_cast<std::streamsize>(edited.size()));
     {
         CFile file;
         ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeRead));

@@ -20,8 +20,8 @@ using simmodule::Bytes;
 using simmodule::CSimMechBal;
 using tarvostest::AttachPageSink;
 using tarvostest::IndexOf;
-using tarvostest::PumpUntil;
 using tarvostest::kPc;
+using tarvostest::PumpUntil;
 
 constexpr BYTE kDuz = 6;
 constexpr BYTE kDuzPartner = 7;
@@ -77,26 +77,31 @@ TEST_F(DuzOnTheBus, StateTelegramsSetTheHydroBalancersKeys)
     };
     const Step steps[] = {
         {8, 0, [&] { EXPECT_EQ(code(21, 6), 0x10AC); }},
-        {1, 0, [&] {
+        {1, 0,
+         [&] {
              EXPECT_EQ(code(21, 6), 0x10AB);
              EXPECT_EQ(duz->m_strMenuCaption[21][6], GetText("ZUV_SPECTRUM_START"));
          }},
-        {3, 0, [&] {
+        {3, 0,
+         [&] {
              for (int key : {0, 1, 3, 4, 5})
                  EXPECT_NE(code(0, key) & kLock, 0) << key;
              EXPECT_EQ(code(0, 2), 0x1000) << "no N-position key to lock";
              EXPECT_EQ(duz->m_bMainKeysLocked, 1);
          }},
-        {4, 0, [&] {
+        {4, 0,
+         [&] {
              EXPECT_EQ(duz->m_nMenu, CModuleDUZ::kMenuManual);
              for (int key = 0; key < 4; ++key)
                  EXPECT_EQ(code(1, key) & kLock, 0) << key;
          }},
-        {1, 0, [&] {
+        {1, 0,
+         [&] {
              EXPECT_EQ(code(0, 1) & kLock, 0);
              EXPECT_EQ(duz->m_nMenu, CModuleDUZ::kMenuMain);
          }},
-        {2, 3, [&] {
+        {2, 3,
+         [&] {
              EXPECT_EQ(code(0, 0), 0x0100108C);
              EXPECT_EQ(duz->m_strMenuCaption[0][0], GetText("START_AUTO_BAL")) << "flags 3 name the start";
          }},

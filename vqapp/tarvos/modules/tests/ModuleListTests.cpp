@@ -147,8 +147,8 @@ const Scenario kScenarios[] = {
      [](CTestControl& c) {
          Add(c, 5, 1);
          const std::string first = Next(c.modules);  // selects 5; the cursor stands on it
-         c.modules.DeselectModules();                 // the cursor returns to the saved one (none)
-         Add(c, 7, 0, ModuleType_Q5);                 // appended: the cursor moves to it
+         c.modules.DeselectModules();                // the cursor returns to the saved one (none)
+         Add(c, 7, 0, ModuleType_Q5);                // appended: the cursor moves to it
          return first + " " + Next(c.modules);
      },
      "1:5 1:5"},

@@ -20,8 +20,8 @@ using simmodule::Bytes;
 using simmodule::CSimWren;
 using tarvostest::AttachPageSink;
 using tarvostest::IndexOf;
-using tarvostest::PumpUntil;
 using tarvostest::kPc;
+using tarvostest::PumpUntil;
 
 constexpr BYTE kPba = 7;
 // The balancer configuration the simulated device uses at first (sub-code 0, 14 bytes).
@@ -180,19 +180,16 @@ TEST_F(PbaOnTheBus, RatesFollowTheBudgetTheScreenTheVariantAndTheDeviceLimits)
     const int available = GetDataRate() - 170;  // one module on the list
     ASSERT_GT(available, 1000);
     struct Row {
-        int page;        // 100: planebal (weights 10, 10, 10); 110: trimguide (0, 0, 10)
+        int page;  // 100: planebal (weights 10, 10, 10); 110: trimguide (0, 0, 10)
         int variant;
         int plane2MaxRpm;  // the device's limit of plane 2's RPM rate
-        Bytes rates;     // RPM, amplitude, XY of plane 1, then of plane 2
+        Bytes rates;       // RPM, amplitude, XY of plane 1, then of plane 2
     };
     // A weight of 10 in a total that gives it a budget of 333: index 6 for RPM and amplitude
     // (8 x 20 fits, 8 x 50 does not) and for XY (10 x 20 fits, 10 x 50 does not).
     const Row rows[] = {
-        {100, 0, 9, {6, 6, 5, 6, 6, 5}},
-        {100, 0, 3, {3, 6, 5, 3, 6, 5}},
-        {110, 0, 9, {5, 5, 6, 5, 5, 5}},
-        {110, 1, 9, {5, 5, 5, 5, 5, 6}},
-        {110, 2, 9, {5, 5, 6, 5, 5, 6}},
+        {100, 0, 9, {6, 6, 5, 6, 6, 5}}, {100, 0, 3, {3, 6, 5, 3, 6, 5}}, {110, 0, 9, {5, 5, 6, 5, 5, 5}},
+        {110, 1, 9, {5, 5, 5, 5, 5, 6}}, {110, 2, 9, {5, 5, 6, 5, 5, 6}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "screen " << row.page << " variant " << row.variant);

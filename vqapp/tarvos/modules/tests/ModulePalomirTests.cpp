@@ -22,15 +22,16 @@ using simmodule::Bytes;
 using tarvostest::AttachPageSink;
 using tarvostest::CountOf;
 using tarvostest::IndexOf;
-using tarvostest::PumpUntil;
 using tarvostest::kPc;
+using tarvostest::PumpUntil;
 
 constexpr BYTE kPalomir = 12;
 
 // The AE configuration as telegrams carry it: the 10-byte record and a closing 0xFF.
 Bytes AEConfiguration(WORD flags, BYTE aeRate, BYTE crashRate)
 {
-    return Bytes{static_cast<BYTE>(flags & 0xFF), static_cast<BYTE>(flags >> 8), 0, aeRate, crashRate, 0, 0, 1, 2, 0, 0xFF};
+    return Bytes{
+        static_cast<BYTE>(flags & 0xFF), static_cast<BYTE>(flags >> 8), 0, aeRate, crashRate, 0, 0, 1, 2, 0, 0xFF};
 }
 
 // Records the time of every increment step.
@@ -72,8 +73,8 @@ protected:
 TEST_F(PalomirOnTheBus, TheInitialisationRunsInOrderAndEndsInRatesKeysAndSettings)
 {
     CModulePalomir* palomir = Ready();
-    const Bytes expected[] = {{8, kPc, kPalomir},      {16, kPc, kPalomir, 125}, {16, kPc, kPalomir, 127},
-                              {16, kPc, kPalomir, 0},  {17, kPc, kPalomir, 1},   {17, kPc, kPalomir, 3},
+    const Bytes expected[] = {{8, kPc, kPalomir},     {16, kPc, kPalomir, 125}, {16, kPc, kPalomir, 127},
+                              {16, kPc, kPalomir, 0}, {17, kPc, kPalomir, 1},   {17, kPc, kPalomir, 3},
                               {17, kPc, kPalomir, 0}};
     const std::vector<Bytes> requests = Requests();
     ASSERT_GT(requests.size(), std::size(expected));
@@ -103,7 +104,8 @@ TEST_F(PalomirOnTheBus, AModuleBackFromSilenceTellsItsViewsAndInitialisesAgain)
     EXPECT_EQ(palomir->GetInitState(), Palomir::CPalomir::eNotInitialized);
     sim->ClearReceived();
     sim->MuteDevices(false);
-    ASSERT_TRUE(PumpUntil([&] { return palomir->m_bOnline == 1 && palomir->GetInitState() == Palomir::CPalomir::eInitialized; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return palomir->m_bOnline == 1 && palomir->GetInitState() == Palomir::CPalomir::eInitialized; }));
     const std::vector<Bytes> requests = Requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0], (Bytes{17, kPc, kPalomir, 8}));

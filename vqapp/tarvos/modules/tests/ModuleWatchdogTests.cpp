@@ -56,9 +56,7 @@ protected:
 
     size_t IdentificationRequests() const
     {
-        return sim->CountReceived([](const Bytes& t) {
-            return t == Bytes{0x11, kPcAddress, kDummyAddress, 0x08};
-        });
+        return sim->CountReceived([](const Bytes& t) { return t == Bytes{0x11, kPcAddress, kDummyAddress, 0x08}; });
     }
 
     CTestControl control;

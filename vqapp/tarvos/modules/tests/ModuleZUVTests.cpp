@@ -37,9 +37,9 @@ using tarvostest::AttachPageSink;
 using tarvostest::CountOf;
 using tarvostest::CTestControl;
 using tarvostest::IndexOf;
+using tarvostest::kPc;
 using tarvostest::Pump;
 using tarvostest::PumpUntil;
-using tarvostest::kPc;
 
 constexpr BYTE kZuv = 5;
 constexpr BYTE kZuvPartner = 6;
@@ -262,17 +262,20 @@ TEST_F(ZuvOnTheBus, StateTelegramsSetTheKeysOfTheDevicesState)
         std::function<void()> expect;
     };
     const Step steps[] = {
-        {9, 0, kPc, [&] {
+        {9, 0, kPc,
+         [&] {
              EXPECT_EQ(zuv->m_bAllKeysDisabled, 1);
              for (int menu : {0, 1, 21, 36})
                  EXPECT_NE(code(menu, 0) & kLock, 0) << menu;
          }},
-        {1, 0, kPc, [&] {
+        {1, 0, kPc,
+         [&] {
              EXPECT_EQ(zuv->m_bAllKeysDisabled, 0);
              EXPECT_EQ(code(21, 0) & kLock, 0);
              EXPECT_EQ(code(0, 0), 0x1001003);
          }},
-        {2, 0, kPc, [&] {
+        {2, 0, kPc,
+         [&] {
              EXPECT_EQ(code(0, 0), 0x1001015);
              EXPECT_EQ(caption(0, 0), GetText("STOP_AUTO_BAL"));
              EXPECT_NE(code(0, 1) & kLock, 0);
@@ -280,28 +283,33 @@ TEST_F(ZuvOnTheBus, StateTelegramsSetTheKeysOfTheDevicesState)
              EXPECT_EQ(zuv->m_bMainKeysLocked, 1);
          }},
         {3, 5, 42, [&] { EXPECT_EQ(zuv->m_bNposEnd, 0) << "a telegram to another receiver changes nothing"; }},
-        {1, 0, kPc, [&] {
+        {1, 0, kPc,
+         [&] {
              EXPECT_EQ(code(0, 0), 0x1001003);
              EXPECT_EQ(caption(0, 0), GetText("START_AUTO_BAL"));
              EXPECT_EQ(code(0, 1) & kLock, 0);
              EXPECT_EQ(zuv->m_bMainKeysLocked, 0);
          }},
-        {3, 5, kPc, [&] {
+        {3, 5, kPc,
+         [&] {
              EXPECT_EQ(code(0, 2), 0x100101E);
              EXPECT_EQ(caption(0, 2), GetText("END_NPOS"));
              EXPECT_EQ(zuv->m_bNposEnd, 1);
              EXPECT_NE(code(0, 4) & kLock, 0);
              EXPECT_EQ(code(0, 2) & kLock, 0);
          }},
-        {1, 0, kPc, [&] {
+        {1, 0, kPc,
+         [&] {
              EXPECT_EQ(code(0, 2), 0x100101D);
              EXPECT_EQ(caption(0, 2), GetText("START_NPOS"));
          }},
-        {8, 0, kPc, [&] {
+        {8, 0, kPc,
+         [&] {
              EXPECT_EQ(code(21, 6), 0x1076);
              EXPECT_EQ(caption(21, 6), GetText("ZUV_SPECTRUM_STOP"));
          }},
-        {1, 0x80, kPc, [&] {
+        {1, 0x80, kPc,
+         [&] {
              EXPECT_EQ(code(21, 6), 0x1075 | kLock) << "back to start, locked by the error flag";
              EXPECT_EQ(zuv->m_bAllKeysDisabled, 1);
          }},
@@ -392,7 +400,7 @@ TEST_F(ZuvOnTheBus, TheModulesOwnScreensPlaceTheirPages)
         int width;
         int height;
         int page;
-        const char* first;   // the first page and its client rectangle
+        const char* first;  // the first page and its client rectangle
         CRect firstRect;
         const char* second;  // the active page and its client rectangle
         CRect secondRect;
@@ -549,11 +557,12 @@ TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
     for (const Row row : {Row{IDCANCEL, false}, Row{IDOK, true}}) {
         SCOPED_TRACE(row.answer);
         DWORD flags = 0;
-        platform::PrintDialogHandler previous = platform::SetPrintDialogHook([&](platform::PrintDialogRequest& request) {
-            flags = request.flags;
-            request.outputFile = pdf.string().c_str();
-            return row.answer;
-        });
+        platform::PrintDialogHandler previous =
+            platform::SetPrintDialogHook([&](platform::PrintDialogRequest& request) {
+                flags = request.flags;
+                request.outputFile = pdf.string().c_str();
+                return row.answer;
+            });
         const size_t before = CountOf(sink, TestPageEvent::kMessage, WM_PRINTVIEW);
         zuv->ProcessEvent(0, 0x107B, 1);
         zuv->ProcessEvent(0, 0x107B, 0);
@@ -576,10 +585,7 @@ TEST_F(ZuvOnTheBus, ThePrintKeyPrintsTheActivePageOnThePrinterChosen)
 // Free screens need no bus: the module is made without a channel (its requests go nowhere).
 class ZuvFreeScreen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(tarvostest::OpenSharedMachineDatabase()); }
     void TearDown() override
     {
         control.ReleaseModules();

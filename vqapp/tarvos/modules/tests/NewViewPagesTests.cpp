@@ -35,8 +35,8 @@ namespace {
 
 using namespace tarvostest;
 
-const char* const kInstalled[] = {"emitbasic1", "envview1", "label", "mechview1", "harrier001", "harrier002",
-                                  "harrier003", "planebal1", "ncview1"};
+const char* const kInstalled[] = {"emitbasic1", "envview1",   "label",     "mechview1", "harrier001",
+                                  "harrier002", "harrier003", "planebal1", "ncview1"};
 
 // Operator actions on a page.
 void Click(CWnd* page, int id)
@@ -127,8 +127,8 @@ protected:
             if (sheet == nullptr)
                 return 0;
             const std::vector<CString>& names = sheet->GetPageNames();
-            const auto found = std::find_if(names.begin(), names.end(),
-                                            [&](const CString& name) { return name == pageName; });
+            const auto found =
+                std::find_if(names.begin(), names.end(), [&](const CString& name) { return name == pageName; });
             if (found == names.end())
                 return IDCANCEL;
             Pick(sheet, static_cast<int>(found - names.begin()));
@@ -189,7 +189,9 @@ TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
     };
     const auto none = [](CAddViewWizard*, CWnd*) {};
     const Case cases[] = {
-        {"acoustic emission: voltage only, high, middle load, 300 s", "AE", "emitbasic1",
+        {"acoustic emission: voltage only, high, middle load, 300 s",
+         "AE",
+         "emitbasic1",
          [](CAddViewWizard* sheet, CWnd* page) {
              EXPECT_FALSE(Enabled(sheet, ID_WIZNEXT)) << "nothing to configure yet";
              Tick(page, 224);
@@ -198,31 +200,75 @@ TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
              Radio(page, 244, 247, 245);
              page->SendDlgItemMessage(CNewViewPage::kRecordingTimeId, CB_SETCURSEL, 5);
          },
-         0x012C1430, 1, {0x00FFFF}, 0, 0, ""},
-        {"acoustic emission: all three at their defaults, shrink automatically", "AE", "emitbasic1",
+         0x012C1430,
+         1,
+         {0x00FFFF},
+         0,
+         0,
+         ""},
+        {"acoustic emission: all three at their defaults, shrink automatically",
+         "AE",
+         "emitbasic1",
          [](CAddViewWizard*, CWnd* page) {
              Tick(page, 222);
              Tick(page, 223);
              Tick(page, 224);
              page->SendDlgItemMessage(CNewViewPage::kRecordingTimeId, CB_SETCURSEL, 10);
          },
-         0x0FFF0000 | 0x0700 | (1 << 4) | (1 << 2) | 2, 3, {0x00FF00, 0x0000FF, 0x00FFFF}, 0, 0, ""},
-        {"envelope view: both colours, bits 8 and 9 always", "AE", "envview1", none, 0x300, 2, {0x00FF00, 0x0000FF}, 0,
-         0, ""},
-        {"Harrier standard: lists 2 and 4 crash and Profibus 2", "HARRIER", "harrier001",
+         0x0FFF0000 | 0x0700 | (1 << 4) | (1 << 2) | 2,
+         3,
+         {0x00FF00, 0x0000FF, 0x00FFFF},
+         0,
+         0,
+         ""},
+        {"envelope view: both colours, bits 8 and 9 always",
+         "AE",
+         "envview1",
+         none,
+         0x300,
+         2,
+         {0x00FF00, 0x0000FF},
+         0,
+         0,
+         ""},
+        {"Harrier standard: lists 2 and 4 crash and Profibus 2",
+         "HARRIER",
+         "harrier001",
          [](CAddViewWizard* sheet, CWnd* page) {
              EXPECT_FALSE(Enabled(sheet, ID_WIZNEXT));
              Choose(page, 223, 2);
              Choose(page, 225, 5);
              EXPECT_TRUE(Enabled(sheet, ID_WIZNEXT));
          },
-         (2 << 3) | (5 << 9) | (3 << 12), 2, {0x0000FF, 0xFFFF00}, 0, 0, ""},
-        {"Harrier extended: the voltage channel is code 3", "HARRIER", "harrier002",
-         [](CAddViewWizard*, CWnd* page) { Choose(page, CNewViewCFG6::kSignalListId, 2, false); }, 3 | (3 << 12), 2,
-         {0x00FF00, 0x0000FF}, 0, 0, ""},
-        {"Harrier distance: defaults", "HARRIER", "harrier003", none, 0x80 | (100 << 8), 2, {0x00FF00, 0x80FFFF}, 0, 0,
+         (2 << 3) | (5 << 9) | (3 << 12),
+         2,
+         {0x0000FF, 0xFFFF00},
+         0,
+         0,
+         ""},
+        {"Harrier extended: the voltage channel is code 3",
+         "HARRIER",
+         "harrier002",
+         [](CAddViewWizard*, CWnd* page) { Choose(page, CNewViewCFG6::kSignalListId, 2, false); },
+         3 | (3 << 12),
+         2,
+         {0x00FF00, 0x0000FF},
+         0,
+         0,
+         ""},
+        {"Harrier distance: defaults",
+         "HARRIER",
+         "harrier003",
+         none,
+         0x80 | (100 << 8),
+         2,
+         {0x00FF00, 0x80FFFF},
+         0,
+         0,
          "/Channel/GeometricAxis/actProgPos[1]"},
-        {"Harrier distance: crash, falling, all cycles, 250, no cycle direction", "HARRIER", "harrier003",
+        {"Harrier distance: crash, falling, all cycles, 250, no cycle direction",
+         "HARRIER",
+         "harrier003",
          [](CAddViewWizard*, CWnd* page) {
              Choose(page, CNewViewCFG8::kSignalListId, 1, false);
              Radio(page, CNewViewCFG8::kRisingId, CNewViewCFG8::kFallingId, CNewViewCFG8::kFallingId);
@@ -231,8 +277,15 @@ TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
              page->SetDlgItemText(CNewViewCFG8::kDistanceId, "250");
              page->SetDlgItemText(CNewViewCFG8::kItemPathId, "/Channel/GeometricAxis/actProgPos[2]");
          },
-         1 | 8 | 0x20 | (250 << 8), 2, {0x00FF00, 0x80FFFF}, 0, 0, "/Channel/GeometricAxis/actProgPos[2]"},
-        {"label: text and centre", "HARRIER", "label",
+         1 | 8 | 0x20 | (250 << 8),
+         2,
+         {0x00FF00, 0x80FFFF},
+         0,
+         0,
+         "/Channel/GeometricAxis/actProgPos[2]"},
+        {"label: text and centre",
+         "HARRIER",
+         "label",
          [](CAddViewWizard*, CWnd* page) {
              CString text;
              page->GetDlgItemText(CNewViewCFG2::kTextId, text);
@@ -240,8 +293,15 @@ TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
              page->SetDlgItemText(CNewViewCFG2::kTextId, "Grinder 4");
              Radio(page, CNewViewCFG2::kRadioLeft, CNewViewCFG2::kRadioRight, CNewViewCFG2::kRadioCentre);
          },
-         1, 0, {}, 0, 1, "Grinder 4"},
-        {"balancer value page: display mode 1", "ZUV", "mechview1",
+         1,
+         0,
+         {},
+         0,
+         1,
+         "Grinder 4"},
+        {"balancer value page: display mode 1",
+         "ZUV",
+         "mechview1",
          [](CAddViewWizard*, CWnd* page) {
              const auto shown = [page](int id) { return (page->GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0; };
              EXPECT_TRUE(shown(CNewViewCFG3::kPicture0Id));
@@ -250,15 +310,35 @@ TEST_F(NewViewPages, EachConfigurationPageWritesItsResults)
              EXPECT_FALSE(shown(CNewViewCFG3::kPicture0Id));
              EXPECT_TRUE(shown(CNewViewCFG3::kPicture1Id));
          },
-         1, 0, {}, 1, 0, ""},
-        {"pre-balancer page: mode 1 with the measurement angle", "ZAZ", "planebal1",
+         1,
+         0,
+         {},
+         1,
+         0,
+         ""},
+        {"pre-balancer page: mode 1 with the measurement angle",
+         "ZAZ",
+         "planebal1",
          [](CAddViewWizard*, CWnd* page) {
              Radio(page, CNewViewCFG7::kMode0Id, CNewViewCFG7::kMode1Id, CNewViewCFG7::kMode1Id);
              Tick(page, CNewViewCFG7::kAngleId);
          },
-         1, 0, {}, 0x101, 0, ""},
-        {"a page without a configuration page goes straight to the information page", "ZUV", "ncview1", none, 1, 0, {},
-         0, 0, ""},
+         1,
+         0,
+         {},
+         0x101,
+         0,
+         ""},
+        {"a page without a configuration page goes straight to the information page",
+         "ZUV",
+         "ncview1",
+         none,
+         1,
+         0,
+         {},
+         0,
+         0,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +414,8 @@ TEST_F(NewViewPages, TheHarrierPagesEnableNextWhenTheOperatorPicksASignal)
         int signalBits;                            // the configuration word's low 12 bits at the end
     };
     const Case cases[] = {
-        {"extended page: voltage clicked, then nothing, then acoustic emission by the keys", "harrier002",
+        {"extended page: voltage clicked, then nothing, then acoustic emission by the keys",
+         "harrier002",
          CNewViewCFG6::kSignalListId,
          {{click(2), true}, {click(0), false}, {keys({Qt::Key_Down, Qt::Key_Return}), true}},
          1},
@@ -360,10 +441,9 @@ TEST_F(NewViewPages, TheHarrierPagesEnableNextWhenTheOperatorPicksASignal)
 
 TEST_F(NewViewPages, TooDarkColoursAndTheEnvelopesBlueAreRefused)
 {
-    platform::ScopedColorDialogAnswer colours({platform::ColorDialogAnswer::Choose(RGB(127, 127, 127)),
-                                               platform::ColorDialogAnswer::Choose(RGB(128, 0, 0)),
-                                               platform::ColorDialogAnswer::Choose(0xFF0000),
-                                               platform::ColorDialogAnswer::Choose(0xFF0000)});
+    platform::ScopedColorDialogAnswer colours(
+        {platform::ColorDialogAnswer::Choose(RGB(127, 127, 127)), platform::ColorDialogAnswer::Choose(RGB(128, 0, 0)),
+         platform::ColorDialogAnswer::Choose(0xFF0000), platform::ColorDialogAnswer::Choose(0xFF0000)});
     SetStoreList("AE", "envview1");
     std::vector<std::string> warnings;
     CAddViewWizard wizard;
@@ -582,11 +662,12 @@ TEST_F(NewViewPages, ADistanceThatIsNoIntegerOfTheRangeKeepsTheHarrierDistancePa
                       page->SetDlgItemText(CNewViewCFG8::kDistanceId, "10000");
                   }),
               ID_WIZFINISH);
-    EXPECT_EQ(told, (std::vector<std::string>{"Please enter an integer.",
-                                              "Please enter an integer between 1 and 10000.",
-                                              "Please enter an integer between 1 and 10000."}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"Please enter an integer.", "Please enter an integer between 1 and 10000.",
+                                        "Please enter an integer between 1 and 10000."}));
     EXPECT_EQ(wizard.m_nConfigWord, 0x80 | (10000 << 8));
-    EXPECT_EQ(wizard.m_strViewText, "/Channel/GeometricAxis/actProgPos[3]") << "the path typed with the refused distance";
+    EXPECT_EQ(wizard.m_strViewText, "/Channel/GeometricAxis/actProgPos[3]")
+        << "the path typed with the refused distance";
 }
 
 TEST_F(NewViewPages, ANewAcousticEmissionViewGetsTheWizardsSettings)

@@ -75,9 +75,9 @@ protected:
 TEST_F(PageHost, AViewStandsVisibleAtThePreferredRectangleAndIsToldItsAddressAndAccessLevel)
 {
     struct Row {
-        int accessLevel;      // what the control reports
-        bool withParameter;   // CreateViewWithParameter with lParam 0x1234
-        LPARAM expected;      // lParam of WM_INITWINDOW
+        int accessLevel;     // what the control reports
+        bool withParameter;  // CreateViewWithParameter with lParam 0x1234
+        LPARAM expected;     // lParam of WM_INITWINDOW
     };
     const Row rows[] = {{0, false, 0},
                         {0x01000000, false, 0x01000000},
@@ -170,8 +170,8 @@ TEST_F(PageHost, ALibraryThatCannotMakeAViewGivesNoneAndGoesWithTheView)
 {
     struct Row {
         const char* dllName;
-        const char* file;     // the library file, when one loads
-        bool windowAsked;     // GetWindow was called
+        const char* file;  // the library file, when one loads
+        bool windowAsked;  // GetWindow was called
     };
     const Row rows[] = {{"testpage_noscaling.dll", "testpage_noscaling.so", false},
                         {"testpage_nowindow.dll", "testpage_nowindow.so", true},
@@ -291,7 +291,8 @@ TEST_F(PageHostRecords, ViewsAreSavedToAndPlacedFromPagesRows)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_STREQ(rows[0].DLLName, kFullPage);
     EXPECT_EQ(CRect(rows[0].PosX, rows[0].PosY, rows[0].PosX + rows[0].SizeX, rows[0].PosY + rows[0].SizeY),
-              CRect(100, 50, 300, 200)) << "the control's client coordinates";
+              CRect(100, 50, 300, 200))
+        << "the control's client coordinates";
     const int numbers[] = {rows[0].Config1, rows[0].Config2, rows[0].Config3, rows[0].Config4, rows[0].Color1,
                            rows[0].Color2,  rows[0].Color3,  rows[0].Color4,  rows[0].Color5,  rows[0].Color6};
     for (int i = 0; i < 10; ++i)
@@ -456,7 +457,8 @@ TEST_F(PageHost, TheModuleListReachesEveryViewOfEveryModule)
     auto count = [&](const CModuleView* view, UINT message, WPARAM wParam) {
         size_t n = 0;
         for (const TestPageEvent& e : sink)
-            n += e.kind == TestPageEvent::kMessage && e.window == view->m_pWnd && e.message == message && e.wParam == wParam;
+            n += e.kind == TestPageEvent::kMessage && e.window == view->m_pWnd && e.message == message &&
+                 e.wParam == wParam;
         return n;
     };
 
@@ -474,7 +476,8 @@ TEST_F(PageHost, TheModuleListReachesEveryViewOfEveryModule)
 
     control.modules.BroadcastAccessLevel(0x02000000);
     EXPECT_TRUE(PumpUntil([&] {
-        return count(left, WM_ACCESSLEVELCHANGED, 0x02000000) == 1 && count(right, WM_ACCESSLEVELCHANGED, 0x02000000) == 1;
+        return count(left, WM_ACCESSLEVELCHANGED, 0x02000000) == 1 &&
+               count(right, WM_ACCESSLEVELCHANGED, 0x02000000) == 1;
     }));
     control.modules.SendDestroyPending();
     EXPECT_EQ(count(left, WM_DESTROYPENDING, 0), 1u);
@@ -497,10 +500,14 @@ TEST(ViewDataRateWeights, PagesByLowerCasedFileName)
         const char* name;
         std::vector<int> weights;  // empty: none
     };
-    const Row rows[] = {{"mechview1.dll", {10, 10, 0, 0}}, {"MechView3.DLL", {5, 5, 0, 0}},
-                        {"planebal.dll", {10, 10, 10, 3}},  {"harrier_freq.dll", {15, 0, 0, 0}},
-                        {"envview1.dll", {0, 0, 0, 35}},    {"emitbasic.dll", {}},
-                        {"mechview1", {}},                  {"", {}}};
+    const Row rows[] = {{"mechview1.dll", {10, 10, 0, 0}},
+                        {"MechView3.DLL", {5, 5, 0, 0}},
+                        {"planebal.dll", {10, 10, 10, 3}},
+                        {"harrier_freq.dll", {15, 0, 0, 0}},
+                        {"envview1.dll", {0, 0, 0, 35}},
+                        {"emitbasic.dll", {}},
+                        {"mechview1", {}},
+                        {"", {}}};
     for (const Row& row : rows) {
         const int* weights = GetViewDataRateWeights(row.name);
         if (row.weights.empty()) {

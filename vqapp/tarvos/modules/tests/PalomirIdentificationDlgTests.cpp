@@ -21,7 +21,7 @@ using tarvostest::PumpUntil;
 
 // The identification as the module decodes it from its 16 bytes.
 Palomir::CPalomirIdentification IdentificationRecord(BYTE type, BYTE year, BYTE week, BYTE software, BYTE tNumber,
-                                               int moduleNumber, int hours)
+                                                     int moduleNumber, int hours)
 {
     const BYTE data[16] = {type,
                            year,
@@ -93,7 +93,8 @@ TEST_F(PalomirIdentification, TheRowsShowTheValuesInTheirFormats)
         IdentificationRows rows;
     };
     const Case cases[] = {
-        {IdentificationRecord(7, 23, 14, 15, 123, 4711, 815), true,
+        {IdentificationRecord(7, 23, 14, 15, 123, 4711, 815),
+         true,
          {{RowLabel("MODULE_TYPE"), "7"},
           {RowLabel("PRODUCTION_YEAR"), "2023"},
           {RowLabel("PRODUCTION_WEEK"), "14"},
@@ -103,7 +104,8 @@ TEST_F(PalomirIdentification, TheRowsShowTheValuesInTheirFormats)
           {RowLabel("MODULE_NUMBER"), "4711"},
           {RowLabel("OPERATIONAL_HOURS"), "815"}}},
         // Below a service level the module type is left out.
-        {IdentificationRecord(7, 0, 1, 0, 5, -1, 0), false,
+        {IdentificationRecord(7, 0, 1, 0, 5, -1, 0),
+         false,
          {{RowLabel("PRODUCTION_YEAR"), "2000"},
           {RowLabel("PRODUCTION_WEEK"), "1"},
           {RowLabel("SOFTWARE_VERSION"), "0.0"},
@@ -111,7 +113,8 @@ TEST_F(PalomirIdentification, TheRowsShowTheValuesInTheirFormats)
           {RowLabel("ARTICLE_NUMBER"), "1234AB"},
           {RowLabel("MODULE_NUMBER"), "-1"},
           {RowLabel("OPERATIONAL_HOURS"), "0"}}},
-        {IdentificationRecord(255, 255, 53, 255, 255, 100000, 70000), false,
+        {IdentificationRecord(255, 255, 53, 255, 255, 100000, 70000),
+         false,
          {{RowLabel("PRODUCTION_YEAR"), "2255"},
           {RowLabel("PRODUCTION_WEEK"), "53"},
           {RowLabel("SOFTWARE_VERSION"), "25.5"},

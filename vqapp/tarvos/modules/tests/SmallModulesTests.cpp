@@ -89,8 +89,10 @@ TEST_F(SmallModules, TheDataStorageKeysReachTheFirstViewOfEachPageOnly)
         UINT message;
         WPARAM action;
     };
-    const Key keys[] = {{0x1139, WM_MODULEACTION, 96}, {0x113A, WM_MODULEACTION, 97},
-                        {0x113B, WM_MODULEACTION, 64}, {0x113C, WM_MODULESETTINGS, 0}};
+    const Key keys[] = {{0x1139, WM_MODULEACTION, 96},
+                        {0x113A, WM_MODULEACTION, 97},
+                        {0x113B, WM_MODULEACTION, 64},
+                        {0x113C, WM_MODULESETTINGS, 0}};
     CModuleView* first = da->m_viewList.GetHead();
     for (const Key& key : keys) {
         SCOPED_TRACE(key.event);
@@ -249,8 +251,8 @@ public:
     FixedQ5Menu()
     {
         for (int position = 1; position <= 5; ++position)
-            addSoftKey(position, static_cast<uint32_t>(position), CString("K") + CString(std::to_string(position - 1).c_str()),
-                       1, position != 3);
+            addSoftKey(position, static_cast<uint32_t>(position),
+                       CString("K") + CString(std::to_string(position - 1).c_str()), 1, position != 3);
         addSoftKey(7, 7, "K6", 1, 1);
     }
     void onKeyUp(uint32_t) override {}
@@ -274,9 +276,9 @@ TEST_F(SmallModules, TheQ5ModuleTakesItsPagesMenuAndHandsKeysBack)
         if (event.kind == TestPageEvent::kMessage && event.message >= WM_USER)
             order.push_back(event.message);
     }
-    const std::vector<UINT> expected = {WM_INITWINDOW,   WM_ACCESSLEVELCHANGED, WM_SETPAGEPARAM, WM_SETPAGEPARAM,
-                                        WM_SETPAGEPARAM, WM_SETPAGEPARAM,       WM_CONFIGWINDOW, WM_SETCOLOR,
-                                        WM_SETVIEWTEXT};
+    const std::vector<UINT> expected = {WM_INITWINDOW,   WM_ACCESSLEVELCHANGED, WM_SETPAGEPARAM,
+                                        WM_SETPAGEPARAM, WM_SETPAGEPARAM,       WM_SETPAGEPARAM,
+                                        WM_CONFIGWINDOW, WM_SETCOLOR,           WM_SETVIEWTEXT};
     std::vector<UINT> restored(order.begin(), order.end());
     restored.erase(std::remove(restored.begin(), restored.end(), WM_INITWINDOW), restored.end());
     EXPECT_EQ(restored, std::vector<UINT>(expected.begin() + 1, expected.end()));

@@ -36,8 +36,8 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 CTestControl::CTestControl()
 {
-    EXPECT_TRUE(CreateEx(0, ControlClass(), "Tarvos test control", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 30,
-                         800, 600, nullptr, nullptr));
+    EXPECT_TRUE(CreateEx(0, ControlClass(), "Tarvos test control", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 30, 800,
+                         600, nullptr, nullptr));
 }
 
 CTestControl::~CTestControl()
@@ -104,8 +104,8 @@ CModuleView* CTestModule::AddBareView(const char* dllName)
 
 bool AttachPageSink(const char* fileName, TestPageSink* sink)
 {
-    const std::string path = std::string(fileName).find('/') != std::string::npos ? std::string(fileName)
-                                                                                   : ProgramFolder() + "/" + fileName;
+    const std::string path =
+        std::string(fileName).find('/') != std::string::npos ? std::string(fileName) : ProgramFolder() + "/" + fileName;
     HMODULE module = ::GetModuleHandleA(path.c_str());
     if (module == nullptr)
         return false;

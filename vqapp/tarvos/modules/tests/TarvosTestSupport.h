@@ -43,9 +43,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int accessLevel = 0;
-    int removed = 0;  // RemoveModule calls
-    std::vector<WPARAM> moduleChanged;  // wParam of every WM_MODULECHANGED
-    int addressConflicts = 0;           // WM_ADDRESSCONFLICT
+    int removed = 0;                                    // RemoveModule calls
+    std::vector<WPARAM> moduleChanged;                  // wParam of every WM_MODULECHANGED
+    int addressConflicts = 0;                           // WM_ADDRESSCONFLICT
     std::vector<std::pair<WPARAM, LPARAM>> selectPage;  // WM_SELECTMODULEPAGE (page, address)
     CSystemConfiguration modules;
 };

@@ -22,8 +22,10 @@ namespace {
 
 using namespace tarvostest;
 
-constexpr char kHeader[] = "Datum;Zeit;Zustand;Parameter;Status;\xDC" "berwachung;Fehler;Datum;Zeit;Zustand;"
-                           "Parameter;Status;\xDC" "berwachung;Fehler;Dauer in ms";
+constexpr char kHeader[] = "Datum;Zeit;Zustand;Parameter;Status;\xDC"
+                           "berwachung;Fehler;Datum;Zeit;Zustand;"
+                           "Parameter;Status;\xDC"
+                           "berwachung;Fehler;Dauer in ms";
 // One half of a row: date, time and the five values.
 const std::string kHalf = R"(\d{2}\.\d{2}\.\d{4};\d{2}:\d{2}:\d{2};)";
 
@@ -82,14 +84,14 @@ TEST_F(ModuleTrace, ARowOpensOnAStartStateAndClosesOnARestState)
             bool rowOpen;  // after the step
         };
         const Step steps[] = {
-            {{4, 1, 2, 3, 4}, 5, false},         // rest states start nothing
-            {{7, 0, 0, 0, 0}, 5, false},         //
-            {{8, 0, 0, 0, 0}, 5, false},         //
+            {{4, 1, 2, 3, 4}, 5, false},            // rest states start nothing
+            {{7, 0, 0, 0, 0}, 5, false},            //
+            {{8, 0, 0, 0, 0}, 5, false},            //
             {{2, 17, 0x0A, 0xB0, 0x01}, 4, false},  // too short: nothing
             {{2, 17, 0x0A, 0xB0, 0x01}, 5, true},   // starts
-            {{3, 0, 0, 0, 0}, 5, true},          // a second start state is not written
-            {{4, 5, 0xFF, 0, 0x10}, 5, false},   // ends
-            {{9, 1, 1, 1, 1}, 5, true},          // starts again
+            {{3, 0, 0, 0, 0}, 5, true},             // a second start state is not written
+            {{4, 5, 0xFF, 0, 0x10}, 5, false},      // ends
+            {{9, 1, 1, 1, 1}, 5, true},             // starts again
         };
         for (const Step& step : steps) {
             trace.PutModuleData(step.data, step.length);

@@ -27,17 +27,19 @@ platform::DialogTemplate MakeTransferTemplate()
     dialog.cy = 72;
     dialog.fontName = "MS Sans Serif";
     dialog.items.push_back(DialogItem::LText("", CXMLTransferDlg::kOverallTextId, 7, 9, 325, 8));
-    dialog.items.push_back(DialogItem::Control("", CXMLTransferDlg::kOverallBarId, PROGRESS_CLASS, WS_BORDER, 7, 20, 325, 11));
+    dialog.items.push_back(
+        DialogItem::Control("", CXMLTransferDlg::kOverallBarId, PROGRESS_CLASS, WS_BORDER, 7, 20, 325, 11));
     dialog.items.push_back(DialogItem::LText("", CXMLTransferDlg::kModuleTextId, 7, 40, 325, 8));
-    dialog.items.push_back(DialogItem::Control("", CXMLTransferDlg::kModuleBarId, PROGRESS_CLASS, WS_BORDER, 7, 51, 325, 11));
+    dialog.items.push_back(
+        DialogItem::Control("", CXMLTransferDlg::kModuleBarId, PROGRESS_CLASS, WS_BORDER, 7, 51, 325, 11));
     return dialog;
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CXMLTransferDlg, CDialog)
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_MODULESET, OnModuleSet)
+ON_WM_TIMER()
+ON_MESSAGE(WM_MODULESET, OnModuleSet)
 END_MESSAGE_MAP()
 
 CXMLTransferDlg::CXMLTransferDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
@@ -253,7 +255,7 @@ void CXMLTransferDlg::Finish()
 
 CString CXMLTransferDlg::CurrentLabel() const
 {
-    const CModule* module = m_nMode == 1 ? m_pCurrentModule
+    const CModule* module = m_nMode == 1           ? m_pCurrentModule
                             : m_pLookup != nullptr ? m_pLookup->FindModule(CurrentAddress())
                                                    : nullptr;
     CString label;
@@ -317,8 +319,8 @@ LRESULT CXMLTransferDlg::OnModuleSet(WPARAM wParam, LPARAM lParam)
         const BYTE* data = telegram.Block() + CDeliveredTelegram::kData;
         if (m_nMode == 1 && m_pCurrentModule != nullptr && count > 0 && (data[0] & 0x80) != 0) {
             // A refusal while reading: logged, then handled like any answer.
-            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", command, sender,
-                    telegram.Byte(CDeliveredTelegram::kReceiver), data[0]);
+            LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_ERROR, "pData[3..6] = 0x%02x 0x%02x 0x%02x 0x%02x", command,
+                    sender, telegram.Byte(CDeliveredTelegram::kReceiver), data[0]);
         }
         if (sender == CurrentAddress()) {
             if (m_nMode == 1)

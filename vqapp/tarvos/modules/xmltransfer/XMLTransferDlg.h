@@ -169,7 +169,7 @@ private:
     int m_nIdleTicks = 0;    // ticks since the module last made progress
     int m_nGivenUp = 0;
     std::vector<CString> m_givenUpLabels;  // in the order they were given up
-    bool m_bAsking = false;  // the retry question is open
+    bool m_bAsking = false;                // the retry question is open
     CProgressCtrl m_moduleBar;
     CProgressCtrl m_overallBar;
 };

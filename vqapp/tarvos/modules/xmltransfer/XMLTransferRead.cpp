@@ -69,7 +69,8 @@ void CXMLTransferDlg::ReadTick()
         Send(ModuleTelegram::kConfiguration, request, sizeof request);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -78,8 +79,8 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
     if (m_pCurrentModule == nullptr)
         return;
     if (command == ModuleTelegram::kSets && m_nReadState == kReadSets &&
-        CurrentFacts().setTransfer == ESetTransfer::kEmission && count >= 1 &&
-        (data[0] & kRefused) != 0 && (data[0] & 0x7F) == m_nCurrentSet) {
+        CurrentFacts().setTransfer == ESetTransfer::kEmission && count >= 1 && (data[0] & kRefused) != 0 &&
+        (data[0] & 0x7F) == m_nCurrentSet) {
         // The module does not have this set: it is left out.
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING, "Set transfer: module %d refused set %d",
                 m_pCurrentModule->m_nAddress, m_nCurrentSet);
@@ -103,8 +104,7 @@ void CXMLTransferDlg::OnReadAnswer(int command, const BYTE* data, int count)
             OnReadSetAnswer(data, count);
         }
     } else if (command == ModuleTelegram::kEnvelopeData) {
-        if (m_nReadState == kReadSets && CurrentFacts().setTransfer == ESetTransfer::kHarrier &&
-            m_nFragmentCounter > 0)
+        if (m_nReadState == kReadSets && CurrentFacts().setTransfer == ESetTransfer::kHarrier && m_nFragmentCounter > 0)
             OnReadEnvelopeAnswer(data, count);
     } else if (command == ModuleTelegram::kConfiguration) {
         OnReadConfigurationAnswer(data, count);

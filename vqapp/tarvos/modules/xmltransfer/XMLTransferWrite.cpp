@@ -62,21 +62,29 @@ void CXMLTransferDlg::WriteTick()
         Send(ModuleTelegram::kConfiguration, request, sizeof request);
         break;
     }
-    case kWriteSets: WriteSetsTick(); break;
-    case kWriteParameter1: WriteParameter1(); break;
-    case kWriteParameter2: WriteParameter2(); break;
+    case kWriteSets:
+        WriteSetsTick();
+        break;
+    case kWriteParameter1:
+        WriteParameter1();
+        break;
+    case kWriteParameter2:
+        WriteParameter2();
+        break;
     case kWriteImage: {
         if (m_nBlockIndex >= kImageBlocks) {
             Finish();
             return;
         }
         BYTE request[2 + kBlockSize] = {kImageSubCode, static_cast<BYTE>(m_nBlockIndex)};
-        std::memcpy(request + 2, m_transfer.data() + static_cast<size_t>(kBlockSize) * static_cast<size_t>(m_nBlockIndex),
+        std::memcpy(request + 2,
+                    m_transfer.data() + static_cast<size_t>(kBlockSize) * static_cast<size_t>(m_nBlockIndex),
                     kBlockSize);
         ::SendData(ModuleTelegram::kConfiguration, address, request, sizeof request);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -279,7 +287,8 @@ void CXMLTransferDlg::WriteParameter1()
 {
     std::array<BYTE, kMaxBlock> block{};
     int count = 0;
-    if (m_pDocument != nullptr && m_pDocument->GetBlock(CurrentAddress(), "parameter1", block.data(), kMaxBlock, &count)) {
+    if (m_pDocument != nullptr &&
+        m_pDocument->GetBlock(CurrentAddress(), "parameter1", block.data(), kMaxBlock, &count)) {
         std::vector<BYTE> request{0};
         request.insert(request.end(), block.begin(), block.begin() + count);
         // The rest of the module's block 0 goes back as the module answered it: the bytes behind

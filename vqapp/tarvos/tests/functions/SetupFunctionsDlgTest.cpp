@@ -115,7 +115,7 @@ TEST_F(SetupFunctionsTest, ThreeLanguagesGiveThreeButtonsAndFourColumns)
         EXPECT_EQ(d.Entries(kPageList), pages);
         const std::pair<int, const char*> labels[] = {
             {kNameLabel, "NAME_OF_FUNCTION"}, {kModuleLabel, "NAME_OF_HARDWARE"}, {kSpecialLabel, "SPECIAL_FUNCTION"},
-            {kPageLabel, "PAGE_SELECT"},      {kSetLabel, "SET_SWITCH"},         {kAccessLabel, "ACCESS_LEVEL"},
+            {kPageLabel, "PAGE_SELECT"},      {kSetLabel, "SET_SWITCH"},          {kAccessLabel, "ACCESS_LEVEL"},
             {kCloseButton, "CLOSE_WINDOW"}};
         for (const auto& [id, key] : labels)
             EXPECT_EQ(d.Text(id), Text(key));

@@ -39,9 +39,9 @@ protected:
     {
         kvtest::FunctionsTest::SetUp();
         HWND window = nullptr;
-        ASSERT_EQ(m_control->CreateControlWindow(m_container.GetSafeHwnd(), CRect(0, 0, 400, 150), 1, WS_VISIBLE,
-                                                 &window),
-                  S_OK);
+        ASSERT_EQ(
+            m_control->CreateControlWindow(m_container.GetSafeHwnd(), CRect(0, 0, 400, 150), 1, WS_VISIBLE, &window),
+            S_OK);
     }
     // A released key, as the container reports it.
     SHORT Release(LONG key) { return m_control->SoftkeyEvent(0, key, 0); }

@@ -70,8 +70,8 @@ protected:
         ASSERT_NE(m_register, nullptr);
         ASSERT_NE(m_unregister, nullptr);
         ASSERT_EQ(m_register(), S_OK);
-        ASSERT_TRUE(m_container.CreateEx(0, AfxRegisterWndClass(0), "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                         0, 640, 400, nullptr, nullptr));
+        ASSERT_TRUE(m_container.CreateEx(0, AfxRegisterWndClass(0), "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                         640, 400, nullptr, nullptr));
         const CLSID control = platform::GuidFromString(kTarvosControlClassId).value_or(GUID_NULL);
         ASSERT_TRUE(m_site.CreateControl(control, "", WS_VISIBLE, CRect(0, 200, 640, 400), &m_container, 1));
     }
@@ -106,8 +106,9 @@ TEST_F(PropertyPageTest, TheControlsOnePageIsGeneralAndNamesTheControlFile)
     CoTaskMemFree(pages.pElems);
 
     CComPtr<IPropertyPage> page;
-    ASSERT_EQ(CoCreateInstance(pageId, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, reinterpret_cast<void**>(&page)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(pageId, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, reinterpret_cast<void**>(&page)),
+        S_OK);
     auto* counting = new CountingDispatch(static_cast<IDispatch*>(m_site.GetControlUnknown()));
     IUnknown* objects[] = {counting};
     ASSERT_EQ(page->SetObjects(1, objects), S_OK);

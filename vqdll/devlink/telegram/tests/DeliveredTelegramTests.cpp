@@ -23,8 +23,7 @@ struct RecordRow {
 TEST(DeliveredTelegram, SubCodeAndPayloadAreTheBytesAfterTheHeaderAsFarAsDelivered)
 {
     const RecordRow rows[] = {
-        {0, 0, {}},     {6, 0, {}},        {7, 0x7F, {}},
-        {8, 0x7F, {1}}, {10, 0x7F, {1, 2, 3}},
+        {0, 0, {}}, {6, 0, {}}, {7, 0x7F, {}}, {8, 0x7F, {1}}, {10, 0x7F, {1, 2, 3}},
     };
     for (const RecordRow& row : rows) {
         SCOPED_TRACE(row.length);
@@ -35,7 +34,8 @@ TEST(DeliveredTelegram, SubCodeAndPayloadAreTheBytesAfterTheHeaderAsFarAsDeliver
             EXPECT_EQ(telegram.Payload(), nullptr);
         } else {
             ASSERT_NE(telegram.Payload(), nullptr);
-            EXPECT_EQ(std::vector<BYTE>(telegram.Payload(), telegram.Payload() + telegram.PayloadLength()), row.payload);
+            EXPECT_EQ(std::vector<BYTE>(telegram.Payload(), telegram.Payload() + telegram.PayloadLength()),
+                      row.payload);
         }
     }
 }

@@ -16,14 +16,21 @@ Bytes CSimBalStream::Telegram(BYTE module, BYTE command, BYTE receiver) const
 {
     Bytes telegram{command, module, m_destination.value_or(receiver)};
     switch (command) {
-    case kState: telegram.insert(telegram.end(), m_state.begin(), m_state.end()); break;
-    case kSpeed: PushWord(telegram, m_speed); break;
-    case kUnbalance: telegram.insert(telegram.end(), m_unbalance.begin(), m_unbalance.end()); break;
+    case kState:
+        telegram.insert(telegram.end(), m_state.begin(), m_state.end());
+        break;
+    case kSpeed:
+        PushWord(telegram, m_speed);
+        break;
+    case kUnbalance:
+        telegram.insert(telegram.end(), m_unbalance.begin(), m_unbalance.end());
+        break;
     case kVector:
         PushWord(telegram, static_cast<WORD>(m_vector[0]));
         PushWord(telegram, static_cast<WORD>(m_vector[1]));
         break;
-    default: break;
+    default:
+        break;
     }
     const auto change = m_lengthChange.find(command);
     if (change != m_lengthChange.end()) {

@@ -29,11 +29,7 @@ void PutU32(Bytes& bytes, size_t offset, DWORD value)
 const std::vector<BootAnswerRow>& BootAnswerRows()
 {
     static const std::vector<BootAnswerRow> rows = {
-        {1, 1, 28, false},
-        {2, 2, 20, false},
-        {8, 8, 20, false},
-        {9, 9, 20, false},
-        {7, 7, 8, true},
+        {1, 1, 28, false}, {2, 2, 20, false}, {8, 8, 20, false}, {9, 9, 20, false}, {7, 7, 8, true},
     };
     return rows;
 }

@@ -26,11 +26,11 @@
 
 namespace simmodule {
 
-inline constexpr BYTE kSimBootCommand = 0x20;         // frame command of bootloader packets
+inline constexpr BYTE kSimBootCommand = 0x20;  // frame command of bootloader packets
 inline constexpr DWORD kSimBootFlashBase = 0x08100000;
-inline constexpr DWORD kSimBootHal = 3;               // word 12 of every answer
-inline constexpr DWORD kSimBootCheckFailed = 0x21;    // status of a program packet that breaks a check
-inline constexpr DWORD kSimBootVerifyMismatch = 0x30; // status of a verify against another image
+inline constexpr DWORD kSimBootHal = 3;                // word 12 of every answer
+inline constexpr DWORD kSimBootCheckFailed = 0x21;     // status of a program packet that breaks a check
+inline constexpr DWORD kSimBootVerifyMismatch = 0x30;  // status of a verify against another image
 
 // The answer of each request: its type and payload length.
 struct BootAnswerRow {

@@ -27,8 +27,8 @@ inline constexpr BYTE kProxyAddress = 120;
 
 struct BusMemberRow {
     BYTE typeCode;
-    bool answersKeepAlive;           // answers command 4 (and nothing else)
-    BYTE periodicCommand;            // sent by itself to address 0; 0 none
+    bool answersKeepAlive;  // answers command 4 (and nothing else)
+    BYTE periodicCommand;   // sent by itself to address 0; 0 none
     std::chrono::milliseconds period;
 };
 
@@ -46,9 +46,9 @@ public:
 private:
     const ModuleConfig m_module;
     const BusMemberRow m_row;
-    std::mutex m_lock;                 // guards m_next
-    SimClock::time_point m_next;       // of the periodic telegram
-    CSimWorker m_worker;  // last: runs only for a row with a periodic telegram
+    std::mutex m_lock;            // guards m_next
+    SimClock::time_point m_next;  // of the periodic telegram
+    CSimWorker m_worker;          // last: runs only for a row with a periodic telegram
 };
 
 std::unique_ptr<CSimDevice> MakeSimBusMember(const ModuleConfig& module, CSimDevice::Sender send);

@@ -23,9 +23,9 @@
 namespace simmodule {
 
 // Columns of a balancer's and the pre-balancer's cycle.
-inline constexpr size_t kCycleSpeed = 0;       // wheel speed, 1/min
-inline constexpr size_t kCycleUnbalance = 1;   // the wheel's unbalance before any balancing run, µm/s
-inline constexpr size_t kCycleProcess = 2;     // vibration the grinding adds, µm/s
+inline constexpr size_t kCycleSpeed = 0;      // wheel speed, 1/min
+inline constexpr size_t kCycleUnbalance = 1;  // the wheel's unbalance before any balancing run, µm/s
+inline constexpr size_t kCycleProcess = 2;    // vibration the grinding adds, µm/s
 // Column of a balancing run: the share of the unbalance at the run's start that is left.
 inline constexpr size_t kCycleUnbalanceLeft = 0;
 // Columns of an acoustic-emission module's cycle: the level of the AE, crash and voltage channels

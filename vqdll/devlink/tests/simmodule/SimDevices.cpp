@@ -121,20 +121,24 @@ const DeviceFamily kDeviceFamilies[] = {
     {kOspreyTypeCode, MakeSimOsprey},
     {kWrenTypeCode, MakeSimWren},
     {kHarrierTypeCode, MakeSimHarrier},
-    {kKeepAliveOnlyTypeCode, MakeSimBusMember}, {kMasterTypeCode, MakeSimBusMember}, {kProxyTypeCode, MakeSimBusMember},
+    {kKeepAliveOnlyTypeCode, MakeSimBusMember},
+    {kMasterTypeCode, MakeSimBusMember},
+    {kProxyTypeCode, MakeSimBusMember},
     {kTwinPcTypeCode, MakeSimBusMember},
     // Devices of the factory's types with a fault of their own (SimFaultyModules.h).
     {kRateRefusingBalancerTypeCode, MakeSimFaultyModule},
     {kMechBalTypeCode, MakeSimMechBal},
     // Gauging: the protocol's full simulation under the first code, the module class's own
     // lean table under the second.
-    {kMerlinTypeCode, MakeSimMerlin}, {kGagingTypeCode, MakeSimGaging},
+    {kMerlinTypeCode, MakeSimMerlin},
+    {kGagingTypeCode, MakeSimGaging},
     {kCurlewTypeCode, MakeSimCurlew},
     {kHydroBalTypeCode, MakeSimMechBal},
     // The hydro balancer with its records and live stream, for the balancer pages.
     {kHydroBalRecordsTypeCode, MakeSimHydroBal},
     // The balancer modules as the guide page's balancer client sees them.
-    {kTarvosTypeCode, MakeSimTarvos}, {kKestrelTypeCode, MakeSimTarvos},
+    {kTarvosTypeCode, MakeSimTarvos},
+    {kKestrelTypeCode, MakeSimTarvos},
 };
 
 // Acoustic-emission codes that the answer rules serve, unless the module plays a cycle: then the
@@ -164,10 +168,17 @@ const std::vector<DeviceType>& DeviceTypes()
     // Type codes as the control's module factory knows them; status and flags are what a
     // healthy module of the type reports.
     static const std::vector<DeviceType> types = {
-        {1, "M", 0x01, 0x0000},   {2, "P", 0x01, 0x0000},    {3, "H", 0x01, 0x0000},
-        {8, "AE", 0x01, 0x0000},  {9, "VQ", 0x01, 0x0000},
-        {10, "LA", 0x01, 0x0000}, {11, "S6", 0x01, 0x0000},  {12, "S", 0x01, 0x0000},
-        {16, "T", 0x01, 0x0000},  {17, "AE", 0x01, 0x0000},  {24, "DA", 0x01, 0x0000},
+        {1, "M", 0x01, 0x0000},
+        {2, "P", 0x01, 0x0000},
+        {3, "H", 0x01, 0x0000},
+        {8, "AE", 0x01, 0x0000},
+        {9, "VQ", 0x01, 0x0000},
+        {10, "LA", 0x01, 0x0000},
+        {11, "S6", 0x01, 0x0000},
+        {12, "S", 0x01, 0x0000},
+        {16, "T", 0x01, 0x0000},
+        {17, "AE", 0x01, 0x0000},
+        {24, "DA", 0x01, 0x0000},
         {100, "G", 0x01, 0x0000},
         {kValueRowBalancerTypeCode, "MB", 0x01, 0x0000, ValueKind::kBalancer},
         {kValueRowEmissionTypeCode, "AE", 0x01, 0x0000, ValueKind::kEmission},
@@ -209,10 +220,10 @@ Bytes IdentificationRecord(const ModuleConfig& module)
 {
     Bytes record(kIdentificationRecordSize, 0);
     record[0] = module.typeCode;
-    record[1] = 24;  // year of production - 2000
-    record[2] = 10;  // calendar week
-    record[3] = 12;  // software version x 10
-    record[4] = 5;   // T number x 100
+    record[1] = 24;    // year of production - 2000
+    record[2] = 10;    // calendar week
+    record[3] = 12;    // software version x 10
+    record[4] = 5;     // T number x 100
     record[5] = 0x12;  // article number 123456
     record[6] = 0x34;
     record[7] = 0x56;

@@ -23,7 +23,6 @@ using Bytes = std::vector<BYTE>;
 // The bus address the PC uses unless told otherwise.
 inline constexpr BYTE kDefaultPcAddress = 100;
 
-
 // Bytes of an identification record (the answer to command 17, sub-code 8, behind the sub-code).
 inline constexpr size_t kIdentificationRecordSize = 45;
 
@@ -32,10 +31,10 @@ inline constexpr size_t kIdentificationRecordSize = 45;
 enum class ValueKind { kNone, kBalancer, kEmission };
 
 struct DeviceType {
-    BYTE typeCode;       // the device type code of its identification record
-    const char* label;   // short tag for logs and the program's listing
-    BYTE status;         // status byte of the module-state answer
-    WORD errorFlags;     // error flags of the module-state answer
+    BYTE typeCode;                        // the device type code of its identification record
+    const char* label;                    // short tag for logs and the program's listing
+    BYTE status;                          // status byte of the module-state answer
+    WORD errorFlags;                      // error flags of the module-state answer
     ValueKind values = ValueKind::kNone;  // which value rows answer (none: no answer)
 };
 

@@ -238,7 +238,8 @@ bool CSimHarrier::EnvelopeRead(const Bytes& request, Bytes& answer)
     if (block == m_silentAfterBlock)
         m_fallenSilent = true;
     answer = Head(request);
-    answer.insert(answer.end(), {request[3], request[4], static_cast<BYTE>(kBlockMark | block | (last ? kLastBlock : 0))});
+    answer.insert(answer.end(),
+                  {request[3], request[4], static_cast<BYTE>(kBlockMark | block | (last ? kLastBlock : 0))});
     if (block == 0)
         answer.insert(answer.end(), bytes.begin(), bytes.begin() + kEnvelopeHeaderSize);
     answer.insert(answer.end(), bytes.begin() + static_cast<std::ptrdiff_t>(first),

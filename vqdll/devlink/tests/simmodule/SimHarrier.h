@@ -150,10 +150,10 @@ private:
     std::map<BYTE, StoredEnvelope> m_envelopes;
     std::optional<StoredEnvelope> m_incoming;  // an envelope being written
     BYTE m_incomingSet = 0;
-    BYTE m_nextBlock = 0;                      // of the envelope being written
+    BYTE m_nextBlock = 0;  // of the envelope being written
 
     SimClock::time_point m_busyUntil;
-    int m_failBlock = -1;         // envelope block of m_failBlockCode; -1 none
+    int m_failBlock = -1;  // envelope block of m_failBlockCode; -1 none
     BYTE m_failBlockCode = 0;
     int m_dropBlock = -1;         // -1: none
     int m_silentAfterBlock = -1;  // the envelope block whose answer is the last one; -1: none

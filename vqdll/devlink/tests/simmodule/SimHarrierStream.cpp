@@ -24,8 +24,8 @@ Bytes HarrierExtendedSamples(size_t count, size_t teachFrom, size_t teachTo, int
             state |= HarrierSampleBits::kSecondMarker;
         if (static_cast<int>(i) == firstMarker)
             state |= HarrierSampleBits::kFirstMarker;
-        samples.insert(samples.end(), {static_cast<BYTE>(value), static_cast<BYTE>(value - 15),
-                                       static_cast<BYTE>(value + 15), state});
+        samples.insert(samples.end(),
+                       {static_cast<BYTE>(value), static_cast<BYTE>(value - 15), static_cast<BYTE>(value + 15), state});
     }
     return samples;
 }
@@ -68,7 +68,8 @@ void CSimHarrierStream::NextBlocks(BYTE module, BYTE receiver, std::vector<Bytes
         Bytes telegram{row.command, module, receiver};
         if (row.command != kHarrierStreamDiagnosis)
             telegram.insert(telegram.end(), {row.id, row.subType});
-        telegram.insert(telegram.end(), {static_cast<BYTE>(state.counter & 0xFF), static_cast<BYTE>(state.counter >> 8)});
+        telegram.insert(telegram.end(),
+                        {static_cast<BYTE>(state.counter & 0xFF), static_cast<BYTE>(state.counter >> 8)});
         for (size_t s = 0; s < row.samplesPerBlock && tableSamples > 0; ++s) {
             const auto first = row.samples.begin() + static_cast<std::ptrdiff_t>(state.nextSample * sampleSize);
             telegram.insert(telegram.end(), first, first + static_cast<std::ptrdiff_t>(sampleSize));

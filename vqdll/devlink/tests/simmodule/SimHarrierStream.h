@@ -26,7 +26,7 @@ struct HarrierStreamRow {
     size_t sampleSize = 1;  // bytes per sample
     Bytes samples;          // the table, sampleSize bytes a sample, sent over and over
     size_t samplesPerBlock = 1;
-    int gapEvery = 0;       // after every gapEvery-th block the counter skips `gap` samples; 0 never
+    int gapEvery = 0;  // after every gapEvery-th block the counter skips `gap` samples; 0 never
     WORD gap = 0;
 };
 

@@ -53,11 +53,11 @@ inline constexpr int kHexBadChecksum = 0x101;
 
 struct SHexLoaderRow {
     EHexLoaderPhase phase;
-    size_t takes;       // bytes of the step (the row's first byte included)
-    int trigger;        // the step's first byte, kHexAnyByte, or a record pseudo-byte
-    Bytes answer;       // written when the step has all its bytes; empty: silence
-    int pieces;         // writes the answer is split into
-    bool keepAlive;     // a keep-alive telegram follows the answer (the firmware is up again)
+    size_t takes;    // bytes of the step (the row's first byte included)
+    int trigger;     // the step's first byte, kHexAnyByte, or a record pseudo-byte
+    Bytes answer;    // written when the step has all its bytes; empty: silence
+    int pieces;      // writes the answer is split into
+    bool keepAlive;  // a keep-alive telegram follows the answer (the firmware is up again)
     EHexLoaderPhase next;
 };
 

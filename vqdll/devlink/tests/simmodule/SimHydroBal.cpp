@@ -21,8 +21,7 @@ HydroSetValues StoredSet(unsigned number)
 }  // namespace
 
 CSimHydroBal::CSimHydroBal(const ModuleConfig& module, Sender send)
-    : m_module(module),
-      m_send(send),
+    : m_module(module), m_send(send),
       // Counted before it leaves: whoever has seen the telegram arrive also sees it counted.
       m_worker(m_mutex, [this, send](const Bytes& telegram) {
           ++m_pacedSent;
@@ -75,7 +74,8 @@ std::optional<Bytes> CSimHydroBal::TakeWrite(const Bytes& request)
     const BYTE selector = request[3];
     const Bytes data(request.begin() + 4, request.end());
     if (command == kSets && data.size() == kHydroSetBytes) {
-        const bool isSwitch = selector == 0 && std::all_of(data.begin() + 1, data.end(), [](BYTE b) { return b == 0xFF; });
+        const bool isSwitch =
+            selector == 0 && std::all_of(data.begin() + 1, data.end(), [](BYTE b) { return b == 0xFF; });
         if (isSwitch) {
             const auto stored = m_records.find({kSets, data[0]});
             if (data[0] == 0 || data[0] > 0x7C || stored == m_records.end())
@@ -108,8 +108,7 @@ std::optional<Bytes> CSimHydroBal::Answer(const Bytes& request)
         return m_stream.Telegram(m_module.address, command, request[1]);
     if ((command == kSets || command == kRecords) && request.size() > 4)
         return TakeWrite(request);
-    if ((command == kSets || command == kRecords) && request.size() == 4 &&
-        m_records.count({command, request[3]}) != 0)
+    if ((command == kSets || command == kRecords) && request.size() == 4 && m_records.count({command, request[3]}) != 0)
         return RecordAnswer(request, command, request[3]);
     return AnswerFor(m_module, request);
 }

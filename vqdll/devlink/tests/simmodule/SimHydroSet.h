@@ -11,8 +11,8 @@
 namespace simmodule {
 
 struct HydroSetValues {
-    unsigned number, rpmInput, internalRpm, adaptation, limit1, limit2, rpmLimit1, rpmLimit2, scaling, offset,
-        turnOff, strategy, maxTime, reaction, impulse, measurements, settle, sampleHold, twoPlane, twentieth;
+    unsigned number, rpmInput, internalRpm, adaptation, limit1, limit2, rpmLimit1, rpmLimit2, scaling, offset, turnOff,
+        strategy, maxTime, reaction, impulse, measurements, settle, sampleHold, twoPlane, twentieth;
 };
 
 inline constexpr size_t kHydroSetBytes = 24;

@@ -24,7 +24,9 @@ constexpr unsigned kShellLoadAddress = 0x8000;
 // A fixed sequence per resource (xorshift32 seeded by the number): the same on every build.
 class CLoaderImageSequence {
 public:
-    explicit CLoaderImageSequence(int resource) : m_state(0x9E3779B9u ^ static_cast<uint32_t>(resource) * 2654435761u) {}
+    explicit CLoaderImageSequence(int resource) : m_state(0x9E3779B9u ^ static_cast<uint32_t>(resource) * 2654435761u)
+    {
+    }
     BYTE Next()
     {
         m_state ^= m_state << 13;

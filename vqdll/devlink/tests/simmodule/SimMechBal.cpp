@@ -19,7 +19,7 @@ constexpr BYTE kMechBalBusyFlag = 0x80;
 constexpr BYTE kMechBalUnchanged = 0xFF;
 // A data-rate configuration: sub-code 0, two configuration bytes, three rate indices, five zeros.
 constexpr size_t kRateRecordSize = 11;
-constexpr size_t kFirstRate = 3 + 3;  // in the request telegram
+constexpr size_t kFirstRate = 3 + 3;   // in the request telegram
 constexpr size_t kFirstRateInRow = 3;  // in the data of the 17 [0] row
 // With a cycle, set 0 is set 1 with limits L1 and L2, µm/s (set bytes 0, 5-6 and 7-8; row byte
 // k + 1 is set byte k): a balanced wheel runs below L1, the wheel of the cycle before its first
@@ -49,8 +49,8 @@ struct SpectrumRow {
     double amplitude;
 };
 constexpr SpectrumRow kMechBalSpectrum[] = {
-    {0, 8},      {1000, 12},   {2000, 30}, {2600, 90}, {3000, 250}, {3400, 80},
-    {4500, 40},  {6000, 150},  {7000, 60}, {30000, 20}, {65535, 20},
+    {0, 8},     {1000, 12},  {2000, 30}, {2600, 90},  {3000, 250}, {3400, 80},
+    {4500, 40}, {6000, 150}, {7000, 60}, {30000, 20}, {65535, 20},
 };
 
 // A minimum or maximum set: the set byte, the speed in bytes 3-4, zeros elsewhere.
@@ -85,8 +85,8 @@ struct MechBalFamilyRow {
 // that rate writes and the page read alike.
 std::vector<MechBalFamilyRow> HydroBalRows()
 {
-    const HydroSetValues set1{1, 0, 1800, 0, kMechBalCycleLimit1, kMechBalCycleLimit2, 600, 2400, 0, 0,
-                              0, 0, 90, 2, 10, 0, 50, 1, 0, 0};
+    const HydroSetValues set1{
+        1, 0, 1800, 0, kMechBalCycleLimit1, kMechBalCycleLimit2, 600, 2400, 0, 0, 0, 0, 90, 2, 10, 0, 50, 1, 0, 0};
     HydroSetValues set2 = set1;
     set2.number = 2;
     set2.limit1 = 25;
@@ -94,7 +94,8 @@ std::vector<MechBalFamilyRow> HydroBalRows()
     set2.adaptation = 2;
     std::vector<MechBalFamilyRow> rows = {
         {kSetsCommand, kMechBalMaximumSet,
-         HydroSetBytes({2, 3, kMechBalMaximumSpeed, 7, 200, 2000, 12000, 12000, 2, 100, 200, 2, 360, 10, 20, 28, 50, 3, 1, 10})},
+         HydroSetBytes(
+             {2, 3, kMechBalMaximumSpeed, 7, 200, 2000, 12000, 12000, 2, 100, 200, 2, 360, 10, 20, 28, 50, 3, 1, 10})},
         {kSetsCommand, kMechBalMinimumSet,
          HydroSetBytes({1, 0, kMechBalMinimumSpeed, 0, 0, 50, 450, 450, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0})},
         {kSetsCommand, 0x7E, HydroSetBytes(set1)},
@@ -128,8 +129,7 @@ std::vector<MechBalFamilyRow> MechBalFamilyRows(BYTE typeCode)
 }  // namespace
 
 CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
-    : m_module(module),
-      m_send(std::move(send)),
+    : m_module(module), m_send(std::move(send)),
       m_rows{
           // sub-code, two configuration bytes, three rate indices
           {kConfigurationCommand, 1, {1, 0, 0, 1, 1, 1}},
@@ -220,9 +220,15 @@ SimClock::time_point CSimMechBal::CollectCycle(SimClock::time_point now, std::ve
     }
     for (const size_t channel : m_pacer.Due(now)) {
         switch (channel) {
-        case 0: due.push_back(SpeedTelegram(0)); break;
-        case 1: due.push_back(AmplitudeTelegram(0)); break;
-        default: due.push_back(VectorTelegram(0)); break;
+        case 0:
+            due.push_back(SpeedTelegram(0));
+            break;
+        case 1:
+            due.push_back(AmplitudeTelegram(0));
+            break;
+        default:
+            due.push_back(VectorTelegram(0));
+            break;
         }
     }
     return std::min({keepAlive, m_pacer.Next(), m_cycle->RunEnd()});
@@ -253,7 +259,8 @@ WORD CSimMechBal::SpectrumAmplitude(WORD speed)
         const SpectrumRow& a = kMechBalSpectrum[i - 1];
         const SpectrumRow& b = kMechBalSpectrum[i];
         if (v <= b.speed)
-            return static_cast<WORD>(std::lround(a.amplitude + (b.amplitude - a.amplitude) * (v - a.speed) / (b.speed - a.speed)));
+            return static_cast<WORD>(
+                std::lround(a.amplitude + (b.amplitude - a.amplitude) * (v - a.speed) / (b.speed - a.speed)));
     }
     return static_cast<WORD>(kMechBalSpectrum[std::size(kMechBalSpectrum) - 1].amplitude);
 }

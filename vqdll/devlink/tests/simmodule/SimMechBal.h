@@ -136,9 +136,9 @@ private:
     int16_t m_y = 0;
     WORD m_amplitude = 0;  // µm/s, with a cycle only
     std::optional<CSimBalancerCycle> m_cycle;
-    CSimKeepAlive m_keepAlive;  // with a cycle
-    CSimRatePacer m_pacer{3};   // speed, amplitude, vector
-    BYTE m_reportedState = 0;   // the state last sent or answered
+    CSimKeepAlive m_keepAlive;             // with a cycle
+    CSimRatePacer m_pacer{3};              // speed, amplitude, vector
+    BYTE m_reportedState = 0;              // the state last sent or answered
     std::unique_ptr<CSimWorker> m_worker;  // with a cycle; last, so it stops before what it reads goes away
 };
 

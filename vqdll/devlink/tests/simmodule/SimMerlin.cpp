@@ -42,17 +42,27 @@ constexpr double kMerlinCountsPerMillimetre = 40000;
 size_t RecordSize(BYTE kind)
 {
     switch (kind) {
-    case 1: return 23;
-    case 2: return 37;
-    case 3: return 34;
-    case 4: return 24;
-    case kBasicSettingsKind: return 23;
-    case kRateSetKind: return 20;
-    default: return 0;
+    case 1:
+        return 23;
+    case 2:
+        return 37;
+    case 3:
+        return 34;
+    case 4:
+        return 24;
+    case kBasicSettingsKind:
+        return 23;
+    case kRateSetKind:
+        return 20;
+    default:
+        return 0;
     }
 }
 
-bool IsNumbered(BYTE kind) { return kind >= 1 && kind <= 4; }
+bool IsNumbered(BYTE kind)
+{
+    return kind >= 1 && kind <= 4;
+}
 
 void PutText(Bytes& out, size_t offset, const std::string& text, size_t width, BYTE fill)
 {
@@ -118,7 +128,8 @@ Bytes Sequence(BYTE number, BYTE configurationType, BYTE paaren)
     return r;
 }
 
-Bytes BasicSettings(BYTE address, BYTE mode, BYTE timeBase, BYTE unit, WORD channels, WORD limits, WORD sequences, WORD sensors)
+Bytes BasicSettings(BYTE address, BYTE mode, BYTE timeBase, BYTE unit, WORD channels, WORD limits, WORD sequences,
+                    WORD sensors)
 {
     Bytes r(RecordSize(kBasicSettingsKind), 0);
     r[0] = address;
@@ -167,7 +178,8 @@ Bytes SensorEntry(const std::string& name, BYTE identification, BYTE colours, BY
     return r;
 }
 
-Bytes LayoutLine(BYTE kind, BYTE variableType, BYTE number, const std::string& label, BYTE digits, BYTE alignment, int32_t scale)
+Bytes LayoutLine(BYTE kind, BYTE variableType, BYTE number, const std::string& label, BYTE digits, BYTE alignment,
+                 int32_t scale)
 {
     Bytes r(kMerlinLayoutLineSize, 0);
     r[0] = kind;
@@ -204,8 +216,8 @@ MerlinState CSimMerlin::InitialState(const ModuleConfig& module)
     s.records[{kBasicSettingsKind, 0, 0}] = BasicSettings(70, 1, 0, 'M', 0x0003, 0x0003, 0x0006, 0x0003);
     s.records[{kBasicSettingsKind, kMinimumMode, 0}] = BasicSettings(1, 0, 0, 0, 0x0000, 0x0000, 0x0000, 0x0000);
     s.records[{kBasicSettingsKind, kMaximumMode, 0}] = BasicSettings(99, 2, 1, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
-    s.records[{kRateSetKind, kMinimumMode, 0}] = RateSet(1, 1, 1);   // set 0x26
-    s.records[{kRateSetKind, 0, 0}] = RateSet(0, 0, 0);          // set 0x06: the current rates
+    s.records[{kRateSetKind, kMinimumMode, 0}] = RateSet(1, 1, 1);     // set 0x26
+    s.records[{kRateSetKind, 0, 0}] = RateSet(0, 0, 0);                // set 0x06: the current rates
     s.records[{kRateSetKind, kMaximumMode, 0}] = RateSet(10, 20, 30);  // set 0x46: the measuring rates
     s.sensorProperties[0] = SensorProperties(0);
     s.sensorProperties[1] = SensorProperties(1);
@@ -218,7 +230,8 @@ MerlinState CSimMerlin::InitialState(const ModuleConfig& module)
     }
     s.lifeList = Bytes{1, 2};
     s.layout = Bytes{1, 0};
-    const Bytes lines[] = {LayoutLine('N', 'M', 0, "Diameter", 3, 'R', 0), LayoutLine('B', 'M', 1, "Taper", 0, 'M', 400)};
+    const Bytes lines[] = {LayoutLine('N', 'M', 0, "Diameter", 3, 'R', 0),
+                           LayoutLine('B', 'M', 1, "Taper", 0, 'M', 400)};
     for (const Bytes& line : lines)
         s.layout.insert(s.layout.end(), line.begin(), line.end());
     while (s.layout.size() < kMerlinLayoutSize) {
@@ -237,7 +250,8 @@ MerlinState CSimMerlin::InitialState(const ModuleConfig& module)
 }
 
 CSimMerlin::CSimMerlin(const ModuleConfig& module, Sender send)
-    : m_module(module), m_send(send), m_state(InitialState(module)), m_keepAlive(module.address), m_worker(m_mutex, send)
+    : m_module(module), m_send(send), m_state(InitialState(module)), m_keepAlive(module.address),
+      m_worker(m_mutex, send)
 {
     if (module.cycle && !module.cycle->phases.empty())
         m_cycle.emplace(module.cycle->phases, true, SimClock::now());
@@ -281,12 +295,18 @@ void CSimMerlin::ApplySwitches(Bytes& answer)
 std::optional<Bytes> CSimMerlin::AnswerFromState(const Bytes& request)
 {
     switch (request[0]) {
-    case kModuleStateCommand: return ModuleStateAnswer(request);
-    case kRecordCommand: return RecordAnswer(request);
-    case kConfigurationCommand: return ConfigurationAnswer(request);
-    case kLineValuesCommand: return LineValuesAnswer(request);
-    case kLiveValuesCommand: return LiveValuesAnswer(request);
-    default: return AnswerFor(m_module, request);  // keep-alive and the common rules
+    case kModuleStateCommand:
+        return ModuleStateAnswer(request);
+    case kRecordCommand:
+        return RecordAnswer(request);
+    case kConfigurationCommand:
+        return ConfigurationAnswer(request);
+    case kLineValuesCommand:
+        return LineValuesAnswer(request);
+    case kLiveValuesCommand:
+        return LiveValuesAnswer(request);
+    default:
+        return AnswerFor(m_module, request);  // keep-alive and the common rules
     }
 }
 
@@ -420,8 +440,8 @@ std::optional<Bytes> CSimMerlin::LineValuesAnswer(const Bytes& request)
 {
     if (request.size() < kMerlinHeader + 1)
         return std::nullopt;
-    const WORD mask =
-        static_cast<WORD>(request[kMerlinHeader] | (request.size() > kMerlinHeader + 1 ? request[kMerlinHeader + 1] << 8 : 0));
+    const WORD mask = static_cast<WORD>(request[kMerlinHeader] |
+                                        (request.size() > kMerlinHeader + 1 ? request[kMerlinHeader + 1] << 8 : 0));
     const SimClock::time_point now = SimClock::now();
     if (m_cycle) {
         m_streamedMask = mask;

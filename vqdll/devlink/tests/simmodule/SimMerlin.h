@@ -72,13 +72,13 @@ struct MerlinState {
     std::map<BYTE, Bytes> sensorProperties;  // 33 bytes by sensor number
     Bytes sensorEntries;                     // 8 x 13 bytes
     Bytes lifeList;
-    Bytes layout;                            // 170 bytes
-    Bytes identification;                    // model letter (the type code) first
-    Bytes versions;                          // 6 x 8 bytes
+    Bytes layout;          // 170 bytes
+    Bytes identification;  // model letter (the type code) first
+    Bytes versions;        // 6 x 8 bytes
     BYTE language[2] = {'E', 'N'};
-    std::array<int32_t, 16> lineValues{};    // function 28, by line
-    std::map<BYTE, int32_t> channelOffsets;  // function 29 with an offset
-    std::vector<BYTE> progressSteps;         // progress values of the sensor commands, last = final
+    std::array<int32_t, 16> lineValues{};            // function 28, by line
+    std::map<BYTE, int32_t> channelOffsets;          // function 29 with an offset
+    std::vector<BYTE> progressSteps;                 // progress values of the sensor commands, last = final
     std::chrono::milliseconds progressInterval{20};  // between the progress telegrams
 };
 
@@ -91,9 +91,9 @@ public:
     std::optional<Bytes> Answer(const Bytes& request) override;
 
     // --- Switches (the next request of command 0x10 or 0x11) -------------------------------------
-    void RefuseNext();        // its sub-code comes back with bit 7 set
-    void WrongModeNext();     // its mode bits come back changed (minimum <-> maximum, actual -> minimum)
-    void ShortNext();         // its answer lacks the last byte
+    void RefuseNext();     // its sub-code comes back with bit 7 set
+    void WrongModeNext();  // its mode bits come back changed (minimum <-> maximum, actual -> minimum)
+    void ShortNext();      // its answer lacks the last byte
     // Requests with this command (and first data byte; -1 any) get no answer until EndSilence.
     void SilenceFor(BYTE command, int subCode = -1);
     void EndSilence();

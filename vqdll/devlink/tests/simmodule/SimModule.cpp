@@ -80,9 +80,8 @@ CSimModule::CSimModule(std::vector<ModuleConfig> modules)
 {
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     for (const ModuleConfig& module : m_modules)
-        m_devices.push_back(MakeDevice(module, [this](const Bytes& telegram) {
-            return !m_devicesMuted.load() && SendTelegram(telegram);
-        }));
+        m_devices.push_back(MakeDevice(
+            module, [this](const Bytes& telegram) { return !m_devicesMuted.load() && SendTelegram(telegram); }));
 }
 
 CSimModule::~CSimModule()
@@ -177,7 +176,8 @@ void CSimModule::Run()
 
 void CSimModule::AcceptConnection()
 {
-    const int fd = RetryOnInterrupt([&] { return ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
+    const int fd =
+        RetryOnInterrupt([&] { return ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
     if (fd < 0)
         return;
     const int on = 1;

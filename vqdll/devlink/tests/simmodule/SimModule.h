@@ -116,12 +116,12 @@ private:
 
     const std::vector<ModuleConfig> m_modules;
     std::vector<std::unique_ptr<CSimDevice>> m_devices;  // one per module, null for rule-served ones
-    std::unique_ptr<CSimByteMode> m_byteMode;  // takes the bytes before the frames; may be null
+    std::unique_ptr<CSimByteMode> m_byteMode;            // takes the bytes before the frames; may be null
     std::unique_ptr<CSimBootloader> m_bootloader;        // bootloader mode; null: off
     CSimFrameSplitter m_splitter;
     std::thread m_thread;
-    int m_wakeFd = -1;     // eventfd: stop
-    int m_listenFd = -1;   // TCP listener, -1 for a pseudo-terminal
+    int m_wakeFd = -1;                        // eventfd: stop
+    int m_listenFd = -1;                      // TCP listener, -1 for a pseudo-terminal
     std::unique_ptr<kvtest::CPtyPair> m_pty;  // its slave stays open so the master never hangs up
     uint16_t m_port = 0;
     std::string m_ptyPath;
@@ -141,9 +141,9 @@ private:
     mutable std::mutex m_seenLock;  // guards m_received, the counts and m_generation
     mutable std::condition_variable m_seenCv;
     std::vector<Bytes> m_received;
-    uint64_t m_seenCount = 0;       // good telegrams seen, and those of them answered
+    uint64_t m_seenCount = 0;  // good telegrams seen, and those of them answered
     uint64_t m_answeredCount = 0;
-    uint64_t m_generation = 0;      // changes with everything a waiter may look at
+    uint64_t m_generation = 0;  // changes with everything a waiter may look at
 };
 
 }  // namespace simmodule

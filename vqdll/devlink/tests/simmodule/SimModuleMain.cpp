@@ -217,7 +217,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--tcp PORT [--address A.B.C.D] | --pty] [--cycle] [--hexloader | --bootloader] [--module ADDRESS:TYPE]...\n",
+        std::fprintf(stderr,
+                     "usage: %s [--tcp PORT [--address A.B.C.D] | --pty] [--cycle] [--hexloader | --bootloader] "
+                     "[--module ADDRESS:TYPE]...\n",
                      argv[0]);
         return 2;
     }

@@ -33,7 +33,7 @@ constexpr BYTE kHighestSet = 16;
 constexpr size_t kOspreyAEConfigurationSize = 11;
 constexpr size_t kRateCodes = 3;
 constexpr size_t kFourthRateCode = 6;
-constexpr int kCycleGroupTelegrams = 50;  // group telegrams a second while playing the cycle
+constexpr int kCycleGroupTelegrams = 50;         // group telegrams a second while playing the cycle
 constexpr size_t kTransmissionRequestData = 12;  // the data transmission request; its last byte the mode
 // Module state bytes (from telegram byte 3).
 constexpr size_t kMeasurementState = 0;
@@ -41,7 +41,7 @@ constexpr size_t kAlarmBits = 4;
 constexpr BYTE kOspreyStopped = 1;  // measurement states
 constexpr BYTE kOspreyRunning = 2;
 
-constexpr size_t kOspreyHeader = 4;  // command, sender, receiver, selector
+constexpr size_t kOspreyHeader = 4;                                       // command, sender, receiver, selector
 constexpr size_t kFlagsOffset = kOspreyHeader + CSimOsprey::kRecordSize;  // telegram byte 45
 
 Bytes Envelope(size_t samples)
@@ -88,9 +88,9 @@ Bytes CSimOsprey::SetRecord(BYTE number, bool envelopeOn)
     record[17] = 30;
     record[18] = envelopeOn ? 0x01 : 0x00;
     record[19] = 0x02;
-    record[20] = 20;  // upper limit 10 %
-    record[21] = 10;  // lower limit 5 %
-    record[22] = 50;  // horizontal offset 0.50
+    record[20] = 20;    // upper limit 10 %
+    record[21] = 10;    // lower limit 5 %
+    record[22] = 50;    // horizontal offset 0.50
     record[28] = 0x88;  // duration 5000
     record[29] = 0x13;
     return record;
@@ -222,7 +222,8 @@ std::optional<Bytes> CSimOsprey::ActiveSetAnswer(const Bytes& request)
     Bytes answer = Head(request, kActiveSet);
     if (request.size() >= kOspreyHeader + kRecordSize) {
         // A new header for the active set; its number stays.
-        std::copy(request.begin() + kOspreyHeader + 1, request.begin() + kOspreyHeader + kRecordSize, record.begin() + 1);
+        std::copy(request.begin() + kOspreyHeader + 1, request.begin() + kOspreyHeader + kRecordSize,
+                  record.begin() + 1);
         if (request.size() > kFlagsOffset && request[kFlagsOffset] == kDeleteEnvelope)
             m_state.envelopes.erase(m_state.activeSetNumber);
         answer.insert(answer.end(), record.begin(), record.end());
@@ -251,7 +252,8 @@ Bytes CSimOsprey::CurrentSetTelegram(BYTE asker)
 
 std::optional<Bytes> CSimOsprey::SelectSetAnswer(const Bytes& request)
 {
-    const bool select = std::all_of(request.begin() + kOspreyHeader + 1, request.end(), [](BYTE b) { return b == kUnchanged; });
+    const bool select =
+        std::all_of(request.begin() + kOspreyHeader + 1, request.end(), [](BYTE b) { return b == kUnchanged; });
     if (!select)
         return ActiveSetAnswer(request);
     const BYTE wanted = request[kOspreyHeader];
@@ -266,7 +268,8 @@ std::optional<Bytes> CSimOsprey::ShortWriteAnswer(const Bytes& request)
     const BYTE* data = request.data() + kOspreyHeader;  // record bytes 1..18 of the writer's image
     if (selector == kActiveSet) {
         const BYTE wanted = data[0];
-        if (wanted != m_state.activeSetNumber && wanted >= 1 && wanted <= kHighestSet && m_state.sets.count(wanted) != 0)
+        if (wanted != m_state.activeSetNumber && wanted >= 1 && wanted <= kHighestSet &&
+            m_state.sets.count(wanted) != 0)
             m_state.activeSetNumber = wanted;
         Bytes& record = m_state.sets[m_state.activeSetNumber];
         if (record.size() != kRecordSize)
@@ -417,7 +420,8 @@ std::optional<Bytes> CSimOsprey::ConfigurationAnswer(const Bytes& request)
     default:
         return std::nullopt;
     }
-    const bool writable = (subCode == kAEConfigurationSubCode && !m_refuseRates) || subCode == kModuleConfigurationSubCode;
+    const bool writable =
+        (subCode == kAEConfigurationSubCode && !m_refuseRates) || subCode == kModuleConfigurationSubCode;
     if (writable && data.size() >= record->size())
         record->assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(record->size()));
     else if (subCode == kModuleConfigurationSubCode && data.size() >= kModuleConfigurationWrite)

@@ -83,10 +83,10 @@ struct OspreyState {
     std::map<BYTE, Bytes> envelopes;  // sample bytes (lower, upper) by set number
     BYTE activeSetNumber = 1;
     Bytes aeConfiguration;
-    Bytes minAEConfiguration;  // 0x11 / 1, read only
-    Bytes maxAEConfiguration;  // 0x11 / 3, read only
-    Bytes defaultAEConfiguration;  // 0x11 / 2, read only
-    Bytes moduleConfiguration;     // 0x11 / 4; a write of 6 bytes or more replaces as many
+    Bytes minAEConfiguration;            // 0x11 / 1, read only
+    Bytes maxAEConfiguration;            // 0x11 / 3, read only
+    Bytes defaultAEConfiguration;        // 0x11 / 2, read only
+    Bytes moduleConfiguration;           // 0x11 / 4; a write of 6 bytes or more replaces as many
     Bytes moduleConfigurationLimits[3];  // 0x11 / 5, 6, 7 (minimum, default, maximum), read only
     Bytes identification;
     Bytes diagnosis;
@@ -211,8 +211,8 @@ private:
     int m_ignoreTimes = 0;
     std::optional<BYTE> m_silentAfterBlock;  // the block whose answer is the last one
     bool m_fallenSilent = false;
-    Bytes m_upload;          // sample bytes of the write in progress
-    BYTE m_uploadNext = 0;   // the block it expects next
+    Bytes m_upload;         // sample bytes of the write in progress
+    BYTE m_uploadNext = 0;  // the block it expects next
     int m_telegramsPerSecond = 0;
     size_t m_samplesPerTelegram = 0;
     CSimSampleStream m_stream;

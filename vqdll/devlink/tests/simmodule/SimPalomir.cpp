@@ -37,8 +37,16 @@ Bytes SetRecord(BYTE number, BYTE input, BYTE range, BYTE aeAmplification, BYTE 
 
 Bytes AEConfigurationRecord(WORD flags, BYTE aeRate, BYTE crashRate, BYTE configurationAE, BYTE configurationCrash)
 {
-    return Bytes{static_cast<BYTE>(flags & 0xFF), static_cast<BYTE>(flags >> 8), 0, aeRate, crashRate, 0, 0,
-                 configurationAE, configurationCrash, 0};
+    return Bytes{static_cast<BYTE>(flags & 0xFF),
+                 static_cast<BYTE>(flags >> 8),
+                 0,
+                 aeRate,
+                 crashRate,
+                 0,
+                 0,
+                 configurationAE,
+                 configurationCrash,
+                 0};
 }
 
 // One row of the table: command, sub-code (-1 any) and the handler.
@@ -68,8 +76,22 @@ PalomirState CSimPalomir::InitialState()
     // The full identification record every module answers with (the control attaches a module
     // only from a whole one): the sensor's device type code, production 2016 week 42, version 2.3,
     // T0.05, article 12AB0C, serial 12345, 100 working hours; the further device data are 0.
-    state.identification = Bytes{kPalomirModuleTypeCode, 0x10, 0x2A, 0x17, 0x05, 0x12, 0xAB, 0x0C,
-                                 0x39, 0x30, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00};
+    state.identification = Bytes{kPalomirModuleTypeCode,
+                                 0x10,
+                                 0x2A,
+                                 0x17,
+                                 0x05,
+                                 0x12,
+                                 0xAB,
+                                 0x0C,
+                                 0x39,
+                                 0x30,
+                                 0x00,
+                                 0x00,
+                                 0x64,
+                                 0x00,
+                                 0x00,
+                                 0x00};
     state.identification.resize(kIdentificationRecordSize, 0);
     state.diagnosis = Bytes(16, 0);
     state.moduleState = Bytes(5, 0);
@@ -141,7 +163,8 @@ std::optional<Bytes> CSimPalomir::SetsAnswer(const Bytes& request)
         return std::nullopt;
     const BYTE subCode = request[3];
     const bool write = request.size() >= kPalomirHeader + kSetSize;
-    const Bytes record = write ? Bytes(request.begin() + kPalomirHeader, request.begin() + kPalomirHeader + kSetSize) : Bytes();
+    const Bytes record =
+        write ? Bytes(request.begin() + kPalomirHeader, request.begin() + kPalomirHeader + kSetSize) : Bytes();
     if (subCode == kActiveSetSubCode) {
         if (write && record[kInputOffset] == kUndefined) {
             const auto found = m_state.sets.find(record[0]);
@@ -198,7 +221,8 @@ std::optional<Bytes> CSimPalomir::ConfigurationAnswer(const Bytes& request)
     switch (subCode) {
     case kModuleConfigurationSubCode:
         if (data.size() >= m_state.moduleConfiguration.size())
-            m_state.moduleConfiguration.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(m_state.moduleConfiguration.size()));
+            m_state.moduleConfiguration.assign(
+                data.begin(), data.begin() + static_cast<std::ptrdiff_t>(m_state.moduleConfiguration.size()));
         answer.insert(answer.end(), m_state.moduleConfiguration.begin(), m_state.moduleConfiguration.end());
         return answer;
     case kIdentificationSubCode:

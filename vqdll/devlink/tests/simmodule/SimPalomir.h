@@ -48,14 +48,14 @@ inline constexpr BYTE kPalomirModuleTypeCode = 12;
 
 // What the simulated Palomir module knows.
 struct PalomirState {
-    std::map<BYTE, Bytes> sets;      // 18-byte records by set number
+    std::map<BYTE, Bytes> sets;  // 18-byte records by set number
     BYTE activeSetNumber = 1;
-    Bytes activeSet;                 // the active set's working values (18 bytes)
-    Bytes aeConfiguration[4];        // 10 bytes each: current, minimum, default, maximum
+    Bytes activeSet;           // the active set's working values (18 bytes)
+    Bytes aeConfiguration[4];  // 10 bytes each: current, minimum, default, maximum
     Bytes moduleConfiguration;
-    Bytes identification;            // the 45-byte record; the sensor decodes bytes 0 to 15
+    Bytes identification;  // the 45-byte record; the sensor decodes bytes 0 to 15
     Bytes diagnosis;
-    Bytes moduleState;               // 5 bytes, as from telegram byte 3
+    Bytes moduleState;  // 5 bytes, as from telegram byte 3
 };
 
 class CSimPalomir final : public CSimDevice {
@@ -108,7 +108,7 @@ private:
     PalomirState m_state;
     std::optional<Bytes> m_failNext;
     std::optional<std::chrono::milliseconds> m_lateNext;
-    Bytes m_lateRequest;                  // the request a late answer is pending for
+    Bytes m_lateRequest;  // the request a late answer is pending for
     SimClock::time_point m_lateDue{};
     SilenceSwitch m_silence;
     CSimSchedule m_scheduled;  // late answers
@@ -118,8 +118,8 @@ private:
     CSimKeepAlive m_keepAlive;
     BYTE m_blockCounter = 0;
     std::optional<CSimEmissionCycle> m_cycle;  // with a cycle
-    CSimSampleStream m_cycleSamples;            // the blocks' counters while it plays the cycle
-    CSimWorker m_worker;  // last: starts when everything above exists
+    CSimSampleStream m_cycleSamples;           // the blocks' counters while it plays the cycle
+    CSimWorker m_worker;                       // last: starts when everything above exists
 };
 
 // Makes the simulated Palomir module (the family registration of SimDevices.cpp).

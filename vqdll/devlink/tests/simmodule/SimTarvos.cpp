@@ -26,9 +26,9 @@ CSimTarvos::CSimTarvos(const ModuleConfig& module, Sender send) : m_module(modul
     identification[0] = kIdentificationSubCode;
     m_rows = {
         {kConfigurationCommand, kIdentificationSubCode, identification},
-        {kSetsCommand, 0, Bytes{0, 1, 1, 0, 0, 3}},          // byte 3 0, set 1, factor 1, .., adaption 3
-        {kModuleStateCommand, -1, Bytes{7, 0, 0, 0, 0}},     // state 7 (pre-balancing), parameter 0
-        {kSpeed, -1, Bytes{0xB8, 0x0B}},              // 3000 1/min
+        {kSetsCommand, 0, Bytes{0, 1, 1, 0, 0, 3}},       // byte 3 0, set 1, factor 1, .., adaption 3
+        {kModuleStateCommand, -1, Bytes{7, 0, 0, 0, 0}},  // state 7 (pre-balancing), parameter 0
+        {kSpeed, -1, Bytes{0xB8, 0x0B}},                  // 3000 1/min
         {kVector, -1, Bytes{10, 0, 20, 0}},
     };
     SetIdentification(module.typeCode, "0A1B2C", 17);

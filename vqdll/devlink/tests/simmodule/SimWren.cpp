@@ -78,19 +78,18 @@ std::unique_ptr<CSimDevice> MakeSimWren(const ModuleConfig& module, CSimDevice::
 }
 
 CSimWren::CSimWren(const ModuleConfig& module, Sender send)
-    : CSimSetModule(module, send, kWrenRules),
-      m_keepAlive(module.address, SimClock::now() + CSimKeepAlive::kPeriod),
+    : CSimSetModule(module, send, kWrenRules), m_keepAlive(module.address, SimClock::now() + CSimKeepAlive::kPeriod),
       m_sender(m_lock, send)
 {
     // Two sets, the limits, and plausible configuration records of a two-plane module.
-    m_sets[1] = Concat({SetParamsBlock(4, 2, "Wheel A"), PlaneBlock(0, 3, 100, 200, 3000, 0),
-                        PlaneBlock(1, 3, 110, 210, 3100, 1)});
+    m_sets[1] = Concat(
+        {SetParamsBlock(4, 2, "Wheel A"), PlaneBlock(0, 3, 100, 200, 3000, 0), PlaneBlock(1, 3, 110, 210, 3100, 1)});
     m_sets[2] = Concat({SetParamsBlock(6, 2, "Wheel B swapped"), PlaneBlock(0, 5, 300, 400, 2500, 2),
                         PlaneBlock(1, 6, 310, 410, 2600, 3)});
-    m_sets[kSetMinimum] = Concat({SetParamsBlock(0, 0, "min"), PlaneBlock(0, 0, 0, 0, 0, 0),
-                                  PlaneBlock(1, 0, 0, 0, 0, 0)});
-    m_sets[kSetDefault] = Concat({SetParamsBlock(4, 2, "default"), PlaneBlock(0, 3, 100, 200, 3000, 0),
-                                  PlaneBlock(1, 3, 100, 200, 3000, 0)});
+    m_sets[kSetMinimum] =
+        Concat({SetParamsBlock(0, 0, "min"), PlaneBlock(0, 0, 0, 0, 0, 0), PlaneBlock(1, 0, 0, 0, 0, 0)});
+    m_sets[kSetDefault] = Concat(
+        {SetParamsBlock(4, 2, "default"), PlaneBlock(0, 3, 100, 200, 3000, 0), PlaneBlock(1, 3, 100, 200, 3000, 0)});
     m_sets[kSetMaximum] = Concat({SetParamsBlock(4, 7, "max"), PlaneBlock(0, 31, 9999, 9999, 20000, 255),
                                   PlaneBlock(1, 31, 9999, 9999, 20000, 255)});
     m_familyConfiguration[0] = {0x05, 0, 0x34, 0x12, 1, 2, 3, 4, 5, 6, 7, 8, 0x30, 9};
@@ -180,8 +179,10 @@ void CSimWren::FollowCycle(SimClock::time_point now)
         const double angle = kWrenPlanes[plane].angle * kWrenPi / 180.0;
         m_rpm[plane] = WrenRounded(values[kCycleSpeed], 0, 65535);
         m_amplitude[plane] = WrenRounded(unbalance + values[kCycleProcess], 0, 65535);
-        m_x[plane] = static_cast<WORD>(static_cast<short>(std::lround(std::clamp(unbalance * std::cos(angle), -32768.0, 32767.0))));
-        m_y[plane] = static_cast<WORD>(static_cast<short>(std::lround(std::clamp(unbalance * std::sin(angle), -32768.0, 32767.0))));
+        m_x[plane] = static_cast<WORD>(
+            static_cast<short>(std::lround(std::clamp(unbalance * std::cos(angle), -32768.0, 32767.0))));
+        m_y[plane] = static_cast<WORD>(
+            static_cast<short>(std::lround(std::clamp(unbalance * std::sin(angle), -32768.0, 32767.0))));
     }
 }
 

@@ -111,7 +111,7 @@ private:
     size_t m_nextVector[2] = {0, 0};
 
     // Switches for the next request.
-    Bytes m_answerNext;                     // empty: none
+    Bytes m_answerNext;  // empty: none
     std::chrono::milliseconds m_delayNext{0};
 
     std::chrono::milliseconds m_streamPeriod{0};  // 0: no stream
@@ -121,8 +121,8 @@ private:
     CSimKeepAlive m_keepAlive;
     std::optional<CSimCyclePlayer> m_cycle;  // with a cycle
     CSimRatePacer m_pacer{6};                // with a cycle: RPM, amplitude, XY of plane 1, then of plane 2
-    CSimSchedule m_pending;  // late answers
-    CSimWorker m_sender;     // last: started when everything above exists
+    CSimSchedule m_pending;                  // late answers
+    CSimWorker m_sender;                     // last: started when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimWren(const ModuleConfig& module, CSimDevice::Sender send);

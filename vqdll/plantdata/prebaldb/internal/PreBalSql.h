@@ -34,7 +34,6 @@ int Query(CDirectSQL& db, const std::string& sql, SqlTexts texts, Base::CStringA
 int Insert(CDirectSQL& db, const std::string& sql, SqlTexts texts);
 int Delete(CDirectSQL& db, const std::string& sql, SqlTexts texts);
 
-
 // printf formatting for the integer parts of a statement ("%d" is the same in every locale).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The shortest text that reads back as exactly `value`, in the "C" locale ("1.2e-07",

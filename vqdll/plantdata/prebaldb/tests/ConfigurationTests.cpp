@@ -58,8 +58,9 @@ TEST_F(ConfigurationTest, NewConfigurationHasTheDefaultsAndStoresOnlyItsBaseRow)
     EXPECT_EQ(&m_database->ReadConfiguration("P1"), &config);  // the same object again
 
     EXPECT_EQ(m_database->WriteConfiguration(), 1);
-    EXPECT_EQ(m_file->Rows("SELECT * FROM trimpageBase"),
-              (std::vector<std::vector<std::string>>{{"M1", "P1", "1970-01-01", "00:00:00", "0", "0", "10", "10", "30"}}));
+    EXPECT_EQ(
+        m_file->Rows("SELECT * FROM trimpageBase"),
+        (std::vector<std::vector<std::string>>{{"M1", "P1", "1970-01-01", "00:00:00", "0", "0", "10", "10", "30"}}));
     EXPECT_EQ(m_file->Value("SELECT COUNT(*) FROM SinglePlaneBalancing"), "0");
 }
 
@@ -181,8 +182,8 @@ TEST_F(ConfigurationTest, NamesWithQuotesAreStoredAndFoundUnchanged)
     EXPECT_EQ(m_file->Value("SELECT MachineName FROM trimpageBase"), machine);
     EXPECT_EQ(m_file->Value("SELECT ProcessName FROM WeightCompensation"), process);
 
-    const Base::CStringArray names = m_database->GetProcessNames(CPreBalDatabase::eModePlane1, CTypeBase::eUnknownPlane,
-                                                                 255, 255);
+    const Base::CStringArray names =
+        m_database->GetProcessNames(CPreBalDatabase::eModePlane1, CTypeBase::eUnknownPlane, 255, 255);
     ASSERT_EQ(names.GetSize(), 1);
     EXPECT_EQ(names[0].StdString(), process);
     std::unique_ptr<CPreBalDatabase> other;
@@ -207,11 +208,11 @@ TEST_F(ConfigurationTest, StoredCalibrationTextsGiveStampsOrAWarning)
     const Case cases[] = {
         {"2019-03-07", "14:05:09", 1, CTime(2019, 3, 7, 14, 5, 9)},
         {"2019-02-31", "08:00:00", 1, CTime(2019, 3, 3, 8, 0, 0)},  // the day rolls into March
-        {"2019-13-01", "08:00:00", 1, CTime(0)},                     // date warning
-        {"2019-03-07", "24:00:00", 1, CTime(0)},                     // time warning
+        {"2019-13-01", "08:00:00", 1, CTime(0)},                    // date warning
+        {"2019-03-07", "24:00:00", 1, CTime(0)},                    // time warning
         {"1970-01-01", "00:00:00", 1, CTime(0)},
-        {"2019-03-07", "14:05:09", 0, CTime(0)},                     // not calibrated
-        {"2019-3-7", "", 1, CTime(0)},                               // positions past the text: invalid
+        {"2019-03-07", "14:05:09", 0, CTime(0)},  // not calibrated
+        {"2019-3-7", "", 1, CTime(0)},            // positions past the text: invalid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.time);

@@ -24,9 +24,9 @@ TEST(PreBalTexts, EnumerationsHaveTheirNamesAndAFallback)
                  "UnknownCompensation");
     EXPECT_STREQ(CPlaneBalancingTableEntry::BalancingMethodToString(CPlaneBalancingTableEntry::eTwoPlane),
                  "TwoPlaneBalancing");
-    EXPECT_STREQ(CPlaneBalancingTableEntry::BalancingMethodToString(
-                     static_cast<CPlaneBalancingTableEntry::BalancingMethod>(5)),
-                 "UnknownBalancing");
+    EXPECT_STREQ(
+        CPlaneBalancingTableEntry::BalancingMethodToString(static_cast<CPlaneBalancingTableEntry::BalancingMethod>(5)),
+        "UnknownBalancing");
 }
 
 TEST(PreBalScrew, WeightsFromTextsAndAsTexts)
@@ -37,7 +37,7 @@ TEST(PreBalScrew, WeightsFromTextsAndAsTexts)
         const char* shown;
     };
     const Case cases[] = {
-        {"0.33", 0.33, "0.33"}, {"  2", 2.0, "2.00"}, {"0.5 g", 0.5, "0.50"}, {"+1.25", 1.25, "1.25"},
+        {"0.33", 0.33, "0.33"}, {"  2", 2.0, "2.00"}, {"0.5 g", 0.5, "0.50"},      {"+1.25", 1.25, "1.25"},
         {"abc", 0.0, "0.00"},   {"", 0.0, "0.00"},    {"-0.125", -0.125, "-0.12"},
     };
     for (const Case& c : cases) {

@@ -50,17 +50,20 @@ TEST_F(PreBalLogFileTest, InvalidStoredStampsAreWarnedAboutOnce)
 {
     CPreBalDatabase database("M1");
     SqliteFile file(PBConfigFile());
-    ASSERT_TRUE(file.Exec("INSERT INTO trimpageBase VALUES ('M1', 'bad date', '2019-13-01', '08:00:00', 1, 0, 10, 10, 30);"
-                          "INSERT INTO trimpageBase VALUES ('M1', 'bad time', '2019-03-07', '24:00:00', 1, 0, 10, 10, 30);"));
+    ASSERT_TRUE(
+        file.Exec("INSERT INTO trimpageBase VALUES ('M1', 'bad date', '2019-13-01', '08:00:00', 1, 0, 10, 10, 30);"
+                  "INSERT INTO trimpageBase VALUES ('M1', 'bad time', '2019-03-07', '24:00:00', 1, 0, 10, 10, 30);"));
     platform::DebugOutputCapture capture;
     database.ReadConfiguration("bad date");
     database.ReadConfiguration("bad time");
-    EXPECT_EQ(LinesEndingWith(capture, "invalid calibration date in database (CalibrationDate=2019-13-01, MachineName=M1)")
-                  .size(),
-              1u);
-    EXPECT_EQ(LinesEndingWith(capture, "invalid calibration time in database (CalibrationTime=24:00:00, MachineName=M1)")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        LinesEndingWith(capture, "invalid calibration date in database (CalibrationDate=2019-13-01, MachineName=M1)")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        LinesEndingWith(capture, "invalid calibration time in database (CalibrationTime=24:00:00, MachineName=M1)")
+            .size(),
+        1u);
 }
 
 TEST_F(PreBalLogFileTest, ReadingTracesTheCallAndDescribesTheConfiguration)

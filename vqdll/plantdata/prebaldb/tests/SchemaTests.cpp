@@ -15,7 +15,7 @@ struct TableLayout {
     const char* table;
     int columns;
 };
-constexpr TableLayout kLayouts[] = {{"trimpageBase", 9},      {"SinglePlaneBalancing", 11}, {"TwoPlaneBalancing", 26},
+constexpr TableLayout kLayouts[] = {{"trimpageBase", 9},       {"SinglePlaneBalancing", 11}, {"TwoPlaneBalancing", 26},
                                     {"WeightCompensation", 4}, {"ScrewCompensation", 9},     {"ScrewTable", 3}};
 
 TEST_F(SchemaTest, EmptyFileGetsAllTablesAndTheDefaultScrewsOnce)
@@ -110,7 +110,7 @@ TEST(SchemaRule, OnlyAKnownUnusableLayoutIsDropped)
         bool drop;
     };
     const Case cases[] = {
-        {0, 9, 8, false}, {-1, 9, 8, false}, {9, 9, 8, false}, {8, 9, 8, false}, {7, 9, 8, true},
+        {0, 9, 8, false}, {-1, 9, 8, false}, {9, 9, 8, false},   {8, 9, 8, false},  {7, 9, 8, true},
         {10, 9, 8, true}, {0, 11, 0, false}, {11, 11, 0, false}, {10, 11, 0, true}, {25, 26, 0, true},
     };
     for (const Case& c : cases)

@@ -57,11 +57,11 @@ TEST_F(ScrewTableTest, ScrewsComeBackByWeightWithRepeatedWeightsRemoved)
 {
     PreBalDB::CScrewTableEntry& table = m_database->ReadScrewTable("T1");
     EXPECT_EQ(table.GetScrewArray().GetSize(), 0);
-    table.SetScrewArray(Screws({CScrew("a", 0.61), CScrew("b", 0.33), CScrew(std::string("0.45")),
-                                CScrew("A", 0.5), CScrew("B", 0.5), CScrew("C", 0.5)}));
+    table.SetScrewArray(Screws({CScrew("a", 0.61), CScrew("b", 0.33), CScrew(std::string("0.45")), CScrew("A", 0.5),
+                                CScrew("B", 0.5), CScrew("C", 0.5)}));
     ASSERT_EQ(m_database->WriteScrewTable(), 1);
-    EXPECT_EQ(Stored("T1"), (std::vector<std::pair<double, std::string>>{
-                                {0.33, "b"}, {0.45, ""}, {0.5, "A"}, {0.61, "a"}}));
+    EXPECT_EQ(Stored("T1"),
+              (std::vector<std::pair<double, std::string>>{{0.33, "b"}, {0.45, ""}, {0.5, "A"}, {0.61, "a"}}));
 
     // The default table's screws have no names; the names list each table once.
     EXPECT_EQ(Stored("Default(M4)").size(), 13u);

@@ -45,10 +45,7 @@ struct Rig {
     std::unique_ptr<CAEModuleCtl> page;
     bool linked = false;
 
-    Rig()
-    {
-        linked = sim.ListenTcp(0) && pagebench::LinkTo(sim);
-    }
+    Rig() { linked = sim.ListenTcp(0) && pagebench::LinkTo(sim); }
     ~Rig()
     {
         page.reset();
@@ -172,5 +169,6 @@ BENCHMARK(BM_CurrentSetTelegramToPaintedGrid)->Iterations(500)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent, {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
+    return pagebench::RunPageBenchmarks(argc, argv, g_parent,
+                                        {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
 }

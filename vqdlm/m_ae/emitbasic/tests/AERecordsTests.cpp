@@ -70,8 +70,8 @@ TEST_F(AERecords, SupervisionByteOfValuesAndMaxima)
 {
     struct Case {
         BYTE byte18;
-        int mode;         // read from a values record
-        int maxAfter;     // maximum after a maxima record with this byte (from 2)
+        int mode;      // read from a values record
+        int maxAfter;  // maximum after a maxima record with this byte (from 2)
     } cases[] = {{0x00, 0, 0}, {0x01, 1, 1}, {0x10, 2, 2}, {0x11, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.byte18);
@@ -218,8 +218,8 @@ TEST(AEConfigurationRecord, SwitchesAndDataRatesPack)
         int value;
         size_t byte;
         BYTE expected;
-    } cases[] = {{1, 1, 0, 0x01}, {1, 0, 0, 0x00}, {6, 1, 0, 0x20}, {8, 3, 3, 0x30}, {9, 5, 3, 0x05},
-                 {14, 7, 6, 0x70}, {15, 20, 6, 0x04}, {7, 9, 2, 9}, {19, 30, 10, 30}};
+    } cases[] = {{1, 1, 0, 0x01},  {1, 0, 0, 0x00},   {6, 1, 0, 0x20}, {8, 3, 3, 0x30}, {9, 5, 3, 0x05},
+                 {14, 7, 6, 0x70}, {15, 20, 6, 0x04}, {7, 9, 2, 9},    {19, 30, 10, 30}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.param);
         for (int n = 1; n <= CAEConfiguration::kParams; ++n)

@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr BYTE kPc = 100;
 constexpr BYTE kModule = 6;
 constexpr BYTE kMaster = 7;  // another bus master: its command-4 telegram every second keeps the link
-constexpr int kBatch = 10;  // samples per curve and telegram: 10 ms at 1000 a second
+constexpr int kBatch = 10;   // samples per curve and telegram: 10 ms at 1000 a second
 constexpr int kPageWidth = 1000;
 constexpr int kPageHeight = 600;
 
@@ -155,9 +155,9 @@ void BM_TelegramToPaintedPixel(benchmark::State& state)
         g_rig->Send(30, samples);
         HDC dc = ::GetDC(window);
         // The voltage curve (3, red) is sent last and drawn over the others at the same values.
-        const bool shown = PumpUntil(
-            [&] { return graph.GetSampleCounter(3) > last && ::GetPixel(dc, x, y) == RGB(255, 0, 0); },
-            std::chrono::seconds(1));
+        const bool shown =
+            PumpUntil([&] { return graph.GetSampleCounter(3) > last && ::GetPixel(dc, x, y) == RGB(255, 0, 0); },
+                      std::chrono::seconds(1));
         ::ReleaseDC(window, dc);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000);

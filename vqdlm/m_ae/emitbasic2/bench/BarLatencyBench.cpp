@@ -31,9 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
-constexpr size_t kHeights = 21;          // distinct bar heights that name a telegram
-constexpr int kBarX = 10 + 35;           // a page column in the bar
-constexpr int kBarBottom = 30 + 100 + 4; // page row of the bar's lowest line (H + 4 in the graph)
+constexpr size_t kHeights = 21;           // distinct bar heights that name a telegram
+constexpr int kBarX = 10 + 35;            // a page column in the bar
+constexpr int kBarBottom = 30 + 100 + 4;  // page row of the bar's lowest line (H + 4 in the graph)
 
 // The bar height (pixels above the lowest line) that telegram `id` sets.
 int HeightOf(size_t id)
@@ -74,7 +74,8 @@ void BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree(benchmark::State& s
             [&](size_t id) {
                 const BYTE sample = static_cast<BYTE>(6 * 2 * HeightOf(id));  // one sample: the bar value 2 x height
                 return osprey->SendModuleState() && osprey->SendSamples(0, simmodule::Bytes{sample}) &&
-                       osprey->SendSamples(1, simmodule::Bytes{sample}) && osprey->SendSamples(2, simmodule::Bytes{sample});
+                       osprey->SendSamples(1, simmodule::Bytes{sample}) &&
+                       osprey->SendSamples(2, simmodule::Bytes{sample});
             },
             [&](const platform::ImageData& picture) -> std::optional<size_t> {
                 int height = 0;

@@ -24,9 +24,9 @@ constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr int kBarX = 10 + 35;    // page column in the bar
-constexpr int kGraphTop = 30;     // page row of the graph's top
-constexpr int kScaleHeight = 100; // H
+constexpr int kBarX = 10 + 35;      // page column in the bar
+constexpr int kGraphTop = 30;       // page row of the graph's top
+constexpr int kScaleHeight = 100;   // H
 const POINT kCaptionPoint{12, 14};  // inside the caption's leading blanks
 
 // The page row where the bar of `value` starts.
@@ -117,7 +117,8 @@ TEST_F(BarGraphPage, TheCaptionIsRedWhileTheAlarmBitIsSet)
     struct Step {
         BYTE alarmBits;
         COLORREF caption;
-    } const steps[] = {{1, RGB(255, 0, 0)}, {3, RGB(255, 0, 0)}, {2, kBackground}, {1, RGB(255, 0, 0)}, {0, kBackground}};
+    } const steps[] = {
+        {1, RGB(255, 0, 0)}, {3, RGB(255, 0, 0)}, {2, kBackground}, {1, RGB(255, 0, 0)}, {0, kBackground}};
     for (const Step& step : steps) {
         SCOPED_TRACE(int{step.alarmBits});
         osprey->SetAlarmBits(step.alarmBits);

@@ -44,7 +44,7 @@ CWnd* g_parent = nullptr;
 
 struct PageCase {
     const char* library;
-    int width;            // page size: a 1 s window of at least 2000 plot columns
+    int width;  // page size: a 1 s window of at least 2000 plot columns
     int height;
     unsigned configWord;  // WM_CONFIGWINDOW (0: none)
     int valueMax;         // the graph's value range
@@ -158,7 +158,10 @@ void BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond(benchmark::State& state
 }
 
 BENCHMARK(BM_FrequencyPageGroupToPixelAt1000GroupsPerSecond)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

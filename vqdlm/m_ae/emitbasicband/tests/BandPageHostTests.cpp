@@ -48,8 +48,8 @@ TEST_F(BandPageHost, SetupModeStreamsBandsThatShowInTheirColours)
         int left;
         int top;
         COLORREF colour;
-    } bands[] = {{11, 11, RGB(255, 255, 0)}, {405, 11, RGB(0, 255, 0)}, {11, 225, RGB(0, 255, 255)},
-                 {405, 225, RGB(255, 0, 0)}};
+    } bands[] = {
+        {11, 11, RGB(255, 255, 0)}, {405, 11, RGB(0, 255, 0)}, {11, 225, RGB(0, 255, 255)}, {405, 225, RGB(255, 0, 0)}};
     for (const auto& band : bands) {
         EXPECT_TRUE(pagetest::PumpUntil([&] {
             const platform::ImageData picture = host->Picture();
@@ -58,7 +58,8 @@ TEST_F(BandPageHost, SetupModeStreamsBandsThatShowInTheirColours)
                     return true;
             }
             return false;
-        })) << "band at " << band.left << ", " << band.top;
+        })) << "band at "
+            << band.left << ", " << band.top;
     }
     osprey->SetGroupRate(0, 0);
 }

@@ -104,8 +104,8 @@ protected:
         for (int i = 0; i < 400; ++i)
             groups.push_back({static_cast<BYTE>((i / 50) % 2 == 0 ? lowest : lowest + 100), 80, 80, 80});
         for (size_t first = 0; first < groups.size(); first += 100)
-            Groups(static_cast<int>(first), {groups.begin() + static_cast<long>(first),
-                                             groups.begin() + static_cast<long>(first) + 100});
+            Groups(static_cast<int>(first),
+                   {groups.begin() + static_cast<long>(first), groups.begin() + static_cast<long>(first) + 100});
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetGraph(3).GetSampleCount(1) == 400; }));
         Module(8, Status(1));
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return CountParent(WM_ENABLEBUTTONS, 191) == 1; }));
@@ -116,7 +116,6 @@ protected:
         label.GetWindowText(text);
         return text.GetString();
     }
-
 };
 
 TEST_F(BandPage, StartupChainEvery150msUntilAnsweredThenLoadedOnce)
@@ -144,7 +143,7 @@ TEST_F(BandPage, StartupChainEvery150msUntilAnsweredThenLoadedOnce)
 
 struct GapCase {
     const char* name;
-    int second;  // counter of the second block
+    int second;                // counter of the second block
     unsigned expectedCounter;  // curve 1's sample counter afterwards
 };
 
@@ -165,8 +164,7 @@ TEST_P(BandPageGaps, CounterWrapsAt60000)
 }
 
 const GapCase kGapCases[] = {
-    {"TenIsNoGap", 10, 21u},
-    {"ThirtyIsAGapOfTwenty", 30, 41u},  // the gap is left before the new block's samples
+    {"TenIsNoGap", 10, 21u}, {"ThirtyIsAGapOfTwenty", 30, 41u},  // the gap is left before the new block's samples
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandPageGaps, ::testing::ValuesIn(kGapCases),
@@ -176,7 +174,7 @@ TEST_F(BandPage, PartialLastGroupIsDropped)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     Groups(0, {{1, 2, 3, 4}, {5, 6, 7, 8}}, 3);  // two groups and three bytes of a third
-    Groups(2, {{9, 9, 9, 9}});                    // counted as two groups: no gap
+    Groups(2, {{9, 9, 9, 9}});                   // counted as two groups: no gap
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetGraph(3).GetSampleCount(1) == 3; }));
     for (int band = 0; band < CAEWindow::kBands; ++band)
         EXPECT_EQ(page->GetGraph(band).GetSampleCounter(1), 3u) << band;

@@ -221,7 +221,8 @@ TEST_F(RawMemoryPage, ManualTextIsCutToTheRangeOrWrittenAsLongAsItIs)
         const Bytes before = unit->Memory();
         WriteText(c.start, c.end, c.text);
         const Bytes after = unit->Memory();
-        EXPECT_EQ(std::string(after.begin() + c.start, after.begin() + c.start + c.written), c.text.substr(0, c.written));
+        EXPECT_EQ(std::string(after.begin() + c.start, after.begin() + c.start + c.written),
+                  c.text.substr(0, c.written));
         EXPECT_EQ(after[c.start + c.written], before[c.start + c.written]) << "nothing beyond the data";
         host->Send(WM_MODULEACTION, kUpdate);  // shows a dump again before the next case
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Label() == "eSuccess" && Info() != "\r\n"; }));
@@ -277,7 +278,8 @@ TEST_F(RawMemoryPage, TheReadDialogTicksCompleteMemoryOnlyForTheWholeRange)
 {
     std::vector<std::pair<bool, bool>> seen;  // ticked, address edit enabled
     auto look = [&](HWND dialog, const std::string&) {
-        seen.emplace_back(::IsDlgButtonChecked(dialog, 1001) == BST_CHECKED, ::IsWindowEnabled(::GetDlgItem(dialog, 1002)) != 0);
+        seen.emplace_back(::IsDlgButtonChecked(dialog, 1001) == BST_CHECKED,
+                          ::IsWindowEnabled(::GetDlgItem(dialog, 1002)) != 0);
         return IDCANCEL;
     };
     {

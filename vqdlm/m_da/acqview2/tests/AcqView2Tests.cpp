@@ -121,7 +121,8 @@ protected:
     void Open(int timeoutMs = 1500, const char* outcome = "MENU_OK")
     {
         page = std::make_unique<CTestMainWindow>(timeoutMs);
-        ASSERT_TRUE(page->CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 290), &parent, 1));
+        ASSERT_TRUE(
+            page->CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 290), &parent, 1));
         page->SendMessage(WM_INITWINDOW, kUnit);
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Label() == outcome; })) << Label();
         root = page->Tree()->GetRootItem()->GetChild();
@@ -143,9 +144,13 @@ protected:
     }
     time_t DateOf(size_t index) const
     {
-        return *reinterpret_cast<const time_t*>(dynamic_cast<PropTree::CPropTreeItemDateTime*>(items[index])->GetItemValue());
+        return *reinterpret_cast<const time_t*>(
+            dynamic_cast<PropTree::CPropTreeItemDateTime*>(items[index])->GetItemValue());
     }
-    PropTree::CPropTreeItemFileDialog* Geometry() const { return dynamic_cast<PropTree::CPropTreeItemFileDialog*>(items[4]); }
+    PropTree::CPropTreeItemFileDialog* Geometry() const
+    {
+        return dynamic_cast<PropTree::CPropTreeItemFileDialog*>(items[4]);
+    }
     PropTree::CPropTreeItemSpinEdit<unsigned short>* Counter(size_t i) const
     {
         return dynamic_cast<PropTree::CPropTreeItemSpinEdit<unsigned short>*>(items[6 + i]);
@@ -173,7 +178,7 @@ TEST_F(DataPage, TextsDatesAndNumbersAreDecodedFromTheSet)
     set[30] = 29, set[31] = 2, set[32] = 0xD0, set[33] = 0x07;  // 29.02.2000
     std::copy_n("disk.geo", 8, set.begin() + 34);
     set[84] = 15, set[85] = 6, set[86] = 0, set[87] = 0;  // year 0
-    set[98] = 0x2C, set[99] = 0x01;  // diameter 300
+    set[98] = 0x2C, set[99] = 0x01;                       // diameter 300
     StoreSet(set);
     Open();
     EXPECT_TRUE(root->IsExpanded());

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr BYTE kModule = 7;
-constexpr int kTelegrams = 10;    // timed per iteration
+constexpr int kTelegrams = 10;       // timed per iteration
 constexpr int kLinesPerChunk = 300;  // "x\r\n" lines in one telegram (900 bytes; the bus carries 1024)
 
 int LineCount(pagetest::CPageTestHost& host)

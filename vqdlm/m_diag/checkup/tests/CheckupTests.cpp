@@ -58,7 +58,8 @@ protected:
             return false;
         return pagetest::PumpUntil([&] {
             const std::string text = Text();
-            return text.size() >= marker.size() && text.compare(text.size() - marker.size(), marker.size(), marker) == 0;
+            return text.size() >= marker.size() &&
+                   text.compare(text.size() - marker.size(), marker.size(), marker) == 0;
         });
     }
     // The text without the markers.

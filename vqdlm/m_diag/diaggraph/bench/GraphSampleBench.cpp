@@ -48,7 +48,8 @@ void BM_GraphSamples(benchmark::State& state)
 {
     C4ChannelTimeGraph graph;
     graph.SetLook(kQuad);
-    if (!graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 10 + kWidth, 10 + kHeight), g_parent, 101, nullptr)) {
+    if (!graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 10 + kWidth, 10 + kHeight), g_parent, 101,
+                      nullptr)) {
         state.SkipWithError("no graph window");
         return;
     }

@@ -46,8 +46,8 @@ protected:
 
 TEST_F(Records, SetRecordRoundTripsEveryFieldWithTheNibblesInPlace)
 {
-    const Bytes record{3,  1,  0x39, 0x30, 5,    0x32, 0,    0x20, 0x03, 0xB8, 0x0B, 0x40,
-                       0x9C, 0x12, 9,  45,   0x31, 0x5A, 0,    4,    10,   25,   7,    2};
+    const Bytes record{3,    1,    0x39, 0x30, 5,    0x32, 0, 0x20, 0x03, 0xB8, 0x0B, 0x40,
+                       0x9C, 0x12, 9,    45,   0x31, 0x5A, 0, 4,    10,   25,   7,    2};
     ASSERT_EQ(data.DecodeSet(0, record.data(), record.size()), 1);
     CHBASet& set = data.GetSet(0);
     CHBAPageData::RevertSet(set);
@@ -102,8 +102,8 @@ TEST_F(Records, StoredSetBeyondTheSetNumberMaximumIsNotDecoded)
 
 TEST_F(Records, ShortRecordsLeaveTheFieldsThatDidNotArrive)
 {
-    const Bytes fullSet{2, 1, 0x10, 0x27, 3, 20, 0, 0, 1, 0xB8, 0x0B, 0x40, 0x9C, 0x21, 9, 45, 0x01, 90, 0, 4, 10, 25,
-                        7, 2};
+    const Bytes fullSet{2,    1,    0x10, 0x27, 3,    20, 0, 0, 1,  0xB8, 0x0B, 0x40,
+                        0x9C, 0x21, 9,    45,   0x01, 90, 0, 4, 10, 25,   7,    2};
     ASSERT_EQ(data.DecodeSet(0, fullSet.data(), fullSet.size()), 1);
     const Bytes shortSet{3, 2, 0x20, 0x4E, 4, 30, 0, 0, 2, 0x70, 0x17, 0x40, 0x9C, 0x10};  // 14 bytes
     ASSERT_EQ(data.DecodeSet(0, shortSet.data(), shortSet.size()), 1);
@@ -161,7 +161,7 @@ TEST_F(Records, BaudRateByteAndIndex)
         BYTE index;
         const char* text;
     } cases[] = {
-        {0x80, 0, "1200 bd/2 sb"}, {0x00, 1, "1200 bd/1 sb"}, {0x02, 5, "4800 bd/1 sb"},
+        {0x80, 0, "1200 bd/2 sb"},   {0x00, 1, "1200 bd/1 sb"},    {0x02, 5, "4800 bd/1 sb"},
         {0x86, 12, "57600 bd/2 sb"}, {0x09, 19, "208333 bd/1 sb"},
     };
     for (const Case& c : cases) {
@@ -209,13 +209,13 @@ TEST_F(Records, SpeedRowsAboveNineThousandNineHundredNinetyNineMoveToMultiplesOf
         bool up;
         WORD to;
     } cases[] = {
-        {12345, 1, true, 12350}, {12345, 1, false, 12340}, {12350, 1, true, 12360},
+        {12345, 1, true, 12350},  {12345, 1, false, 12340}, {12350, 1, true, 12360},
         {12350, 1, false, 12340}, {12350, 25, true, 12375}, {9999, 1, true, 10000},
     };
     for (int row : {2, 6, 7}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << "row " << row << " from " << c.from << (c.up ? " up " : " down ")
-                                              << c.step);
+            SCOPED_TRACE(::testing::Message()
+                         << "row " << row << " from " << c.from << (c.up ? " up " : " down ") << c.step);
             CHBASet& set = data.GetSet(0);
             CWordParameter& p = row == 2 ? set.m_internalRpm : row == 6 ? set.m_rpmLimit1 : set.m_rpmLimit2;
             p.SetValue(c.from);
@@ -235,15 +235,14 @@ TEST_F(Records, TurnOffThresholdAndFirstUnbalanceLimitPushEachOther)
         WORD limitAfter;
         BYTE thresholdAfter;
     } cases[] = {
-        {10, true, 50, 45, 51, 46},   // 50 - 5 = 45 < 46: the limit follows
-        {10, true, 60, 45, 60, 46},   // 55 is not below 46
-        {4, false, 50, 45, 49, 44},   // 49 - 5 = 44 < 45: the threshold follows
-        {4, false, 60, 45, 59, 45},
-        {10, false, 50, 45, 50, 44},  // down on the threshold: no coupling
+        {10, true, 50, 45, 51, 46},                               // 50 - 5 = 45 < 46: the limit follows
+        {10, true, 60, 45, 60, 46},                               // 55 is not below 46
+        {4, false, 50, 45, 49, 44},                               // 49 - 5 = 44 < 45: the threshold follows
+        {4, false, 60, 45, 59, 45}, {10, false, 50, 45, 50, 44},  // down on the threshold: no coupling
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "row " << c.row << " limit " << c.limit << " threshold "
-                                          << int(c.threshold));
+        SCOPED_TRACE(::testing::Message()
+                     << "row " << c.row << " limit " << c.limit << " threshold " << int(c.threshold));
         CHBASet& set = data.GetSet(1);
         set.m_unbalanceLimit1.SetValue(c.limit);
         set.m_turnOffThreshold.SetValue(c.threshold);

@@ -57,8 +57,7 @@ void BM_UnbalanceTelegramToPaintedBarAt1000PerSecond(benchmark::State& state)
     SetTransmitAddress(kPc);
     CWnd* const page = plugin.CreatePage(g_parent);
     page->PostMessage(WM_INITWINDOW, kModule, 0);
-    const bool linked = pagebench::LinkTo(sim) &&
-                        hydro->SendLive(0x1C, kPc) &&
+    const bool linked = pagebench::LinkTo(sim) && hydro->SendLive(0x1C, kPc) &&
                         PumpUntil([&] { return page->GetDlgItem(101)->IsWindowVisible(); }, std::chrono::seconds(10));
     size_t pictures = 0;
     int lastShown = -1;
@@ -101,10 +100,7 @@ void BM_UnbalanceTelegramToPaintedBarAt1000PerSecond(benchmark::State& state)
     pagebench::ReportLatencies(state, probe);
 }
 
-BENCHMARK(BM_UnbalanceTelegramToPaintedBarAt1000PerSecond)
-    ->Arg(3000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnbalanceTelegramToPaintedBarAt1000PerSecond)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

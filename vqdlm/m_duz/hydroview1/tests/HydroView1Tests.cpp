@@ -30,8 +30,8 @@ constexpr BYTE kPc = 100;
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr int kBarRow = 70;    // window rows 65..78 hold the bar
-constexpr int kBarLeft = 25;   // window x of the bar's first column
+constexpr int kBarRow = 70;   // window rows 65..78 hold the bar
+constexpr int kBarLeft = 25;  // window x of the bar's first column
 
 class HydroLivePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
 protected:

@@ -145,8 +145,8 @@ TEST_F(EnvelopeView, BandInTheEnvelopeColour)
     const int x = 10 + 21 + static_cast<int>(150 * (client.Width() - 65) / 10000.0);
     const int h = client.Height() - 73;
     const int y = 10 + 29 + static_cast<int>(h - 130.0 * h / 201);
-    EXPECT_TRUE(kvtest::ui::PumpUntil(
-        [&] { return kvtest::ui::Picture(page->GetSafeHwnd()).Pixel(x, y) == RGB(0, 64, 128); }));
+    EXPECT_TRUE(
+        kvtest::ui::PumpUntil([&] { return kvtest::ui::Picture(page->GetSafeHwnd()).Pixel(x, y) == RGB(0, 64, 128); }));
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_F(Templates, TheChannelDialogHasItsControlsInPlace)
         int x, y, cx, cy;  // dialog units
     };
     const Place places[] = {
-        {kIdentificationEdit, 111, 2, 40, 14}, {kActionEdit, 111, 17, 40, 14},    {kReleaseTextEdit, 111, 32, 40, 14},
-        {kReleaseValueEdit, 129, 103, 16, 14}, {kProbeTypeLabel, 81, 51, 62, 8},  {kStatus1Label + 3, 50, 114, 35, 8},
+        {kIdentificationEdit, 111, 2, 40, 14}, {kActionEdit, 111, 17, 40, 14},   {kReleaseTextEdit, 111, 32, 40, 14},
+        {kReleaseValueEdit, 129, 103, 16, 14}, {kProbeTypeLabel, 81, 51, 62, 8}, {kStatus1Label + 3, 50, 114, 35, 8},
         {kSensorDataGroup, 5, 45, 157, 83},    {kArrow0Icon + 2, 0, 29, 20, 20},
     };
     for (const Place& p : places) {

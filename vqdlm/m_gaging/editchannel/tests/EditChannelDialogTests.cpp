@@ -153,13 +153,13 @@ TEST_F(ChannelDialog, StepsOfTheReleaseAreTheOperatorsAndReachThePage)
     dialog.SetEditable(false);  // armed
     dialog.Up();                // the release
     ASSERT_EQ(dialog.GetArrowPos(), 2);
-    dialog.StepUp();            // 1 wraps to 0
+    dialog.StepUp();  // 1 wraps to 0
     EXPECT_STREQ(Text(kReleaseValueEdit).GetString(), "0");
     EXPECT_EQ(page.toggles, 1);
-    dialog.StepDown();          // 0 wraps to 1
+    dialog.StepDown();  // 0 wraps to 1
     EXPECT_STREQ(Text(kReleaseValueEdit).GetString(), "1");
     EXPECT_EQ(page.toggles, 2);
-    dialog.StopStep();          // nothing held at the release
+    dialog.StopStep();  // nothing held at the release
     // A disabled release up-down takes no click.
     dialog.SetReadOnly(true);
     dialog.StepUp();
@@ -204,7 +204,8 @@ TEST_F(ChannelDialog, TheFirstSizeIsTheReferenceAndLaterOnesMoveTheControls)
     CRect after;
     dialog.GetDlgItem(kIdentificationEdit)->GetWindowRect(&after);
     dialog.ScreenToClient(&after);
-    EXPECT_EQ(after, CRect(before.left + 10, before.top + 1, before.right + 10, before.bottom + 1));  // 24/12 = 1.99..: 1
+    EXPECT_EQ(after,
+              CRect(before.left + 10, before.top + 1, before.right + 10, before.bottom + 1));  // 24/12 = 1.99..: 1
     CRect grown;
     dialog.GetDlgItem(kSensorDataGroup)->GetWindowRect(&grown);
     dialog.ScreenToClient(&grown);

@@ -7,8 +7,8 @@
 namespace Gaging {
 
 BEGIN_MESSAGE_MAP(CArrow, CWnd)
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CArrow::CArrow()

@@ -13,15 +13,21 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 const char* const kProductPrefix = "Linquesta ";
 
-void MakeLabel(CSmartLabelEx& label, CWnd* parent, const CRect& rect, int alignment, const char* text,
-               COLORREF colour, const char* face)
+void MakeLabel(CSmartLabelEx& label, CWnd* parent, const CRect& rect, int alignment, const char* text, COLORREF colour,
+               const char* face)
 {
     label.SetFontFace(face);
     label.Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, parent, kLabelId);
     switch (alignment) {
-    case CSmartLabel::AlignRight: label.SetAlignRight(); break;
-    case CSmartLabel::AlignCenter: label.SetAlignCenter(); break;
-    default: label.SetAlignLeft(); break;
+    case CSmartLabel::AlignRight:
+        label.SetAlignRight();
+        break;
+    case CSmartLabel::AlignCenter:
+        label.SetAlignCenter();
+        break;
+    default:
+        label.SetAlignLeft();
+        break;
     }
     label.SetText(text);
     label.SetTextColor(colour);
@@ -34,8 +40,7 @@ CGagingHeader::CGagingHeader(CWnd* parent)
     const CRect first(10, 10, 110, 20);
     MakeLabel(m_ProductLine, parent, first, CSmartLabel::AlignLeft, "Linquesta", kBlue, "Arial");
     MakeLabel(m_Headline, parent, CRect(10, 10, 100, 20), CSmartLabel::AlignLeft, "Headline", kBlack, "Arial");
-    MakeLabel(m_ConfigName, parent, first, CSmartLabel::AlignRight, "Configuration Name", kBlack,
-              Merlin::kMerlin8Face);
+    MakeLabel(m_ConfigName, parent, first, CSmartLabel::AlignRight, "Configuration Name", kBlack, Merlin::kMerlin8Face);
     MakeLabel(m_Status, parent, first, CSmartLabel::AlignLeft, "", kRed, "Arial");
     MakeLabel(m_SequenceName, parent, first, CSmartLabel::AlignRight, "", kBlack, Merlin::kMerlin8Face);
     m_SequenceName.ShowWindow(SW_HIDE);

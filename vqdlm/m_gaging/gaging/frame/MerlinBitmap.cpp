@@ -5,7 +5,7 @@
 namespace Gaging {
 
 BEGIN_MESSAGE_MAP(CMerlinBitmap, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CMerlinBitmap::~CMerlinBitmap()

@@ -8,9 +8,9 @@
 namespace Gaging {
 
 BEGIN_MESSAGE_MAP(CSmartLabelEx, CSmartLabel)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CSmartLabelEx::CSmartLabelEx()

@@ -8,14 +8,10 @@
 namespace Gaging {
 
 CGagingRecords::CGagingRecords()
-    : m_pChannel(std::make_unique<CMsrChannel>()),
-      m_pCalibration(std::make_unique<CCalibData>()),
-      m_pLimits(std::make_unique<CFeedTolerance>()),
-      m_pSequence(std::make_unique<CSequence>()),
-      m_pBasic(std::make_unique<CBasicSettings>()),
-      m_pIdentification(std::make_unique<CModuleIdentification>()),
-      m_pDigitalSensor(std::make_unique<CDigitalSensor>()),
-      m_pVersions(std::make_unique<CVersions>())
+    : m_pChannel(std::make_unique<CMsrChannel>()), m_pCalibration(std::make_unique<CCalibData>()),
+      m_pLimits(std::make_unique<CFeedTolerance>()), m_pSequence(std::make_unique<CSequence>()),
+      m_pBasic(std::make_unique<CBasicSettings>()), m_pIdentification(std::make_unique<CModuleIdentification>()),
+      m_pDigitalSensor(std::make_unique<CDigitalSensor>()), m_pVersions(std::make_unique<CVersions>())
 {
     m_pLimits->m_Kind.AddText(GetText("IS_FEED_LIMIT_TEXT"));
     m_pLimits->m_Kind.AddText(GetText("IS_TOLERANCE_LIMIT_TEXT"));
@@ -26,8 +22,8 @@ CGagingRecords::CGagingRecords()
     m_pBasic->m_PowerOnMode.AddText(GetText("GAGING_AUTO"));
     m_pBasic->m_TimeBase.AddText(GetText("GAGING_100MS"));
     m_pBasic->m_TimeBase.AddText(GetText("GAGING_10MS"));
-    for (const char* unit : {"0.0000 mm", "0.0 \xC2\xB5m", "0.00 \xC2\xB5m", "0.00000 inch", "0.000000 inch",
-                             "0.000 minch"})
+    for (const char* unit :
+         {"0.0000 mm", "0.0 \xC2\xB5m", "0.00 \xC2\xB5m", "0.00000 inch", "0.000000 inch", "0.000 minch"})
         m_pBasic->m_DisplayedUnit.AddText(unit);
     ResetAllLimits();
 }
@@ -56,8 +52,8 @@ void CGagingRecords::ResetAllLimits()
     for (CByteParameter* p : {&s.m_Number, &s.m_ConfigType, &s.m_Matching, &s.m_BitmapNumber, &s.m_Operation})
         p->ResetLimits();
     CBasicSettings& b = *m_pBasic;
-    for (CByteParameter* p : {&b.m_ModuleNumber, &b.m_ProfibusAddress, &b.m_CanAddress, &b.m_PowerOnMode,
-                              &b.m_TimeBase, &b.m_DisplayedUnit})
+    for (CByteParameter* p : {&b.m_ModuleNumber, &b.m_ProfibusAddress, &b.m_CanAddress, &b.m_PowerOnMode, &b.m_TimeBase,
+                              &b.m_DisplayedUnit})
         p->ResetLimits();
 }
 
@@ -88,15 +84,24 @@ void CGagingRecords::TakeMasks(const BYTE* payload, UINT length, BYTE limit)
 int CGagingRecords::Decode(int kind, const BYTE* payload, UINT length)
 {
     switch (kind) {
-    case kChannel: m_pChannel->Decode(payload, length); break;
-    case kCalibration: m_pCalibration->Decode(payload, length); break;
-    case kLimits: m_pLimits->Decode(payload, length); break;
-    case kSequence: m_pSequence->Decode(payload, length); break;
+    case kChannel:
+        m_pChannel->Decode(payload, length);
+        break;
+    case kCalibration:
+        m_pCalibration->Decode(payload, length);
+        break;
+    case kLimits:
+        m_pLimits->Decode(payload, length);
+        break;
+    case kSequence:
+        m_pSequence->Decode(payload, length);
+        break;
     case kBasic:
         m_pBasic->Decode(payload, length);
         TakeMasks(payload, length, 0);
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -104,15 +109,24 @@ int CGagingRecords::Decode(int kind, const BYTE* payload, UINT length)
 int CGagingRecords::DecodeMin(int kind, const BYTE* payload, UINT length)
 {
     switch (kind) {
-    case kChannel: m_pChannel->DecodeMin(payload, length); break;
-    case kCalibration: m_pCalibration->DecodeMin(payload, length); break;
-    case kLimits: m_pLimits->DecodeMin(payload, length); break;
-    case kSequence: m_pSequence->DecodeMin(payload, length); break;
+    case kChannel:
+        m_pChannel->DecodeMin(payload, length);
+        break;
+    case kCalibration:
+        m_pCalibration->DecodeMin(payload, length);
+        break;
+    case kLimits:
+        m_pLimits->DecodeMin(payload, length);
+        break;
+    case kSequence:
+        m_pSequence->DecodeMin(payload, length);
+        break;
     case kBasic:
         m_pBasic->DecodeMin(payload, length);
         TakeMasks(payload, length, kMinimum);
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -120,15 +134,24 @@ int CGagingRecords::DecodeMin(int kind, const BYTE* payload, UINT length)
 int CGagingRecords::DecodeMax(int kind, const BYTE* payload, UINT length)
 {
     switch (kind) {
-    case kChannel: m_pChannel->DecodeMax(payload, length); break;
-    case kCalibration: m_pCalibration->DecodeMax(payload, length); break;
-    case kLimits: m_pLimits->DecodeMax(payload, length); break;
-    case kSequence: m_pSequence->DecodeMax(payload, length); break;
+    case kChannel:
+        m_pChannel->DecodeMax(payload, length);
+        break;
+    case kCalibration:
+        m_pCalibration->DecodeMax(payload, length);
+        break;
+    case kLimits:
+        m_pLimits->DecodeMax(payload, length);
+        break;
+    case kSequence:
+        m_pSequence->DecodeMax(payload, length);
+        break;
     case kBasic:
         m_pBasic->DecodeMax(payload, length);
         TakeMasks(payload, length, kMaximum);
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -136,10 +159,18 @@ int CGagingRecords::DecodeMax(int kind, const BYTE* payload, UINT length)
 UINT CGagingRecords::Encode(int kind, BYTE* out) const
 {
     switch (kind) {
-    case kChannel: m_pChannel->Encode(out); return CMsrChannel::kSize;
-    case kCalibration: m_pCalibration->Encode(out); return CCalibData::kSize;
-    case kLimits: m_pLimits->Encode(out); return CFeedTolerance::kSize;
-    case kSequence: m_pSequence->Encode(out); return CSequence::kSize;
+    case kChannel:
+        m_pChannel->Encode(out);
+        return CMsrChannel::kSize;
+    case kCalibration:
+        m_pCalibration->Encode(out);
+        return CCalibData::kSize;
+    case kLimits:
+        m_pLimits->Encode(out);
+        return CFeedTolerance::kSize;
+    case kSequence:
+        m_pSequence->Encode(out);
+        return CSequence::kSize;
     case kBasic: {
         std::memset(out, 0, CBasicSettings::kSize);
         m_pBasic->Encode(out);
@@ -149,19 +180,31 @@ UINT CGagingRecords::Encode(int kind, BYTE* out) const
             gagingwire::WriteWord(out + 6 + 2 * i, masks[i]->m_IndexMask.GetValue());
         return CBasicSettings::kSize;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 int CGagingRecords::Undo(int kind)
 {
     switch (kind) {
-    case kChannel: m_pChannel->Undo(); break;
-    case kCalibration: m_pCalibration->Undo(); break;
-    case kLimits: m_pLimits->Undo(); break;
-    case kSequence: m_pSequence->Undo(); break;
-    case kBasic: m_pBasic->Undo(); break;
-    default: break;
+    case kChannel:
+        m_pChannel->Undo();
+        break;
+    case kCalibration:
+        m_pCalibration->Undo();
+        break;
+    case kLimits:
+        m_pLimits->Undo();
+        break;
+    case kSequence:
+        m_pSequence->Undo();
+        break;
+    case kBasic:
+        m_pBasic->Undo();
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -169,12 +212,23 @@ int CGagingRecords::Undo(int kind)
 int CGagingRecords::Revert(int kind)
 {
     switch (kind) {
-    case kChannel: m_pChannel->Revert(); break;
-    case kCalibration: m_pCalibration->Revert(); break;
-    case kLimits: m_pLimits->Revert(); break;
-    case kSequence: m_pSequence->Revert(); break;
-    case kBasic: m_pBasic->Revert(); break;
-    default: break;
+    case kChannel:
+        m_pChannel->Revert();
+        break;
+    case kCalibration:
+        m_pCalibration->Revert();
+        break;
+    case kLimits:
+        m_pLimits->Revert();
+        break;
+    case kSequence:
+        m_pSequence->Revert();
+        break;
+    case kBasic:
+        m_pBasic->Revert();
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -182,11 +236,20 @@ int CGagingRecords::Revert(int kind)
 int CGagingRecords::MarkUnchanged(int kind)
 {
     switch (kind) {
-    case kChannel: m_pChannel->MarkUnchanged(); break;
-    case kCalibration: m_pCalibration->MarkUnchanged(); break;
-    case kLimits: m_pLimits->MarkUnchanged(); break;
-    case kBasic: m_pBasic->MarkUnchanged(); break;
-    default: break;
+    case kChannel:
+        m_pChannel->MarkUnchanged();
+        break;
+    case kCalibration:
+        m_pCalibration->MarkUnchanged();
+        break;
+    case kLimits:
+        m_pLimits->MarkUnchanged();
+        break;
+    case kBasic:
+        m_pBasic->MarkUnchanged();
+        break;
+    default:
+        break;
     }
     return 1;
 }

@@ -50,9 +50,9 @@ public:
     void MarkUnchanged();
     bool IsUnchanged() const;
 
-    CString m_Name;   // 16 characters
+    CString m_Name;  // 16 characters
     CByteParameter m_Number{0, 15, 1};
-    CString m_Title;  // characters 5 to 16 of the name
+    CString m_Title;                                                       // characters 5 to 16 of the name
     CIntParameter m_ProbeFactor{0x10000000, 0x7FFFFFFF, kProbeFactorOne};  // 1/65536
     CWordParameter m_SectoRate{0, 65535, 1};                               // ms
 
@@ -110,7 +110,7 @@ public:
     CString m_Name;
     CByteParameter m_Number{0, 255, 0};
     CString m_Title;
-    CByteParameter m_Kind{0, 1, 0};  // 0 infeed limits, 1 tolerance limits
+    CByteParameter m_Kind{0, 1, 0};                   // 0 infeed limits, 1 tolerance limits
     CIntParameter m_Limit1{INT32_MIN, INT32_MAX, 0};  // ++ or infeed 4
     CIntParameter m_Limit2{INT32_MIN, INT32_MAX, 0};  // + or infeed 3
     CIntParameter m_Limit3{INT32_MIN, INT32_MAX, 0};  // - or infeed 2

@@ -20,9 +20,9 @@ struct UnitRow {
 };
 
 constexpr UnitRow kUnits[] = {
-    {kInch6, 25400.0, "%1.6f", "Inch", 4},          {kInch5, 25400.0, "%1.5f", "Inch", 3},
-    {kMillimetre, 1000.0, "%1.4f", "mm", 0},        {kMilliInch, 25.4, "%1.3f", "mInch", 5},
-    {kMicrometre1, 1.0, "%1.1f", "\xC2\xB5m", 1},   {kMicrometre2, 1.0, "%1.2f", "\xC2\xB5m", 2},
+    {kInch6, 25400.0, "%1.6f", "Inch", 4},        {kInch5, 25400.0, "%1.5f", "Inch", 3},
+    {kMillimetre, 1000.0, "%1.4f", "mm", 0},      {kMilliInch, 25.4, "%1.3f", "mInch", 5},
+    {kMicrometre1, 1.0, "%1.1f", "\xC2\xB5m", 1}, {kMicrometre2, 1.0, "%1.2f", "\xC2\xB5m", 2},
 };
 
 const UnitRow* Find(BYTE code)
@@ -155,12 +155,24 @@ void CModuleIdentification::Decode(const BYTE* payload, UINT length)
         return;
     m_ModelLetter = static_cast<char>(payload[0]);
     switch (m_ModelLetter) {
-    case 'd': m_ModelText = "Tessel 1"; break;
-    case 'h': m_ModelText = "Tessel 2"; break;
-    case 'i': m_ModelText = "Tessel 3"; break;
-    case 'n': m_ModelText = "Tessel 4"; break;
-    case 'x': m_ModelText = "Tessel 5"; break;
-    default: m_ModelText = " -- unknown --"; break;
+    case 'd':
+        m_ModelText = "Tessel 1";
+        break;
+    case 'h':
+        m_ModelText = "Tessel 2";
+        break;
+    case 'i':
+        m_ModelText = "Tessel 3";
+        break;
+    case 'n':
+        m_ModelText = "Tessel 4";
+        break;
+    case 'x':
+        m_ModelText = "Tessel 5";
+        break;
+    default:
+        m_ModelText = " -- unknown --";
+        break;
     }
     m_Texts[Serial1].Format("%02d", payload[1]);
     m_Texts[Serial2].Format("%02d", payload[2]);

@@ -56,8 +56,8 @@ public:
     CByteParameter m_ModuleNumber{1, 99, 70};
     CByteParameter m_ProfibusAddress{1, 255, 70};
     CByteParameter m_CanAddress{1, 255, 70};
-    CByteParameter m_PowerOnMode{0, 2, 0};    // 0 standby, 1 manual, 2 automatic
-    CByteParameter m_TimeBase{0, 1, 0};       // 0 100 ms, 1 10 ms
+    CByteParameter m_PowerOnMode{0, 2, 0};      // 0 standby, 1 manual, 2 automatic
+    CByteParameter m_TimeBase{0, 1, 0};         // 0 100 ms, 1 10 ms
     CByteParameter m_DisplayedUnit{0, 255, 0};  // a display-unit code
 
 private:

@@ -36,7 +36,7 @@ TEST_F(PageFixture, LoadsEverythingInTheFixedOrderAndEndsWithTheLiveChannel)
             cycle.push_back(r);
     }
     const std::vector<Bytes> expected = {
-        {17, 8},    {17, 9},    {16, 0x45}, {16, 0x25}, {16, 5},    {16, 0x41}, {16, 0x21},    {16, 1, 0}, {16, 0x42},
+        {17, 8},    {17, 9},    {16, 0x45}, {16, 0x25}, {16, 5},    {16, 0x41}, {16, 0x21}, {16, 1, 0}, {16, 0x42},
         {16, 0x22}, {16, 2, 0}, {16, 0x43}, {16, 0x23}, {16, 3, 0}, {16, 0x24}, {16, 0x44}, {16, 4, 1},
     };
     EXPECT_EQ(cycle, expected);

@@ -48,7 +48,8 @@ TEST(Merlin8Font, FoundInTheSecondDirectoryAndMadeWithoutAFile)
     ASSERT_TRUE(CZRPath::FileExists(ProgramFontFile().c_str()));
 
     CFont fromSecond;
-    EXPECT_TRUE(Merlin::LoadMerlin8FontFrom(&fromSecond, 20, FW_NORMAL, empty.Path().c_str(), programDirectory.c_str()));
+    EXPECT_TRUE(
+        Merlin::LoadMerlin8FontFrom(&fromSecond, 20, FW_NORMAL, empty.Path().c_str(), programDirectory.c_str()));
     // A font object that holds a font is left alone.
     EXPECT_FALSE(Merlin::LoadMerlin8FontFrom(&fromSecond, 30, FW_NORMAL, programDirectory.c_str(), nullptr));
     LOGFONT description{};
@@ -122,7 +123,7 @@ struct GraphCase {
     int range;
     int value;
     int zeroPosition;
-    int blackUpTo;      // last black bar column, or -1 for no bar
+    int blackUpTo;  // last black bar column, or -1 for no bar
     bool leftArrow;
     bool rightArrow;
 };
@@ -156,17 +157,16 @@ TEST_P(MeasureGraphPixels, BarAndArrows)
     EXPECT_EQ(picture.Pixel(140, 20 + 12), kPageBackground);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Graph, MeasureGraphPixels,
-    ::testing::Values(GraphCase{"ZeroAtTheMiddleTick", 400, 0, 1, 130, false, false},
-                      GraphCase{"ZeroAtTheThirdTick", 400, 0, 0, 30, false, false},
-                      GraphCase{"ZeroAtTheThirdTickFromTheRight", 400, 0, 2, 230, false, false},
-                      GraphCase{"PositiveValue", 400, 800, 1, 150, false, false},
-                      GraphCase{"NegativeRangeReverses", -400, 800, 1, 110, false, false},
-                      GraphCase{"ExactlyAtTheRightEnd", 400, 4800, 1, 250, false, false},
-                      GraphCase{"BeyondTheScale", 400, 5200, 1, 250, false, true},
-                      GraphCase{"BelowTheScale", 400, -5200, 1, -1, true, false}),
-    [](const ::testing::TestParamInfo<GraphCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Graph, MeasureGraphPixels,
+                         ::testing::Values(GraphCase{"ZeroAtTheMiddleTick", 400, 0, 1, 130, false, false},
+                                           GraphCase{"ZeroAtTheThirdTick", 400, 0, 0, 30, false, false},
+                                           GraphCase{"ZeroAtTheThirdTickFromTheRight", 400, 0, 2, 230, false, false},
+                                           GraphCase{"PositiveValue", 400, 800, 1, 150, false, false},
+                                           GraphCase{"NegativeRangeReverses", -400, 800, 1, 110, false, false},
+                                           GraphCase{"ExactlyAtTheRightEnd", 400, 4800, 1, 250, false, false},
+                                           GraphCase{"BeyondTheScale", 400, 5200, 1, 250, false, true},
+                                           GraphCase{"BelowTheScale", 400, -5200, 1, -1, true, false}),
+                         [](const ::testing::TestParamInfo<GraphCase>& info) { return info.param.name; });
 
 TEST(MeasureGraph, IgnoresAZeroRangeAndUnknownZeroPositions)
 {
@@ -187,12 +187,9 @@ struct CountsCase {
 TEST(NumericLine, ShowsCountsInTheUnit)
 {
     const CountsCase cases[] = {
-        {40, Merlin::UnitMillimetre, 3, "0.001"},
-        {40, Merlin::UnitNone, 3, "40.000"},
-        {40, Merlin::UnitMicrometre, 1, "1.0"},
-        {1016, Merlin::UnitMilliInch, 2, "1.00"},
-        {1016000, Merlin::UnitInch, 0, "1"},
-        {-40, Merlin::UnitMicrometre, 7, "-1.000000"},
+        {40, Merlin::UnitMillimetre, 3, "0.001"}, {40, Merlin::UnitNone, 3, "40.000"},
+        {40, Merlin::UnitMicrometre, 1, "1.0"},   {1016, Merlin::UnitMilliInch, 2, "1.00"},
+        {1016000, Merlin::UnitInch, 0, "1"},      {-40, Merlin::UnitMicrometre, 7, "-1.000000"},
     };
     for (const CountsCase& c : cases)
         EXPECT_STREQ(static_cast<const char*>(Merlin::FormatCounts(c.counts, c.unit, c.decimals)), c.text) << c.text;

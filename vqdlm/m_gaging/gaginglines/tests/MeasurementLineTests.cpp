@@ -54,17 +54,17 @@ TEST(TouchTrigger, ArrowTipAtTheLineOrBeyondIt)
     ASSERT_TRUE(trigger.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 30, 60), &host, 1));
     EXPECT_EQ(Merlin::CTouchTrigger::BlockSize(30, 60), 10);
     platform::ImageData picture = Picture(trigger);
-    EXPECT_EQ(picture.Pixel(5, 4), kBlack);              // the block, 10 x 9
+    EXPECT_EQ(picture.Pixel(5, 4), kBlack);  // the block, 10 x 9
     EXPECT_EQ(picture.Pixel(5, 9), kPageBackground);
-    EXPECT_EQ(picture.Pixel(10, 55), kBlack);            // the full-height line
-    EXPECT_EQ(picture.Pixel(13, 30), kBlack);            // the arrow from the tip at x 10
+    EXPECT_EQ(picture.Pixel(10, 55), kBlack);  // the full-height line
+    EXPECT_EQ(picture.Pixel(13, 30), kBlack);  // the arrow from the tip at x 10
     EXPECT_EQ(picture.Pixel(24, 30), kPageBackground);
     trigger.SetState(1);
     picture = Picture(trigger);
-    EXPECT_EQ(picture.Pixel(10, 55), kPageBackground);   // the line ends at y 35
+    EXPECT_EQ(picture.Pixel(10, 55), kPageBackground);  // the line ends at y 35
     EXPECT_EQ(picture.Pixel(10, 30), kBlack);
     EXPECT_EQ(picture.Pixel(13, 30), kPageBackground);
-    EXPECT_EQ(picture.Pixel(24, 30), kBlack);            // the tip moved to x 20
+    EXPECT_EQ(picture.Pixel(24, 30), kBlack);  // the tip moved to x 20
 }
 
 TEST(BarGraphLine, AlignmentLetterChoosesTheZeroTick)

@@ -19,9 +19,9 @@
 namespace layouteditor {
 
 constexpr BYTE kModule = 20;
-constexpr size_t kHeader = 3;         // command, sender, receiver
+constexpr size_t kHeader = 3;  // command, sender, receiver
 constexpr size_t kLineSize = 21;
-constexpr size_t kLinesOffset = 2;    // in the block
+constexpr size_t kLinesOffset = 2;  // in the block
 
 // A 21-byte layout line.
 inline simmodule::Bytes Line(char kind, char type, BYTE number, const std::string& label, BYTE digits, BYTE alignment,

@@ -93,8 +93,9 @@ TEST_F(LayoutEditorPage, RestoreWritesNothingBeforeALayoutWasRead)
 
 TEST_F(LayoutEditorPage, SteppingACounterNumberUpFromSevenGivesZeroAndWritesTheBlockOnce)
 {
-    const Bytes original = Block(4, 0x5A, {Line('N', 'M', 0, "Diameter", 3, 'R', 0), Line('T', 'M', 2, "Time", 0, 'L', 0),
-                                           Line('C', 'C', 7, "Parts", 0, 'M', 0)});
+    const Bytes original = Block(4, 0x5A,
+                                 {Line('N', 'M', 0, "Diameter", 3, 'R', 0), Line('T', 'M', 2, "Time", 0, 'L', 0),
+                                  Line('C', 'C', 7, "Parts", 0, 'M', 0)});
     ChangeState([&](simmodule::MerlinState& s) { s.layout = original; });
     Open();
     Key(CConfigDlg::kRowDown);

@@ -16,19 +16,19 @@ struct TypedCase {
 };
 
 constexpr TypedCase kCases[] = {
-    {"", 0, 0, '-', "-"},          // a minus sign first into an empty field
-    {"-", 1, 1, '1', "-1"},        // then digits
-    {"-1", 2, 2, '.', "-1."},      // one point
-    {"-1.", 3, 3, '5', "-1.5"},    // more digits
-    {"-1.5", 4, 4, '.', "-1.5"},   // a second point is refused
-    {"", 0, 0, '.', ""},           // a point into an empty field is refused
-    {"12", 1, 1, '-', "12"},       // a minus sign in the middle is refused
-    {"-12", 0, 0, '-', "-12"},     // a second minus sign at the start is refused
-    {"12", 0, 2, '-', "-"},        // a minus sign replaces a selection
-    {"12", 0, 0, '\b', "12"},      // backspace with nothing before the caret
-    {"12", 2, 2, '\b', "1"},       // backspace after a digit
-    {"12", 2, 2, 'a', "12"},       // letters are dropped
-    {"12", 2, 2, ',', "12"},       // so is a comma
+    {"", 0, 0, '-', "-"},         // a minus sign first into an empty field
+    {"-", 1, 1, '1', "-1"},       // then digits
+    {"-1", 2, 2, '.', "-1."},     // one point
+    {"-1.", 3, 3, '5', "-1.5"},   // more digits
+    {"-1.5", 4, 4, '.', "-1.5"},  // a second point is refused
+    {"", 0, 0, '.', ""},          // a point into an empty field is refused
+    {"12", 1, 1, '-', "12"},      // a minus sign in the middle is refused
+    {"-12", 0, 0, '-', "-12"},    // a second minus sign at the start is refused
+    {"12", 0, 2, '-', "-"},       // a minus sign replaces a selection
+    {"12", 0, 0, '\b', "12"},     // backspace with nothing before the caret
+    {"12", 2, 2, '\b', "1"},      // backspace after a digit
+    {"12", 2, 2, 'a', "12"},      // letters are dropped
+    {"12", 2, 2, ',', "12"},      // so is a comma
     {"12", 2, 2, '7', "127"},
 };
 

@@ -37,9 +37,9 @@ using simmodule::Bytes;
 
 constexpr BYTE kModule = 21;
 constexpr BYTE kPc = 100;
-constexpr size_t kLengths = 21;        // bar lengths that name a telegram
+constexpr size_t kLengths = 21;          // bar lengths that name a telegram
 constexpr int32_t kCountsPerStep = 300;  // value step between two bar lengths (counts)
-constexpr double kFrameUs = 16000.0;   // one frame at 60 Hz
+constexpr double kFrameUs = 16000.0;     // one frame at 60 Hz
 
 using kvbench::PumpUntil;
 
@@ -75,10 +75,10 @@ Bytes BenchLayout()
         return e;
     };
     Bytes block{1, 0};
-    for (const Bytes& e : {entry('N', "Diameter", 3, 'R', 0), entry('B', "Taper", 0, 'L', 400),
-                           entry('N', "Length", 3, 'R', 0), entry('B', "Ovality", 0, 'M', 400),
-                           entry('L', "Class", 0, 'L', 0), entry('I', "Inputs", 0, 'L', 0),
-                           entry('C', "Parts", 0, 'L', 0), entry('J', "Touch", 0, 'L', 0)})
+    for (const Bytes& e :
+         {entry('N', "Diameter", 3, 'R', 0), entry('B', "Taper", 0, 'L', 400), entry('N', "Length", 3, 'R', 0),
+          entry('B', "Ovality", 0, 'M', 400), entry('L', "Class", 0, 'L', 0), entry('I', "Inputs", 0, 'L', 0),
+          entry('C', "Parts", 0, 'L', 0), entry('J', "Touch", 0, 'L', 0)})
         block.insert(block.end(), e.begin(), e.end());
     return block;
 }
@@ -115,10 +115,10 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
     auto* page = dynamic_cast<CGagingView*>(window);
     // Attached once the link is up, as the host attaches pages of a module it hears: the page asks
     // for the module state once.
-    const bool linked = page != nullptr && pagebench::LinkTo(sim, std::chrono::seconds(30)) &&
-                        window->PostMessage(WM_INITWINDOW, kModule, 0) &&
-                        PumpUntil([&] { return page->GetStartupStep() >= CGagingView::RequestViewData; },
-                                  std::chrono::seconds(30));
+    const bool linked =
+        page != nullptr && pagebench::LinkTo(sim, std::chrono::seconds(30)) &&
+        window->PostMessage(WM_INITWINDOW, kModule, 0) &&
+        PumpUntil([&] { return page->GetStartupStep() >= CGagingView::RequestViewData; }, std::chrono::seconds(30));
     auto* bar = linked ? dynamic_cast<Merlin::CBarGraphLine*>(page->LayoutLine(1)) : nullptr;
     CRect graph;
     std::map<int, size_t> lengthToStep;  // bar length -> value step (0 .. 20)
@@ -181,7 +181,11 @@ void BM_ValueTelegramToPaintedBar(benchmark::State& state)
 }
 
 // 100 telegrams a second for 5 s; 1000 a second for 5 s.
-BENCHMARK(BM_ValueTelegramToPaintedBar)->Args({100, 500})->Args({1000, 5000})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueTelegramToPaintedBar)
+    ->Args({100, 500})
+    ->Args({1000, 5000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

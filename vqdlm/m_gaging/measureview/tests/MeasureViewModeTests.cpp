@@ -82,7 +82,8 @@ TEST_F(ViewFixture, TheChannelSearchWrapsInsideTheChannelMask)
         const std::vector<Bytes> requests = Requests();
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.front(), (Bytes{29, channel}));
-        EXPECT_STREQ(page->StatusLine().Label().GetSecondText().GetString(), ("G112." + std::to_string(c.expected) + " ").c_str());
+        EXPECT_STREQ(page->StatusLine().Label().GetSecondText().GetString(),
+                     ("G112." + std::to_string(c.expected) + " ").c_str());
         ASSERT_TRUE(pagetest::PumpUntil([&] { return page->ActualChannel() != nullptr; }));
         EXPECT_EQ(page->ActualChannel()->GetNumber(), channel);
     }
@@ -157,7 +158,8 @@ TEST_F(ViewFixture, TheChannelZeroModeShowsItsLinesAndTheirValues)
     // The channel's record names it.
     auto* name = dynamic_cast<Merlin::CTextLine*>(page->ChannelZeroLine(1));
     ASSERT_NE(name, nullptr);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return name->Label().GetText() == "Channel 0   "; })) << name->Label().GetText().GetString();
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return name->Label().GetText() == "Channel 0   "; }))
+        << name->Label().GetText().GetString();
     ASSERT_TRUE(SendLiveValues(0, 11, 22, 33));
     auto* value = dynamic_cast<Merlin::CDoubleNumericLine*>(page->ChannelZeroLine(2));
     auto* bar = dynamic_cast<Merlin::CBarGraphLine*>(page->ChannelZeroLine(4));
@@ -178,7 +180,7 @@ TEST_F(ViewFixture, TheConfigurationModeStepsTheSectorRateAndWritesTheChannel)
         s.records[{1, 0x20, 0}][21] = 50;    // minimum sector rate 50
         s.records[{1, 0x40, 0}][21] = 0x2C;  // maximum 300
         s.records[{1, 0x40, 0}][22] = 0x01;
-        s.records[{1, 0, 0}][21] = 0x2C;     // the channel at its maximum
+        s.records[{1, 0, 0}][21] = 0x2C;  // the channel at its maximum
         s.records[{1, 0, 0}][22] = 0x01;
     });
     Open();
@@ -188,9 +190,8 @@ TEST_F(ViewFixture, TheConfigurationModeStepsTheSectorRateAndWritesTheChannel)
     EXPECT_TRUE(Visible(page->CaptionLine().Label()));
     ASSERT_NE(page->ConfigZeroLine(), nullptr);
     EXPECT_TRUE(Visible(*page->ConfigZeroLine()));
-    ASSERT_TRUE(pagetest::PumpUntil([&] {
-        return page->MinimumChannel() && page->MaximumChannel() && page->ActualChannel();
-    }));
+    ASSERT_TRUE(
+        pagetest::PumpUntil([&] { return page->MinimumChannel() && page->MaximumChannel() && page->ActualChannel(); }));
     const std::vector<Bytes> reads = {{29, 0}, {16, 0x21, 0}, {16, 0x41, 0}, {16, 1, 0}};
     EXPECT_EQ(WithoutRepeats(Requests()), reads);
     EXPECT_EQ(page->ActualChannel()->GetSectoRate(), 300);

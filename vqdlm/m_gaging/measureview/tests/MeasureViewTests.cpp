@@ -29,14 +29,15 @@ TEST_F(ViewFixture, StartsUpInTheFixedOrderAndThenAsksNothingMore)
 {
     Open();
     const std::vector<Bytes> expected = {
-        {8},           // module state
-        {16, 0x24, 255}, {16, 0x44, 255},  // sequence minimum and maximum, before any layout: 255
-        {16, 5},       // basic settings
-        {17, 0},       // screen layout
-        {28, 3, 0},    // the values of the two layout lines
-        {16, 4, 1},    // the layout's sequence
-        {28, 3, 0},    // the values again, now taken
-        {16, 1, 0},    // the selected measuring channel
+        {8},  // module state
+        {16, 0x24, 255},
+        {16, 0x44, 255},  // sequence minimum and maximum, before any layout: 255
+        {16, 5},          // basic settings
+        {17, 0},          // screen layout
+        {28, 3, 0},       // the values of the two layout lines
+        {16, 4, 1},       // the layout's sequence
+        {28, 3, 0},       // the values again, now taken
+        {16, 1, 0},       // the selected measuring channel
     };
     EXPECT_EQ(WithoutRepeats(Requests()), expected);
     EXPECT_EQ(page->LineMask(), 3);

@@ -77,7 +77,8 @@ void WritePicture(const std::string& path, uint32_t colour, int width, int heigh
         }
         out.insert(out.end(), line.begin(), line.end());
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 simmodule::Bytes SensorEntry(const std::string& name, BYTE identification, BYTE colours, const std::string& type)

@@ -110,7 +110,8 @@ TEST_F(ProbesetupPage, AnEmptyProbeTypeLoadsNothingAndShowsTheDefaultPictureUnsc
     pagetest::Pump();
     const platform::ImageData picture = kvtest::ui::Picture(page->Preview().GetSafeHwnd());
     ASSERT_LT(picture.height, 150) << "too low to centre the picture: it sits at (0, 0)";
-    EXPECT_EQ(picture.pixels.at(60 * static_cast<size_t>(picture.width) + 75) & 0xFFFFFFu, 0x808080u) << "the probe body";
+    EXPECT_EQ(picture.pixels.at(60 * static_cast<size_t>(picture.width) + 75) & 0xFFFFFFu, 0x808080u)
+        << "the probe body";
 }
 
 TEST(SensorPictureName, OnlyLettersDigitsDashAndUnderscoreMakeAName)

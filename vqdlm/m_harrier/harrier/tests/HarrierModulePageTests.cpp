@@ -60,7 +60,10 @@ protected:
         ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
         ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
     }
-    void AfterClose() override { pagetest::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        pagetest::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
     void TearDown() override
     {
         CSimPageFixture::TearDown();
@@ -234,7 +237,7 @@ TEST(EnvelopeUsage, UsedShareOfTheEnvelopeMemory)
     };
     const Case cases[] = {
         {30, 120, "75% USED"}, {45, 120, "62% USED"}, {0, 120, "100% USED"},
-        {120, 120, "0% USED"}, {0, 0, "100% USED"},  {5, 0, "-- USED"},  // no maximum: no share
+        {120, 120, "0% USED"}, {0, 0, "100% USED"},   {5, 0, "-- USED"},  // no maximum: no share
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(EnvelopeUsageText(c.free, c.maximum, "USED")), c.text) << c.free << "/" << c.maximum;
@@ -281,7 +284,8 @@ TEST_F(HarrierModulePage, ModuleConfigurationEditIsSentAsTheModuleRecord)
     // 19200 baud (code 4), two stop bits, fan on at 45, no test flags, slave 3.
     static_cast<PropTree::CPropTreeItemCombo*>(items[0])->SetCurSel(CModuleSettingsDlg::EntryOfBaudRate(4));
     static_cast<PropTree::CPropTreeItemCombo*>(items[1])->SetCurSel(1);
-    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[2])->SetItemValue(static_cast<unsigned char>(45));
+    static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[2])->SetItemValue(
+        static_cast<unsigned char>(45));
     static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[3])->SetItemValue(static_cast<unsigned char>(0));
     static_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(items[4])->SetItemValue(static_cast<unsigned char>(3));
     sim.ClearReceived();

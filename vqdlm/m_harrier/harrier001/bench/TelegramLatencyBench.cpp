@@ -96,7 +96,7 @@ void BM_DataBlockToPaintedPixel(benchmark::State& state)
         harrier.SendDataBlock(0x1D, 0, 0, counter, samples);
         harrier.SendDataBlock(0x1E, 0, 0, counter, samples);
         counter = static_cast<WORD>(counter + samples.size() >= 60000 ? counter + samples.size() - 60000
-                                                                     : counter + samples.size());
+                                                                      : counter + samples.size());
     };
     // Warm-up: the first samples lie at the plot's left edge; the measured batches start later.
     const auto warmUp = [&] {
@@ -113,7 +113,8 @@ void BM_DataBlockToPaintedPixel(benchmark::State& state)
             Pump();
         next += std::chrono::milliseconds(10);
         const double f = graph.GetRate(4) * graph.GetWindowLength() / (client.Width() - 65);
-        if (graph.GetSampleCounter(4) + kBatch >= static_cast<unsigned>(0.9 * graph.GetRate(4) * graph.GetWindowLength())) {
+        if (graph.GetSampleCounter(4) + kBatch >=
+            static_cast<unsigned>(0.9 * graph.GetRate(4) * graph.GetWindowLength())) {
             state.PauseTiming();
             graph.Reset();
             g_rig->page->ResetDataBlocks();
@@ -127,9 +128,9 @@ void BM_DataBlockToPaintedPixel(benchmark::State& state)
         const auto start = Clock::now();
         send(Bytes(kBatch, static_cast<BYTE>(value)));
         HDC dc = ::GetDC(window);
-        const bool shown = PumpUntil(
-            [&] { return graph.GetSampleCounter(4) > last && ::GetPixel(dc, x, y) == RGB(0, 255, 255); },
-            std::chrono::seconds(1));
+        const bool shown =
+            PumpUntil([&] { return graph.GetSampleCounter(4) > last && ::GetPixel(dc, x, y) == RGB(0, 255, 255); },
+                      std::chrono::seconds(1));
         ::ReleaseDC(window, dc);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000);

@@ -30,7 +30,9 @@ TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
     host->Configure(1);
     // The module answers the chain: AE configuration first, the module state last.
     EXPECT_TRUE(pagetest::PumpUntil([&] {
-        return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kHarrierModule; }) >= 1;
+        return sim.CountReceived([](const simmodule::Bytes& t) {
+            return t.size() >= 3 && t[0] == 0x08 && t[2] == kHarrierModule;
+        }) >= 1;
     }));
     const COLORREF inactive = RGB(236, 233, 216);
     const COLORREF active = RGB(255, 128, 0);

@@ -86,7 +86,10 @@ protected:
         CSimPageFixture::TearDown();
         platform::SetRegistryFile("");
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     // Attaches and waits for the end of the start-up chain.
     void Start(unsigned configWord)
@@ -109,7 +112,10 @@ protected:
         }
         return found;
     }
-    static Bytes Head(const Bytes& request, size_t n) { return Bytes(request.begin(), request.begin() + std::min(n, request.size())); }
+    static Bytes Head(const Bytes& request, size_t n)
+    {
+        return Bytes(request.begin(), request.begin() + std::min(n, request.size()));
+    }
 
     void Block(BYTE command, BYTE id, BYTE subType, WORD counter, const Bytes& data)
     {

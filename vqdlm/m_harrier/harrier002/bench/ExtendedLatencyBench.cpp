@@ -61,7 +61,8 @@ struct Rig {
         harrier->SetExtendedRateCodes(0xB0);
         harrier->SetModuleState({2, 0, 0x41, 0, 0x34, 0x12});  // measuring
         return sim->ListenTcp(0) && pagebench::LinkTo(*sim) &&
-               pagebench::CreateParentWindow(view, {"view", WS_POPUP | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight)});
+               pagebench::CreateParentWindow(view,
+                                             {"view", WS_POPUP | WS_VISIBLE, CRect(0, 0, kPageWidth, kPageHeight)});
     }
     // Makes `next` the page under test, attached and started up.
     bool Show(std::unique_ptr<CHarrierPageWindow> next)
@@ -161,7 +162,8 @@ void RunLatency(benchmark::State& state, bool extended)
             Pump();
         next += std::chrono::milliseconds(10);
         const double f = graph.GetRate(4) * graph.GetWindowLength() / (client.Width() - 65);
-        if (graph.GetSampleCounter(4) + kBatch >= static_cast<unsigned>(0.9 * graph.GetRate(4) * graph.GetWindowLength())) {
+        if (graph.GetSampleCounter(4) + kBatch >=
+            static_cast<unsigned>(0.9 * graph.GetRate(4) * graph.GetWindowLength())) {
             state.PauseTiming();
             graph.Reset();
             g_rig->page->ResetDataBlocks();
@@ -175,9 +177,9 @@ void RunLatency(benchmark::State& state, bool extended)
         const auto start = Clock::now();
         SendBatch(harrier, extended, counter, Bytes(kBatch, static_cast<BYTE>(value)));
         HDC dc = ::GetDC(window);
-        const bool shown = PumpUntil(
-            [&] { return graph.GetSampleCounter(4) > last && ::GetPixel(dc, x, y) == RGB(0, 255, 255); },
-            std::chrono::seconds(1));
+        const bool shown =
+            PumpUntil([&] { return graph.GetSampleCounter(4) > last && ::GetPixel(dc, x, y) == RGB(0, 255, 255); },
+                      std::chrono::seconds(1));
         ::ReleaseDC(window, dc);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000);
@@ -197,7 +199,8 @@ void RunLatency(benchmark::State& state, bool extended)
     state.counters["missed_batches"] = missed;
     state.counters["workload_max"] = mostHeld;
     state.counters["workload_end"] = GetWorkload();
-    state.SetLabel(extended ? "harrier002: 4 extended curves x 1000 samples/s" : "harrier001: 4 curves x 1000 samples/s");
+    state.SetLabel(extended ? "harrier002: 4 extended curves x 1000 samples/s"
+                            : "harrier001: 4 curves x 1000 samples/s");
     g_rig->page.reset();
     Pump();
 }

@@ -98,7 +98,10 @@ protected:
         platform::SetRegistryFile("");
     }
     bool started() const { return harrier != nullptr; }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     // A module-state indication with `state`.
     void Indicate(BYTE state)
@@ -145,7 +148,8 @@ TEST_F(ExtendedDataPage, TheCorrectionGoesOutForEitherOrderOfTheRangeWhileStoppe
         EXPECT_EQ(harrier->EnvelopeCorrections().back(), expected);
         // Confirmed without a record after 300 ms: the page reads the envelope of set 1.
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
-            return sim.CountReceived([](const Bytes& t) { return t.size() >= 4 && t[0] == 0x19 && t[3] == 1; }) >= before + 1;
+            return sim.CountReceived([](const Bytes& t) { return t.size() >= 4 && t[0] == 0x19 && t[3] == 1; }) >=
+                   before + 1;
         }));
     }
 }
@@ -232,8 +236,7 @@ TEST_F(ExtendedDataPage, TheReadEnvelopeIsDrawnWithAPointPerSampleOfItsDuration)
     EXPECT_EQ(graph.m_envelope.m_lowerPoint.GetCount(), 2500u);
     EXPECT_EQ(graph.m_envelope.m_upperPoint.GetCount(), 2500u);
     EXPECT_EQ(graph.GetStatusText(), CString());
-    EXPECT_EQ(harrier->EnvelopeCorrections().back(),
-              (Bytes{0x01, 0x01, 0x81, 0x0B, 0x00, 100, 0, 0, 0, 200, 0, 0, 0}));
+    EXPECT_EQ(harrier->EnvelopeCorrections().back(), (Bytes{0x01, 0x01, 0x81, 0x0B, 0x00, 100, 0, 0, 0, 200, 0, 0, 0}));
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ TEST_F(ExtendedDataPageHost, StartsUpBesideAStreamAndFreesEverySlot)
     host->Configure(1);
     // The module answers the chain: AE configuration first, the module state last.
     EXPECT_TRUE(pagetest::PumpUntil([&] {
-        return sim.CountReceived([](const simmodule::Bytes& t) { return t.size() >= 3 && t[0] == 0x08 && t[2] == kHarrierModule; }) >= 1;
+        return sim.CountReceived([](const simmodule::Bytes& t) {
+            return t.size() >= 3 && t[0] == 0x08 && t[2] == kHarrierModule;
+        }) >= 1;
     }));
     device->StreamDataBlocks(0ms);
     host->DeleteView();

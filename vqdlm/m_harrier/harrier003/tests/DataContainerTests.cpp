@@ -54,7 +54,8 @@ std::string Describe(const std::vector<Pass>& passes)
 {
     std::string text;
     for (const Pass& p : passes) {
-        text += "[dir " + std::to_string(p.direction) + " #" + std::to_string(p.number) + " c" + std::to_string(p.colour) + ":";
+        text += "[dir " + std::to_string(p.direction) + " #" + std::to_string(p.number) + " c" +
+                std::to_string(p.colour) + ":";
         for (const auto& [position, value] : p.samples)
             text += " " + std::to_string(position).substr(0, 5) + "/" + std::to_string(value);
         text += "]";
@@ -73,7 +74,8 @@ std::vector<Pass> Positions(const CDSamplesContainerArray& passes)
 
 bool operator==(const Pass& a, const Pass& b)
 {
-    if (a.direction != b.direction || a.number != b.number || a.colour != b.colour || a.samples.size() != b.samples.size())
+    if (a.direction != b.direction || a.number != b.number || a.colour != b.colour ||
+        a.samples.size() != b.samples.size())
         return false;
     for (size_t i = 0; i < a.samples.size(); ++i)
         if (std::abs(a.samples[i].first - b.samples[i].first) > 1e-9 || a.samples[i].second != b.samples[i].second)
@@ -86,8 +88,8 @@ TEST(DataContainer, DataRateByteGivesTheSamplePeriod)
     const struct {
         BYTE rate;
         int period;
-    } cases[] = {{0x20, 10000000}, {0x3F, 5000000}, {0x40, 2000000}, {0x51, 1000000}, {0x60, 500000},
-                 {0x70, 200000},   {0x80, 100000},  {0x90, 50000},    {0xA0, 20000},   {0xB7, 10000},
+    } cases[] = {{0x20, 10000000}, {0x3F, 5000000},  {0x40, 2000000},  {0x51, 1000000}, {0x60, 500000},
+                 {0x70, 200000},   {0x80, 100000},   {0x90, 50000},    {0xA0, 20000},   {0xB7, 10000},
                  {0x00, 20000000}, {0x10, 20000000}, {0xC0, 20000000}, {0xFF, 20000000}};
     for (const auto& c : cases) {
         EXPECT_EQ(CDataContainer::SamplePeriodOfDataRate(c.rate), c.period) << int(c.rate);
@@ -102,9 +104,16 @@ TEST(DataContainer, DataBlockTypesHaveTheirLogNames)
     const struct {
         int type;
         const char* text;
-    } cases[] = {{0, "eNoTypeSpecified"}, {1, "eDiagnosis"},   {2, "eAE"},     {3, "eAEextended"},
-                 {4, "eCrash"},           {5, "eProfibus"},    {6, "eProfibusExtended"},
-                 {7, "eVoltage"},         {8, "eVoltageExtended"}, {9, "Unknown data block type!"},
+    } cases[] = {{0, "eNoTypeSpecified"},
+                 {1, "eDiagnosis"},
+                 {2, "eAE"},
+                 {3, "eAEextended"},
+                 {4, "eCrash"},
+                 {5, "eProfibus"},
+                 {6, "eProfibusExtended"},
+                 {7, "eVoltage"},
+                 {8, "eVoltageExtended"},
+                 {9, "Unknown data block type!"},
                  {-1, "Unknown data block type!"}};
     for (const auto& c : cases)
         EXPECT_STREQ(Harrier::CDataBlock::DataBlockTypeToString(c.type).GetString(), c.text) << c.type;
@@ -118,7 +127,8 @@ TEST(DataContainer, StartTwiceIsRefusedAndKeepsThePasses)
     EXPECT_EQ(store.AddOPCData(1.0, At(kT0)), 0) << "no position is taken before Start";
     platform::DebugOutputCapture capture;
     ASSERT_EQ(store.Start(kRate1000, Harrier::eProfibus, 3, 0), 1);
-    EXPECT_TRUE(capture.Contains("StartDistanceMeasurement(Datarate:10000, Type:eProfibus, ID:3, ChangeOnNewDirection:0)"));
+    EXPECT_TRUE(
+        capture.Contains("StartDistanceMeasurement(Datarate:10000, Type:eProfibus, ID:3, ChangeOnNewDirection:0)"));
     store.AddSampleToData(CDSample(0.0, 1));
     store.AddSampleToData(CDSample(1.0, 2));
     EXPECT_EQ(store.Start(0x20, Harrier::eAE, 0, 1), 0);
@@ -161,32 +171,71 @@ TEST(DataContainer, PairsSamplesWithPositions)
         INT_PTR waitingPositions;
         const char* logged;
     } cases[] = {
-        {"samples wait for the second position; the first only sets the cursor", 0.0,
-         {Samples({10, 20, 30}), Position(0.0, kT0)}, {}, 3, 0, "start measurement at 133000000000000000 / 0.000000"},
-        {"the second position pairs them by interpolation", 0.0,
+        {"samples wait for the second position; the first only sets the cursor",
+         0.0,
+         {Samples({10, 20, 30}), Position(0.0, kT0)},
+         {},
+         3,
+         0,
+         "start measurement at 133000000000000000 / 0.000000"},
+        {"the second position pairs them by interpolation",
+         0.0,
          {Samples({10, 20, 30}), Position(0.0, kT0), Position(3.0, kT0 + 3 * kPeriod)},
-         {{1, 1, 1, {{0, 10}, {1, 20}, {2, 30}}}}, 0, 1, nullptr},
-        {"a position less than one period after the cursor is dropped", 0.0,
-         {Position(0.0, kT0), Samples({5}), Position(7.0, kT0 + kPeriod / 2)}, {}, 1, 0, nullptr},
-        {"an earlier time stamp is dropped", 0.0,
-         {Position(0.0, kT0), Samples({5}), Position(7.0, kT0 - 1)}, {}, 1, 0, "impossible"},
-        {"standing still over four periods keeps the minimum, then the maximum", 0.0,
+         {{1, 1, 1, {{0, 10}, {1, 20}, {2, 30}}}},
+         0,
+         1,
+         nullptr},
+        {"a position less than one period after the cursor is dropped",
+         0.0,
+         {Position(0.0, kT0), Samples({5}), Position(7.0, kT0 + kPeriod / 2)},
+         {},
+         1,
+         0,
+         nullptr},
+        {"an earlier time stamp is dropped",
+         0.0,
+         {Position(0.0, kT0), Samples({5}), Position(7.0, kT0 - 1)},
+         {},
+         1,
+         0,
+         "impossible"},
+        {"standing still over four periods keeps the minimum, then the maximum",
+         0.0,
          {Position(4.0, kT0), Samples({9, 3, 7, 5}), Position(4.0, kT0 + 4 * kPeriod)},
-         {{0, 0, 1, {{4, 3}, {4, 9}}}}, 0, 1, nullptr},
-        {"two periods still are paired one by one", 0.0,
+         {{0, 0, 1, {{4, 3}, {4, 9}}}},
+         0,
+         1,
+         nullptr},
+        {"two periods still are paired one by one",
+         0.0,
          {Position(4.0, kT0), Samples({9, 3}), Position(4.0, kT0 + 2 * kPeriod)},
-         {{0, 0, 1, {{4, 9}, {4, 3}}}}, 0, 1, nullptr},
-        {"samples running out mid-interval go on from the cursor", 0.0,
+         {{0, 0, 1, {{4, 9}, {4, 3}}}},
+         0,
+         1,
+         nullptr},
+        {"samples running out mid-interval go on from the cursor",
+         0.0,
          {Position(0.0, kT0), Samples({1, 2}), Position(4.0, kT0 + 4 * kPeriod), Samples({3, 4, 5})},
-         {{1, 1, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}}}, 1, 0, nullptr},
-        {"a step back below the tolerance counts as standing still", 0.5,
+         {{1, 1, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}}},
+         1,
+         0,
+         nullptr},
+        {"a step back below the tolerance counts as standing still",
+         0.5,
          {Position(0.0, kT0), Samples({1, 2, 3}), Position(3.0, kT0 + 3 * kPeriod), Samples({4, 5, 6}),
           Position(2.8, kT0 + 6 * kPeriod)},
-         {{1, 1, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 6}}}}, 0, 1, nullptr},
-        {"the same step back without tolerance reverses", 0.0,
+         {{1, 1, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 6}}}},
+         0,
+         1,
+         nullptr},
+        {"the same step back without tolerance reverses",
+         0.0,
          {Position(0.0, kT0), Samples({1, 2, 3}), Position(3.0, kT0 + 3 * kPeriod), Samples({4, 5, 6}),
           Position(2.7, kT0 + 6 * kPeriod)},
-         {{1, 1, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}}, {2, 2, 0, {{2.9, 5}, {2.8, 6}}}}, 0, 1, "Changing Direction"},
+         {{1, 1, 1, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}}, {2, 2, 0, {{2.9, 5}, {2.8, 6}}}},
+         0,
+         1,
+         "Changing Direction"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,7 +329,8 @@ TEST(DataContainer, CapacityResetEmptiesThePassesAndKeepsTheMeasurement)
     const struct {
         int samples;
         bool reset;
-    } cases[] = {{static_cast<int>(CDataContainer::kCapacity) - 1, false}, {static_cast<int>(CDataContainer::kCapacity), true}};
+    } cases[] = {{static_cast<int>(CDataContainer::kCapacity) - 1, false},
+                 {static_cast<int>(CDataContainer::kCapacity), true}};
     for (const auto& c : cases) {
         platform::DebugOutputCapture capture;
         CDataContainer store(g_pLogStore);
@@ -294,7 +344,8 @@ TEST(DataContainer, CapacityResetEmptiesThePassesAndKeepsTheMeasurement)
         CDSamplesContainerArray out;
         store.GetNewSamples(out);
         EXPECT_EQ(out.IsEmpty(), c.reset) << c.samples;
-        EXPECT_EQ(capture.Contains("Maximum data memory reached (1000000 samples) ==> resetting AE-Distance values"), c.reset);
+        EXPECT_EQ(capture.Contains("Maximum data memory reached (1000000 samples) ==> resetting AE-Distance values"),
+                  c.reset);
         EXPECT_EQ(store.GetNumberValues(), c.reset ? 0 : c.samples);
         EXPECT_EQ(store.GetCursorTime(), c.reset ? 0u : kT0);
         EXPECT_EQ(store.IsStarted(), 1);
@@ -323,7 +374,10 @@ TEST(DataContainer, RangeQueryFindsTheEndsByHalving)
         // A range between two samples finds nothing.
         {1.2, 1.8, {}},
         {10, 20, {}},
-        {-1, 100, {{1, 1, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}}, {2, 2, 0, {{5, 0}, {4.5, 0}, {3.5, 0}, {2.5, 0}}}}},
+        {-1,
+         100,
+         {{1, 1, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+          {2, 2, 0, {{5, 0}, {4.5, 0}, {3.5, 0}, {2.5, 0}}}}},
     };
     for (const auto& c : cases) {
         CDSamplesContainerArray out;
@@ -352,7 +406,8 @@ TEST(DataContainer, ShrinkKeepsTheLastPassAsTheFirst)
         store.AddSampleToData(CDSample(p, 0));
     ASSERT_EQ(store.GetData().GetSize(), 3);
     store.ShrinkToLastDirection();
-    EXPECT_TRUE(Passes(store.GetData()) == std::vector<Pass>({{1, 1, 1, {{2, 0}, {3, 0}}}})) << Describe(Passes(store.GetData()));
+    EXPECT_TRUE(Passes(store.GetData()) == std::vector<Pass>({{1, 1, 1, {{2, 0}, {3, 0}}}}))
+        << Describe(Passes(store.GetData()));
     store.AddSampleToData(CDSample(2.0, 0));
     EXPECT_EQ(store.GetData()[1].GetPassNumber(), 2);
 }
@@ -401,7 +456,8 @@ TEST(DataContainer, WaitingQueuesKeepTheNewestEntries)
     const BYTE one = 9;
     store.AddDMSamples(&one, 1);
     EXPECT_EQ(store.GetCursorPosition(), 2.0);
-    EXPECT_TRUE(Passes(store.GetData()) == std::vector<Pass>({{0, 0, 1, {{1, 9}}}})) << Describe(Passes(store.GetData()));
+    EXPECT_TRUE(Passes(store.GetData()) == std::vector<Pass>({{0, 0, 1, {{1, 9}}}}))
+        << Describe(Passes(store.GetData()));
 }
 
 }  // namespace

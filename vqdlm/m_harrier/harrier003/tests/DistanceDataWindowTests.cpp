@@ -90,7 +90,10 @@ protected:
         }
         nc.reset();
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     // Makes the page showing the AE over 100 units, links the axis and attaches it at `address`.
     void Open(WPARAM address)
@@ -297,9 +300,8 @@ TEST_F(DistancePage, ANewRateRestartsTheStoreAndTheSameRateKeepsIt)
         };
         const size_t before = queries();
         ASSERT_EQ(page->QueryModuleState(), 1);
-        ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
-            return queries() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0;
-        }));
+        ASSERT_TRUE(kvtest::ui::PumpUntil(
+            [&] { return queries() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0; }));
         ASSERT_NO_FATAL_FAILURE(Settle());
         ASSERT_EQ(page->GetDataRate(), c.rate);
         if (c.restarts) {

@@ -136,11 +136,11 @@ TEST(DistanceGraph, ScrollsByTheOvershootPlusOne)
         int offset;
         double left;
     } cases[] = {
-        {{{10, 100}, {50, 100}, {105, 100}}, 11, 5.5},     // column 210, 10 beyond the last (199)
-        {{{10, 100}, {30, 100}, {100, 100}}, 1, 0.5},      // column 200, just beyond
-        {{{10, 100}, {20, 100}, {99.5, 100}}, 0, 0.0},     // column 199 is the last one inside
-        {{{20, 100}, {10, 100}, {-5, 100}}, -11, -5.5},    // column -10
-        {{{20, 100}, {10, 100}, {-0.5, 100}}, -2, -1.0},   // column -1
+        {{{10, 100}, {50, 100}, {105, 100}}, 11, 5.5},    // column 210, 10 beyond the last (199)
+        {{{10, 100}, {30, 100}, {100, 100}}, 1, 0.5},     // column 200, just beyond
+        {{{10, 100}, {20, 100}, {99.5, 100}}, 0, 0.0},    // column 199 is the last one inside
+        {{{20, 100}, {10, 100}, {-5, 100}}, -11, -5.5},   // column -10
+        {{{20, 100}, {10, 100}, {-0.5, 100}}, -2, -1.0},  // column -1
     };
     for (const auto& c : cases) {
         DistanceGraphWindow g(265, 172);

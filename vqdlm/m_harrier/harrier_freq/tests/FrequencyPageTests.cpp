@@ -132,7 +132,10 @@ protected:
             CSimPageFixture::TearDown();
         platform::SetRegistryFile("");
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     // A module-state indication with `state` (1 stopped, 2 started).
     void Indicate(BYTE state)
@@ -177,7 +180,8 @@ protected:
         };
         const size_t before = states();
         ASSERT_EQ(page->QueryModuleState(), 1);
-        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return states() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0; }));
+        ASSERT_TRUE(kvtest::ui::PumpUntil(
+            [&] { return states() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0; }));
     }
 
     simmodule::CSimHarrier*& harrier = device;
@@ -195,9 +199,8 @@ TEST_F(FrequencyPage, TheStartUpAsksOneAfterTheOtherAndAgainAfterTimeOuts)
     silentAtStart = true;
     ASSERT_NO_FATAL_FAILURE(Start(0, 2, false));
     // The module state four times by the request machine (three retries), then again by the page.
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
-        return sim.CountReceived([](const Bytes& t) { return t.size() == 3 && t[0] == 0x08; }) >= 5;
-    }));
+    ASSERT_TRUE(kvtest::ui::PumpUntil(
+        [&] { return sim.CountReceived([](const Bytes& t) { return t.size() == 3 && t[0] == 0x08; }) >= 5; }));
     EXPECT_EQ(page->IsFrequencyStartupDone(), 0);
     sim.SetSilent(false);
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsFrequencyStartupDone() == 1; }));
@@ -206,7 +209,8 @@ TEST_F(FrequencyPage, TheStartUpAsksOneAfterTheOtherAndAgainAfterTimeOuts)
         if (t.size() >= 3 && t[2] == kModule && (t[0] == 0x08 || t[0] == 0x10 || t[0] == 0x11))
             requests.emplace_back(t[0], t.size() > 3 ? t[3] : -1);
     }
-    const std::vector<std::pair<BYTE, int>> expected{{0x08, -1}, {0x11, 0x00}, {0x10, 0x7D}, {0x10, 0x7F}, {0x10, 0x02}};
+    const std::vector<std::pair<BYTE, int>> expected{
+        {0x08, -1}, {0x11, 0x00}, {0x10, 0x7D}, {0x10, 0x7F}, {0x10, 0x02}};
     EXPECT_EQ(pagetest::WithoutRepeats(requests), expected);
     EXPECT_EQ(page->GetActiveSet().GetSet(), 1);
 }
@@ -398,7 +402,8 @@ TEST_F(FrequencyPage, TheBandQuickMenusWriteTheFirstMenusStepAndUndoSendsTheSetB
     page->SendMessage(WM_MODULEACTION, 4, 1);
     for (int band = 1; band < CAEWindow::kBands; ++band) {
         EXPECT_EQ(page->GetBandMenu(band)->GetTree().GetFocusedItem()->GetLabelText(),
-                  page->GetBandMenu(0)->GetTree().GetFocusedItem()->GetLabelText()) << band;
+                  page->GetBandMenu(0)->GetTree().GetFocusedItem()->GetLabelText())
+            << band;
     }
     page->SendMessage(WM_MODULEACTION, 2, 1);
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return SetWrites() == 1; }));

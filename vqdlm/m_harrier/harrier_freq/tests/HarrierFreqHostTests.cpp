@@ -28,8 +28,8 @@ TEST_F(FrequencyPageHost, StartsUpBesideABandStreamAndFreesEverySlot)
     simmodule::HarrierStreamRow row;
     row.command = 0x1F;
     row.sampleSize = 4;
-    row.samples = simmodule::HarrierBandSamples({simmodule::Bytes{40, 60, 80}, simmodule::Bytes{100},
-                                                 simmodule::Bytes{120, 140}, simmodule::Bytes{160}});
+    row.samples = simmodule::HarrierBandSamples(
+        {simmodule::Bytes{40, 60, 80}, simmodule::Bytes{100}, simmodule::Bytes{120, 140}, simmodule::Bytes{160}});
     row.samplesPerBlock = 20;
     row.gapEvery = 4;
     row.gap = 5;
@@ -43,8 +43,8 @@ TEST_F(FrequencyPageHost, StartsUpBesideABandStreamAndFreesEverySlot)
     // The chain ends with the active set.
     EXPECT_TRUE(pagetest::PumpUntil([&] {
         return sim.CountReceived([](const simmodule::Bytes& t) {
-                   return t.size() == 4 && t[0] == 0x10 && t[2] == kHarrierFreqModule && t[3] == 2;
-               }) >= 1;
+            return t.size() == 4 && t[0] == 0x10 && t[2] == kHarrierFreqModule && t[3] == 2;
+        }) >= 1;
     }));
     device->StreamDataBlocks(0ms);
     host->DeleteView();

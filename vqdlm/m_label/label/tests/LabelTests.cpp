@@ -139,7 +139,7 @@ TEST_F(LabelPage, ALongTextNarrowsInsteadOfBeingCut)
     const std::optional<InkSpan> ink = InkColumns(host->Picture());
     ASSERT_TRUE(ink.has_value());
     EXPECT_LT(ink->left, 8);
-    EXPECT_GT(ink->right, kWidth / 2);  // the text runs across the view
+    EXPECT_GT(ink->right, kWidth / 2);                 // the text runs across the view
     EXPECT_LT(ink->right, kWidth - 12) << ink->right;  // and ends short of the edge, whole
 }
 

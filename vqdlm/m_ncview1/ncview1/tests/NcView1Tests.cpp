@@ -137,11 +137,16 @@ protected:
     CString Shown(Field field) const
     {
         switch (field) {
-        case Field::kOperatingMode: return m_Host->ChildTextAt(160, 50);
-        case Field::kActualSpeed: return m_Host->ChildTextAt(140, 80);
-        case Field::kCmdSpeed: return m_Host->ChildTextAt(140, 110);
-        case Field::kSpindleName: return m_Host->ChildTextAt(100, 15);
-        case Field::kDriveLoad: break;
+        case Field::kOperatingMode:
+            return m_Host->ChildTextAt(160, 50);
+        case Field::kActualSpeed:
+            return m_Host->ChildTextAt(140, 80);
+        case Field::kCmdSpeed:
+            return m_Host->ChildTextAt(140, 110);
+        case Field::kSpindleName:
+            return m_Host->ChildTextAt(100, 15);
+        case Field::kDriveLoad:
+            break;
         }
         return Page().FieldText(Field::kDriveLoad);
     }
@@ -368,13 +373,13 @@ TEST_F(NcView1Page, ValuesBeforeTheWindowExistOnlyReachTheItems)
     SetSpindle();
     ASSERT_EQ(m_pConnection->Connect(m_ProgID.c_str(), 0), 1);
     CWnd top;
-    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                             nullptr));
+    ASSERT_TRUE(
+        top.CreateEx(0, AfxRegisterWndClass(0), "screen", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
     {
         CCountingPage page;
         ASSERT_TRUE(pagetest::PumpUntil([&] {
-            return page.CActualSpindleSpeed::m_ValueText == "12.000" && page.CSpindleDriveLoad::m_ValueText == "49.500" &&
-                   page.m_Changes >= 3;
+            return page.CActualSpindleSpeed::m_ValueText == "12.000" &&
+                   page.CSpindleDriveLoad::m_ValueText == "49.500" && page.m_Changes >= 3;
         }));
         ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &top, 1));
         pagetest::Pump();

@@ -95,9 +95,8 @@ protected:
         m_failed = !m_failed;
         const COLORREF expected = m_failed ? kSensorFailed : kSensorGood;
         return sim.SendTelegram(Bytes{8, kModule, 0, 0, 0, 0, 0, static_cast<BYTE>(m_failed ? 1 : 0)}) &&
-               pagetest::PumpUntil([&] {
-                   return host->Picture().Pixel(kSensorBoxCorner.x, kSensorBoxCorner.y) == expected;
-               });
+               pagetest::PumpUntil(
+                   [&] { return host->Picture().Pixel(kSensorBoxCorner.x, kSensorBoxCorner.y) == expected; });
     }
     bool Visible(UINT id) const
     {
@@ -252,12 +251,18 @@ TEST_F(PalomirPage, SmallPagesShowOnlyTheBarCentredWithItsScaleOrFillingThePageW
         int width, height;
         POINT segment1;  // page pixels inside segment 1's fill
         POINT segment2;
-        POINT tick;      // the scale's top tick, or a pixel where it is not
+        POINT tick;  // the scale's top tick, or a pixel where it is not
         COLORREF tickColour;
         RECT bar;
     } const cases[] = {
         // The 55 x 370 bar at (52, 15): segment 1 filled at (29, 354, 15, 11) of the bar.
-        {159, 400, {52 + 29, 15 + 354}, {52 + 43, 15 + 352}, {52 + 25, 15 + 5}, RGB(0, 0, 0), {52, 15, 52 + 55, 15 + 370}},
+        {159,
+         400,
+         {52 + 29, 15 + 354},
+         {52 + 43, 15 + 352},
+         {52 + 25, 15 + 5},
+         RGB(0, 0, 0),
+         {52, 15, 52 + 55, 15 + 370}},
         // The bar without scale at (4, 4), 52 x 392: pitch 12, segment 1 filled at (1, 354, 50, 11).
         {60, 400, {4 + 1, 4 + 354}, {4 + 50, 4 + 352}, {4 + 25, 4 + 8}, kWhite, {4, 4, 4 + 52, 4 + 392}},
     };

@@ -37,7 +37,8 @@ public:
         if (registerServer == nullptr || registerServer() != S_OK)
             return Fail("the stand-in could not be registered");
         CAxDialog::RegisterResources();
-        if (!m_host.CreateEx(0, AfxRegisterWndClass(0), "module", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr))
+        if (!m_host.CreateEx(0, AfxRegisterWndClass(0), "module", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr,
+                             nullptr))
             return Fail("no module window");
         m_page = std::make_unique<CQ5Window>();
         if (!m_page->Create(nullptr, "q5page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 390, 260), &m_host, 100))
@@ -55,8 +56,8 @@ public:
                              position, 1L, 1L, 4700L + position);
         ocx.InvokeHelper(hmistandin::kTestUpdateSoftkeyList, DISPATCH_METHOD, VT_EMPTY, nullptr,
                          reinterpret_cast<const BYTE*>(VTS_NONE));
-        ocx.InvokeHelper(hmistandin::kTestRecord, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE*>(VTS_I4),
-                         0L);
+        ocx.InvokeHelper(hmistandin::kTestRecord, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                         reinterpret_cast<const BYTE*>(VTS_I4), 0L);
         if (!kvtest::ui::PumpUntil([this] { return m_page->Position(1).eventId == 4701u; }))
             return Fail("the soft keys did not reach the menu");
         return true;

@@ -70,8 +70,8 @@ public:
 
     BOOL Create()
     {
-        return CreateEx(0, AfxRegisterWndClass(0), "module", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                        nullptr, nullptr);
+        return CreateEx(0, AfxRegisterWndClass(0), "module", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                        nullptr);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -102,7 +102,8 @@ protected:
         CAxDialog::RegisterResources();
         ASSERT_TRUE(m_host.Create());
         m_page = std::make_unique<CQ5Window>();
-        ASSERT_TRUE(m_page->Create(nullptr, "q5page", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &m_host, 100));
+        ASSERT_TRUE(
+            m_page->Create(nullptr, "q5page", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &m_host, 100));
         ASSERT_TRUE(Container().IsCreated());
         kvtest::ui::Pump();
     }
@@ -121,7 +122,8 @@ protected:
     std::vector<std::string> Calls()
     {
         CString text;
-        Ocx().InvokeHelper(hmistandin::kTestCalls, DISPATCH_METHOD, VT_BSTR, &text, reinterpret_cast<const BYTE*>(VTS_NONE));
+        Ocx().InvokeHelper(hmistandin::kTestCalls, DISPATCH_METHOD, VT_BSTR, &text,
+                           reinterpret_cast<const BYTE*>(VTS_NONE));
         std::vector<std::string> calls;
         std::istringstream lines(text.GetString());
         for (std::string line; std::getline(lines, line);)
@@ -136,14 +138,14 @@ protected:
     void FireAddSoftkey(const char* caption, LONG position, LONG eventId, LONG visible = 1)
     {
         Ocx().InvokeHelper(hmistandin::kTestAddSoftkey, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), caption, caption,
-                           position, visible, 1L, eventId);
+                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), caption,
+                           caption, position, visible, 1L, eventId);
     }
     void FireAddSoftkeyWithIcon(const char* key, LONG position, LONG eventId, const std::string& iconFile)
     {
         Ocx().InvokeHelper(hmistandin::kTestAddSoftkeyWithIcon, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), key, key,
-                           iconFile.c_str(), position, 1L, 1L, eventId);
+                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), key,
+                           key, iconFile.c_str(), position, 1L, 1L, eventId);
     }
     void SetPageIconFile(LONG page, const std::string& iconFile)
     {
@@ -163,7 +165,10 @@ protected:
         }
         return false;
     }
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return m_page->SendMessage(message, wParam, lParam); }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return m_page->SendMessage(message, wParam, lParam);
+    }
     bool ChooserShown() const
     {
         return m_page->Chooser().GetSafeHwnd() != nullptr && ::IsWindowVisible(m_page->Chooser().GetSafeHwnd());
@@ -204,8 +209,8 @@ TEST_F(Q5Page, AddSoftkeyAtTenFillsButtonNineAndOutsideOneToTenIsIgnored)
     // ChangeSoftkey changes existing buttons only.
     auto change = [&](const char* caption, LONG position) {
         Ocx().InvokeHelper(hmistandin::kTestChangeSoftkey, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), caption, caption,
-                           position, 1L, 0L, 4799L);
+                           reinterpret_cast<const BYTE*>(VTS_BSTR VTS_BSTR VTS_I4 VTS_I4 VTS_I4 VTS_I4), caption,
+                           caption, position, 1L, 0L, 4799L);
     };
     change("Three", 3);
     EXPECT_FALSE(Ocx().CtrlBtnGet(2)->IsCreated());
@@ -318,9 +323,9 @@ TEST_F(Q5Page, LanguageNamesMapToCodesByTheFirstMatchingPart)
         const char* name;
         const char* code;
     };
-    const Case kCases[] = {{"Deutsch", "de"},       {"ENGLISH", "en"},         {"Francais", "fr"},
-                           {"Italiano", "it"},      {"Espanol", "sp"},         {"Svenska", "sv"},
-                           {"English Deutsch", "de"}, {"Klingon", "en"},      {"", "en"}};
+    const Case kCases[] = {{"Deutsch", "de"},         {"ENGLISH", "en"}, {"Francais", "fr"},
+                           {"Italiano", "it"},        {"Espanol", "sp"}, {"Svenska", "sv"},
+                           {"English Deutsch", "de"}, {"Klingon", "en"}, {"", "en"}};
     for (const Case& c : kCases)
         EXPECT_STREQ(CQ5Window::LanguageCode(c.name).GetString(), c.code) << c.name;
 
@@ -373,8 +378,9 @@ TEST_F(Q5Page, ApplyShowsTheControlAndStoresThePage)
     const CVXSCtrlPageInfo expected = m_page->Chooser().GetChosenPage();
     EXPECT_EQ(expected.m_nPageNr, CVXSCtrlPageInfo::kAutomaticPage);
     m_host.received.clear();
-    m_page->Chooser().SendMessage(WM_COMMAND, MAKEWPARAM(CAxDialog::IDC_BTN_APPLY, BN_CLICKED),
-                                  reinterpret_cast<LPARAM>(m_page->Chooser().GetDlgItem(CAxDialog::IDC_BTN_APPLY)->GetSafeHwnd()));
+    m_page->Chooser().SendMessage(
+        WM_COMMAND, MAKEWPARAM(CAxDialog::IDC_BTN_APPLY, BN_CLICKED),
+        reinterpret_cast<LPARAM>(m_page->Chooser().GetDlgItem(CAxDialog::IDC_BTN_APPLY)->GetSafeHwnd()));
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
         for (const CModuleHost::Message& m : m_host.received) {
             if (m.message == WM_SAVEVIEWS)

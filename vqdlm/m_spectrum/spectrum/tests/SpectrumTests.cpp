@@ -167,8 +167,9 @@ TEST_F(SpeedSweepPage, AModuleTelegramBringsItOnlineAndTheQueryCycleReadsSetsAnd
     ASSERT_TRUE(device->SendState(kPc));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return CountOf(Bytes{29, kPc, kModule}) >= 1; }));
     Settle();
-    const std::vector<Bytes> expected = {Bytes{8, kPc, kModule}, Bytes{16, kPc, kModule, 125}, Bytes{16, kPc, kModule, 0},
-                                         Bytes{16, kPc, kModule, 127}, Bytes{29, kPc, kModule}};
+    const std::vector<Bytes> expected = {Bytes{8, kPc, kModule}, Bytes{16, kPc, kModule, 125},
+                                         Bytes{16, kPc, kModule, 0}, Bytes{16, kPc, kModule, 127},
+                                         Bytes{29, kPc, kModule}};
     EXPECT_EQ(pagetest::WithoutRepeats(Requests()), expected);
     const size_t count = Requests().size();
     kvtest::ui::PumpFor(350ms);  // three query periods
@@ -196,9 +197,8 @@ TEST_F(SpeedSweepPage, TheSoftKeysStepTheSelectedSpeedKeepingAGapOf2000)
         const char* start;
         const char* stop;
     } const steps[] = {
-        {kStepUp, "1000", "5000"},  {kNextRow, "1000", "5000"}, {kStepDown, "1000", "4000"},
-        {kNextRow, "1000", "4000"}, {kStepUp, "2000", "4000"},  {kStepUp, "3000", "5000"},
-        {kNextRow, "3000", "5000"}, {kStepDown, "2000", "4000"},
+        {kStepUp, "1000", "5000"}, {kNextRow, "1000", "5000"}, {kStepDown, "1000", "4000"}, {kNextRow, "1000", "4000"},
+        {kStepUp, "2000", "4000"}, {kStepUp, "3000", "5000"},  {kNextRow, "3000", "5000"},  {kStepDown, "2000", "4000"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << step.key << " to " << step.start << "/" << step.stop);
@@ -254,7 +254,8 @@ TEST_F(SpeedSweepPage, AnAmplitudeAboveTheTopRaisesItToTheNextHundredOneEqualToI
     ASSERT_NO_FATAL_FAILURE(EnterSpectrumMode());
     // H = 330: amplitude a on top T is drawn at row trunc(322 - a x 323 / T).
     const auto amplitude = [&](int value) {
-        ASSERT_TRUE(sim.SendTelegram(Bytes{29, kModule, 0, static_cast<BYTE>(value & 0xFF), static_cast<BYTE>(value >> 8)}));
+        ASSERT_TRUE(
+            sim.SendTelegram(Bytes{29, kModule, 0, static_cast<BYTE>(value & 0xFF), static_cast<BYTE>(value >> 8)}));
     };
     // A stretch of 50 on the top 100 (100, equal to the top, leaves it), then 250.
     amplitude(100);
@@ -320,7 +321,8 @@ TEST_F(SpeedSweepPage, ThePauseBitHoldsTheSweepAndItsEndLetsItGoOn)
     int repeats = 0;
     for (size_t i = 1; i < speeds.size(); ++i) {
         repeats += speeds[i] == speeds[i - 1] ? 1 : 0;
-        EXPECT_TRUE(speeds[i] == speeds[i - 1] || speeds[i] == speeds[i - 1] + 5) << speeds[i - 1] << " then " << speeds[i];
+        EXPECT_TRUE(speeds[i] == speeds[i - 1] || speeds[i] == speeds[i - 1] + 5)
+            << speeds[i - 1] << " then " << speeds[i];
     }
     EXPECT_LE(repeats, 1);
     ASSERT_NO_FATAL_FAILURE(LeaveSpectrumMode());

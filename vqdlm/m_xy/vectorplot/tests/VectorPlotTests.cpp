@@ -94,7 +94,10 @@ protected:
         kvtest::ui::Pump();
         CSimPageFixture::TearDown();
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     // Attached; the answer to the page's one query has been plotted.
     void Attach()
@@ -121,8 +124,10 @@ TEST_F(VectorPlotPage, LabelsShowMagnitudeAndAngleOfEachPlane)
     device->SetStreamVectors(1, {{0, -10}});
     device->Stream(20ms, kPc);
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
-        return Text(page->Plane1Label()) == CString("5.0 / 53.1°") && Text(page->Plane2Label()) == CString("10.0 / 270.0°");
-    })) << static_cast<const char*>(Text(page->Plane1Label())) << " | " << static_cast<const char*>(Text(page->Plane2Label()));
+        return Text(page->Plane1Label()) == CString("5.0 / 53.1°") &&
+               Text(page->Plane2Label()) == CString("10.0 / 270.0°");
+    })) << static_cast<const char*>(Text(page->Plane1Label()))
+        << " | " << static_cast<const char*>(Text(page->Plane2Label()));
     EXPECT_EQ(VectorQueries(sim), 1u) << "the vectors arrive by themselves";
 }
 
@@ -245,7 +250,8 @@ TEST_F(VectorPlotHost, TracesOnBlackLabelsAndSelectionRing)
         bool traceColoured = false;
         for (int y = 0; y < own.height; ++y) {
             for (int x = 0; x < own.width; ++x)
-                traceColoured = traceColoured || own.Pixel(x, y) == (id == CXYMainWnd::kPlane1LabelId ? kGreen : kYellow);
+                traceColoured =
+                    traceColoured || own.Pixel(x, y) == (id == CXYMainWnd::kPlane1LabelId ? kGreen : kYellow);
         }
         EXPECT_TRUE(traceColoured) << "the text in the trace's colour";
     }

@@ -97,7 +97,8 @@ TEST_F(VectorPage, VectorsShowMagnitudeAndAngleWhileRecording)
         short y;
         const char* text;
     };
-    const Case cases[] = {{0, -5, "5.0 / 270.0°"}, {-3, 0, "3.0 / 180.0°"}, {0, 0, "0.0 / 0.0°"}, {3, 4, "5.0 / 53.1°"}};
+    const Case cases[] = {
+        {0, -5, "5.0 / 270.0°"}, {-3, 0, "3.0 / 180.0°"}, {0, 0, "0.0 / 0.0°"}, {3, 4, "5.0 / 53.1°"}};
     size_t points = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,10 +116,10 @@ TEST_F(VectorPage, AStartingStateBelowTheServiceLevelStopsTheRecording)
     Vector(10, 0);
     ASSERT_TRUE(WaitForPoints(1));
     host->Send(WM_ACCESSLEVELCHANGED, kExpertLevel);
-    State(2);        // recording off
-    Vector(20, 0);   // ignored
-    State(3);        // still off
-    State(4);        // on again without clearing (the state before was not 1 or 2)
+    State(2);       // recording off
+    Vector(20, 0);  // ignored
+    State(3);       // still off
+    State(4);       // on again without clearing (the state before was not 1 or 2)
     Vector(30, 0);
     ASSERT_TRUE(WaitForPoints(2));
     const std::vector<POINT> points = Plot()->GetPlane1Points();

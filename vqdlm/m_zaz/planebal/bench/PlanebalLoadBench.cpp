@@ -76,9 +76,9 @@ CWnd* g_parent = nullptr;
 struct TreeRow {
     int depth = 0;
     QString label;
-    QString value;          // the value area's text (empty for drop-downs: their entries say it)
-    QStringList entries;    // a drop-down's entries
-    int selection = -1;     // the drop-down's shown entry
+    QString value;        // the value area's text (empty for drop-downs: their entries say it)
+    QStringList entries;  // a drop-down's entries
+    int selection = -1;   // the drop-down's shown entry
     bool dropDown = false;
     bool checkBox = false;
     bool checked = false;
@@ -197,8 +197,8 @@ void ReadView(CWrenView& view, PageContent& content)
         for (int line = 0; line < 3; ++line) {
             CMeasurementLine& l = view.GetLine(plane, line);
             if (l.IsWindowVisible())
-                content.lines.push_back({RectIn(view, l), l.m_Symbol, l.m_Unit,
-                                         QString::fromLocal8Bit(l.m_Value.m_Text.GetString())});
+                content.lines.push_back(
+                    {RectIn(view, l), l.m_Symbol, l.m_Unit, QString::fromLocal8Bit(l.m_Value.m_Text.GetString())});
         }
         CLabel& label = view.GetPlaneLabel(plane);
         if (label.IsWindowVisible()) {
@@ -401,8 +401,8 @@ private:
             const int span = unit.width() / (rpm ? 4 : 3);
             p.drawLine(unit.left() + span, r.top() + H / 2, unit.right() - span, r.top() + H / 2);
         } else if (line.unit != CMeasurementLine::eNoUnit) {
-            p.drawText(unit, Qt::AlignLeft | Qt::AlignVCenter, line.unit == CMeasurementLine::eDegree
-                                                                   ? QString::fromUtf8(" °") : QString("nm"));
+            p.drawText(unit, Qt::AlignLeft | Qt::AlignVCenter,
+                       line.unit == CMeasurementLine::eDegree ? QString::fromUtf8(" °") : QString("nm"));
         }
     }
 
@@ -555,10 +555,11 @@ PageContent* LoadedPageContent()
                 entries += static_cast<size_t>(row.entries.size());
             }
         }
-        std::fprintf(stderr, "loaded page: %zu/%zu/%zu rows, %zu drop-downs with %zu entries; view: %zu bars, "
-                     "%zu lines, %zu labels, %zu panes\n", content.rows[0].size(), content.rows[1].size(),
-                     content.rows[2].size(), dropDowns, entries, content.bars.size(), content.lines.size(),
-                     content.labels.size(), content.panes.size());
+        std::fprintf(stderr,
+                     "loaded page: %zu/%zu/%zu rows, %zu drop-downs with %zu entries; view: %zu bars, "
+                     "%zu lines, %zu labels, %zu panes\n",
+                     content.rows[0].size(), content.rows[1].size(), content.rows[2].size(), dropDowns, entries,
+                     content.bars.size(), content.lines.size(), content.labels.size(), content.panes.size());
         return true;
     }();
     return read ? &content : nullptr;
@@ -567,8 +568,7 @@ PageContent* LoadedPageContent()
 // A benchmark's simulated Wren module, linked for the run, and what a page loaded from it shows.
 class CLinkedWrenModule {
 public:
-    CLinkedWrenModule()
-        : m_sim{{{kModule, simmodule::kWrenTypeCode}}}
+    CLinkedWrenModule() : m_sim{{{kModule, simmodule::kWrenTypeCode}}}
     {
         m_linked = m_sim.ListenTcp(0) && pagebench::LinkTo(m_sim);
         if (m_linked)

@@ -70,7 +70,10 @@ protected:
         kvtest::ui::Pump();
         CSimPageFixture::TearDown();
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     void Attach()
     {
@@ -92,8 +95,8 @@ TEST_F(Planebal1Page, AttachAsksTheChainOneAnswerAfterTheOtherAndThenNothingMore
 
     // A set the module announces by itself updates the view and asks nothing: once the page showed
     // it, the request list is still the chain.
-    const Bytes indication{0x10, kModule, 0, 2, 7, 1, 13, 0, 0, 1, 2, 6, 'O', 'n', 'e', 'O', 'n', 'e',
-                           2, 12, 0, 0, 3, 50, 0, 90, 0, 0, 0, 0};
+    const Bytes indication{0x10, kModule, 0,   2, 7,  1, 13, 0, 0,  1, 2,  6, 'O', 'n', 'e',
+                           'O',  'n',     'e', 2, 12, 0, 0,  3, 50, 0, 90, 0, 0,   0,   0};
     ASSERT_TRUE(sim.SendTelegram(indication));
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetView().GetCachedSet().GetSetNumber() == 7; }));
     EXPECT_EQ(page->GetView().GetMode(), 1);
@@ -143,7 +146,8 @@ TEST_F(Planebal1Page, ViewConfigurationShowsAnglesAndDisplacement)
     EXPECT_EQ(page->GetView().GetLine(0, CWrenView::eAmplitude).m_Unit, CMeasurementLine::eDisplacement);
     // The angle lines appear with the next set or module state.
     ASSERT_TRUE(sim.SendTelegram({0x08, kModule, 0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetView().GetLine(1, CWrenView::eAngle).IsWindowVisible() != FALSE; }));
+    EXPECT_TRUE(kvtest::ui::PumpUntil(
+        [&] { return page->GetView().GetLine(1, CWrenView::eAngle).IsWindowVisible() != FALSE; }));
 }
 
 // The plug-in as the control loads it.

@@ -57,7 +57,10 @@ protected:
         kvtest::ui::Pump();
         CSimPageFixture::TearDown();
     }
-    void AfterClose() override { kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; }); }
+    void AfterClose() override
+    {
+        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+    }
 
     // A page of width x height, attached, its chain done.
     void Start(int width, int height)
@@ -89,18 +92,38 @@ TEST_F(Planebal2Page, LinesFollowTheAspectRatioAndTheAngle)
         LPARAM configuration;
         std::vector<std::pair<std::pair<int, int>, CRect>> places;  // (plane, line) -> x, y, right, bottom
     } cases[] = {
-        {"wide", 400, 100, 0,
-         {{{0, L::eAmplitude}, CRect(4, 4, 202, 48)}, {{0, L::eSpeed}, CRect(198, 4, 396, 48)},
-          {{1, L::eAmplitude}, CRect(4, 51, 202, 95)}, {{1, L::eSpeed}, CRect(198, 51, 396, 95)}}},
-        {"wide with the angle", 400, 100, 0x100,
-         {{{0, L::eAmplitude}, CRect(4, 4, 162, 48)}, {{0, L::eAngle}, CRect(158, 4, 237, 48)},
-          {{0, L::eSpeed}, CRect(237, 4, 395, 48)}, {{1, L::eAngle}, CRect(158, 51, 237, 95)}}},
-        {"tall", 200, 300, 0,
-         {{{0, L::eAmplitude}, CRect(4, 4, 196, 77)}, {{0, L::eSpeed}, CRect(4, 74, 196, 147)},
-          {{1, L::eAmplitude}, CRect(4, 150, 196, 223)}, {{1, L::eSpeed}, CRect(4, 222, 196, 295)}}},
-        {"tall with the angle", 200, 300, 0x100,
-         {{{0, L::eAngle}, CRect(4, 51, 196, 99)}, {{0, L::eSpeed}, CRect(4, 98, 196, 146)},
-          {{1, L::eAmplitude}, CRect(4, 150, 196, 198)}, {{1, L::eAngle}, CRect(4, 198, 196, 246)},
+        {"wide",
+         400,
+         100,
+         0,
+         {{{0, L::eAmplitude}, CRect(4, 4, 202, 48)},
+          {{0, L::eSpeed}, CRect(198, 4, 396, 48)},
+          {{1, L::eAmplitude}, CRect(4, 51, 202, 95)},
+          {{1, L::eSpeed}, CRect(198, 51, 396, 95)}}},
+        {"wide with the angle",
+         400,
+         100,
+         0x100,
+         {{{0, L::eAmplitude}, CRect(4, 4, 162, 48)},
+          {{0, L::eAngle}, CRect(158, 4, 237, 48)},
+          {{0, L::eSpeed}, CRect(237, 4, 395, 48)},
+          {{1, L::eAngle}, CRect(158, 51, 237, 95)}}},
+        {"tall",
+         200,
+         300,
+         0,
+         {{{0, L::eAmplitude}, CRect(4, 4, 196, 77)},
+          {{0, L::eSpeed}, CRect(4, 74, 196, 147)},
+          {{1, L::eAmplitude}, CRect(4, 150, 196, 223)},
+          {{1, L::eSpeed}, CRect(4, 222, 196, 295)}}},
+        {"tall with the angle",
+         200,
+         300,
+         0x100,
+         {{{0, L::eAngle}, CRect(4, 51, 196, 99)},
+          {{0, L::eSpeed}, CRect(4, 98, 196, 146)},
+          {{1, L::eAmplitude}, CRect(4, 150, 196, 198)},
+          {{1, L::eAngle}, CRect(4, 198, 196, 246)},
           {{1, L::eSpeed}, CRect(4, 246, 196, 294)}}},
     };
     for (const Case& c : cases) {
@@ -121,13 +144,16 @@ TEST_F(Planebal2Page, FailedSensorIsToldBeforeOverdrive)
     struct Case {
         BYTE sensors;
         int symbol;
-    } cases[] = {{0x05, CMeasurementLine::eSensorFailure}, {0x04, CMeasurementLine::eOverdriven},
-                 {0x01, CMeasurementLine::eSensorFailure}, {0x00, CMeasurementLine::eVibration}};
+    } cases[] = {{0x05, CMeasurementLine::eSensorFailure},
+                 {0x04, CMeasurementLine::eOverdriven},
+                 {0x01, CMeasurementLine::eSensorFailure},
+                 {0x00, CMeasurementLine::eVibration}};
     ASSERT_NO_FATAL_FAILURE(Start(200, 130));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sensors);
         Send({0x08, kModule, 0, 1, 0, 0, 0, 0, c.sensors, 0});
-        EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetLine(0, CPBAWindow::eAmplitude).m_Symbol == c.symbol; }));
+        EXPECT_TRUE(
+            kvtest::ui::PumpUntil([&] { return page->GetLine(0, CPBAWindow::eAmplitude).m_Symbol == c.symbol; }));
     }
 }
 

@@ -33,8 +33,8 @@ void CNCCoupling::CreateItems(COPCConnection* connection)
         return;
     if (IsLinked("trimpageInterfaceFromNC")) {
         COPCGroup& group = connection->CreateGroup(kGroupRate, COPCGroup::OPCAsync);
-        m_pInterfaceFromNC = std::make_unique<CPreBalInterfaceFromNC>(
-            &group, "CPreBalancingMainWnd::CPreBalInterfaceFromNC", this);
+        m_pInterfaceFromNC =
+            std::make_unique<CPreBalInterfaceFromNC>(&group, "CPreBalancingMainWnd::CPreBalInterfaceFromNC", this);
     }
     if (IsLinked("trimpageInterfaceToNC")) {
         COPCGroup& group = connection->CreateGroup(kGroupRate, COPCGroup::OPCAsync);

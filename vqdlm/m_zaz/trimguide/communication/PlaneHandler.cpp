@@ -9,7 +9,10 @@ namespace {
 
 constexpr const char* kLogID = "TMapper";
 
-bool HasValues(int reason) { return reason == IFFromCommunication::eSuccess || reason == IFFromCommunication::eIndication; }
+bool HasValues(int reason)
+{
+    return reason == IFFromCommunication::eSuccess || reason == IFFromCommunication::eIndication;
+}
 
 }  // namespace
 
@@ -88,9 +91,15 @@ int CPlaneHandler::QueryRPMData()
     return m_pIFToTarvosKestrel[kMaster] ? m_pIFToTarvosKestrel[kMaster]->QueryRPMData() : 1;
 }
 
-int CPlaneHandler::QueryUnbalanceXYValues() { return AskAll(&IFToTarvosKestrel::QueryUnbalanceXYValues); }
+int CPlaneHandler::QueryUnbalanceXYValues()
+{
+    return AskAll(&IFToTarvosKestrel::QueryUnbalanceXYValues);
+}
 
-int CPlaneHandler::SendDataToBus(BYTE, const BYTE* data, UINT length) { return m_pOwner->SendDataToBus(data, length); }
+int CPlaneHandler::SendDataToBus(BYTE, const BYTE* data, UINT length)
+{
+    return m_pOwner->SendDataToBus(data, length);
+}
 
 void CPlaneHandler::OnQueryModuleIdentification(BYTE moduleAddress, int reason, const CString* articleNumber,
                                                 const DWORD* serialNumber)
@@ -171,7 +180,8 @@ void CPlaneHandler::OnModuleState(BYTE moduleAddress, int reason, const int* uiL
         return;
     }
     const int index = IndexOf(moduleAddress);
-    if (index < 0 || uiLocked == nullptr || outOfLock == nullptr || invalidRPM == nullptr || notPreBalancing == nullptr) {
+    if (index < 0 || uiLocked == nullptr || outOfLock == nullptr || invalidRPM == nullptr ||
+        notPreBalancing == nullptr) {
         COMM_CHECK_BOX(kLogID, "FALSE", "impossible");
         return;
     }

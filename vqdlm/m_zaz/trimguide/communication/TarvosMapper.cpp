@@ -19,13 +19,31 @@ CTarvosMapper::CTarvosMapper(CPlaneHandler* handler, BYTE moduleAddress)
 
 CTarvosMapper::~CTarvosMapper() = default;
 
-int CTarvosMapper::PutReceivedData(const BYTE* data, UINT length) { return PutReceivedModuleData(data, length); }
+int CTarvosMapper::PutReceivedData(const BYTE* data, UINT length)
+{
+    return PutReceivedModuleData(data, length);
+}
 
-int CTarvosMapper::QueryModuleIdentification() { return CCommonStates::QueryModuleIdentification(); }
-int CTarvosMapper::QueryActiveSet() { return CSetStates::QueryActiveSet(); }
-int CTarvosMapper::QueryModuleState() { return CModuleStates::QueryModuleState(); }
-int CTarvosMapper::QueryRPMData() { return CCommonStates::QueryRPMData(); }
-int CTarvosMapper::QueryUnbalanceXYValues() { return CCommonStates::QueryUnbalanceXYValues(); }
+int CTarvosMapper::QueryModuleIdentification()
+{
+    return CCommonStates::QueryModuleIdentification();
+}
+int CTarvosMapper::QueryActiveSet()
+{
+    return CSetStates::QueryActiveSet();
+}
+int CTarvosMapper::QueryModuleState()
+{
+    return CModuleStates::QueryModuleState();
+}
+int CTarvosMapper::QueryRPMData()
+{
+    return CCommonStates::QueryRPMData();
+}
+int CTarvosMapper::QueryUnbalanceXYValues()
+{
+    return CCommonStates::QueryUnbalanceXYValues();
+}
 
 int CTarvosMapper::SendDataToModule(const BYTE* data, UINT length)
 {
@@ -66,11 +84,14 @@ void CTarvosMapper::OnModuleState(int reason, const Tarvos::CModuleStateResponse
         return;
     }
     const int stateChanged = response->ModuleState != Tarvos::CModuleStateRequest::ePrebalancingStart ? 1 : 0;
-    m_pHandler->OnModuleState(m_ModuleAddress, reason, &response->UILocked, &response->OutOfLock,
-                              &response->InvalidRPM, nullptr, nullptr, &stateChanged);
+    m_pHandler->OnModuleState(m_ModuleAddress, reason, &response->UILocked, &response->OutOfLock, &response->InvalidRPM,
+                              nullptr, nullptr, &stateChanged);
 }
 
-void CTarvosMapper::OnRPMData(int reason, const WORD* rpm) { m_pHandler->OnRPMData(m_ModuleAddress, reason, rpm); }
+void CTarvosMapper::OnRPMData(int reason, const WORD* rpm)
+{
+    m_pHandler->OnRPMData(m_ModuleAddress, reason, rpm);
+}
 
 void CTarvosMapper::OnUnbalanceXYValues(int reason, const short* x, const short* y)
 {

@@ -9,8 +9,14 @@ namespace Trimguide {
 
 namespace {
 
-bool HasWrenValues(int reason) { return reason == Wren::CStateBase::eSuccess || reason == Wren::CStateBase::eIndication; }
-bool IsFailure(int reason) { return reason == Wren::CStateBase::eTimeout || reason == Wren::CStateBase::eError; }
+bool HasWrenValues(int reason)
+{
+    return reason == Wren::CStateBase::eSuccess || reason == Wren::CStateBase::eIndication;
+}
+bool IsFailure(int reason)
+{
+    return reason == Wren::CStateBase::eTimeout || reason == Wren::CStateBase::eError;
+}
 
 }  // namespace
 
@@ -28,15 +34,36 @@ CWrenMapper::CWrenMapper(IFFromCommunication* owner, BYTE moduleAddress) : IFToC
 
 CWrenMapper::~CWrenMapper() = default;
 
-int CWrenMapper::PutReceivedData(const BYTE* data, UINT length) { return PutReceivedModuleData(data, length); }
+int CWrenMapper::PutReceivedData(const BYTE* data, UINT length)
+{
+    return PutReceivedModuleData(data, length);
+}
 
-int CWrenMapper::QueryModuleIdentification() { return CCommonStates::QueryModuleIdentification(); }
-int CWrenMapper::QueryActiveSet() { return CSetStates::QueryActiveSet(); }
-int CWrenMapper::QueryModuleState() { return CModuleStates::QueryModuleState(); }
-int CWrenMapper::QueryRPMData() { return CCommonStates::QueryRPMData(); }
-int CWrenMapper::QueryUnbalanceXYValues() { return CCommonStates::QueryUnbalanceXYValues(); }
+int CWrenMapper::QueryModuleIdentification()
+{
+    return CCommonStates::QueryModuleIdentification();
+}
+int CWrenMapper::QueryActiveSet()
+{
+    return CSetStates::QueryActiveSet();
+}
+int CWrenMapper::QueryModuleState()
+{
+    return CModuleStates::QueryModuleState();
+}
+int CWrenMapper::QueryRPMData()
+{
+    return CCommonStates::QueryRPMData();
+}
+int CWrenMapper::QueryUnbalanceXYValues()
+{
+    return CCommonStates::QueryUnbalanceXYValues();
+}
 
-int CWrenMapper::SendDataToModule(const BYTE* data, UINT length) { return m_pOwner->SendDataToBus(data, length); }
+int CWrenMapper::SendDataToModule(const BYTE* data, UINT length)
+{
+    return m_pOwner->SendDataToBus(data, length);
+}
 
 void CWrenMapper::OnQueryModuleIdentification(int reason, const Wren::CModuleIdentification* identification)
 {

@@ -91,7 +91,10 @@ void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value,
     ShowNCRotationDirection(m_pRotationDirection, value, quality);
 }
 
-void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionFailure() { ReportNCReadFailure(); }
+void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionFailure()
+{
+    ReportNCReadFailure();
+}
 
 CPropTreeItemStatic* CSinglePlaneBalancingTree::AddText(const char* label, const CString& value)
 {
@@ -124,7 +127,8 @@ void CSinglePlaneBalancingTree::SetConfig(PreBalDB::CSinglePlaneBalancingTableEn
         m_Plane = CTypeBase::eUnknownPlane;
     }
     if (m_pRotationDirection == nullptr)
-        m_pRotationDirection = MakeChoice(m_pTree, header, GetText("PB_ROTATION_DIRECTION_TEXT"), "PB_006", {"CW_TEXT", "CCW_TEXT"});
+        m_pRotationDirection =
+            MakeChoice(m_pTree, header, GetText("PB_ROTATION_DIRECTION_TEXT"), "PB_006", {"CW_TEXT", "CCW_TEXT"});
     SelectRotationDirection(m_pRotationDirection, m_NCRotationDirection.Get(), row.GetRotationDirection());
 
     if (m_ServiceView && m_ServiceItems.empty()) {
@@ -148,11 +152,13 @@ void CSinglePlaneBalancingTree::SetConfig(PreBalDB::CSinglePlaneBalancingTableEn
     }
 
     if (m_pCompensationMethod == nullptr) {
-        m_pCompensationMethod = MakeChoice(m_pTree, nullptr, GetText("BALANCING_METHOD"), "PB_011", {"ANGULAR_METHOD", "FIXED_POSITION"});
+        m_pCompensationMethod =
+            MakeChoice(m_pTree, nullptr, GetText("BALANCING_METHOD"), "PB_011", {"ANGULAR_METHOD", "FIXED_POSITION"});
         m_pCompensationMethod->Expand(TRUE);
     }
     const int method = row.GetUsedCompensationMethod();
-    if (method == CCompensationTableEntry::eWeightCompensation || method == CCompensationTableEntry::eScrewCompensation) {
+    if (method == CCompensationTableEntry::eWeightCompensation ||
+        method == CCompensationTableEntry::eScrewCompensation) {
         m_pCompensationMethod->SetCurSel(method);
         if (m_pCompensation && m_pCompensation->GetCompensationMethod() != method)
             RemoveCompensationTree();
@@ -173,7 +179,8 @@ void CSinglePlaneBalancingTree::MakeCompensationTree(int method, PreBalDB::CSing
         const PreBalDB::CScrewCompensationTableEntry* screws = row ? row->GetScrewCompensationTableEntry() : nullptr;
         if (row != nullptr && screws == nullptr)
             PB_CHECK_FALSE("inconsistent");
-        static_cast<CScrewCompensationTree*>(m_pCompensation.get())->SetConfig(screws, m_Plane, m_pCompensationMethod, m_ScrewTableNames);
+        static_cast<CScrewCompensationTree*>(m_pCompensation.get())
+            ->SetConfig(screws, m_Plane, m_pCompensationMethod, m_ScrewTableNames);
     } else {
         if (!m_pCompensation)
             m_pCompensation = std::make_unique<CWeightCompensationTree>(m_pTree);
@@ -181,7 +188,8 @@ void CSinglePlaneBalancingTree::MakeCompensationTree(int method, PreBalDB::CSing
         const PreBalDB::CWeightCompensationTableEntry* weights = row ? row->GetWeightCompensationTableEntry() : nullptr;
         if (row != nullptr && weights == nullptr)
             PB_CHECK_FALSE("inconsistent");
-        static_cast<CWeightCompensationTree*>(m_pCompensation.get())->SetConfig(weights, m_Plane, m_pCompensationMethod);
+        static_cast<CWeightCompensationTree*>(m_pCompensation.get())
+            ->SetConfig(weights, m_Plane, m_pCompensationMethod);
     }
 }
 
@@ -205,8 +213,10 @@ PropTree::CPropTreeItem* CSinglePlaneBalancingTree::GetConfig(PreBalDB::CSingleP
         return m_pCompensationMethod;
     }
     if (m_pCompensation->GetCompensationMethod() == CCompensationTableEntry::eScrewCompensation)
-        return static_cast<CScrewCompensationTree*>(m_pCompensation.get())->GetConfig(row.CreateScrewCompensationTableEntry());
-    return static_cast<CWeightCompensationTree*>(m_pCompensation.get())->GetConfig(row.CreateWeightCompensationTableEntry());
+        return static_cast<CScrewCompensationTree*>(m_pCompensation.get())
+            ->GetConfig(row.CreateScrewCompensationTableEntry());
+    return static_cast<CWeightCompensationTree*>(m_pCompensation.get())
+        ->GetConfig(row.CreateWeightCompensationTableEntry());
 }
 
 void CSinglePlaneBalancingTree::UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry& config, int& calibrated)
@@ -268,7 +278,10 @@ void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, co
     ShowNCRotationDirection(m_pRotationDirection, value, quality);
 }
 
-void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionFailure() { ReportNCReadFailure(); }
+void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionFailure()
+{
+    ReportNCReadFailure();
+}
 
 CPropTreeItemStatic* CTwoPlaneBalancingTree::AddText(const CString& label, const CString& value)
 {
@@ -300,7 +313,8 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
     const CString planeText = GetText("PB_PLANE_TEXT");
     if (m_pRotationDirection == nullptr) {
         CString label;
-        label.Format("%s %s 1", static_cast<LPCTSTR>(GetText("PB_ROTATION_DIRECTION_TEXT")), static_cast<LPCTSTR>(planeText));
+        label.Format("%s %s 1", static_cast<LPCTSTR>(GetText("PB_ROTATION_DIRECTION_TEXT")),
+                     static_cast<LPCTSTR>(planeText));
         m_pRotationDirection = MakeChoice(m_pTree, header, label, "PB_006", {"CW_TEXT", "CCW_TEXT"});
     }
     SelectRotationDirection(m_pRotationDirection, m_NCRotationDirection.Get(), row.GetRotationDirection());
@@ -310,8 +324,8 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
         CString value;
         const BYTE adaptions[] = {row.GetPlane1SensorAdaption(), row.GetPlane2SensorAdaption()};
         for (int plane = 0; plane < 2; ++plane) {
-            label.Format("%s %s %d", static_cast<LPCTSTR>(GetText("PB_SENSOR_ADAPTATION_TEXT")), static_cast<LPCTSTR>(planeText),
-                         plane + 1);
+            label.Format("%s %s %d", static_cast<LPCTSTR>(GetText("PB_SENSOR_ADAPTATION_TEXT")),
+                         static_cast<LPCTSTR>(planeText), plane + 1);
             AddText(label, Wren::CPlane::SensorAdaptionToString(adaptions[plane]));
         }
         AddText(GetText("RPM_INPUT"), SpeedInputText(row.GetProximitySwitchInput()));
@@ -333,7 +347,8 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
     for (int plane = 0; plane < 2; ++plane) {
         if (m_pMethod[plane] == nullptr) {
             CString label;
-            label.Format("%s %s %d", static_cast<LPCTSTR>(GetText("BALANCING_METHOD")), static_cast<LPCTSTR>(planeText), plane + 1);
+            label.Format("%s %s %d", static_cast<LPCTSTR>(GetText("BALANCING_METHOD")), static_cast<LPCTSTR>(planeText),
+                         plane + 1);
             m_pMethod[plane] = MakeChoice(m_pTree, nullptr, label, "PB_011", {"ANGULAR_METHOD", "FIXED_POSITION"});
             m_pMethod[plane]->Expand(TRUE);
         }
@@ -342,7 +357,8 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
             m_pMethod[plane]->SetCurSel(methods[plane]);
         else
             PB_CHECK_FALSE("impossible");
-        matching = matching && m_pCompensation[plane] && m_pCompensation[plane]->GetCompensationMethod() == methods[plane];
+        matching =
+            matching && m_pCompensation[plane] && m_pCompensation[plane]->GetCompensationMethod() == methods[plane];
     }
     if (matching)
         return;
@@ -354,14 +370,16 @@ void CTwoPlaneBalancingTree::SetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& r
     }
 }
 
-void CTwoPlaneBalancingTree::MakeCompensationTree(int plane, int method, const PreBalDB::CTwoPlaneBalancingTableEntry* row)
+void CTwoPlaneBalancingTree::MakeCompensationTree(int plane, int method,
+                                                  const PreBalDB::CTwoPlaneBalancingTableEntry* row)
 {
     if (method == CCompensationTableEntry::eScrewCompensation) {
         auto tree = std::make_unique<CScrewCompensationTree>(m_pTree);
         tree->SetServiceView(m_ServiceView);
         const PreBalDB::CScrewCompensationTableEntry* screws = nullptr;
         if (row != nullptr)
-            screws = plane == 0 ? row->GetPlane1ScrewCompensationTableEntry() : row->GetPlane2ScrewCompensationTableEntry();
+            screws =
+                plane == 0 ? row->GetPlane1ScrewCompensationTableEntry() : row->GetPlane2ScrewCompensationTableEntry();
         tree->SetConfig(screws, plane, m_pMethod[plane], m_ScrewTableNames);
         m_pCompensation[plane] = std::move(tree);
     } else {
@@ -369,7 +387,8 @@ void CTwoPlaneBalancingTree::MakeCompensationTree(int plane, int method, const P
         tree->SetServiceView(m_ServiceView);
         const PreBalDB::CWeightCompensationTableEntry* weights = nullptr;
         if (row != nullptr)
-            weights = plane == 0 ? row->GetPlane1WeightCompensationTableEntry() : row->GetPlane2WeightCompensationTableEntry();
+            weights = plane == 0 ? row->GetPlane1WeightCompensationTableEntry()
+                                 : row->GetPlane2WeightCompensationTableEntry();
         tree->SetConfig(weights, plane, m_pMethod[plane]);
         m_pCompensation[plane] = std::move(tree);
     }
@@ -392,10 +411,12 @@ CPropTreeItem* CTwoPlaneBalancingTree::GetConfig(PreBalDB::CTwoPlaneBalancingTab
         CPropTreeItem* blocking = nullptr;
         if (tree->GetCompensationMethod() == CCompensationTableEntry::eScrewCompensation)
             blocking = static_cast<CScrewCompensationTree*>(tree)->GetConfig(
-                plane == 0 ? row.CreatePlane1ScrewCompensationTableEntry() : row.CreatePlane2ScrewCompensationTableEntry());
+                plane == 0 ? row.CreatePlane1ScrewCompensationTableEntry()
+                           : row.CreatePlane2ScrewCompensationTableEntry());
         else
             blocking = static_cast<CWeightCompensationTree*>(tree)->GetConfig(
-                plane == 0 ? row.CreatePlane1WeightCompensationTableEntry() : row.CreatePlane2WeightCompensationTableEntry());
+                plane == 0 ? row.CreatePlane1WeightCompensationTableEntry()
+                           : row.CreatePlane2WeightCompensationTableEntry());
         if (blocking != nullptr)
             return blocking;
     }
@@ -423,11 +444,14 @@ void CTwoPlaneBalancingTree::UpdateChangedConfig(PreBalDB::CPreBalBaseTableEntry
     for (int plane = 0; plane < 2 && same; ++plane) {
         CCompensationBase* tree = m_pCompensation[plane].get();
         if (tree->GetCompensationMethod() == CCompensationTableEntry::eScrewCompensation) {
-            const auto* screws = plane == 0 ? row->GetPlane1ScrewCompensationTableEntry() : row->GetPlane2ScrewCompensationTableEntry();
+            const auto* screws =
+                plane == 0 ? row->GetPlane1ScrewCompensationTableEntry() : row->GetPlane2ScrewCompensationTableEntry();
             same = screws != nullptr && !static_cast<CScrewCompensationTree*>(tree)->IsScalingDirectionChanged(*screws);
         } else {
-            const auto* weights = plane == 0 ? row->GetPlane1WeightCompensationTableEntry() : row->GetPlane2WeightCompensationTableEntry();
-            same = weights != nullptr && !static_cast<CWeightCompensationTree*>(tree)->IsScalingDirectionChanged(*weights);
+            const auto* weights = plane == 0 ? row->GetPlane1WeightCompensationTableEntry()
+                                             : row->GetPlane2WeightCompensationTableEntry();
+            same =
+                weights != nullptr && !static_cast<CWeightCompensationTree*>(tree)->IsScalingDirectionChanged(*weights);
         }
     }
     calibrated = same ? 1 : 0;

@@ -17,9 +17,9 @@ namespace {
 
 constexpr unsigned short kMinPercent = 1;
 constexpr unsigned short kMaxPercent = 100;
-constexpr double kMinMeasurementTime = 1.5;  // s
-constexpr double kMaxMeasurementTime = 15.0; // s
-constexpr double kMeasurementTimeStep = 0.1; // s
+constexpr double kMinMeasurementTime = 1.5;   // s
+constexpr double kMaxMeasurementTime = 15.0;  // s
+constexpr double kMeasurementTimeStep = 0.1;  // s
 constexpr UINT kSamplePeriodMs = 50;
 
 unsigned short Percent(UINT value)
@@ -100,8 +100,8 @@ void CBaseParamsTree::SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mod
         m_pCalibratedRPM = addText(GetText("PB_CALIBRATED_RPM_TEXT"), "PB_003", rpm);
     }
 
-    m_pRPMTolerance = new CPropTreeItemSpinEdit<unsigned short>(kMinPercent, kMaxPercent, Percent(config.GetRPMTolerance()),
-                                                                 1, GetText("RPM"), TRUE, FALSE, nullptr);
+    m_pRPMTolerance = new CPropTreeItemSpinEdit<unsigned short>(
+        kMinPercent, kMaxPercent, Percent(config.GetRPMTolerance()), 1, GetText("RPM"), TRUE, FALSE, nullptr);
     CString tolerance;
     tolerance.Format("%s", static_cast<LPCTSTR>(GetText("PB_RPM_TOLERANCE_TEXT")));
     m_pRPMTolerance->SetLabelText(tolerance);
@@ -111,9 +111,8 @@ void CBaseParamsTree::SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mod
 
     // The NC's target unbalance replaces the stored one while the NC offers it; a failed read
     // keeps the stored value.
-    m_pTargetUnbalance = new CPropTreeItemSpinEdit<unsigned short>(kMinPercent, kMaxPercent,
-                                                                    Percent(config.GetTargetUnbalance()), 1, "µm/s", TRUE,
-                                                                    FALSE, nullptr);
+    m_pTargetUnbalance = new CPropTreeItemSpinEdit<unsigned short>(
+        kMinPercent, kMaxPercent, Percent(config.GetTargetUnbalance()), 1, "µm/s", TRUE, FALSE, nullptr);
     m_pTargetUnbalance->SetLabelText(GetText("PB_UNBAL_TOLERANCE_TEXT"));
     m_pTargetUnbalance->SetHelpText("PB_005");
     m_Tree.InsertItem(m_pTargetUnbalance, m_pHeader);
@@ -128,9 +127,9 @@ void CBaseParamsTree::SetConfig(PreBalDB::CPreBalBaseTableEntry& config, int mod
     m_pTargetUnbalance->SetItemValue(Percent(targetUnbalance));
 
     const double seconds = SamplesToMeasurementTime(config.GetNumberOfSamples());
-    m_pMeasurementTime = new CPropTreeItemSpinEdit<double>(kMinMeasurementTime, kMaxMeasurementTime,
-                                                            std::clamp(seconds, kMinMeasurementTime, kMaxMeasurementTime),
-                                                            kMeasurementTimeStep, "s", TRUE, FALSE, nullptr);
+    m_pMeasurementTime = new CPropTreeItemSpinEdit<double>(
+        kMinMeasurementTime, kMaxMeasurementTime, std::clamp(seconds, kMinMeasurementTime, kMaxMeasurementTime),
+        kMeasurementTimeStep, "s", TRUE, FALSE, nullptr);
     m_pMeasurementTime->SetLabelText(GetText("MEASUREMENT_TIME"));
     m_pMeasurementTime->SetHelpText("PB_012");
     m_Tree.InsertItem(m_pMeasurementTime, m_pHeader);

@@ -103,15 +103,15 @@ void CScrewCompensationTree::SetConfig(const PreBalDB::CScrewCompensationTableEn
             m_pScrewTable->AddString(m_ScrewTableNames[i]);
     }
     if (m_pNumberOfHoles == nullptr) {
-        m_pNumberOfHoles = new CPropTreeItemSpinEdit<unsigned short>(kMinHoles, kMaxHoles, kDefaultHoles, 1, "", TRUE,
-                                                                     FALSE, nullptr);
+        m_pNumberOfHoles =
+            new CPropTreeItemSpinEdit<unsigned short>(kMinHoles, kMaxHoles, kDefaultHoles, 1, "", TRUE, FALSE, nullptr);
         m_pNumberOfHoles->SetLabelText(GetText("NUMBER_OF_FIXED_POSITIONS"));
         m_pNumberOfHoles->SetHelpText("PB_009");
         m_pTree->InsertItem(m_pNumberOfHoles, parent);
     }
     if (m_pNumberOfScrews == nullptr) {
-        m_pNumberOfScrews = new CPropTreeItemSpinEdit<unsigned char>(kMinScrews, kMaxScrews, kMinScrews, 1, "", TRUE,
-                                                                     FALSE, nullptr);
+        m_pNumberOfScrews =
+            new CPropTreeItemSpinEdit<unsigned char>(kMinScrews, kMaxScrews, kMinScrews, 1, "", TRUE, FALSE, nullptr);
         m_pNumberOfScrews->SetLabelText(GetText("NUMBER_OF_CORRECTION_MASSES"));
         m_pNumberOfScrews->SetHelpText("PB_010");
         m_pTree->InsertItem(m_pNumberOfScrews, parent);
@@ -137,8 +137,8 @@ void CScrewCompensationTree::SetConfig(const PreBalDB::CScrewCompensationTableEn
         }
     }
     m_pScrewTable->SetCurSel(index);
-    m_pNumberOfHoles->SetItemValue(row != nullptr ? static_cast<unsigned short>(std::min<UINT>(row->GetNumberOfHoles(), 0xFFFF))
-                                                  : kDefaultHoles);
+    m_pNumberOfHoles->SetItemValue(
+        row != nullptr ? static_cast<unsigned short>(std::min<UINT>(row->GetNumberOfHoles(), 0xFFFF)) : kDefaultHoles);
     m_pNumberOfScrews->SetItemValue(row != nullptr ? row->GetNumberOfScrews() : static_cast<unsigned char>(0));
     if (row != nullptr)
         SelectDirection(m_pScalingDirection, row->GetScalingDirection());

@@ -40,7 +40,8 @@ protected:
     void Remove(T*& item)
     {
         if (item != nullptr && m_pTree != nullptr && m_pTree->m_hWnd != nullptr)
-            m_pTree->PostMessage(WM_PROPTREE_DELETEITEM, reinterpret_cast<WPARAM>(static_cast<PropTree::CPropTreeItem*>(item)), 0);
+            m_pTree->PostMessage(WM_PROPTREE_DELETEITEM,
+                                 reinterpret_cast<WPARAM>(static_cast<PropTree::CPropTreeItem*>(item)), 0);
         item = nullptr;
     }
     // A choice of "CW_TEXT" (0) and "CCW_TEXT" (1) as the last child of parent.
@@ -50,8 +51,8 @@ protected:
     // Selects entry 0 or 1 as stored; another value is reported as impossible.
     static void SelectDirection(PropTree::CPropTreeItemCombo* choice, int direction);
 
-    int m_ServiceView = 0;                 // 1: items for service staff are shown
-    PropTree::CPropTree* m_pTree;          // holds the items; not owned
+    int m_ServiceView = 0;                             // 1: items for service staff are shown
+    PropTree::CPropTree* m_pTree;                      // holds the items; not owned
     int m_Plane = PreBalDB::CTypeBase::eUnknownPlane;  // 0 plane 1, 1 plane 2, 255 not set
 };
 
@@ -95,8 +96,8 @@ public:
 private:
     PropTree::CPropTreeItemCombo* m_pScrewTable = nullptr;
     PropTree::CPropTreeItemSpinEdit<unsigned short>* m_pNumberOfHoles = nullptr;  // 3 .. 24
-    PropTree::CPropTreeItemStatic* m_pReferenceWeight = nullptr;                   // service view only
-    PropTree::CPropTreeItemSpinEdit<unsigned char>* m_pNumberOfScrews = nullptr;   // 2 .. 3
+    PropTree::CPropTreeItemStatic* m_pReferenceWeight = nullptr;                  // service view only
+    PropTree::CPropTreeItemSpinEdit<unsigned char>* m_pNumberOfScrews = nullptr;  // 2 .. 3
     PropTree::CPropTreeItemCombo* m_pScalingDirection = nullptr;
     Base::CStringArray m_ScrewTableNames;
 };

@@ -41,7 +41,8 @@ public:
         if (connection->IsConnectedOrReconnecting() && IsLinked(linkColumn, owner)) {
             m_pConnection = connection;
             m_Owner = owner;
-            m_pItem = std::make_unique<Item>(&connection->CreateGroup(kUpdateRate, COPCGroup::OPCAsync), name, callback);
+            m_pItem =
+                std::make_unique<Item>(&connection->CreateGroup(kUpdateRate, COPCGroup::OPCAsync), name, callback);
         } else {
             connection->Release(owner);
         }
@@ -69,7 +70,7 @@ private:
     }
 
     COPCConnection* m_pConnection = nullptr;  // a reference held while the item exists
-    const char* m_Owner = "";                  // the name the reference is held under
+    const char* m_Owner = "";                 // the name the reference is held under
     std::unique_ptr<Item> m_pItem;
 };
 

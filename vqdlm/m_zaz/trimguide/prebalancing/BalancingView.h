@@ -20,7 +20,7 @@ struct CMeasuredValues {
 
 class CBalancingView {
 public:
-    static constexpr COLORREF kInk = RGB(0, 0x38, 0x68);           // 0x683800
+    static constexpr COLORREF kInk = RGB(0, 0x38, 0x68);  // 0x683800
     static constexpr COLORREF kRing = RGB(0xC0, 0xC0, 0xC0);
     static constexpr COLORREF kSettling = RGB(0xA0, 0xA0, 0xA0);
     static constexpr COLORREF kWithinTarget = RGB(0, 0x68, 0x38);  // 0x386800
@@ -43,7 +43,7 @@ public:
     void PaintInactive(CDC* pDC, const CRect& rect);
 
     int m_ViewRotationDirection = 0;  // 0 "cw", 1 "ccw"
-    bool m_Colorize;              // feature flag "PreBalancingColorizeFinalUnbalance"
+    bool m_Colorize;                  // feature flag "PreBalancingColorizeFinalUnbalance"
 
 protected:
     // The common frame: moves the viewport so that the square (0, 0, s, s) is centred in rect

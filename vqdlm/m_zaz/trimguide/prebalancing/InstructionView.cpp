@@ -10,7 +10,7 @@ namespace Trimguide {
 
 namespace {
 
-constexpr COLORREF kFrameColour = RGB(113, 111, 100);  // 6582129
+constexpr COLORREF kFrameColour = RGB(113, 111, 100);   // 6582129
 constexpr COLORREF kHeaderColour = RGB(236, 233, 216);  // 14215660
 constexpr COLORREF kWarningColour = RGB(206, 0, 0);
 

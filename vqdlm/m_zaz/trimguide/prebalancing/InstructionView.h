@@ -33,9 +33,9 @@ public:
     // The header font height for a rectangle: the smaller of width / 47 and height.
     static int HeaderFontHeight(int width, int height);
 
-    std::string m_SetLabel;      // the configuration's machine name after its last '-'
-    std::string m_SetName;       // the module's current set; may be empty
-    std::string m_ProcessName;   // the configuration's process name
+    std::string m_SetLabel;     // the configuration's machine name after its last '-'
+    std::string m_SetName;      // the module's current set; may be empty
+    std::string m_ProcessName;  // the configuration's process name
     unsigned m_NumberOfSteps = 0;
     unsigned m_CurrentStep = 0;
     unsigned m_InstructionMode = 0;  // 0..9

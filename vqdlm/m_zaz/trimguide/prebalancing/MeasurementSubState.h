@@ -76,8 +76,8 @@ protected:
     UINT m_TargetRPM;                // centre of the band, rpm
     UINT m_ToleranceRPM;             // half width of the band, rpm
     int m_Settled = 0;               // sampling allowed
-    WORD m_CurrentSpeed = 0;           // last speed, rpm; written by the run
-    int m_SpeedNotLocked = 1;             // 1: out of lock; written by the run
+    WORD m_CurrentSpeed = 0;         // last speed, rpm; written by the run
+    int m_SpeedNotLocked = 1;        // 1: out of lock; written by the run
     UINT m_OutOfLockTimerID = 0;     // settle timer, 0 when none runs
     UINT m_PaintXYTimerID = 0;       // paint timer, 0 when none runs
     UINT m_HiResTimerID = 0;         // kHiResTimerID while sampling, else 0

@@ -74,7 +74,7 @@ protected:
 
     CXYMovingAverage m_MovingAverage;
     int m_DisplayMode = eEmpty;
-    int m_PlaneIndex;           // 0 plane 1, 1 plane 2
+    int m_PlaneIndex;  // 0 plane 1, 1 plane 2
     int m_RotationDirection = 0;
 };
 

@@ -38,8 +38,8 @@ void CPreBalNotification::Log() const
 
 const char* CPreBalNotification::trimpageStepToString(int step)
 {
-    static const char* const kNames[] = {"Inactive",     "Parameter",     "ParameterWithReBal", "Setup",
-                                         "ReBalActive",  "Failure",       "SetupAborted",       "SetupSuccess",
+    static const char* const kNames[] = {"Inactive",     "Parameter",       "ParameterWithReBal", "Setup",
+                                         "ReBalActive",  "Failure",         "SetupAborted",       "SetupSuccess",
                                          "RebalSuccess", "SetupOverTarget", "RebalOverTarget"};
     if (step >= 0 && step < static_cast<int>(sizeof kNames / sizeof kNames[0]))
         return kNames[step];
@@ -49,8 +49,8 @@ const char* CPreBalNotification::trimpageStepToString(int step)
 
 const char* CPreBalNotification::ActionToString(int action)
 {
-    static const char* const kNames[] = {"None",     "SetSpindleSpeed", "SpindleStart",         "SpindleStop",
-                                         "SetWeights", "Measure",       "MeasurementValuesOK"};
+    static const char* const kNames[] = {"None",       "SetSpindleSpeed", "SpindleStart",       "SpindleStop",
+                                         "SetWeights", "Measure",         "MeasurementValuesOK"};
     if (action >= 0 && action < static_cast<int>(sizeof kNames / sizeof kNames[0]))
         return kNames[action];
     PB_CHECK_FALSE("impossible");

@@ -55,14 +55,13 @@ const char* KeyActionToString(int keyAction)
 CPreBalancing::CPreBalancing(CPreBalMainWndInterface& page, PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry,
                              const std::string& setName)
     : CMeasurementSubState(rBaseTableEntry.GetCalibratedRPM(), rBaseTableEntry.GetRPMTolerance()),
-      CInstructionView(setName),
-      m_rPage(page),
-      m_rBaseTableEntry(rBaseTableEntry)
+      CInstructionView(setName), m_rPage(page), m_rBaseTableEntry(rBaseTableEntry)
 {
     CVQXMLConfig config;
     if (config.Open()) {
         m_IgnoreRebalWeights = config.GetInt("system_4700", "IgnoreRebalWeights", 0);
-        m_UseOldPrebalancingWeightChangeMenu = config.GetInt("system_4700", "UseOldPrebalancingWeightChangeMenu", 0) != 0;
+        m_UseOldPrebalancingWeightChangeMenu =
+            config.GetInt("system_4700", "UseOldPrebalancingWeightChangeMenu", 0) != 0;
         if (m_IgnoreRebalWeights)
             PB_LOG(LOGLEVEL_WARNING, "Ignoring RebalWeights (UA-Compensation not possible) REGISTRY!!!!");
         if (m_UseOldPrebalancingWeightChangeMenu)
@@ -229,7 +228,8 @@ int CPreBalancing::SetEvent(int kind)
                     m_rBaseTableEntry.SetIsCalibrated(0);
                 break;
             case kStartReBal:
-                result = m_rBaseTableEntry.IsCalibrated() ? HandleReBalancingState(m_bInvalidRPM ? 0 : 2, kNewState) : 0;
+                result =
+                    m_rBaseTableEntry.IsCalibrated() ? HandleReBalancingState(m_bInvalidRPM ? 0 : 2, kNewState) : 0;
                 break;
             case kCommitChanges:
                 result = 0;
@@ -524,8 +524,10 @@ void CPreBalancing::StoreWeightPositions()
 
 // ---- compensation methods -------------------------------------------------------------------
 
-std::unique_ptr<CPlaneBalancingMethod> CPreBalancing::MakeMethod(int kind, PreBalDB::CWeightCompensationTableEntry* weightRow,
-                                                                 PreBalDB::CScrewCompensationTableEntry* screwRow, int plane)
+std::unique_ptr<CPlaneBalancingMethod> CPreBalancing::MakeMethod(int kind,
+                                                                 PreBalDB::CWeightCompensationTableEntry* weightRow,
+                                                                 PreBalDB::CScrewCompensationTableEntry* screwRow,
+                                                                 int plane)
 {
     const UINT samples = m_rBaseTableEntry.GetNumberOfSamples();
     if (kind == CCompensationTableEntry::eScrewCompensation && screwRow != nullptr)

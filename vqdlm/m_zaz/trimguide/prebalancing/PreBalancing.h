@@ -200,10 +200,10 @@ protected:
 
     int m_LogBlockOpen = 0;
     std::vector<std::unique_ptr<CPlaneBalancingMethod>> m_Methods;  // plane 1 (and plane 2)
-    std::vector<int> m_MethodKinds;  // what the plane entries name: 0 weights, 1 screws
+    std::vector<int> m_MethodKinds;                                 // what the plane entries name: 0 weights, 1 screws
     int m_State = 0;
     int m_KeyAction = 0;
-    WORD m_wRPM = 0;       // rpm
+    WORD m_wRPM = 0;        // rpm
     short m_X[2] = {0, 0};  // last unbalance coordinates per plane
     short m_Y[2] = {0, 0};
     int m_bInvalidRPM = 1;

@@ -55,7 +55,8 @@ bool CPreBalancing::CapacityCheck(bool commitState)
     m_FailurePercentage = worst;
     SetWarning(6);
     if (commitState)
-        PB_LOG(LOGLEVEL_WARNING, "Commit Weights: Compensation SetUA failed %.2lf%% failure (not enough capacity)", worst);
+        PB_LOG(LOGLEVEL_WARNING, "Commit Weights: Compensation SetUA failed %.2lf%% failure (not enough capacity)",
+               worst);
     else
         PB_LOG(LOGLEVEL_WARNING, "Compensation SetUA failed %.2lf%% failure (not enough capacity)", worst);
     if (m_IgnoreRebalWeights) {

@@ -19,25 +19,26 @@ extern CLogComponent* g_pLogTrimguide;
 #define PB_LEVEL_MATH LOG_LEVEL_ARGS(0x00001000u, "PbMath")
 #define PB_LEVEL_DATA LOG_LEVEL_ARGS(0x00020000u, "PbData")
 
-#define PB_LOG(level, ...)                            \
-    do {                                              \
-        if (LOG_IS_ON(g_pLogTrimguide, level))        \
-            g_pLogTrimguide->Log(level, __VA_ARGS__); \
+#define PB_LOG(level, ...)                                                                                             \
+    do {                                                                                                               \
+        if (LOG_IS_ON(g_pLogTrimguide, level))                                                                         \
+            g_pLogTrimguide->Log(level, __VA_ARGS__);                                                                  \
     } while (0)
 
 // A check that is only logged; yields whether `expr` held.
-#define PB_CHECK(expr, ...)                                                                                  \
-    (static_cast<bool>(expr) ||                                                                              \
-     (::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, false, __VA_ARGS__), \
-      false))
+#define PB_CHECK(expr, ...)                                                                                            \
+    (static_cast<bool>(expr) || (::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__),  \
+                                                                              __func__, #expr, false, __VA_ARGS__),    \
+                                 false))
 // A branch that must not be reached: logged as "FALSE", shown in the "Error" box.
-#define PB_CHECK_FALSE(...) \
-    ::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", true, __VA_ARGS__)
+#define PB_CHECK_FALSE(...)                                                                                            \
+    ::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, "FALSE", true,      \
+                                                 __VA_ARGS__)
 // A named condition that is also shown in the "Error" box.
-#define PB_CHECK_SHOWN(expr, ...)                                                                            \
-    (static_cast<bool>(expr) ||                                                                              \
-     (::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, true, __VA_ARGS__), \
-      false))
+#define PB_CHECK_SHOWN(expr, ...)                                                                                      \
+    (static_cast<bool>(expr) || (::Trimguide::Prebalancing::ReportFailedCheck(__FILE__, static_cast<DWORD>(__LINE__),  \
+                                                                              __func__, #expr, true, __VA_ARGS__),     \
+                                 false))
 
 // Opens a timed log block of the engine's component for the scope.
 #define PB_LOG_BLOCK() CLogBlockScope pbLogBlock(g_pLogTrimguide)
@@ -53,6 +54,7 @@ void DumpMatrix(const math::matrix<double>& m, const char* file, DWORD line, con
 
 }  // namespace Prebalancing
 
-#define PB_DUMP(m, label) ::Trimguide::Prebalancing::DumpMatrix((m), __FILE__, static_cast<DWORD>(__LINE__), __func__, (label))
+#define PB_DUMP(m, label)                                                                                              \
+    ::Trimguide::Prebalancing::DumpMatrix((m), __FILE__, static_cast<DWORD>(__LINE__), __func__, (label))
 
 }  // namespace Trimguide

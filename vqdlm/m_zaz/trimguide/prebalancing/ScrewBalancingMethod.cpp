@@ -131,7 +131,8 @@ bool CScrewBalancingMethod::SetUA(const math::matrix<double>& UA, double* pPerCe
 
 int CScrewBalancingMethod::KeyPressed(int keyAction, int)
 {
-    PB_LOG(PB_LEVEL_FLOW, "CScrewBalancingMethod::KeyPressed(keyAction=%s) called", PreBal::KeyActionToString(keyAction));
+    PB_LOG(PB_LEVEL_FLOW, "CScrewBalancingMethod::KeyPressed(keyAction=%s) called",
+           PreBal::KeyActionToString(keyAction));
     if (m_DisplayMode == eTestUnbalance) {
         const int count = static_cast<int>(m_ScrewTable.size());
         if (count > 0 && (keyAction == PreBal::eIncrement || keyAction == PreBal::eDecrement)) {

@@ -29,11 +29,11 @@ public:
     double m_ViewRadius;               // of the hole circle; not used for drawing
     int m_ViewHoles;                   // N
     bool m_ShowRotationArrow = true;
-    int m_ViewScalingDirection;        // 0 cw, 1 ccw
+    int m_ViewScalingDirection;  // 0 cw, 1 ccw
 
 private:
-    void PaintHole(CDC* pDC, CPoint circleCentre, int radius, double angle, int diameter, int holeNumber,
-                   COLORREF fill, COLORREF number);
+    void PaintHole(CDC* pDC, CPoint circleCentre, int radius, double angle, int diameter, int holeNumber, COLORREF fill,
+                   COLORREF number);
 
     CAngleText m_Label;
 };

@@ -15,16 +15,13 @@ constexpr double kBetter = 2.220446049250313e-13;
 
 CScrewCompensation::CScrewCompensation(std::vector<PreBalDB::CScrew> table, double radius, int numberOfScrews,
                                        int numberOfHoles, int plane)
-    : m_ScrewTable(std::move(table)),
-      m_Radius(radius),
-      m_NumberOfScrews(numberOfScrews),
-      m_NumberOfHoles(numberOfHoles),
-      m_Plane(plane)
+    : m_ScrewTable(std::move(table)), m_Radius(radius), m_NumberOfScrews(numberOfScrews),
+      m_NumberOfHoles(numberOfHoles), m_Plane(plane)
 {
 }
 
-bool CScrewCompensation::UA2Screws(const math::matrix<double>& UA, std::vector<CScrew>& rScrews,
-                                   double referenceWeight, double* pPerCent, math::matrix<double>& rAchievedUA)
+bool CScrewCompensation::UA2Screws(const math::matrix<double>& UA, std::vector<CScrew>& rScrews, double referenceWeight,
+                                   double* pPerCent, math::matrix<double>& rAchievedUA)
 {
     PB_LOG(PB_LEVEL_FLOW, "CScrewCompensation::UA2Screws(rScrews, ReferenceWeight=%.2lf", referenceWeight);
     m_ReferenceWeight = referenceWeight;
@@ -110,7 +107,8 @@ void CScrewCompensation::SearchScrews(std::vector<CScrew>& rScrews, double* pPer
     if (pPerCent) {
         const double heaviest = n > 0 ? weights.back() : 0.0;
         const double capacity =
-            holes > 0 ? heaviest * (three ? 1.0 + 2.0 * std::cos(2.0 * kPi / holes) : 2.0 * std::cos(kPi / holes)) : 0.0;
+            holes > 0 ? heaviest * (three ? 1.0 + 2.0 * std::cos(2.0 * kPi / holes) : 2.0 * std::cos(kPi / holes))
+                      : 0.0;
         const double target = std::sqrt(m_Target[0] * m_Target[0] + m_Target[1] * m_Target[1]);
         *pPerCent = capacity > 0.0 && target > capacity ? (target - capacity) / capacity * 100.0 : 0.0;
     }

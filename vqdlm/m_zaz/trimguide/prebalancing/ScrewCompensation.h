@@ -40,7 +40,7 @@ protected:
     void SearchScrews(std::vector<CScrew>& rScrews, double* pPerCent, math::matrix<double>& rAchievedUA);
 
     std::vector<PreBalDB::CScrew> m_ScrewTable;
-    double m_Radius;              // of the hole circle; kept, not used by the split
+    double m_Radius;               // of the hole circle; kept, not used by the split
     double m_ReferenceWeight = 0;  // grams per unit of UA
     int m_NumberOfScrews;
     int m_NumberOfHoles;

@@ -13,11 +13,13 @@ using Method = CPlaneBalancingMethod;
 using Note = CtrimpageNotification;
 
 CSinglePlaneBalancing::CSinglePlaneBalancing(CPreBalMainWndInterface& page, int planeIndex,
-                                             PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry, const std::string& setName)
+                                             PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry,
+                                             const std::string& setName)
     : CPreBalancing(page, rBaseTableEntry, setName), m_PlaneIndex(planeIndex)
 {
     PreBalDB::CSinglePlaneBalancingTableEntry* entry = rBaseTableEntry.GetSinglePlane();
-    const int kind = entry ? entry->GetUsedCompensationMethod() : PreBalDB::CCompensationTableEntry::eUnknownCompensation;
+    const int kind =
+        entry ? entry->GetUsedCompensationMethod() : PreBalDB::CCompensationTableEntry::eUnknownCompensation;
     if (kind == PreBalDB::CCompensationTableEntry::eScrewCompensation) {
         m_Methods.push_back(MakeMethod(kind, nullptr, &entry->CreateScrewCompensationTableEntry(), planeIndex));
     } else {
@@ -77,8 +79,8 @@ const char* CSinglePlaneBalancing::STATESToString(int state)
 
 const char* CSinglePlaneBalancing::EVENTSToString(int event)
 {
-    static const char* const names[] = {"eNewState",       "eStarttrimpage",     "eStartReBal",
-                                        "eKeyPressed",     "eRPMChanged",        "eXYValueChanged",
+    static const char* const names[] = {"eNewState",          "eStarttrimpage",    "eStartReBal",
+                                        "eKeyPressed",        "eRPMChanged",       "eXYValueChanged",
                                         "eInvalidRPMChanged", "eOutOfLockChanged", "eCommitChanges"};
     if (event >= 0 && event < static_cast<int>(std::size(names)))
         return names[event];
@@ -94,11 +96,11 @@ const char* CSinglePlaneBalancing::EventName(int kind) const
 
 bool CSinglePlaneBalancing::IsTransitionDefined(int from, int to) const
 {
-    static const std::pair<int, int> allowed[] = {
-        {0, 3},   {0, 4},   {0, 15},  {0, 16},  {0, 17},  {3, 4},   {3, 5},   {4, 5},   {5, 6},   {6, 7},
-        {7, 8},   {8, 9},   {8, 10},  {9, 10},  {10, 11}, {11, 12}, {12, 13}, {12, 14}, {13, 14}, {14, 17},
-        {15, 16}, {15, 17}, {16, 17}, {17, 18}, {17, 19}, {18, 20}, {19, 21}, {20, 21}, {20, 22}, {20, 23},
-        {21, 20}, {21, 15}, {22, 23}, {23, 17}};
+    static const std::pair<int, int> allowed[] = {{0, 3},   {0, 4},   {0, 15},  {0, 16},  {0, 17},  {3, 4},   {3, 5},
+                                                  {4, 5},   {5, 6},   {6, 7},   {7, 8},   {8, 9},   {8, 10},  {9, 10},
+                                                  {10, 11}, {11, 12}, {12, 13}, {12, 14}, {13, 14}, {14, 17}, {15, 16},
+                                                  {15, 17}, {16, 17}, {17, 18}, {17, 19}, {18, 20}, {19, 21}, {20, 21},
+                                                  {20, 22}, {20, 23}, {21, 20}, {21, 15}, {22, 23}, {23, 17}};
     return std::find(std::begin(allowed), std::end(allowed), std::make_pair(from, to)) != std::end(allowed);
 }
 
@@ -211,18 +213,25 @@ int CSinglePlaneBalancing::TakeTestResult()
 
 int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
 {
-    static const NeutralPositionStates neutral = {eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart,
-                                                  eNeutralPosMeasurement, 12, 11};
+    static const NeutralPositionStates neutral = {
+        eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart, eNeutralPosMeasurement, 12, 11};
     Method& method = GetMethod(0);
     switch (state) {
-    case eNeutralPosSpindleStop: return HandleNeutralSpindleStop(state, kind, neutral);
-    case eNeutralPosRemoveWeights: return HandleNeutralRemoveWeights(state, kind, neutral);
-    case eNeutralPosRPMStart: return HandleNeutralSpeedStart(state, kind, neutral);
-    case eNeutralPosMeasurement: return HandleNeutralMeasurement(state, kind, eTestUnbalanceSpindleStop);
-    case eTestUnbalanceSpindleStop: return HandleSpindleStop(state, kind, &method);
-    case eTestUnbalanceSetWeights: return HandleTestSetWeights(state, kind, 0);
+    case eNeutralPosSpindleStop:
+        return HandleNeutralSpindleStop(state, kind, neutral);
+    case eNeutralPosRemoveWeights:
+        return HandleNeutralRemoveWeights(state, kind, neutral);
+    case eNeutralPosRPMStart:
+        return HandleNeutralSpeedStart(state, kind, neutral);
+    case eNeutralPosMeasurement:
+        return HandleNeutralMeasurement(state, kind, eTestUnbalanceSpindleStop);
+    case eTestUnbalanceSpindleStop:
+        return HandleSpindleStop(state, kind, &method);
+    case eTestUnbalanceSetWeights:
+        return HandleTestSetWeights(state, kind, 0);
     case eTestUnbalanceRPMStart:
-    case ePreBalanceRPMStart: return HandleSpeedStart(state, kind);
+    case ePreBalanceRPMStart:
+        return HandleSpeedStart(state, kind);
 
     case eTestUnbalanceMeasurement:
         if (kind == kNewState) {
@@ -241,9 +250,12 @@ int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
         }
         return TakeMeasuringEvent(kind, false) ? 1 : Unnamed(kind);
 
-    case ePreBalanceSpindleStop: return HandleSpindleStop(state, kind, nullptr);
-    case ePreBalanceSetWeights: return HandleCorrectionSetWeights(state, kind);
-    case ePreBalanceMeasurement: return HandleFinalMeasurement(state, kind);
+    case ePreBalanceSpindleStop:
+        return HandleSpindleStop(state, kind, nullptr);
+    case ePreBalanceSetWeights:
+        return HandleCorrectionSetWeights(state, kind);
+    case ePreBalanceMeasurement:
+        return HandleFinalMeasurement(state, kind);
 
     default:
         PB_CHECK_FALSE("invalid state: %d", state);

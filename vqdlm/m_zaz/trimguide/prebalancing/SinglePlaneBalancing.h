@@ -40,8 +40,8 @@ public:
     };
 
     // planeIndex 0: the run takes the values of plane 1, 1: those of plane 2.
-    CSinglePlaneBalancing(CPreBalMainWndInterface& page, int planeIndex, PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry,
-                          const std::string& setName);
+    CSinglePlaneBalancing(CPreBalMainWndInterface& page, int planeIndex,
+                          PreBalDB::CPreBalBaseTableEntry& rBaseTableEntry, const std::string& setName);
     ~CSinglePlaneBalancing() override;
 
     int StartPreBalancing(WORD wRPM, int NotLocked, int InvalidRPM) override;

@@ -13,7 +13,7 @@ using Prebalancing::ToRadians;
 
 namespace {
 
-constexpr double kMinRatio = 1.05;        // |U2| / |U1| (or its inverse) of a valid test run
+constexpr double kMinRatio = 1.05;                // |U2| / |U1| (or its inverse) of a valid test run
 constexpr double kMinAngle = 0.5235987755982988;  // 30 degrees in radians
 constexpr double kMinDeterminant = 0.001;
 
@@ -90,8 +90,8 @@ int CSinglePlaneBalancingMath::ApplyNeutralPositionXYValues()
 
 void CSinglePlaneBalancingMath::SetTestUnbalanceVector(const Matrix* pTest, unsigned scalingDirection)
 {
-    PB_LOG(PB_LEVEL_FLOW, "CSinglePlaneBalancingMath::SetTestUnbalanceVector(0x%08X, %s) called",
-           AddressOf(pTest), DirectionText(scalingDirection));
+    PB_LOG(PB_LEVEL_FLOW, "CSinglePlaneBalancingMath::SetTestUnbalanceVector(0x%08X, %s) called", AddressOf(pTest),
+           DirectionText(scalingDirection));
     PB_LOG_BLOCK();
     if (pTest == nullptr) {
         TransformationMatrix.Unit();

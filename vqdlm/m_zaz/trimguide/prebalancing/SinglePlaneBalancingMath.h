@@ -49,9 +49,9 @@ private:
     Matrix SecondMeasurementValues{2, 1};
     Matrix RawValues{0, 0};  // not sized until computed
     Matrix FirstWeightsAsNormalizedVector{2, 1};
-    Matrix FirstWeightPositions{2, 1};  // degrees; (0, 180) after construction
+    Matrix FirstWeightPositions{2, 1};   // degrees; (0, 180) after construction
     Matrix SecondWeightPositions{2, 1};  // degrees
-    Matrix TransformationMatrix{2, 2};  // identity after construction
+    Matrix TransformationMatrix{2, 2};   // identity after construction
     const Matrix m_ZeroVector{2, 1};
     // False after test positions whose test-weight vector has length 0 (the weights were not
     // moved): the scale of the transformation is then undefined and the test run is not valid.

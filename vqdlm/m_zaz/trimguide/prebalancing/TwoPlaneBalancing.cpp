@@ -88,10 +88,10 @@ const char* CTwoPlaneBalancing::STATESToString(int state)
 
 const char* CTwoPlaneBalancing::EVENTSToString(int event)
 {
-    static const char* const names[] = {"eNewState",          "eStarttrimpage",        "eStartReBal",
-                                        "eKeyPressed",        "eRPMChanged",           "ePlane1XYValueChanged",
-                                        "ePlane2XYValueChanged", "eInvalidRPMChanged", "eOutOfLockChanged",
-                                        "eCommitChanges"};
+    static const char* const names[] = {
+        "eNewState",         "eStarttrimpage",        "eStartReBal",           "eKeyPressed",
+        "eRPMChanged",       "ePlane1XYValueChanged", "ePlane2XYValueChanged", "eInvalidRPMChanged",
+        "eOutOfLockChanged", "eCommitChanges"};
     if (event >= 0 && event < static_cast<int>(std::size(names)))
         return names[event];
     PB_CHECK_FALSE("impossible");

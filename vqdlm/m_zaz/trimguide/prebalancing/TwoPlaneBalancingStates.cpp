@@ -36,20 +36,29 @@ enum State : int {
 
 int CTwoPlaneBalancing::HandlePreBalancingState(int state, int kind)
 {
-    static const NeutralPositionStates neutral = {eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart,
-                                                  eNeutralPosMeasurement, 16, 15};
+    static const NeutralPositionStates neutral = {
+        eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart, eNeutralPosMeasurement, 16, 15};
     switch (state) {
-    case eNeutralPosSpindleStop: return HandleNeutralSpindleStop(state, kind, neutral);
-    case eNeutralPosRemoveWeights: return HandleNeutralRemoveWeights(state, kind, neutral);
-    case eNeutralPosRPMStart: return HandleNeutralSpeedStart(state, kind, neutral);
-    case eNeutralPosMeasurement: return HandleNeutralMeasurement(state, kind, ePlane1SpindleStop);
-    case ePlane1SpindleStop: return HandleSpindleStop(state, kind, &GetMethod(0));
-    case ePlane2SpindleStop: return HandleSpindleStop(state, kind, &GetMethod(1));
-    case ePlane1SetWeights: return HandleTestSetWeights(state, kind, 0);
-    case ePlane2SetWeights: return HandleTestSetWeights(state, kind, 1);
+    case eNeutralPosSpindleStop:
+        return HandleNeutralSpindleStop(state, kind, neutral);
+    case eNeutralPosRemoveWeights:
+        return HandleNeutralRemoveWeights(state, kind, neutral);
+    case eNeutralPosRPMStart:
+        return HandleNeutralSpeedStart(state, kind, neutral);
+    case eNeutralPosMeasurement:
+        return HandleNeutralMeasurement(state, kind, ePlane1SpindleStop);
+    case ePlane1SpindleStop:
+        return HandleSpindleStop(state, kind, &GetMethod(0));
+    case ePlane2SpindleStop:
+        return HandleSpindleStop(state, kind, &GetMethod(1));
+    case ePlane1SetWeights:
+        return HandleTestSetWeights(state, kind, 0);
+    case ePlane2SetWeights:
+        return HandleTestSetWeights(state, kind, 1);
     case ePlane1RPMStart:
     case ePlane2RPMStart:
-    case ePreBalanceRPMStart: return HandleSpeedStart(state, kind);
+    case ePreBalanceRPMStart:
+        return HandleSpeedStart(state, kind);
 
     case ePlane1Measurement:
     case ePlane2Measurement:
@@ -76,9 +85,12 @@ int CTwoPlaneBalancing::HandlePreBalancingState(int state, int kind)
         }
         return TakeMeasuringEvent(kind, false) ? 1 : Unnamed(kind);
 
-    case ePreBalanceSpindleStop: return HandleSpindleStop(state, kind, nullptr);
-    case ePreBalanceSetWeights: return HandleCorrectionSetWeights(state, kind);
-    case ePreBalanceMeasurement: return HandleFinalMeasurement(state, kind);
+    case ePreBalanceSpindleStop:
+        return HandleSpindleStop(state, kind, nullptr);
+    case ePreBalanceSetWeights:
+        return HandleCorrectionSetWeights(state, kind);
+    case ePreBalanceMeasurement:
+        return HandleFinalMeasurement(state, kind);
 
     default:
         PB_CHECK_FALSE("invalid state: %d", state);

@@ -21,11 +21,8 @@ CWeightBalancingMethod::CWeightBalancingMethod(const PreBalDB::CWeightCompensati
                                                int ignoreRebalWeights, int* pSelection, bool useOldMenu)
     : CPlaneBalancingMethod(planeIndex, numberOfSamples),
       CWeightBalancingView(static_cast<int>(entry.GetScalingDirection())),
-      CWeightCompensation(entry.GetScalingDirection(), planeIndex),
-      m_Page(page),
-      m_IgnoreRebalWeights(ignoreRebalWeights),
-      m_pSelection(pSelection),
-      m_UseOldMenu(useOldMenu)
+      CWeightCompensation(entry.GetScalingDirection(), planeIndex), m_Page(page),
+      m_IgnoreRebalWeights(ignoreRebalWeights), m_pSelection(pSelection), m_UseOldMenu(useOldMenu)
 {
 }
 
@@ -115,7 +112,8 @@ math::matrix<double> CWeightBalancingMethod::GetUA()
 
 int CWeightBalancingMethod::KeyPressed(int keyAction, int increment)
 {
-    PB_LOG(PB_LEVEL_FLOW, "CWeightBalancingMethod::KeyPressed(keyAction=%s) called", PreBal::KeyActionToString(keyAction));
+    PB_LOG(PB_LEVEL_FLOW, "CWeightBalancingMethod::KeyPressed(keyAction=%s) called",
+           PreBal::KeyActionToString(keyAction));
     int selection = m_pSelection ? *m_pSelection : 0;
     if (keyAction == PreBal::eWeightSelection || keyAction == PreBal::eStepSelection) {
         if (m_pSelection)

@@ -78,8 +78,7 @@ void CWeightBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredVal
     if (m_ShowRotationArrow && values == nullptr)
         PaintRotationArrow(pDC, c, m_ViewRotationDirection);
     if (values != nullptr)
-        DrawMeasurementValue(values->meanAmplitude, values->meanAngle, values->lastAmplitude, pDC, c, 3 * s / 8,
-                             state);
+        DrawMeasurementValue(values->meanAmplitude, values->meanAngle, values->lastAmplitude, pDC, c, 3 * s / 8, state);
     pDC->RestoreDC(saved);
 }
 

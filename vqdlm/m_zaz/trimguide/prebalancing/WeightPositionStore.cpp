@@ -59,8 +59,7 @@ std::vector<std::string> CWeightPositionStore::GetKeys() const
 void CWeightPositionStore::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << CString("3.1") << m_RPM << m_Increment << m_IncrementBelow
-           << static_cast<ULONGLONG>(m_Records.size());
+        ar << CString("3.1") << m_RPM << m_Increment << m_IncrementBelow << static_cast<ULONGLONG>(m_Records.size());
         for (auto& [key, record] : m_Records) {
             ar << CString(key.c_str());
             record.Serialize(ar);

@@ -70,7 +70,8 @@ protected:
         ASSERT_TRUE(m_Host.Make(nullptr, WS_POPUP | WS_VISIBLE));
         ASSERT_TRUE(m_Page.Make(&m_Host, WS_CHILD | WS_VISIBLE));
         m_Tabs.SetOwner(&m_Owner);
-        ASSERT_TRUE(m_Tabs.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER | TCS_BOTTOM, CRect(0, 0, 300, 440), &m_Page, 101));
+        ASSERT_TRUE(
+            m_Tabs.Create(WS_CHILD | WS_VISIBLE | TCS_FOCUSNEVER | TCS_BOTTOM, CRect(0, 0, 300, 440), &m_Page, 101));
         m_Tabs.SetBalancingMode(0);
     }
     void TearDown() override
@@ -141,7 +142,8 @@ TEST_F(ConfigTabs, EmptyDatabaseStoresDefaultAtOnce)
 {
     Open("0#3#255-0-EMPTY-1-1");
     EXPECT_EQ(Names(m_Tabs.GetConfigDlg().GetConfigurationNames()), std::vector<std::string>{"Default"});
-    EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return Stored("0#3#255-0-EMPTY-1-1") == std::vector<std::string>{"Default"}; }));
+    EXPECT_TRUE(
+        kvtest::ui::PumpUntil([&] { return Stored("0#3#255-0-EMPTY-1-1") == std::vector<std::string>{"Default"}; }));
     EXPECT_EQ(m_Tabs.GetItemCount(), 1);  // weights only: no mass-table tab
 }
 
@@ -240,8 +242,9 @@ TEST_F(ConfigTabs, IncrementKeyOnTheNameFieldStepsThroughTheConfigurationsWrappi
     dialog.SetNameFieldActive(1);
     for (const std::string& expected : {second, first}) {
         m_Tabs.Navigate(2, 1);
-        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_Tabs.GetCurrentConfiguration()->GetProcessName() == expected; }))
-            << expected;
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] {
+            return m_Tabs.GetCurrentConfiguration()->GetProcessName() == expected;
+        })) << expected;
         EXPECT_EQ(dialog.GetConfigurationName(), expected.c_str());
     }
     EXPECT_EQ(Stored(machine), (std::vector<std::string>{"One", "Two"}));

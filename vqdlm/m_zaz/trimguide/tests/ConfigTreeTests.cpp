@@ -208,7 +208,8 @@ TEST_F(ConfigTree, TwoPlanesSwitchingOnePlaneKeepsTheOther)
 // The service view shows the stored sensor adaptions by their names.
 TEST_F(ConfigTree, ServiceViewNamesTheSensorAdaptions)
 {
-    const std::pair<BYTE, const char*> cases[] = {{0, ":6"}, {3, ":1"}, {5, "5:3"}, {7, "5:1"}, {17, "17"}, {40, "UnknownAdaption"}};
+    const std::pair<BYTE, const char*> cases[] = {{0, ":6"},  {3, ":1"},  {5, "5:3"},
+                                                  {7, "5:1"}, {17, "17"}, {40, "UnknownAdaption"}};
     m_Tree.SetServiceView(1);
     for (const auto& [code, text] : cases) {
         m_Config->GetSinglePlane()->SetSensorAdaption(code);

@@ -116,7 +116,7 @@ TEST_F(FlexTableTest, TypedWeightsAcceptOnlyNonNegativeDecimals)
         double value;
         const char* shown;
     };
-    const Case cases[] = {{"1,5", 1.5, "1,5"}, {"-2", 1.5, "1.50"}, {"2.5.1", 1.5, "1.50"},
+    const Case cases[] = {{"1,5", 1.5, "1,5"},       {"-2", 1.5, "1.50"},   {"2.5.1", 1.5, "1.50"},
                           {"12.25", 12.25, "12.25"}, {"a", 12.25, "12.25"}, {"", 12.25, "12.25"}};
     for (const Case& c : cases) {
         ::SetWindowTextA(edit, c.typed);

@@ -44,7 +44,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message >= WM_USER && message < 0x8000) {
-            seen.emplace_back(message, message == WM_ENABLEBUTTONSEX ? (wParam << 8) | static_cast<WPARAM>(lParam) : wParam);
+            seen.emplace_back(message,
+                              message == WM_ENABLEBUTTONSEX ? (wParam << 8) | static_cast<WPARAM>(lParam) : wParam);
             if (onMessage)
                 onMessage(message);
             return 0;

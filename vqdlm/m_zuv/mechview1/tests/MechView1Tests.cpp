@@ -21,7 +21,7 @@ constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-const POINT kModePaper{62 + 5, 195 + 2 + 60};  // white paper of every mode picture
+const POINT kModePaper{62 + 5, 195 + 2 + 60};                             // white paper of every mode picture
 const POINT kCell[5] = {{}, {23, 128}, {23, 163}, {23, 198}, {23, 233}};  // paper corner of each cell
 
 class MechLivePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {

@@ -45,10 +45,7 @@ protected:
     {
         return sim.CountReceived([](const Bytes& t) { return t == Bytes{0x1D, kPc, kModule}; });
     }
-    void Send(BYTE command)
-    {
-        ASSERT_TRUE(module->SendLive(command, kPc));
-    }
+    void Send(BYTE command) { ASSERT_TRUE(module->SendLive(command, kPc)); }
 
     simmodule::CSimHydroBal*& module = device;
 };

@@ -31,8 +31,8 @@ double Rad(double degrees)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAngleDisplay, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CAngleDisplay::CAngleDisplay(int plane) : m_plane(plane)
@@ -121,7 +121,8 @@ void CAngleDisplay::DrawWedge(CDC& dc, int angle, COLORREF ink)
         text.Format("%d\xC2\xB0", angle);
         const double degrees = m_scaleDirection == 1 ? angle : 360 - angle;
         const double drawing = std::fmod(degrees + 360.0, 360.0);
-        const UINT align = dc.SetTextAlign(drawing >= 90 && drawing <= 270 ? TA_CENTER | TA_BOTTOM : TA_CENTER | TA_TOP);
+        const UINT align =
+            dc.SetTextAlign(drawing >= 90 && drawing <= 270 ? TA_CENTER | TA_BOTTOM : TA_CENTER | TA_TOP);
         const int mode = dc.SetBkMode(TRANSPARENT);
         const COLORREF color = dc.SetTextColor(m_background);
         dc.TextOut(fx, fy, text);

@@ -54,7 +54,7 @@ std::unique_ptr<CStatic> CPageGroup::MakeStatic(LPCTSTR text)
 // --- CTitleGroup -------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CTitleGroup, CButton)
-    ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL CTitleGroup::Create(LPCTSTR caption, const RECT& rect, CWnd* parent, UINT)
@@ -129,7 +129,7 @@ CString CTitleGroup::GetSetNameText() const
 // --- COrderGroup -------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(COrderGroup, CButton)
-    ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL COrderGroup::Create(const RECT& rect, CWnd* parent)
@@ -162,7 +162,7 @@ CString COrderGroup::GetText() const
 // --- CRPMGroup ---------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CRPMGroup, CButton)
-    ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 BOOL CRPMGroup::Create(const RECT& rect, CWnd* parent)
@@ -214,9 +214,9 @@ CString CRPMGroup::GetText() const
 // --- CWarnGroup --------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CWarnGroup, CButton)
-    ON_WM_SIZE()
-    ON_WM_ERASEBKGND()
-    ON_WM_CTLCOLOR()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 BOOL CWarnGroup::Create(const RECT& rect, CWnd* parent)

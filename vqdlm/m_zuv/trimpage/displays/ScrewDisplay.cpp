@@ -23,8 +23,8 @@ bool WeightBeside(double t)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CScrewDisplay, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CScrewDisplay::CScrewDisplay(int plane) : m_plane(plane)

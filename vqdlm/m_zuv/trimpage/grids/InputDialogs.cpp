@@ -22,7 +22,8 @@ void RegisterInputDialogTemplates()
     input.cy = 70;
     input.items = {DialogItem::LText("", CInputDlg::kPrompt, 7, 7, 186, 16),
                    DialogItem::EditText(CInputDlg::kText, 7, 26, 186, 14, ES_AUTOHSCROLL | WS_TABSTOP),
-                   DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14), DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
+                   DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14),
+                   DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
     platform::RegisterDialogTemplate(CInputDlg::IDD, input);
     platform::DialogTemplate saveAs;
     saveAs.caption = "";
@@ -30,7 +31,8 @@ void RegisterInputDialogTemplates()
     saveAs.cy = 70;
     saveAs.items = {DialogItem::LText("", CSaveAsEdit::kPrompt, 7, 7, 186, 16),
                     DialogItem::EditText(CSaveAsEdit::kName, 7, 26, 186, 14, ES_AUTOHSCROLL | WS_TABSTOP),
-                    DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14), DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
+                    DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14),
+                    DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
     platform::RegisterDialogTemplate(CSaveAsEdit::IDD, saveAs);
     platform::DialogTemplate admin;
     admin.style = WS_CHILD | WS_VISIBLE;
@@ -64,7 +66,7 @@ void CInputDlg::OnOK()
 // --- CSaveAsEdit ---------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSaveAsEdit, CDialog)
-    ON_EN_CHANGE(CSaveAsEdit::kName, OnChangeName)
+ON_EN_CHANGE(CSaveAsEdit::kName, OnChangeName)
 END_MESSAGE_MAP()
 
 CSaveAsEdit::CSaveAsEdit(CWnd* parent) : CDialog(IDD, parent) {}
@@ -109,9 +111,9 @@ void CSaveAsEdit::OnOK()
 // --- CMyEdit -------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMyEdit, CEdit)
-    ON_WM_CHAR()
-    ON_WM_KEYDOWN()
-    ON_WM_GETDLGCODE()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 void CMyEdit::OnChar(UINT character, UINT, UINT flags)
@@ -160,8 +162,8 @@ void CMyEdit::ReportText()
 // --- CScrewTableAdmin ----------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CScrewTableAdmin, CDialog)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
+ON_WM_CREATE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CScrewTableAdmin::CScrewTableAdmin() : CDialog(IDD, nullptr) {}
@@ -384,13 +386,18 @@ void CScrewTableAdmin::MoveCursor(int kind)
 {
     const int last = m_entries.GetRowCount() - 1;
     switch (kind) {
-    case 0: m_currentRow = m_currentRow >= last ? 1 : m_currentRow + 1; break;
-    case 1: m_currentRow = m_currentRow <= 1 ? last : m_currentRow - 1; break;
+    case 0:
+        m_currentRow = m_currentRow >= last ? 1 : m_currentRow + 1;
+        break;
+    case 1:
+        m_currentRow = m_currentRow <= 1 ? last : m_currentRow - 1;
+        break;
     case 2:
         m_currentRow = 0;
         m_marker.Show(SW_SHOW);
         break;
-    default: return;
+    default:
+        return;
     }
     MoveMarkerToCurrent();
 }

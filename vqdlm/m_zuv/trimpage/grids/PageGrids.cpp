@@ -8,11 +8,11 @@ namespace Trimpage {
 // --- CCockpitGrid --------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CCockpitGrid, CGridCtrl)
-    ON_WM_PAINT()
-    ON_WM_VSCROLL()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_KEYDOWN()
+ON_WM_PAINT()
+ON_WM_VSCROLL()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 CCockpitGrid::CCockpitGrid() = default;
@@ -124,7 +124,7 @@ void CCockpitGrid::OnKeyDown(UINT, UINT, UINT) {}
 // --- CScrewCockpitGrid ---------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CScrewCockpitGrid, CCockpitGrid)
-    ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 void CScrewCockpitGrid::OnLButtonDown(UINT, CPoint point)
@@ -142,9 +142,9 @@ void CScrewCockpitGrid::OnLButtonDown(UINT, CPoint point)
 // --- CDisplayOnlyGridCtrl ------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDisplayOnlyGridCtrl, CGridCtrl)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 void CDisplayOnlyGridCtrl::OnLButtonDown(UINT, CPoint) {}

@@ -111,7 +111,8 @@ bool CScrewSearch::Calculate(const math::matrix<double>& ua)
         m_resultAngles(0, 0) = 2.0 * std::numbers::pi * bestI / m_holes;
         m_resultAngles(1, 0) = 2.0 * std::numbers::pi * bestJ / m_holes;
     }
-    const double capacity = m_screwWeights(static_cast<std::size_t>(n - 1), 0) * 2.0 * std::cos(std::numbers::pi / m_holes);
+    const double capacity =
+        m_screwWeights(static_cast<std::size_t>(n - 1), 0) * 2.0 * std::cos(std::numbers::pi / m_holes);
     return std::hypot(m_targetX, m_targetY) <= capacity;
 }
 

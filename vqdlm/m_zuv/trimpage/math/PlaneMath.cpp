@@ -49,10 +49,14 @@ void CPlaneMath::ResetTransformations()
 bool CPlaneMath::IsRunSet(int type) const
 {
     switch (type) {
-    case 0: return IsSet(m_V0);
-    case 1: return IsSet(m_V1);
-    case 2: return IsSet(m_V2);
-    default: return false;
+    case 0:
+        return IsSet(m_V0);
+    case 1:
+        return IsSet(m_V1);
+    case 2:
+        return IsSet(m_V2);
+    default:
+        return false;
     }
 }
 

@@ -87,7 +87,8 @@ void CBaseMath::SetTestWeightAngles(const math::matrix<int>& angles)
     m_T(1, 0) = c10;
     m_T(1, 1) = c11;
     if (!m_transformationUsable)
-        TP_LOG(TP_LEVEL_MATH, "Test angles %d and %d cancel: no usable test run", m_testAngles(0, 0), m_testAngles(1, 0));
+        TP_LOG(TP_LEVEL_MATH, "Test angles %d and %d cancel: no usable test run", m_testAngles(0, 0),
+               m_testAngles(1, 0));
 }
 
 void CBaseMath::SetCurrentWeightAngles(const math::matrix<int>& angles)

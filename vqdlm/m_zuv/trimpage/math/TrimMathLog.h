@@ -15,10 +15,10 @@ extern CLogComponent* g_pLogPrebalancing;
 #define TP_LEVEL_CALC LOG_LEVEL_ARGS(0x00000200u, "PBCalculations")
 #define TP_LEVEL_MATH LOG_LEVEL_ARGS(0x00001000u, "PbMath")
 
-#define TP_LOG(level, ...)                               \
-    do {                                                 \
-        if (LOG_IS_ON(g_pLogPrebalancing, level))        \
-            g_pLogPrebalancing->Log(level, __VA_ARGS__); \
+#define TP_LOG(level, ...)                                                                                             \
+    do {                                                                                                               \
+        if (LOG_IS_ON(g_pLogPrebalancing, level))                                                                      \
+            g_pLogPrebalancing->Log(level, __VA_ARGS__);                                                               \
     } while (0)
 
 namespace TrimMath {

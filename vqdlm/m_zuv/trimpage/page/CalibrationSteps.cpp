@@ -296,7 +296,7 @@ void CPreBalProcedure::CheckTwoPlaneTestRun()
     MemoUnbalanceValues(22);
     if (!m_Correction.m_pCalculations->RunsChanged()) {
         m_Window.MessageBox(PlanesNotChangedText("PB_BAL_CAPACITY_TOO_SMALL", false).GetString(), trimpage::kCaption,
-                   MB_ICONWARNING);
+                            MB_ICONWARNING);
         AbandonCalibration();
         return;
     }
@@ -317,7 +317,8 @@ void CPreBalProcedure::CheckTwoPlaneTestRun()
         m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
         return;
     }
-    m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", true).GetString(), trimpage::kCaption, MB_ICONWARNING);
+    m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", true).GetString(), trimpage::kCaption,
+                        MB_ICONWARNING);
     AbandonCalibration();
 }
 

@@ -7,10 +7,8 @@
 namespace Trimpage {
 
 CPreBalCorrection::CPreBalCorrection(CPreBalSet& set)
-    : m_pScrewSearch(std::make_unique<CScrewSearch>()),
-      m_pWeightCompensation(std::make_unique<CWeightCompensation>()),
-      m_pSinglePlaneMath(std::make_unique<CSinglePlaneMath>()),
-      m_pCalculations(std::make_unique<CCalculations>()),
+    : m_pScrewSearch(std::make_unique<CScrewSearch>()), m_pWeightCompensation(std::make_unique<CWeightCompensation>()),
+      m_pSinglePlaneMath(std::make_unique<CSinglePlaneMath>()), m_pCalculations(std::make_unique<CCalculations>()),
       m_set(set)
 {
 }
@@ -27,8 +25,8 @@ bool CPreBalCorrection::SaveTestRun(int n, const TrimVector& master, const TrimV
 {
     if (n == 2) {
         m_pCalculations->SetTestRunPlane1(master, slave);
-        TP_LOG(TP_LEVEL_MATH, "First Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,
-               slave.x, slave.y);
+        TP_LOG(TP_LEVEL_MATH, "First Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y, slave.x,
+               slave.y);
     } else if (n == 22) {
         m_pCalculations->SetTestRunPlane2(master, slave);
         TP_LOG(TP_LEVEL_MATH, "Second Test Run Values: [%10.4lf %10.4lf] [%10.4lf %10.4lf]", master.x, master.y,

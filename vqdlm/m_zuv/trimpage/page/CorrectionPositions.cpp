@@ -58,11 +58,12 @@ void CPreBalProcedure::TwoPlaneSaveKRValue(int n)
 {
     const CPreBalDetection& d = m_Detection;
     if (!m_Correction.SaveTestRun(n, {d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY}))
-        m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption, MB_ICONWARNING);
+        m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption,
+                            MB_ICONWARNING);
 }
 
 void CPreBalProcedure::SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
-                                 math::matrix<double>& weights)
+                                    math::matrix<double>& weights)
 {
     m_Correction.SearchScrews(plane, ua, angles, weights);
 }
@@ -313,13 +314,13 @@ void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
 }
 
 void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
-                                       const math::matrix<double>& weights)
+                                          const math::matrix<double>& weights)
 {
     if (grid == nullptr)
         return;
     const CPreBalSetData& data = m_Set.Data();
-    const int holes = static_cast<int>(
-        (grid == m_Views.m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
+    const int holes =
+        static_cast<int>((grid == m_Views.m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
     const int shown = ScrewsShown(n);
     for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
         if (angles(i, 0) == -1.0) {
@@ -379,7 +380,8 @@ void CPreBalProcedure::ShowScrewCorrection()
         SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
         CScrewDisplay* display = plane == 1 ? m_Views.m_pScrewDisplay1.get() : m_Views.m_pScrewDisplay2.get();
         display->SetRadius(static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()));
-        display->SetScaleDirection(static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
+        display->SetScaleDirection(
+            static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
         display->SetScrews(angles, weights);
         for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
             resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);

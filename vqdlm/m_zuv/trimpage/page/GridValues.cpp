@@ -112,8 +112,8 @@ void CPreBalGridValues::FillGrids(int tab, int step)
         {m_views.m_pPositionGrid1.get(), m_link.m_pMasterIdent.get(), m_link.m_pMasterSet.get(),
          m_link.m_nMasterAddress, m_views.m_pAngleDisplay1.get(), m_views.m_pScrewDisplay1.get(),
          static_cast<int>(m_set.Data().m_Holes1.GetValue())},
-        {m_views.m_pPositionGrid2.get(), m_link.m_pSlaveIdent.get(), m_link.m_pSlaveSet.get(),
-         m_link.m_nSlaveAddress, m_views.m_pAngleDisplay2.get(), m_views.m_pScrewDisplay2.get(),
+        {m_views.m_pPositionGrid2.get(), m_link.m_pSlaveIdent.get(), m_link.m_pSlaveSet.get(), m_link.m_nSlaveAddress,
+         m_views.m_pAngleDisplay2.get(), m_views.m_pScrewDisplay2.get(),
          static_cast<int>(m_set.Data().m_Holes2.GetValue())},
     };
     for (int p = 0; p < (two ? 2 : 1); ++p) {
@@ -153,7 +153,8 @@ void CPreBalGridValues::FillGrids(int tab, int step)
             if (step != 5 && static_cast<std::size_t>(s) < angles.RowNo() &&
                 static_cast<std::size_t>(s) < screwWeights.RowNo() && angles(static_cast<std::size_t>(s), 0) != -1.0) {
                 weight.Format("%.5g", screwWeights(static_cast<std::size_t>(s), 0));
-                hole.Format("%d", TrimMath::RoundAngle(angles(static_cast<std::size_t>(s), 0) * plane.holes / kTwoPi) + 1);
+                hole.Format("%d",
+                            TrimMath::RoundAngle(angles(static_cast<std::size_t>(s), 0) * plane.holes / kTwoPi) + 1);
             }
             Cell(grid, 1, s + 1, weight);
             Cell(grid, 2, s + 1, hole);

@@ -75,12 +75,9 @@ void LinkDecodeIdentification(CMBAIdentification& ident, const BYTE* d)
 }  // namespace
 
 CPreBalModuleLink::CPreBalModuleLink()
-    : m_pMasterSet(std::make_unique<CMBASet>()),
-      m_pSlaveSet(std::make_unique<CMBASet>()),
-      m_pMasterIdent(std::make_unique<CMBAIdentification>()),
-      m_pSlaveIdent(std::make_unique<CMBAIdentification>()),
-      m_pMasterConfig(std::make_unique<CMBAConfiguration>()),
-      m_pSlaveConfig(std::make_unique<CMBAConfiguration>())
+    : m_pMasterSet(std::make_unique<CMBASet>()), m_pSlaveSet(std::make_unique<CMBASet>()),
+      m_pMasterIdent(std::make_unique<CMBAIdentification>()), m_pSlaveIdent(std::make_unique<CMBAIdentification>()),
+      m_pMasterConfig(std::make_unique<CMBAConfiguration>()), m_pSlaveConfig(std::make_unique<CMBAConfiguration>())
 {
 }
 
@@ -154,9 +151,14 @@ bool CPreBalModuleLink::RestoreData(BYTE (&data)[kRestoreBytes]) const
     if (m_bMasterSetReceived == 0)
         return false;
     const BYTE ff = 0xFF;
-    const BYTE restore[kRestoreBytes] = {0,  ff, m_pMasterSet->m_RpmInput.GetValue(), ff, 0,
-                                         m_pMasterSet->m_SensorAdaptation.GetValue(),
-                                         ff, 0,  ff, 0,  ff, 0,  ff, 0,  ff, ff, ff, ff, ff, 0, ff, ff, ff};
+    const BYTE restore[kRestoreBytes] = {0,  ff, m_pMasterSet->m_RpmInput.GetValue(),
+                                         ff, 0,  m_pMasterSet->m_SensorAdaptation.GetValue(),
+                                         ff, 0,  ff,
+                                         0,  ff, 0,
+                                         ff, 0,  ff,
+                                         ff, ff, ff,
+                                         ff, 0,  ff,
+                                         ff, ff};
     std::copy(restore, restore + kRestoreBytes, data);
     return true;
 }

@@ -22,9 +22,8 @@ namespace {
 
 constexpr BYTE kConfigSubCode = 4;
 constexpr BYTE kIdentSubCode = 8;
-constexpr DWORD kNotifyMask =
-    Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther
-    | Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector;
+constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
+                              Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector;
 constexpr int kData = Devlink::CDeliveredTelegram::kData;
 constexpr int kStateLength = 6 + 5;
 constexpr int kSpeedLength = 6 + 2;

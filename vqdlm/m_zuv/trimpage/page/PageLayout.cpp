@@ -23,12 +23,14 @@ void CPreBalWindow::OnSize(UINT type, int cx, int cy)
 
 void CPreBalWindow::LayoutParameterTab(int width, int height)
 {
-    m_pViews->LayoutParameterTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(), IsTwoPlane());
+    m_pViews->LayoutParameterTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(),
+                                 IsTwoPlane());
 }
 
 void CPreBalWindow::LayoutProcedureTab(int width, int height)
 {
-    m_pViews->LayoutProcedureTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(), m_pProcedure->GetStep());
+    m_pViews->LayoutProcedureTab(*this, width, height, m_pProcedure->IsTwoPlaneSet(), !IsWeightCompensation(),
+                                 m_pProcedure->GetStep());
 }
 
 }  // namespace Trimpage

@@ -11,13 +11,8 @@ namespace Trimpage {
 using namespace PreBalProcedure;
 
 CPreBalProcedure::CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts)
-    : m_Window(window),
-      m_Views(parts.views),
-      m_Set(parts.set),
-      m_Link(parts.link),
-      m_Detection(parts.detection),
-      m_Correction(parts.correction),
-      m_SoftKeys(parts.softKeys)
+    : m_Window(window), m_Views(parts.views), m_Set(parts.set), m_Link(parts.link), m_Detection(parts.detection),
+      m_Correction(parts.correction), m_SoftKeys(parts.softKeys)
 {
 }
 
@@ -194,8 +189,7 @@ void CPreBalProcedure::HandleParameterStep(int event)
         m_nStep = 1;
         ShowScrewCorrection();
         ShowCompensationGrid();
-        m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode),
-                                      m_Set.Data().m_Calibrated.GetValue() == 1);
+        m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), m_Set.Data().m_Calibrated.GetValue() == 1);
         m_Window.UpdateControlStates();
         m_Window.UpdateValues(-1);
         return;

@@ -63,8 +63,7 @@ void CPreBalWindow::QuerySaveParameters()
     if (m_bModified == 0)
         return;
     m_bModified = 0;
-    if (::MessageBox(GetSafeHwnd(), ::GetText("SAVE_QUERY"), trimpage::kCaption, MB_YESNO | MB_ICONQUESTION) ==
-        IDYES) {
+    if (::MessageBox(GetSafeHwnd(), ::GetText("SAVE_QUERY"), trimpage::kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         m_pSet->Save();
         return;
     }

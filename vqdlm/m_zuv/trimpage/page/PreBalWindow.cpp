@@ -48,18 +48,14 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CPreBalWindow::CPreBalWindow()
-    : m_pViews(std::make_unique<CPreBalViews>()),
-      m_pSet(std::make_unique<CPreBalSet>(this)),
+    : m_pViews(std::make_unique<CPreBalViews>()), m_pSet(std::make_unique<CPreBalSet>(this)),
       m_pLink(std::make_unique<CPreBalModuleLink>()),
       m_pGridValues(std::make_unique<CPreBalGridValues>(*m_pViews, *m_pSet, *m_pLink)),
-      m_clrText(::GetSysColor(COLOR_WINDOWTEXT)),
-      m_clrWindow(::GetSysColor(COLOR_WINDOW)),
-      m_clrFace(::GetSysColor(COLOR_BTNFACE)),
-      m_clrShadow(::GetSysColor(COLOR_BTNSHADOW)),
+      m_clrText(::GetSysColor(COLOR_WINDOWTEXT)), m_clrWindow(::GetSysColor(COLOR_WINDOW)),
+      m_clrFace(::GetSysColor(COLOR_BTNFACE)), m_clrShadow(::GetSysColor(COLOR_BTNSHADOW)),
       m_pSoftKeys(std::make_unique<CPreBalSoftKeys>(*this)),
       m_pCorrection(std::make_unique<CPreBalCorrection>(*m_pSet)),
-      m_pAccessLevels(std::make_unique<CPageAccessLevels>(4)),
-      m_pDetection(std::make_unique<CPreBalDetection>()),
+      m_pAccessLevels(std::make_unique<CPageAccessLevels>(4)), m_pDetection(std::make_unique<CPreBalDetection>()),
       m_pProcedure(std::make_unique<CPreBalProcedure>(
           *this, CPreBalProcedureParts{*m_pViews, *m_pSet, *m_pLink, *m_pDetection, *m_pCorrection, *m_pSoftKeys}))
 {
@@ -181,9 +177,8 @@ LRESULT CPreBalWindow::OnEditSaveAsText(WPARAM wParam, LPARAM /*lParam*/)
         CString name = dialog.m_strName;
         name.TrimLeft(" \t");
         bool store = true;
-        if (m_pSet->Contains(name) &&
-            ::MessageBox(GetSafeHwnd(), ::GetText("PB_NAME_EXISTS_STORE_ANYWAY"), trimpage::kCaption,
-                         MB_OKCANCEL) == IDCANCEL) {
+        if (m_pSet->Contains(name) && ::MessageBox(GetSafeHwnd(), ::GetText("PB_NAME_EXISTS_STORE_ANYWAY"),
+                                                   trimpage::kCaption, MB_OKCANCEL) == IDCANCEL) {
             store = false;
             result = -1;
         }

@@ -252,9 +252,9 @@ private:
     // children, the modules' records and the live values are the helpers' members, the step the
     // procedure's.
     std::unique_ptr<CPreBalViews> m_pViews;  // the child windows and their fonts
-    CSaveAsEdit* m_pOpenDialog = nullptr;  // the save-as dialog while it runs (not owned)
+    CSaveAsEdit* m_pOpenDialog = nullptr;    // the save-as dialog while it runs (not owned)
     std::unique_ptr<CPreBalSet> m_pSet;
-    std::unique_ptr<CPreBalModuleLink> m_pLink;  // the modules' records and received flags
+    std::unique_ptr<CPreBalModuleLink> m_pLink;        // the modules' records and received flags
     std::unique_ptr<CPreBalGridValues> m_pGridValues;  // writes the views from the set and the records
     COLORREF m_clrText = 0;
     COLORREF m_clrWindow = 0;
@@ -263,7 +263,7 @@ private:
     COLORREF m_clrGrey = 0xC0C0C0;
     COLORREF m_clrInactiveFrame = 0;
     COLORREF m_clrActiveFrame = 0x0080FF;
-    std::unique_ptr<CPreBalSoftKeys> m_pSoftKeys;  // the key mask
+    std::unique_ptr<CPreBalSoftKeys> m_pSoftKeys;      // the key mask
     std::unique_ptr<CPreBalCorrection> m_pCorrection;  // the mathematics and its working state
     int m_bModified = 0;
     int m_bTerminated = 0;

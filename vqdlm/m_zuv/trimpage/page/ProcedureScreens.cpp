@@ -195,8 +195,9 @@ void CPreBalProcedure::SetupAdjustWeights()
         m_Views.m_pAngleDisplay1->SetActive(FALSE);
         Show(*m_Views.m_pAngleDisplay1, true);
     }
-    m_Views.m_pOrderGroup->SetText(::GetText(m_Window.IsWeightCompensation() ? "PB_MOVE_TO_GIVEN_POSITION_TEXT3"
-                                                            : "PB_MOVE_SCREWS_TO_GIVEN_POSITION_TEXT3"));
+    m_Views.m_pOrderGroup->SetText(::GetText(m_Window.IsWeightCompensation()
+                                                 ? "PB_MOVE_TO_GIVEN_POSITION_TEXT3"
+                                                 : "PB_MOVE_SCREWS_TO_GIVEN_POSITION_TEXT3"));
 }
 
 void CPreBalProcedure::StoreCalibratedRPM()

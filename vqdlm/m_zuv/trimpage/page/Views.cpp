@@ -29,15 +29,13 @@ struct ViewsGridRow {
 };
 
 const ViewsGridRow kViewsGrids[] = {
-    {&CPreBalViews::m_pMachineGrid, 1363, 2, 1, 0, 1, 1},
-    {&CPreBalViews::m_pSetGrid, 1158, 3, 4, 0, 1, 5},
-    {&CPreBalViews::m_pParamGrid, 1157, 4, 8, 1, 1, 11},
-    {&CPreBalViews::m_pWeightGrid, 1157, 4, 2, 1, 1, 2},
+    {&CPreBalViews::m_pMachineGrid, 1363, 2, 1, 0, 1, 1}, {&CPreBalViews::m_pSetGrid, 1158, 3, 4, 0, 1, 5},
+    {&CPreBalViews::m_pParamGrid, 1157, 4, 8, 1, 1, 11},  {&CPreBalViews::m_pWeightGrid, 1157, 4, 2, 1, 1, 2},
     {&CPreBalViews::m_pSetNameGrid, 1365, 3, 1, 0, 1, 1},
 };
 
 void ViewsShapeGrid(CGridCtrl& grid, int columns, int rows, int fixedRows, int fixedColumns, COLORREF shadow,
-               COLORREF grey)
+                    COLORREF grey)
 {
     grid.SetColumnCount(columns);
     grid.SetRowCount(rows);
@@ -90,29 +88,18 @@ bool ViewsIsPositionStep(int step)
 }  // namespace
 
 CPreBalViews::CPreBalViews()
-    : m_pSetGrid(std::make_unique<CCockpitGrid>()),
-      m_pSetNameGrid(std::make_unique<CCockpitGrid>()),
-      m_pMachineGrid(std::make_unique<CCockpitGrid>()),
-      m_pParamGrid(std::make_unique<CCockpitGrid>()),
-      m_pScrewGrid(std::make_unique<CScrewCockpitGrid>()),
-      m_pWeightGrid(std::make_unique<CCockpitGrid>()),
-      m_pTabCtrl(std::make_unique<CPreBalTabCtrl>()),
-      m_pPositionGrid1(std::make_unique<CDisplayOnlyGridCtrl>()),
+    : m_pSetGrid(std::make_unique<CCockpitGrid>()), m_pSetNameGrid(std::make_unique<CCockpitGrid>()),
+      m_pMachineGrid(std::make_unique<CCockpitGrid>()), m_pParamGrid(std::make_unique<CCockpitGrid>()),
+      m_pScrewGrid(std::make_unique<CScrewCockpitGrid>()), m_pWeightGrid(std::make_unique<CCockpitGrid>()),
+      m_pTabCtrl(std::make_unique<CPreBalTabCtrl>()), m_pPositionGrid1(std::make_unique<CDisplayOnlyGridCtrl>()),
       m_pPositionGrid2(std::make_unique<CDisplayOnlyGridCtrl>()),
-      m_pValueGrid1(std::make_unique<CDisplayOnlyGridCtrl>()),
-      m_pValueGrid2(std::make_unique<CDisplayOnlyGridCtrl>()),
-      m_pAngleDisplay1(std::make_unique<CAngleDisplay>(1)),
-      m_pAngleDisplay2(std::make_unique<CAngleDisplay>(2)),
-      m_pScrewDisplay1(std::make_unique<CScrewDisplay>(1)),
-      m_pScrewDisplay2(std::make_unique<CScrewDisplay>(2)),
-      m_pTitleGroup(std::make_unique<CTitleGroup>()),
-      m_pOrderGroup(std::make_unique<COrderGroup>()),
-      m_pWarnGroup(std::make_unique<CWarnGroup>()),
-      m_pCalibratedRPMGroup(std::make_unique<CRPMGroup>()),
-      m_pCurrentRPMGroup(std::make_unique<CRPMGroup>()),
-      m_pPlaneLabel1(std::make_unique<CStatic>()),
-      m_pPlaneLabel2(std::make_unique<CStatic>()),
-      m_pScrewTableAdmin(std::make_unique<CScrewTableAdmin>()),
+      m_pValueGrid1(std::make_unique<CDisplayOnlyGridCtrl>()), m_pValueGrid2(std::make_unique<CDisplayOnlyGridCtrl>()),
+      m_pAngleDisplay1(std::make_unique<CAngleDisplay>(1)), m_pAngleDisplay2(std::make_unique<CAngleDisplay>(2)),
+      m_pScrewDisplay1(std::make_unique<CScrewDisplay>(1)), m_pScrewDisplay2(std::make_unique<CScrewDisplay>(2)),
+      m_pTitleGroup(std::make_unique<CTitleGroup>()), m_pOrderGroup(std::make_unique<COrderGroup>()),
+      m_pWarnGroup(std::make_unique<CWarnGroup>()), m_pCalibratedRPMGroup(std::make_unique<CRPMGroup>()),
+      m_pCurrentRPMGroup(std::make_unique<CRPMGroup>()), m_pPlaneLabel1(std::make_unique<CStatic>()),
+      m_pPlaneLabel2(std::make_unique<CStatic>()), m_pScrewTableAdmin(std::make_unique<CScrewTableAdmin>()),
       m_pArrowCursor(std::make_unique<CArrowCursor>())
 {
 }
@@ -231,7 +218,8 @@ void CPreBalViews::HideProcedureControls(bool screwDisplaysToo)
 
 bool CPreBalViews::TwoPlaneDisplaysFit() const
 {
-    return m_pTabCtrl->GetSafeHwnd() != nullptr && PreBalProcedure::TwoPlaneDisplaysFit(ViewsClientOf(*m_pTabCtrl).Height());
+    return m_pTabCtrl->GetSafeHwnd() != nullptr &&
+           PreBalProcedure::TwoPlaneDisplaysFit(ViewsClientOf(*m_pTabCtrl).Height());
 }
 
 void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, bool twoPlanes, bool screws,

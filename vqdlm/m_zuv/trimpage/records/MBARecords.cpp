@@ -53,9 +53,9 @@ uint8_t CMBAConfiguration::SetFromModule(int index, uint8_t v)
         uint8_t max;
         uint8_t def;
     };
-    const Row rows[] = {{&m_baudRate, 0, 19, 5},      {&m_temperatureThreshold, 0, 200, 60},
-                        {&m_testFlags, 0, 255, 0},    {&m_assignedSlave, 0, 99, 0},
-                        {&m_further1, 0, 255, 0},     {&m_further2, 0, 255, 0}};
+    const Row rows[] = {{&m_baudRate, 0, 19, 5},   {&m_temperatureThreshold, 0, 200, 60},
+                        {&m_testFlags, 0, 255, 0}, {&m_assignedSlave, 0, 99, 0},
+                        {&m_further1, 0, 255, 0},  {&m_further2, 0, 255, 0}};
     if (index < 0 || index >= 6)
         return v;
     const Row& row = rows[index];

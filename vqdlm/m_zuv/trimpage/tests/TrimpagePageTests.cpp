@@ -88,10 +88,10 @@ TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequ
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
     const std::vector<Bytes> expected = {
-        {0x08, kPc, kMaster},    {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
-        {0x1E, kPc, kSlave},     {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
-        {0x11, kPc, kSlave, 8},  {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
-        {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
+        {0x08, kPc, kMaster},   {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
+        {0x1E, kPc, kSlave},    {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
+        {0x11, kPc, kSlave, 8}, {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
+        {0x1C, kPc, kMaster},   {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
     EXPECT_EQ(host->Page()->GetDlgItem(1356)->GetParent(), host->Page());
@@ -112,8 +112,8 @@ TEST_F(TrimpagePage, DeletingTheViewSendsTheRestoreTelegram)
     sim.ClearReceived();
     host->DeleteView();
     ASSERT_TRUE(sim.WaitUntil([&] { return !Requests().empty(); }, pagetest::kBound));
-    const Bytes restore = {0x10, kPc, kMaster, 0,    0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
-                           0xFF, 0,    0xFF,   0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};
+    const Bytes restore = {0x10, kPc, kMaster, 0, 0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
+                           0xFF, 0,   0xFF,    0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};
     EXPECT_EQ(Requests(), std::vector<Bytes>{restore});
 }
 

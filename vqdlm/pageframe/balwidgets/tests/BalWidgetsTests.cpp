@@ -104,7 +104,7 @@ TEST(BALSymbols, TheSpeedSymbolFollowsBitsTwelveAndThirteen)
 TEST(BALSymbols, OnlyErrorBitsFillTheBoxRed)
 {
     Shown<CBALSymbols> box(CRect(145, 194, 265, 267));
-    const std::pair<WORD, COLORREF> cases[] = {{0x0001, kRed}, {0x0020, kBack}, {0x0040, kRed},
+    const std::pair<WORD, COLORREF> cases[] = {{0x0001, kRed},  {0x0020, kBack}, {0x0040, kRed},
                                                {0x1000, kBack}, {0x0010, kRed},  {0x2000, kBack}};
     for (const auto& c : cases) {
         box.widget.SetFlags(c.first);
@@ -131,7 +131,8 @@ TEST(SBAMode, SegmentsHighlightTheirCells)
         column.widget.Invalidate(TRUE);
         const platform::ImageData picture = column.Picture();
         for (int cell = 2; cell <= 4; ++cell)
-            EXPECT_EQ(picture.Pixel(20, 2 + 35 * (cell - 1) + 15), cell == c.cell ? kBlack : kBack);  // white AND background
+            EXPECT_EQ(picture.Pixel(20, 2 + 35 * (cell - 1) + 15),
+                      cell == c.cell ? kBlack : kBack);  // white AND background
     }
     column.widget.SetMode(5);
     EXPECT_EQ(column.widget.GetMode(), 3);

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;    // pixels
-constexpr int kHeight = 1080;   // pixels
+constexpr int kWidth = 1920;   // pixels
+constexpr int kHeight = 1080;  // pixels
 constexpr DWORD kSamples = 2000;
 
 class BenchHost : public CWnd {

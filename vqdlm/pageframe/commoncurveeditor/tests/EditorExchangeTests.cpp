@@ -53,7 +53,7 @@ protected:
     UINT Format() const
     {
         return ::RegisterClipboardFormat(family->deviceType == CommonAE::CommonAEEnums::AE ? "OspreyEnvelope"
-                                                                                          : "HarrierEnvelope");
+                                                                                           : "HarrierEnvelope");
     }
     // Loads `path` on preview `index` through its file dialog.
     void LoadFile(int index, const std::string& path) const

@@ -51,10 +51,7 @@ protected:
     // A second page of the same family (another view of the same module).
     std::unique_ptr<pagetest::CPageTestHost> OpenAnotherView() const;
 
-    static CEnvelopeWnd* PageOf(const pagetest::CPageTestHost& host)
-    {
-        return static_cast<CEnvelopeWnd*>(host.Page());
-    }
+    static CEnvelopeWnd* PageOf(const pagetest::CPageTestHost& host) { return static_cast<CEnvelopeWnd*>(host.Page()); }
     CEnvelopeWnd* Page() const { return PageOf(*host); }
     // Pumps until the page's load has ended (buttons enabled, load idle).
     static bool WaitLoaded(const pagetest::CPageTestHost& host);

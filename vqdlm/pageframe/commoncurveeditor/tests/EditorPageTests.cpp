@@ -62,8 +62,8 @@ TEST_P(FamilyTest, PagingEitherWayAsksOnlyForSetsOfTheModulesRange)
     ASSERT_TRUE(WaitLoaded());
     const int lowest = Page()->GetLowestSet();
     const int highest = Page()->GetHighestSet();
-    for (UINT button : {CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kNextId,
-                        CEnvelopeWnd::kNextId}) {
+    for (UINT button :
+         {CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kPreviousId, CEnvelopeWnd::kNextId, CEnvelopeWnd::kNextId}) {
         SCOPED_TRACE(testing::Message() << "button " << button << " range " << lowest << ".." << highest);
         const size_t mark = Mark();
         ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
@@ -87,10 +87,8 @@ TEST_P(FamilyTest, TheSpinStepsTheParameterOfTheModeAndShowsIt)
         double change;
         const char* format;
     } cases[] = {
-        {CEditEnvelopeWnd::kOffset, 1, 0.01, "%.2f s"},
-        {CEditEnvelopeWnd::kOffset, -2, -0.02, "%.2f s"},
-        {CEditEnvelopeWnd::kUpperLimit, 1, 0.5, "%.1f %%"},
-        {CEditEnvelopeWnd::kUpperLimit, 3, 1.5, "%.1f %%"},
+        {CEditEnvelopeWnd::kOffset, 1, 0.01, "%.2f s"},      {CEditEnvelopeWnd::kOffset, -2, -0.02, "%.2f s"},
+        {CEditEnvelopeWnd::kUpperLimit, 1, 0.5, "%.1f %%"},  {CEditEnvelopeWnd::kUpperLimit, 3, 1.5, "%.1f %%"},
         {CEditEnvelopeWnd::kLowerLimit, 1, -0.5, "%.1f %%"},  // the up arrow lowers the lower limit
         {CEditEnvelopeWnd::kLowerLimit, -2, 1.0, "%.1f %%"},
     };
@@ -333,10 +331,7 @@ protected:
         osprey->SetState(state);
         Start(kOspreyFamily);
     }
-    void Click(UINT id) const
-    {
-        ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    }
+    void Click(UINT id) const { ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 };
 
 TEST_F(OspreyEditor, PagingWrapsAndLoadsOneSetOrAllFiveAfterAWrap)
@@ -352,7 +347,7 @@ TEST_F(OspreyEditor, PagingWrapsAndLoadsOneSetOrAllFiveAfterAWrap)
         {CEnvelopeWnd::kPreviousId, {4, 5, 6, 7, 8}, 3},  // "<" at the start: the last five sets
         {CEnvelopeWnd::kPreviousId, {3}, 2},
         {CEnvelopeWnd::kNextId, {8}, 3},
-        {CEnvelopeWnd::kNextId, {1, 2, 3, 4, 5}, 0},      // ">" past the end: the first five
+        {CEnvelopeWnd::kNextId, {1, 2, 3, 4, 5}, 0},  // ">" past the end: the first five
         {CEnvelopeWnd::kNextId, {6}, 1},
     };
     for (const auto& step : steps) {

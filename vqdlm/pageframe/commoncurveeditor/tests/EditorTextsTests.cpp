@@ -10,12 +10,32 @@ namespace {
 
 TEST(EditorTexts, EveryTextTheEditorsAskForIsAmongTheDefaultTextsInEachLanguage)
 {
-    const char* const keys[] = {
-        "AE", "1", "2", "SET", "ZOOM_FACTOR", "MODULE_IS_OFFLINE",                     // page and graph
-        "ENV_HOFFSET", "ENV_ULIMIT", "ENV_LLIMIT", "ZOOM",                               // button captions
-        "ENV_HorizontalOffset", "ENV_UpperLimit", "ENV_LowerLimit", "OFF", "SAVE_QUERY",  // tips, values
-        "MENU_SAVE", "MENU_UNDO", "MENU_ACTIVE", "MENU_SAVE_FILE", "MENU_LOAD_FILE",      // context menu
-        "MENU_COPY", "MENU_PASTE", "MENU_DELETE", "ERROR", "LOADING", "SAVING"};         // preview states
+    const char* const keys[] = {"AE",
+                                "1",
+                                "2",
+                                "SET",
+                                "ZOOM_FACTOR",
+                                "MODULE_IS_OFFLINE",  // page and graph
+                                "ENV_HOFFSET",
+                                "ENV_ULIMIT",
+                                "ENV_LLIMIT",
+                                "ZOOM",  // button captions
+                                "ENV_HorizontalOffset",
+                                "ENV_UpperLimit",
+                                "ENV_LowerLimit",
+                                "OFF",
+                                "SAVE_QUERY",  // tips, values
+                                "MENU_SAVE",
+                                "MENU_UNDO",
+                                "MENU_ACTIVE",
+                                "MENU_SAVE_FILE",
+                                "MENU_LOAD_FILE",  // context menu
+                                "MENU_COPY",
+                                "MENU_PASTE",
+                                "MENU_DELETE",
+                                "ERROR",
+                                "LOADING",
+                                "SAVING"};  // preview states
     const CLanguageTextTable* center = nullptr;
     for (const CLanguageTextTable& table : GetDefaultLanguageTexts()) {
         if (table.title == "LanguageSetCenter")

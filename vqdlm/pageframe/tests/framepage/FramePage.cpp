@@ -57,9 +57,9 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CFramePageWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_MESSAGE(WM_SELECTVIEW, OnSelectView)
 END_MESSAGE_MAP()
 
 void RegisterResources()
@@ -72,9 +72,15 @@ void RegisterResources()
 }
 
 constexpr PageFrame::CPageRow kPageRow{
-    .logName = "aeframepage", .startText = "AEFRAMEPAGE.DLL Initializing!", .endText = "AEFRAMEPAGE.DLL Terminating!",
-    .width = 290, .height = 210, .scalingAllowed = 1, .makeWindow = PageFrame::NewWindow<CFramePageWnd>,
-    .preview = {.bitmap = 25000}, .registerResources = RegisterResources,
+    .logName = "aeframepage",
+    .startText = "AEFRAMEPAGE.DLL Initializing!",
+    .endText = "AEFRAMEPAGE.DLL Terminating!",
+    .width = 290,
+    .height = 210,
+    .scalingAllowed = 1,
+    .makeWindow = PageFrame::NewWindow<CFramePageWnd>,
+    .preview = {.bitmap = 25000},
+    .registerResources = RegisterResources,
 };
 
 }  // namespace

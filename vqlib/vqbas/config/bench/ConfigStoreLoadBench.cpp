@@ -102,7 +102,8 @@ const Reference& TheReference()
             const auto start = std::chrono::steady_clock::now();
             const std::string bytes = ReadWithStream(TheStore().Path());
             benchmark::DoNotOptimize(bytes.data());
-            r.seconds = std::min(r.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            r.seconds =
+                std::min(r.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             r.peakBytes = std::max(r.peakBytes, measure.Peak());
         }
         return r;
@@ -153,7 +154,8 @@ void BM_StoreOpen(benchmark::State& state)
 {
     Measure(state, [](const StoreFile& file) {
         CVQXMLConfig config;
-        return config.OpenFile(file.Path().c_str()) == 1 && !config.GetString("System_4700\\Proxy", "ProxyLinks", "").IsEmpty();
+        return config.OpenFile(file.Path().c_str()) == 1 &&
+               !config.GetString("System_4700\\Proxy", "ProxyLinks", "").IsEmpty();
     });
 }
 BENCHMARK(BM_StoreOpen)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -33,7 +33,8 @@ constexpr size_t kConfigMaxInput = 16384;
 // format holds (quotation marks, tabs and line breaks it cannot).
 constexpr char kConfigSection[] = "fuzz_4700\\written";
 constexpr char kConfigEntry[] = "entry";
-constexpr char kConfigValue[] = "a<b>&c 'd' \xC3\xBC" "ber";
+constexpr char kConfigValue[] = "a<b>&c 'd' \xC3\xBC"
+                                "ber";
 
 // The store's file of the process (and the lock file Save puts beside it). It sits in memory
 // where the machine has a memory file system: saving syncs the file to its disk.
@@ -137,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again.OpenFile(files.file.c_str()))
         ConfigMismatch("a saved store does not open", again.GetErrorText());
     if (again.GetString(kConfigSection, kConfigEntry, "missing") != kConfigValue)
-        ConfigMismatch("a saved entry reads back differently", again.GetString(kConfigSection, kConfigEntry, "missing"));
+        ConfigMismatch("a saved entry reads back differently",
+                       again.GetString(kConfigSection, kConfigEntry, "missing"));
     CString savedAgain;
     if (!again.GetData().GetText(savedAgain, 0))
         ConfigMismatch("a saved store cannot be written again", again.GetErrorText());

@@ -72,7 +72,9 @@ TEST_F(AccessLevelTest, PasswordsAreStoredAsSaltedHashesAndCheckedCaseSensitivel
     } cases[] = {
         {"operator", kAccessOperator, "Op"},
         {"expert", kAccessExpert, std::string(60, 'e') + "!"},  // beyond the old limit of 60
-        {"administrator", kAccessAdministrator, "Gr\xC3\xBC\xC3\x9F" " \"quoted\" <x>"},
+        {"administrator", kAccessAdministrator,
+         "Gr\xC3\xBC\xC3\x9F"
+         " \"quoted\" <x>"},
         {"observer", kAccessObserver, std::string(kMaxPasswordLength, '~')},
     };
     platform::DebugOutputCapture debug;
@@ -221,14 +223,10 @@ TEST_F(AccessLevelTest, StartLevelTexts)
         bool passwordOut;
         int levelOut;
     } cases[] = {
-        {"12", false, false, 0, false, true, 2},
-        {"0S", false, false, 1, true, false, 3},
-        {"0x", false, false, 7, false, false, 3},
-        {"0x", false, false, -2, false, false, 0},
-        {"", false, false, 2, false, true, 2},
-        {"03", true, true, 0, false, false, 3},
-        {nullptr, false, false, 3, false, false, 3},
-        {nullptr, true, true, 1, true, false, 3},
+        {"12", false, false, 0, false, true, 2},     {"0S", false, false, 1, true, false, 3},
+        {"0x", false, false, 7, false, false, 3},    {"0x", false, false, -2, false, false, 0},
+        {"", false, false, 2, false, true, 2},       {"03", true, true, 0, false, false, 3},
+        {nullptr, false, false, 3, false, false, 3}, {nullptr, true, true, 1, true, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");

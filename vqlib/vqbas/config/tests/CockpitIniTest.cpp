@@ -27,11 +27,11 @@ TEST(CockpitIniTest, KeysReadTheirValuesOrTheirDefaults)
         int expected;
     };
     const NumberRow numbers[] = {
-        {path.c_str(), kPcAddress, 105},        {path.c_str(), kCommunication, 0},  // empty: the default
-        {path.c_str(), kPortNumber, 0},         {path.c_str(), kBaudRate, 19200},
-        {path.c_str(), kNumberOfButtons, 8},    {path.c_str(), kDisableSpecialKeys, 1},
-        {path.c_str(), kPortNumber2, 0},        {missing.c_str(), kPcAddress, 100},
-        {missing.c_str(), kTcpPort2, 8000},     {missing.c_str(), kShowFKeyCode, 1},
+        {path.c_str(), kPcAddress, 105},     {path.c_str(), kCommunication, 0},  // empty: the default
+        {path.c_str(), kPortNumber, 0},      {path.c_str(), kBaudRate, 19200},
+        {path.c_str(), kNumberOfButtons, 8}, {path.c_str(), kDisableSpecialKeys, 1},
+        {path.c_str(), kPortNumber2, 0},     {missing.c_str(), kPcAddress, 100},
+        {missing.c_str(), kTcpPort2, 8000},  {missing.c_str(), kShowFKeyCode, 1},
     };
     for (const NumberRow& row : numbers) {
         SCOPED_TRACE(std::string(row.file) + " " + row.key.section + "/" + row.key.key);

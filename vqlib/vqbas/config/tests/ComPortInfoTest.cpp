@@ -25,9 +25,9 @@ protected:
             {"ttyUSB0", "devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0"},
             {"ttyACM0", "devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0"},
             {"ttyS0", "devices/platform/serial8250:0.0"},
-            {"ttyS31", "devices/platform/serial8250:0.31"},  // no COM name
+            {"ttyS31", "devices/platform/serial8250:0.31"},                             // no COM name
             {"ttyUSB12", "devices/pci0000:00/0000:00:14.0/usb1/1-4/1-4:1.0/ttyUSB12"},  // no COM name
-            {"tty1", ""},     // a virtual terminal
+            {"tty1", ""},                                                               // a virtual terminal
             {"console", ""},
         };
         for (const auto& [name, device] : devices) {
@@ -116,7 +116,7 @@ TEST_F(ComPortInfoTest, DetectionOnlySwitchesOff)
         int flag;  // of COM1 afterwards
     };
     const SwitchCase cases[] = {
-        {"COM1", true, false, 1}, {"com1", false, true, 0}, {"COM1", false, true, 0},
+        {"COM1", true, false, 1}, {"com1", false, true, 0},  {"COM1", false, true, 0},
         {"COM1", true, false, 0}, {"COM9", false, false, 0}, {"", false, false, 0},
     };
     for (const SwitchCase& c : cases) {

@@ -56,9 +56,14 @@ struct SwitchCase {
 TEST_F(FeatureFlagsTest, TheFileOverridesTheRegistryWhichOverridesTheDefault)
 {
     const SwitchCase cases[] = {
-        {std::nullopt, nullptr, true, true}, {std::nullopt, nullptr, false, false}, {1u, nullptr, false, true},
-        {0u, nullptr, true, false},          {1u, "0", true, false},                {0u, "1", false, true},
-        {1u, "-1", false, true},             {std::nullopt, "-1", true, true},
+        {std::nullopt, nullptr, true, true},
+        {std::nullopt, nullptr, false, false},
+        {1u, nullptr, false, true},
+        {0u, nullptr, true, false},
+        {1u, "0", true, false},
+        {0u, "1", false, true},
+        {1u, "-1", false, true},
+        {std::nullopt, "-1", true, true},
     };
     int index = 0;
     for (const SwitchCase& c : cases) {

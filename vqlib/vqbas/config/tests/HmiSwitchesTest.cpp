@@ -98,9 +98,8 @@ TEST(FtdiDriver, VersionTextsThatNeedAnUpdate)
         bool outdated;
     };
     const VersionCase cases[] = {
-        {"1.9.6.1", "", true},        {"", "2.0.0.1", true},       {"2.08.24", "2.08.24", false},
-        {"11.9.6.10", "", true},      {"v2.0.0.12", "x", true},    {"1.9.6", "2.0.0", false},
-        {nullptr, nullptr, false},    {"", "", false},
+        {"1.9.6.1", "", true},    {"", "2.0.0.1", true},     {"2.08.24", "2.08.24", false}, {"11.9.6.10", "", true},
+        {"v2.0.0.12", "x", true}, {"1.9.6", "2.0.0", false}, {nullptr, nullptr, false},     {"", "", false},
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.product ? c.product : "(null)");
@@ -136,7 +135,8 @@ void WriteFtdiDriverFile(const kvtest::TempDir& windir, const char* part, const 
     }
     const kvtest::PeTranslation english{
         0x0409, 0x04B0, {{"ProductVersion", productVersion}, {"FileVersion", fileVersion}, {"CompanyName", "Maker"}}};
-    const std::vector<uint8_t> image = kvtest::PeImageBuilder::Image(kvtest::PeImageBuilder::VersionResource({english}));
+    const std::vector<uint8_t> image =
+        kvtest::PeImageBuilder::Image(kvtest::PeImageBuilder::VersionResource({english}));
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 }
 
@@ -160,7 +160,12 @@ TEST(FtdiDriver, TheInstalledDriverFilesVersionDecides)
         {"outdated product version", {"1.9.6.1", "1.9.6.1"}, {"-", "-"}, true, "1.9.6.1", true},
         {"outdated file version", {"2.08.24", "2.0.0.1"}, {"-", "-"}, true, "2.08.24", true},
         {"current driver, outdated fallback", {"2.12.28", "2.12.28"}, {"1.9.6.1", "1.9.6.1"}, true, "2.12.28", false},
-        {"driver without resource, outdated fallback", {nullptr, nullptr}, {"2.0.0.1", "2.0.0.1"}, true, "2.0.0.1", true},
+        {"driver without resource, outdated fallback",
+         {nullptr, nullptr},
+         {"2.0.0.1", "2.0.0.1"},
+         true,
+         "2.0.0.1",
+         true},
         {"only the fallback, current", {"-", "-"}, {"2.12.28", "2.12.28"}, true, "2.12.28", false},
         {"no resource in either", {nullptr, nullptr}, {nullptr, nullptr}, false, "", false},
         {"no driver files", {"-", "-"}, {"-", "-"}, false, "", false},

@@ -42,7 +42,10 @@ protected:
             ASSERT_TRUE(kvtest::WriteFile(Cnf(name), "old " + name));
     }
     std::string Cnf(const std::string& name) const { return m_install.Root() + "/cnf/" + name; }
-    std::string Bak(const std::string& sub = "") const { return m_install.Root() + "/bak" + (sub.empty() ? "" : "/" + sub); }
+    std::string Bak(const std::string& sub = "") const
+    {
+        return m_install.Root() + "/bak" + (sub.empty() ? "" : "/" + sub);
+    }
     std::vector<std::string> BackupFolders() const
     {
         std::vector<std::string> names;
@@ -202,7 +205,8 @@ TEST_F(InstallCheckTest, RestoreFailsWithoutABackupToTake)
             ASSERT_TRUE(kvtest::WriteFile(Bak(folder) + "/cockpit.ini", "from " + folder));
         }
         EXPECT_EQ(RestoreConfigurationFiles(c.timeStamp, false, false, false, false, false, true), c.result);
-        EXPECT_EQ(kvtest::ReadFile(Cnf("cockpit.ini")), c.result ? "from " + std::string(kBackupStamp) : "old cockpit.ini");
+        EXPECT_EQ(kvtest::ReadFile(Cnf("cockpit.ini")),
+                  c.result ? "from " + std::string(kBackupStamp) : "old cockpit.ini");
     }
     EXPECT_TRUE(IsDirectory(Bak(kBackupStamp).c_str()));
 }
@@ -243,9 +247,14 @@ TEST(ParseBackupStamp, TwelveDigitsReadAsUtc)
         int64_t time;
     };
     const StampCase cases[] = {
-        {"202413336001", true, 1715594401}, {"197000000000", true, 0},   {"202400000000", true, 1704067200},
-        {"20241333600", false, 0},          {"2024133360012", false, 0}, {"2024133a6001", false, 0},
-        {"", false, 0},                     {nullptr, false, 0},
+        {"202413336001", true, 1715594401},
+        {"197000000000", true, 0},
+        {"202400000000", true, 1704067200},
+        {"20241333600", false, 0},
+        {"2024133360012", false, 0},
+        {"2024133a6001", false, 0},
+        {"", false, 0},
+        {nullptr, false, 0},
     };
     for (const StampCase& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");

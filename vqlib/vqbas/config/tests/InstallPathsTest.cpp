@@ -30,8 +30,7 @@ void RegisterControl(const std::string& file)
 {
     const std::string key = std::string("CLSID\\") + kTarvosControlClassId + "\\InprocServer32";
     HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                             nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
                             static_cast<DWORD>(file.size() + 1)),
@@ -115,15 +114,10 @@ TEST_F(InstallPathsTest, RootComesFromRegistrationEnvironmentOrDefault)
         const char* autoDetect;  // nullptr: unset
         std::string root;
     } cases[] = {
-        {"Z", nullptr, m_dir / "Z"},
-        {"Z/ctrl", nullptr, m_dir / "Z"},
-        {"Z", "1", m_dir / "Y"},
+        {"Z", nullptr, m_dir / "Z"}, {"Z/ctrl", nullptr, m_dir / "Z"},  {"Z", "1", m_dir / "Y"},
         {"Z", "False", m_dir / "Y"},  // only the four exact texts switch it off
-        {"Z", "false", m_dir / "Z"},
-        {"Z", "FALSE", m_dir / "Z"},
-        {"Z", "0", m_dir / "Z"},
-        {"Z", "", m_dir / "Z"},
-        {"nothing", nullptr, m_dir / "Y"},  // no installation there: ignored
+        {"Z", "false", m_dir / "Z"}, {"Z", "FALSE", m_dir / "Z"},       {"Z", "0", m_dir / "Z"},
+        {"Z", "", m_dir / "Z"},      {"nothing", nullptr, m_dir / "Y"},  // no installation there: ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.environment) + " / " + (c.autoDetect ? c.autoDetect : "unset"));
@@ -233,8 +227,7 @@ TEST_F(InstallPathsTest, ProgramInAnInstallationsCtrlFindsItsOwnRoot)
         if (c.autoDetect != nullptr)
             options.environment.emplace_back("KORVEL_ROOT_DIR_AUTO_DETECT", c.autoDetect);
         platform::Process child;
-        ASSERT_EQ(child.Start({program, out}, options),
-                  static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(child.Start({program, out}, options), static_cast<DWORD>(ERROR_SUCCESS));
         ASSERT_TRUE(child.WaitForExit(30000));
         EXPECT_EQ(child.ExitCode(), 0u);
         EXPECT_EQ(kvtest::ReadFile(out), c.root);

@@ -35,8 +35,12 @@ TEST(PageTableTest, LibraryNamesNeedTheExtensionAndIgnoreCase)
         const char* library;
         const char* page;  // null: none
     };
-    const Case cases[] = {{"mechview1.dll", "mechview1"}, {"MechView3.DLL", "mechview3"}, {"label.dll", "label"},
-                          {"mechview1", nullptr},         {".dll", nullptr},           {"nosuchpage.dll", nullptr},
+    const Case cases[] = {{"mechview1.dll", "mechview1"},
+                          {"MechView3.DLL", "mechview3"},
+                          {"label.dll", "label"},
+                          {"mechview1", nullptr},
+                          {".dll", nullptr},
+                          {"nosuchpage.dll", nullptr},
                           {"", nullptr}};
     for (const Case& c : cases) {
         const CPageFacts* page = FindPageFactsByLibrary(c.library);
@@ -61,7 +65,8 @@ TEST(PageTableTest, WeightsOnlyForPagesThatWeigh)
 
 TEST(PageTableTest, OfferedListsFollowTheTableOrder)
 {
-    EXPECT_EQ(OfferedPageList("ZAZ"), "planebal1; planebal2; label; ncview1; vectorplot; checkup; checkdual; checkquad");
+    EXPECT_EQ(OfferedPageList("ZAZ"),
+              "planebal1; planebal2; label; ncview1; vectorplot; checkup; checkdual; checkquad");
     EXPECT_EQ(OfferedPageList("TMP"), "label; ncview1; checkup; checkdual; checkquad");
     EXPECT_EQ(OfferedPageList("Q5"), "q5page; label; ncview1");
     EXPECT_EQ(OfferedPageList("zaz"), "");  // type keys are exact

@@ -75,7 +75,7 @@ TEST(VQXMLConfigTest, NewFileGetsTheDefaultContentAndSavesByteForByte)
         CVQXMLConfig config;
         ASSERT_EQ(config.Open(), 1);
         EXPECT_EQ(config.GetFilePath(), install.Xdb().c_str());
-        EXPECT_EQ(config.IsChanged(), 1);  // a new document
+        EXPECT_EQ(config.IsChanged(), 1);             // a new document
         EXPECT_FALSE(IsFile(install.Xdb().c_str()));  // only Save writes
         ASSERT_EQ(config.SetDefaultContent(), 1);
         ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
@@ -168,7 +168,8 @@ TEST(VQXMLConfigTest, WritingCreatesSectionsOnceAndKeepsDefaults)
 TEST(VQXMLConfigTest, NonAsciiValuesSurviveSaveAndLoadCycles)
 {
     kvtest::TestInstallation install;
-    const char* value = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xE6\xB8\xA9\xE5\xBA\xA6 \xF0\x9F\x94\xA7";
+    const char* value = "Gr\xC3\xBC\xC3\x9F"
+                        "e \xE2\x82\xAC \xE6\xB8\xA9\xE5\xBA\xA6 \xF0\x9F\x94\xA7";
     for (int cycle = 0; cycle < 3; ++cycle) {
         CVQXMLConfig config;
         ASSERT_EQ(config.Open(), 1);
@@ -196,8 +197,9 @@ TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
         {"text appended after the root", good + "appended",
          "Text after the last element at line " + std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
              ", column 1."},
-        {"value without quotation marks", kBom + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAddress=100 \r\n\t\tcc1_mediaID=\"0\" "
-                                                 "\r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\n",
+        {"value without quotation marks",
+         kBom + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAddress=100 \r\n\t\tcc1_mediaID=\"0\" "
+                "\r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\n",
          "Value without quotation marks in 'pcAddress=100cc1_mediaID' at line 3, column 3."},
     };
     for (const Case& c : cases) {
@@ -307,7 +309,8 @@ TEST(VQXMLConfigTest, AFileOfOnlyTheDeclarationAndCommentsOpensAsANewStore)
     ASSERT_EQ(again.Open(), 1) << again.GetErrorText();
     EXPECT_EQ(again.IsChanged(), 0);
     EXPECT_EQ(again.GetInt("System_4700", "pcAddress", 42), 7);
-    EXPECT_EQ(kvtest::ReadFile(install.Xdb()).rfind(kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Korvel>", 0), 0u);
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()).rfind(kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Korvel>", 0),
+              0u);
 }
 
 TEST(VQXMLConfigTest, ConcurrentSaversKeepEachOthersChanges)

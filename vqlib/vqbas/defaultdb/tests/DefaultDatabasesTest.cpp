@@ -170,8 +170,9 @@ TEST(DefaultDatabases, DamagedFilesAreKeptAsideAndMadeAnewButALockedOneStays)
     ASSERT_TRUE(kvtest::WriteFile(install.DbFile("LanguageSetGaging"), "not a database\n"));
     ASSERT_TRUE(kvtest::WriteFile(install.Cnf() + "/odbcinst.ini", "[Other]\nDriver=/x.so\n"));
     CDatabase holder;
-    ASSERT_TRUE(holder.OpenEx(("DRIVER={" + std::string(platform::kOdbcAccessDriverName) +
-                               "};Database=" + install.DbFile("PBConfig")).c_str()));
+    ASSERT_TRUE(holder.OpenEx(
+        ("DRIVER={" + std::string(platform::kOdbcAccessDriverName) + "};Database=" + install.DbFile("PBConfig"))
+            .c_str()));
     for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "CREATE TABLE Held (X INT)"}) {
         SQLHSTMT stmt = SQL_NULL_HSTMT;
         ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, holder.m_hdbc, &stmt)));

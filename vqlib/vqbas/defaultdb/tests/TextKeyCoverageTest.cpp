@@ -70,14 +70,13 @@ constexpr TextKeyCall kTextKeyCalls[] = {
 // crash channel's letter on the AE time graph; the help topics' file name prefixes and the
 // program's INI sections and keys.
 const std::set<std::string> kTextKeyNonKeys = {
-    "ZUV", "DUZ", "ZAZ", "DA", "Q5", "TMP", "TEMP", "UNKNOWN", "HARRIER", "PALOMIR", "VUVERI",  // module types
-    "AE",
-    "DE", "US", "FR", "IT", "CZ", "ES",  // language codes
-    "U", "P1", "P2", "P3", "P4",         // channel names of the data export
-    "NOCOM",                             // an argument of the calibration program
-    "S1", "S2", "S3", "S4",              // the AE sensor inputs, a choice list shown literally
-    "V",                                 // the unit of the AE voltage amplification
-    "C",                                 // the crash channel's label beside "1".."4" and "U" on the time graph
+    "ZUV",   "DUZ", "ZAZ", "DA", "Q5", "TMP", "TEMP", "UNKNOWN", "HARRIER", "PALOMIR", "VUVERI",  // module types
+    "AE",    "DE",  "US",  "FR", "IT", "CZ",  "ES",                                               // language codes
+    "U",     "P1",  "P2",  "P3", "P4",  // channel names of the data export
+    "NOCOM",                            // an argument of the calibration program
+    "S1",    "S2",  "S3",  "S4",        // the AE sensor inputs, a choice list shown literally
+    "V",                                // the unit of the AE voltage amplification
+    "C",                                // the crash channel's label beside "1".."4" and "U" on the time graph
 };
 const char* const kTextKeyNonKeyFiles[] = {"vqapp/tarvos/HelpTopics.cpp", "vqapp/cockpit/ProgramSettings.cpp"};
 // Files whose tables name gauging keys although the file itself looks nothing up: the kinds of view
@@ -326,8 +325,15 @@ TEST(TextKeyCoverage, TheCollectorFindsKeysOfCallsAndTablesButNotOfOtherCalls)
          "    for (const char* k : {\"LOOP_KEY\"}) Use(k);\n"
          "    CString text(\"S\");\n"
          "}\n",
-         {{"TABLE_KEY", C}, {"GAUGE", G}, {"G_KEY", G}, {"ON_KEY", C}, {"OFF_KEY", C}, {"ASKED", G},
-          {"LOOP_KEY", C}, {"FLAGGED", C}, {"ENV_UpperLimit", C}}},
+         {{"TABLE_KEY", C},
+          {"GAUGE", G},
+          {"G_KEY", G},
+          {"ON_KEY", C},
+          {"OFF_KEY", C},
+          {"ASKED", G},
+          {"LOOP_KEY", C},
+          {"FLAGGED", C},
+          {"ENV_UpperLimit", C}}},
         // A page's wrapper in its own file; the tables of a file that looks up only gauging texts.
         {"vqdlm/m_da/acqview2/DemoDataTree.cpp", "void F() { text(m_pItem, \"TREE_ITEM\"); }\n", {{"TREE_ITEM", C}}},
         {"vqdlm/m_gaging/gaging/Tabs.cpp",
@@ -368,8 +374,8 @@ TEST(TextKeyCoverage, EveryKeyOfTheControlTheProgramAndThePagesHasAGermanAndAnEn
         if (found != texts.end() && found->second)
             continue;
         if (reported.insert((gauged ? "G:" : "C:") + use.key).second)
-            ADD_FAILURE() << (gauged ? "[LanguageSetGaging] " : "[LanguageSetCenter] ") << use.key << " ("
-                          << use.where << ")" << (found == texts.end() ? " has no row" : " lacks a text");
+            ADD_FAILURE() << (gauged ? "[LanguageSetGaging] " : "[LanguageSetCenter] ") << use.key << " (" << use.where
+                          << ")" << (found == texts.end() ? " has no row" : " lacks a text");
     }
 }
 

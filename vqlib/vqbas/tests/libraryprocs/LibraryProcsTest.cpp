@@ -31,9 +31,9 @@ TEST(LibraryProcs, LoadsByBareNameOrFromTheControlFolderAndBindsInOrder)
 
     struct Row {
         const char* name;
-        const char* second;   // the second entry point asked for
+        const char* second;  // the second entry point asked for
         BOOL result;
-        bool loaded;          // a handle came back
+        bool loaded;  // a handle came back
         bool secondFound;
         bool thirdTouched;
     };
@@ -83,10 +83,10 @@ TEST(LibraryProcs, LoadControlLibraryLoadsAsTheProcLoaderDoes)
         bool loaded;
     };
     const LoadCase cases[] = {
-        {"ctrlonlypage", true},     // ctrl/ctrlonlypage.dll: the second attempt
+        {"ctrlonlypage", true},  // ctrl/ctrlonlypage.dll: the second attempt
         {"ctrlonlypage.dll", true},
-        {"control.ocx", false},     // an extension: no ".dll" added, and ctrl/control.so is missing
-        {"vqbastimerA.so", true},   // the name as it is
+        {"control.ocx", false},    // an extension: no ".dll" added, and ctrl/control.so is missing
+        {"vqbastimerA.so", true},  // the name as it is
         {"nowhere", false},
         {"../ctrl/ctrlonlypage.dll", false},
         {"", false},
@@ -110,8 +110,8 @@ TEST(LibraryProcs, ANameThatIsNoBareFileNameIsRefusedLikeAMissingLibrary)
     std::filesystem::create_directories(install.Root() + "/ctrl/sub");
     std::filesystem::copy_file(program + "/vqbastimerA.so", install.Root() + "/ctrl/sub/page.so");
     const std::string absolute = program + "/vqbastimerA.so";
-    for (const char* name : {"../ctrl/sub/page.dll", "sub/page.dll", "sub\\page.dll", "..", "page..dll",
-                             absolute.c_str(), ""}) {
+    for (const char* name :
+         {"../ctrl/sub/page.dll", "sub/page.dll", "sub\\page.dll", "..", "page..dll", absolute.c_str(), ""}) {
         SCOPED_TRACE(name);
         platform::DebugOutputCapture log;
         HMODULE module = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(1));

@@ -16,16 +16,19 @@ constexpr COLORREF kListExSubItemColor = RGB(240, 240, 240);
 UINT ListExColumnJustification(int format)
 {
     switch (format & LVCFMT_JUSTIFYMASK) {
-    case LVCFMT_RIGHT: return DT_RIGHT;
-    case LVCFMT_CENTER: return DT_CENTER;
-    default: return DT_LEFT;
+    case LVCFMT_RIGHT:
+        return DT_RIGHT;
+    case LVCFMT_CENTER:
+        return DT_CENTER;
+    default:
+        return DT_LEFT;
     }
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CListCtrlEx::CListCtrlEx() = default;
@@ -56,9 +59,9 @@ void CListCtrlEx::DrawItem(LPDRAWITEMSTRUCT drawItem)
 
     // A selected row shows as selected only while the list has the focus, unless it always shows
     // its selection; a drop target always does.
-    const bool highlighted = (info.state & LVIS_DROPHILITED) != 0 ||
-                             ((info.state & LVIS_SELECTED) != 0 &&
-                              (::GetFocus() == m_hWnd || (GetStyle() & LVS_SHOWSELALWAYS) != 0));
+    const bool highlighted =
+        (info.state & LVIS_DROPHILITED) != 0 ||
+        ((info.state & LVIS_SELECTED) != 0 && (::GetFocus() == m_hWnd || (GetStyle() & LVS_SHOWSELALWAYS) != 0));
 
     CRect bounds;
     CRect label;

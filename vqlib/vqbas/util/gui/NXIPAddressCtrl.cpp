@@ -6,8 +6,8 @@
 #include "platform/ui/UserApi.h"
 
 BEGIN_MESSAGE_MAP(CNXIPAddressCtrl, CIPAddressCtrl)
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CNXIPAddressCtrl::CNXIPAddressCtrl() = default;

@@ -36,8 +36,8 @@ DWORD ProgressStepLoop(std::unique_ptr<ProgressStepBlock> block)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNXProgressStatic, CStatic)
-    ON_MESSAGE(kNXProgressStepMessage, OnStep)
-    ON_WM_PAINT()
+ON_MESSAGE(kNXProgressStepMessage, OnStep)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CNXProgressStatic::CNXProgressStatic() = default;
@@ -100,7 +100,8 @@ void CNXProgressStatic::OnPaint()
     CDC* target = &dc;
     CDC buffer;
     CBitmap* previousBitmap = nullptr;
-    if (m_bufferBitmap.GetSafeHandle() == nullptr || m_nBufferWidth != client.Width() || m_nBufferHeight != client.Height()) {
+    if (m_bufferBitmap.GetSafeHandle() == nullptr || m_nBufferWidth != client.Width() ||
+        m_nBufferHeight != client.Height()) {
         m_bufferBitmap.DeleteObject();
         m_nBufferWidth = m_nBufferHeight = 0;
         CClientDC screen(nullptr);
@@ -114,10 +115,11 @@ void CNXProgressStatic::OnPaint()
         target = &buffer;
     }
     CWnd* parent = GetParent();
-    const auto brush = parent == nullptr ? nullptr
-                                         : reinterpret_cast<HBRUSH>(parent->SendMessage(
-                                               WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(target->GetSafeHdc()),
-                                               reinterpret_cast<LPARAM>(m_hWnd)));
+    const auto brush =
+        parent == nullptr
+            ? nullptr
+            : reinterpret_cast<HBRUSH>(parent->SendMessage(
+                  WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(target->GetSafeHdc()), reinterpret_cast<LPARAM>(m_hWnd)));
     if (brush != nullptr)
         ::FillRect(target->GetSafeHdc(), &client, brush);
     auto* font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));

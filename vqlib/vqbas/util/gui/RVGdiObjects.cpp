@@ -27,9 +27,7 @@ CRVPen::CRVPen(CDC* dc, int penStyle, int width, COLORREF color) : m_pDC(dc)
         m_hPrevious = RVSelectInto(m_pDC, m_hObject);
 }
 
-CRVPen::CRVPen(CDC* dc, COLORREF color) : CRVPen(dc, PS_SOLID, 1, color)
-{
-}
+CRVPen::CRVPen(CDC* dc, COLORREF color) : CRVPen(dc, PS_SOLID, 1, color) {}
 
 CRVPen::CRVPen(CDC* dc, int stockObject) : m_pDC(dc)
 {

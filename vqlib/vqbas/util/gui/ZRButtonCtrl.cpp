@@ -4,7 +4,7 @@
 #include "vqlib/vqbas/util/gui/ZRImageList.h"
 
 BEGIN_MESSAGE_MAP(CZRButtonCtrl, CButton)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CZRButtonCtrl::CZRButtonCtrl() = default;

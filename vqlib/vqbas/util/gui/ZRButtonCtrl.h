@@ -33,9 +33,9 @@ public:
     static constexpr COLORREF kButtonImagesMask = RGB(255, 0, 255);
     static constexpr int kStateImages = 8;
 
-    CImageList m_imageList;       // the button's state pictures (SetImageList)
-    int m_nOptions = 1;           // kept for the owner; the button does not use it
-    int m_bArrow = 0;             // draw the arrow (picture 2 of m_arrowImages)
+    CImageList m_imageList;  // the button's state pictures (SetImageList)
+    int m_nOptions = 1;      // kept for the owner; the button does not use it
+    int m_bArrow = 0;        // draw the arrow (picture 2 of m_arrowImages)
     CImageList m_arrowImages;
 
     // Picture index of the arrow in m_arrowImages.

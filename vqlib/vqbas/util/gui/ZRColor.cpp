@@ -67,7 +67,8 @@ void CZRColor::RGBToHLS(COLORREF color, BYTE& hue, BYTE& lightness, BYTE& satura
     if (lightness <= kColorHlsMax / 2)
         saturation = static_cast<BYTE>((delta * kColorHlsMax + sum / 2) / sum);
     else
-        saturation = static_cast<BYTE>((delta * kColorHlsMax + (2 * kColorRgbMax - sum) / 2) / (2 * kColorRgbMax - sum));
+        saturation =
+            static_cast<BYTE>((delta * kColorHlsMax + (2 * kColorRgbMax - sum) / 2) / (2 * kColorRgbMax - sum));
     const int sixth = kColorHlsMax / 6;  // 42
     const int redDelta = ((maxValue - r) * sixth + delta / 2) / delta;
     const int greenDelta = ((maxValue - g) * sixth + delta / 2) / delta;

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kCoolButtonPadding = 8;    // pixels beside the picture of a button
-constexpr int kCoolSeparatorWidth = 6;   // pixels
-constexpr int kCoolCaptionPadding = 6;   // pixels beside a caption
-constexpr int kCoolImageGrowth = 10;     // pictures the lists grow by
-constexpr int kCoolArrowImage = 2;       // the drop-down arrow in the small pictures
+constexpr int kCoolButtonPadding = 8;   // pixels beside the picture of a button
+constexpr int kCoolSeparatorWidth = 6;  // pixels
+constexpr int kCoolCaptionPadding = 6;  // pixels beside a caption
+constexpr int kCoolImageGrowth = 10;    // pictures the lists grow by
+constexpr int kCoolArrowImage = 2;      // the drop-down arrow in the small pictures
 constexpr UINT kCoolIdleMessage = AFX_IDS_IDLEMESSAGE;
 constexpr uint32_t kCoolWhite = 0x00FFFFFFu;
 
@@ -49,7 +49,8 @@ bool CoolMakeDisabledStrip(CBitmap& source, CBitmap& copy, COLORREF mask, BOOL g
         if (rgb == maskPixel)
             continue;
         if (grey) {
-            const uint32_t value = (77u * ((rgb >> 16) & 0xFFu) + 151u * ((rgb >> 8) & 0xFFu) + 28u * (rgb & 0xFFu)) / 256u;
+            const uint32_t value =
+                (77u * ((rgb >> 16) & 0xFFu) + 151u * ((rgb >> 8) & 0xFFu) + 28u * (rgb & 0xFFu)) / 256u;
             pixel = 0xFF000000u | (value << 16) | (value << 8) | value;
         } else {
             pixel = 0xFF000000u | (rgb == kCoolWhite ? maskPixel : CoolPixelOf(shadow));
@@ -145,11 +146,11 @@ CZRCoolBar::~CZRCoolBar()
 }
 
 BEGIN_MESSAGE_MAP(CZRCoolBar, CZRCtrlBar)
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSELEAVE()
-    ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSELEAVE()
+ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 END_MESSAGE_MAP()
 
 BOOL CZRCoolBar::Create(CWnd* parent, DWORD style, UINT id)

@@ -35,14 +35,14 @@ class CZRCoolBar : public CZRCtrlBar {
 public:
     // One button or separator; the bar's item list owns it.
     struct tag_BarItem {
-        int nImage = -1;     // picture index; -1 for a separator
-        int nID = 0;         // command; 0 for a separator
-        int nWidth = 0;      // pixels
-        int bDropDown = 0;   // has an arrow part (set by the owner)
+        int nImage = -1;    // picture index; -1 for a separator
+        int nID = 0;        // command; 0 for a separator
+        int nWidth = 0;     // pixels
+        int bDropDown = 0;  // has an arrow part (set by the owner)
         int bChecked = 0;
-        int bDisabled = 1;   // enabled by the command update
+        int bDisabled = 1;  // enabled by the command update
         int bPressed = 0;
-        int bHidden = 0;     // keeps its place, not drawn (set by the owner)
+        int bHidden = 0;  // keeps its place, not drawn (set by the owner)
         CString strCaption;
         CString strToolTip;  // the command string's part after its first line break
     };

@@ -22,18 +22,18 @@ CZRCtrlBar::CZRCtrlBar()
 CZRCtrlBar::~CZRCtrlBar() = default;
 
 BEGIN_MESSAGE_MAP(CZRCtrlBar, CControlBar)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_WM_SETFOCUS()
-    ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
-    ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
-    ON_WM_SETCURSOR()
-    ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
-    ON_WM_CAPTURECHANGED()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
+ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 BOOL CZRCtrlBar::Create(CWnd* parent, DWORD style, UINT id)
@@ -148,11 +148,20 @@ LRESULT CZRCtrlBar::OnNcHitTest(WPARAM /*wParam*/, LPARAM lParam)
         CRect strip;
         GetWindowRect(&strip);
         switch (dock) {
-        case kLeft: strip.left = strip.right - kCtrlBarStrip; break;
-        case kTop: strip.top = strip.bottom - kCtrlBarStrip; break;
-        case kRight: strip.right = strip.left + kCtrlBarStrip; break;
-        case kBottom: strip.bottom = strip.top + kCtrlBarStrip; break;
-        case kNone: break;
+        case kLeft:
+            strip.left = strip.right - kCtrlBarStrip;
+            break;
+        case kTop:
+            strip.top = strip.bottom - kCtrlBarStrip;
+            break;
+        case kRight:
+            strip.right = strip.left + kCtrlBarStrip;
+            break;
+        case kBottom:
+            strip.bottom = strip.top + kCtrlBarStrip;
+            break;
+        case kNone:
+            break;
         }
         if (strip.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))) {
             ScreenToClient(&strip);
@@ -192,11 +201,20 @@ void CZRCtrlBar::OnMouseMove(UINT flags, CPoint point)
     }
     OnInvertTracker(m_rectTracker);  // erase
     switch (GetSizingDock()) {
-    case kLeft: m_rectTracker.left = point.x - 2, m_rectTracker.right = point.x + 3; break;
-    case kTop: m_rectTracker.top = point.y - 2, m_rectTracker.bottom = point.y + 3; break;
-    case kRight: m_rectTracker.left = point.x - 3, m_rectTracker.right = point.x + 2; break;
-    case kBottom: m_rectTracker.top = point.y - 3, m_rectTracker.bottom = point.y + 2; break;
-    case kNone: break;
+    case kLeft:
+        m_rectTracker.left = point.x - 2, m_rectTracker.right = point.x + 3;
+        break;
+    case kTop:
+        m_rectTracker.top = point.y - 2, m_rectTracker.bottom = point.y + 3;
+        break;
+    case kRight:
+        m_rectTracker.left = point.x - 3, m_rectTracker.right = point.x + 2;
+        break;
+    case kBottom:
+        m_rectTracker.top = point.y - 3, m_rectTracker.bottom = point.y + 2;
+        break;
+    case kNone:
+        break;
     }
     OnInvertTracker(m_rectTracker);
 }
@@ -252,7 +270,8 @@ void CZRCtrlBar::StartTracking()
         clip.top = bar.bottom - parent.Height() / 2;
         clip.bottom = bar.bottom - iconHeight;
         break;
-    case kNone: break;
+    case kNone:
+        break;
     }
     ::ClipCursor(&clip);
     OnInvertTracker(m_rectTracker);
@@ -273,11 +292,20 @@ void CZRCtrlBar::StopTracking(BOOL apply)
         return;
     const CPoint centre = m_rectTracker.CenterPoint();
     switch (GetSizingDock()) {
-    case kLeft: m_nBarWidth = centre.x; break;
-    case kTop: m_nBarHeight = centre.y; break;
-    case kRight: m_nBarWidth -= centre.x; break;
-    case kBottom: m_nBarHeight -= centre.y; break;
-    case kNone: break;
+    case kLeft:
+        m_nBarWidth = centre.x;
+        break;
+    case kTop:
+        m_nBarHeight = centre.y;
+        break;
+    case kRight:
+        m_nBarWidth -= centre.x;
+        break;
+    case kBottom:
+        m_nBarHeight -= centre.y;
+        break;
+    case kNone:
+        break;
     }
     if (CFrameWnd* docking = frame != nullptr ? dynamic_cast<CFrameWnd*>(frame) : GetDockingFrame())
         docking->DelayRecalcLayout(TRUE);

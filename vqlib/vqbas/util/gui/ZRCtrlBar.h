@@ -20,9 +20,9 @@ public:
     // Width (docked left or right) and height (docked top or bottom) of the bar, pixels.
     int m_nBarWidth;
     int m_nBarHeight;
-    int m_bTracking = 0;   // the sizing strip is being dragged
-    int m_bSizable = 1;    // 0: no sizing strip
-    CRect m_rectTracker;   // the sizing strip, then the tracking line (bar client coordinates)
+    int m_bTracking = 0;  // the sizing strip is being dragged
+    int m_bSizable = 1;   // 0: no sizing strip
+    CRect m_rectTracker;  // the sizing strip, then the tracking line (bar client coordinates)
 
     void SetSizable(BOOL sizable) { m_bSizable = sizable ? 1 : 0; }
 

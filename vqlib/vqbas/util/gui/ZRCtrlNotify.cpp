@@ -1,10 +1,9 @@
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
 
 CZRCtrlNotify::CZRCtrlNotify(CWnd* control, int code, LPARAM value)
-    : m_nCode(code),
-      m_lValue(value),
-      m_lValueCopy(value),
-      m_nCtrlID(control != nullptr && control->GetSafeHwnd() != nullptr ? static_cast<UINT>(control->GetDlgCtrlID()) : 0u),
+    : m_nCode(code), m_lValue(value), m_lValueCopy(value),
+      m_nCtrlID(control != nullptr && control->GetSafeHwnd() != nullptr ? static_cast<UINT>(control->GetDlgCtrlID())
+                                                                        : 0u),
       m_pCtrl(control)
 {
     POINT cursor{0, 0};

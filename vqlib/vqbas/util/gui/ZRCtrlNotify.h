@@ -19,7 +19,7 @@
 #define WM_USER_CTRLNOTIFY (WM_USER + 23)
 
 // Codes of the notifications of the static and hyperlink controls.
-inline constexpr int kZRCtrlNotifyLinkClicked = 4;   // a hyperlink was clicked; value 0
+inline constexpr int kZRCtrlNotifyLinkClicked = 4;    // a hyperlink was clicked; value 0
 inline constexpr int kZRCtrlNotifyFilesDropped = 18;  // files dropped on an owner-drawn static; value: the drop handle
 
 class CZRCtrlNotify {
@@ -37,18 +37,18 @@ public:
     CZRCtrlNotify(const CZRCtrlNotify&) = default;
     CZRCtrlNotify& operator=(const CZRCtrlNotify&) = default;
 
-    int m_nCode;            // what happened
-    LPARAM m_lValue;        // the main datum
-    LPARAM m_lValue2 = 0;   // the second value, else 0
-    LPARAM m_lValue3 = 0;   // a copy of the second value
-    LPARAM m_lValueCopy;    // a copy of m_lValue
-    UINT m_nCtrlID;         // the control's dialog id; 0 for a window without one
-    CWnd* m_pCtrl;          // the sending control
-    CPoint m_ptCursor;      // the cursor position when the record was made, screen coordinates
-    int m_nNumber1 = 0;     // the virtual-key code of a key notification, else 0
-    int m_nNumber2 = 0;     // its key flags, else 0
-    CString m_strText;      // an item or edit text, else empty
-    LPARAM m_lReserved = 0; // item data: 0 when built; a receiver may write it for the sender to read
+    int m_nCode;             // what happened
+    LPARAM m_lValue;         // the main datum
+    LPARAM m_lValue2 = 0;    // the second value, else 0
+    LPARAM m_lValue3 = 0;    // a copy of the second value
+    LPARAM m_lValueCopy;     // a copy of m_lValue
+    UINT m_nCtrlID;          // the control's dialog id; 0 for a window without one
+    CWnd* m_pCtrl;           // the sending control
+    CPoint m_ptCursor;       // the cursor position when the record was made, screen coordinates
+    int m_nNumber1 = 0;      // the virtual-key code of a key notification, else 0
+    int m_nNumber2 = 0;      // its key flags, else 0
+    CString m_strText;       // an item or edit text, else empty
+    LPARAM m_lReserved = 0;  // item data: 0 when built; a receiver may write it for the sender to read
 };
 
 // Window positions by window or control id. Serialize writes the archive's element count, then per

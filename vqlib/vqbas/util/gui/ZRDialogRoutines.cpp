@@ -76,7 +76,7 @@ void SelectComboBoxString(CComboBox* comboBox, const char* text)
         return;
     }
     int found = DialogIsExtendedComboBox(comboBox) ? DialogFindExact(comboBox, wanted.GetString())
-                                                    : comboBox->FindString(-1, wanted.GetString());
+                                                   : comboBox->FindString(-1, wanted.GetString());
     if (found == CB_ERR)
         found = DialogFindWildcard(comboBox, wanted.GetString());
     if (found == CB_ERR && wanted.GetLength() > 1)

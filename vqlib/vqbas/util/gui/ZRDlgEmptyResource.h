@@ -49,7 +49,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CWnd* m_pNotifyWnd = nullptr;      // not owned; null: OK and Cancel end the dialog
+    CWnd* m_pNotifyWnd = nullptr;  // not owned; null: OK and Cancel end the dialog
     UINT m_nNotifyMessage = WM_USER;
 };
 

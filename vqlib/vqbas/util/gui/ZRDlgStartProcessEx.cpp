@@ -61,8 +61,7 @@ HANDLE ZRShellSpawn(const std::string& program, const char* parameters)
 
 }  // namespace
 
-BOOL ShellStartProcess(CWnd* parent, const char* file, const char* parameters, BOOL wait, BOOL elevated,
-                       int timeoutMs)
+BOOL ShellStartProcess(CWnd* parent, const char* file, const char* parameters, BOOL wait, BOOL elevated, int timeoutMs)
 {
     (void)elevated;  // every start runs as the calling user
     if (file == nullptr || *file == '\0') {

@@ -37,5 +37,4 @@ private:
 // document, a folder) is opened with the desktop's handler (xdg-open) instead. With `wait`, the
 // wait cursor shows and a CZRDlgStartProcessEx (timeoutMs, parent) runs until the program ends
 // or the time-out passed. TRUE when the program (or the handler) was started.
-BOOL ShellStartProcess(CWnd* parent, const char* file, const char* parameters, BOOL wait, BOOL elevated,
-                       int timeoutMs);
+BOOL ShellStartProcess(CWnd* parent, const char* file, const char* parameters, BOOL wait, BOOL elevated, int timeoutMs);

@@ -37,11 +37,18 @@ struct EditMenuText {
 };
 
 constexpr EditMenuText kEditMenuTexts[] = {
-    {2020, "Undo", "R\xC3\xBC" "ckg\xC3\xA4" "ngig"},
+    {2020, "Undo",
+     "R\xC3\xBC"
+     "ckg\xC3\xA4"
+     "ngig"},
     {2021, "Cut", "Ausschneiden"},
     {2022, "Copy\tCtrl+C", "Kopieren\tStrg+C"},
-    {2023, "Paste\tCtrl+V", "Einf\xC3\xBC" "gen\tStrg+V"},
-    {2024, "Delete", "L\xC3\xB6" "schen"},
+    {2023, "Paste\tCtrl+V",
+     "Einf\xC3\xBC"
+     "gen\tStrg+V"},
+    {2024, "Delete",
+     "L\xC3\xB6"
+     "schen"},
     {2025, "Select all", "Alles markieren"},
     {2026, "Calculate\tCtrl+Space", "Berechnen\tStrg+Leer"},
 };
@@ -88,26 +95,26 @@ ZREditExpressionEvaluator SetEditExpressionEvaluator(ZREditExpressionEvaluator e
 }
 
 BEGIN_MESSAGE_MAP(CZREditCtrl, CEdit)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
-    ON_WM_KEYDOWN()
-    ON_WM_CHAR()
-    ON_WM_KILLFOCUS()
-    ON_WM_GETDLGCODE()
-    ON_WM_RBUTTONUP()
-    ON_COMMAND(kZREditCmdUndo, OnEditUndo)
-    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
-    ON_COMMAND(kZREditCmdDelete, OnEditClear)
-    ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
-    ON_COMMAND(kZREditCmdCopy, OnEditCopy)
-    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
-    ON_COMMAND(kZREditCmdCut, OnEditCut)
-    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
-    ON_COMMAND(kZREditCmdPaste, OnEditPaste)
-    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
-    ON_COMMAND(kZREditCmdSelectAll, OnEditSelectAll)
-    ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
-    ON_COMMAND(kZREditCmdCalculate, OnEditCalculate)
+ON_WM_CTLCOLOR_REFLECT()
+ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_WM_RBUTTONUP()
+ON_COMMAND(kZREditCmdUndo, OnEditUndo)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(kZREditCmdDelete, OnEditClear)
+ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+ON_COMMAND(kZREditCmdCopy, OnEditCopy)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(kZREditCmdCut, OnEditCut)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(kZREditCmdPaste, OnEditPaste)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_COMMAND(kZREditCmdSelectAll, OnEditSelectAll)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+ON_COMMAND(kZREditCmdCalculate, OnEditCalculate)
 END_MESSAGE_MAP()
 
 CZREditCtrl::CZREditCtrl() = default;
@@ -153,9 +160,15 @@ void CZREditCtrl::SetIntValue(int value)
 {
     CString text;
     switch (m_nInputMode) {
-    case kHexadecimal: text.Format("%X", static_cast<unsigned>(value)); break;
-    case kFloat: SetValue(value); return;
-    default: text.Format("%d", value); break;
+    case kHexadecimal:
+        text.Format("%X", static_cast<unsigned>(value));
+        break;
+    case kFloat:
+        SetValue(value);
+        return;
+    default:
+        text.Format("%d", value);
+        break;
     }
     SetWindowText(text);
 }

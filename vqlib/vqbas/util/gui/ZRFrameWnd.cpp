@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kZRFrameProgressGap = 10;          // pixels between the text and the bar
+constexpr int kZRFrameProgressGap = 10;  // pixels between the text and the bar
 constexpr int kZRFrameMarqueeIntervalMs = 50;
 
 // The visible part of a progress string: after its first line break, with the ellipsis that
@@ -37,14 +37,14 @@ CZRFrameWnd::~CZRFrameWnd()
 }
 
 BEGIN_MESSAGE_MAP(CZRFrameWnd, CFrameWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_SETCURSOR()
-    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSessionZR)
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageStringZR)
-    ON_MESSAGE(WM_USER_TASKFINISHED, OnTaskFinishedMessage)
-    ON_WM_SYSCOLORCHANGE()
-    ON_MESSAGE(WM_THEMECHANGED, OnThemeChangedZR)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSessionZR)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageStringZR)
+ON_MESSAGE(WM_USER_TASKFINISHED, OnTaskFinishedMessage)
+ON_WM_SYSCOLORCHANGE()
+ON_MESSAGE(WM_THEMECHANGED, OnThemeChangedZR)
 END_MESSAGE_MAP()
 
 BOOL CZRFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)

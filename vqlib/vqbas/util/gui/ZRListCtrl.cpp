@@ -40,20 +40,20 @@ int ListGuiTextWidth(CWnd* wnd, const CString& text)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CZRListCtrl, CListCtrl)
-    ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
-    ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyDown)
-    ON_NOTIFY_REFLECT(LVN_ITEMACTIVATE, OnItemActivate)
-    ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
-    ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
-    ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
-    ON_NOTIFY_REFLECT(NM_SETFOCUS, OnSetFocusNotify)
-    ON_NOTIFY_REFLECT(NM_DBLCLK, OnAnswerZero)
-    ON_NOTIFY_REFLECT(NM_RETURN, OnAnswerZero)
-    ON_WM_TIMER()
-    ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
-    ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
-    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
-    ON_NOTIFY_REFLECT(LVN_LINKCLICK, OnLinkClick)
+ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
+ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyDown)
+ON_NOTIFY_REFLECT(LVN_ITEMACTIVATE, OnItemActivate)
+ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+ON_NOTIFY_REFLECT(NM_SETFOCUS, OnSetFocusNotify)
+ON_NOTIFY_REFLECT(NM_DBLCLK, OnAnswerZero)
+ON_NOTIFY_REFLECT(NM_RETURN, OnAnswerZero)
+ON_WM_TIMER()
+ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
+ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_NOTIFY_REFLECT(LVN_LINKCLICK, OnLinkClick)
 END_MESSAGE_MAP()
 
 CZRListCtrl::CZRListCtrl()
@@ -245,7 +245,8 @@ void CZRListCtrl::OnItemChanged(NMHDR* header, LRESULT* result)
             m_nCurSel = change->iItem;
         }
         m_dwLastSelTime = ::GetTickCount();
-    } else if (change->uNewState == 0 || ((change->uOldState & LVIS_SELECTED) && !(change->uNewState & LVIS_SELECTED))) {
+    } else if (change->uNewState == 0 ||
+               ((change->uOldState & LVIS_SELECTED) && !(change->uNewState & LVIS_SELECTED))) {
         // A row that lost its selection; the layer's list keeps the focus on a row that a click
         // into the empty area deselected, so the lost selection alone counts too.
         SetTimer(kZRListReselectTimer, 10, nullptr);

@@ -14,16 +14,16 @@
 #include "vqlib/vqbas/util/gui/ZRCtrlNotify.h"
 
 // Codes of the list's notifications.
-inline constexpr int kZRListNotifySelected = 1;      // value: new row or -1; second value: previous
-inline constexpr int kZRListNotifyKey = 2;           // value: first selected row; key in m_nNumber1/2
-inline constexpr int kZRListNotifyActivated = 4;     // value: first selected row; third value: sub-item
-inline constexpr int kZRListNotifyRightClick = 5;    // value: first selected row or -1
+inline constexpr int kZRListNotifySelected = 1;        // value: new row or -1; second value: previous
+inline constexpr int kZRListNotifyKey = 2;             // value: first selected row; key in m_nNumber1/2
+inline constexpr int kZRListNotifyActivated = 4;       // value: first selected row; third value: sub-item
+inline constexpr int kZRListNotifyRightClick = 5;      // value: first selected row or -1
 inline constexpr int kZRListNotifyBeginLabelEdit = 7;  // value: first selected row; answer 1 allows the edit
-inline constexpr int kZRListNotifyEndLabelEdit = 8;    // value: first selected row; text: the new text; answer 1 takes it
+inline constexpr int kZRListNotifyEndLabelEdit = 8;  // value: first selected row; text: the new text; answer 1 takes it
 inline constexpr int kZRListNotifyClicked = 10;      // value: first selected row; answer 1 sends 11
 inline constexpr int kZRListNotifyClickedAgain = 11;
 inline constexpr int kZRListNotifyFilesDropped = 18;  // value: the drop handle
-inline constexpr int kZRListNotifyColumnClick = 20;  // value and third value: the sort column
+inline constexpr int kZRListNotifyColumnClick = 20;   // value and third value: the sort column
 
 inline constexpr UINT kZRListArrowBitmap = 502;  // six 16-pixel arrows on magenta, for the owner's use
 inline constexpr UINT_PTR kZRListReselectTimer = 300;

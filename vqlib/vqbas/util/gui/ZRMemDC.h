@@ -33,5 +33,5 @@ private:
     CRect m_rect;                    // the covered area, target coordinates
     int m_bMemDC = 0;                // 1: drawing goes through memory; 0: directly into a printing target
     int m_nScaleDivisor = 1;
-    int m_nSavedState = 0;           // SaveDC of the memory context
+    int m_nSavedState = 0;  // SaveDC of the memory context
 };

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kMenuHookTextMax = 260;     // a text buffer of the entries: 259 characters and the end
-constexpr int kMenuHookListGrowth = 10;   // pictures the command list grows by
+constexpr int kMenuHookTextMax = 260;    // a text buffer of the entries: 259 characters and the end
+constexpr int kMenuHookListGrowth = 10;  // pictures the command list grows by
 constexpr COLORREF kMenuHookStandardMask = RGB(255, 0, 255);
 constexpr UINT kMenuHookSystemCommands = 0xF000;
 
@@ -38,14 +38,15 @@ BOOL CZRMenuHook::Create(CWnd* owner)
 {
     HookWindow(owner);
     if (m_standardImages == nullptr)
-        m_standardImages = CreateResourceImageList(kZRMenuStandardBitmap, kMenuHookStandardMask, 0, ILC_COLOR32 | ILC_MASK);
+        m_standardImages =
+            CreateResourceImageList(kZRMenuStandardBitmap, kMenuHookStandardMask, 0, ILC_COLOR32 | ILC_MASK);
     return TRUE;
 }
 
 BOOL CZRMenuHook::LoadImages(UINT bitmapId, const UINT* commandIds, int count, COLORREF mask)
 {
-    const HBITMAP bitmap =
-        reinterpret_cast<HBITMAP>(::LoadImage(::AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId), IMAGE_BITMAP, 0, 0, LR_COLOR));
+    const HBITMAP bitmap = reinterpret_cast<HBITMAP>(
+        ::LoadImage(::AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId), IMAGE_BITMAP, 0, 0, LR_COLOR));
     if (bitmap == nullptr)
         return FALSE;
     BITMAP facts{};
@@ -101,7 +102,8 @@ LRESULT CZRMenuHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return CZRWindowHook::WindowProc(message, wParam, lParam);
 }

@@ -29,9 +29,9 @@ class CZRMenuHook : public CZRWindowHook {
 public:
     // What the hook keeps of an entry it draws.
     struct Item {
-        UINT type = 0;    // the entry's type with MFT_OWNERDRAW; MFT_SEPARATOR for a separator
-        int image = -1;   // index into the command images, -1 for none
-        CString text;     // label, then a tab and the accelerator when it has one
+        UINT type = 0;   // the entry's type with MFT_OWNERDRAW; MFT_SEPARATOR for a separator
+        int image = -1;  // index into the command images, -1 for none
+        CString text;    // label, then a tab and the accelerator when it has one
     };
 
     CZRMenuHook();
@@ -84,8 +84,8 @@ private:
 
     int m_nImageWidth = 16;
     int m_nImageHeight = 16;
-    HIMAGELIST m_images = nullptr;           // the command images
-    CMap<WORD, WORD, int, int> m_imageMap;   // command -> image index
+    HIMAGELIST m_images = nullptr;          // the command images
+    CMap<WORD, WORD, int, int> m_imageMap;  // command -> image index
     std::unordered_map<WORD, std::unique_ptr<Item>> m_items;
-    HIMAGELIST m_standardImages = nullptr;   // bitmap 520
+    HIMAGELIST m_standardImages = nullptr;  // bitmap 520
 };

@@ -27,11 +27,11 @@ CZRStatusBar::~CZRStatusBar()
 }
 
 BEGIN_MESSAGE_MAP(CZRStatusBar, CStatusBar)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_TIMER()
-    ON_NOTIFY_REFLECT(NM_CLICK, OnPaneClick)
-    ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_NOTIFY_REFLECT(NM_CLICK, OnPaneClick)
+ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 END_MESSAGE_MAP()
 
 BOOL CZRStatusBar::Create(CWnd* parent, DWORD style, UINT id, int gradient)

@@ -9,14 +9,14 @@
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CZRStcBasic, CStatic)
-    ON_MESSAGE(WM_SETTEXT, OnSetText)
-    ON_MESSAGE(WM_GETTEXT, OnGetText)
-    ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
-    ON_WM_ENABLE()
-    ON_WM_ERASEBKGND()
-    ON_MESSAGE(WM_NCPAINT, OnNcPaint)
-    ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
-    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_GETTEXT, OnGetText)
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+ON_WM_ENABLE()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_NCPAINT, OnNcPaint)
+ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
 
 namespace {
@@ -180,9 +180,7 @@ void CZRStcBasic::DrawControl(CDC* dc, CRect rect)
     DrawClassic(dc, rect);
 }
 
-void CZRStcBasic::OnTextChanged()
-{
-}
+void CZRStcBasic::OnTextChanged() {}
 
 bool CZRStcBasic::HasEdge() const
 {
@@ -253,8 +251,9 @@ void FillCtlColorBackground(CDC* dc, CWnd* control, const CRect& rect)
     HBRUSH brush = nullptr;
     CWnd* parent = control != nullptr ? control->GetParent() : nullptr;
     if (parent != nullptr) {
-        brush = reinterpret_cast<HBRUSH>(parent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc->GetSafeHdc()),
-                                                             reinterpret_cast<LPARAM>(control->GetSafeHwnd())));
+        brush =
+            reinterpret_cast<HBRUSH>(parent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc->GetSafeHdc()),
+                                                         reinterpret_cast<LPARAM>(control->GetSafeHwnd())));
     }
     if (brush != nullptr)
         ::FillRect(dc->GetSafeHdc(), rect, brush);

@@ -52,7 +52,8 @@ void CZRStcCaption::DrawCaption(CDC* dc, CRect rect)
     case kCaptionActive:
     case kCaptionInactive:
         GradientFillRect(dc, rect,
-                         m_nCaptionStyle == kCaptionActive ? ThemeColors().m_activeCaption : ThemeColors().m_inactiveCaption,
+                         m_nCaptionStyle == kCaptionActive ? ThemeColors().m_activeCaption
+                                                           : ThemeColors().m_inactiveCaption,
                          GRADIENT_FILL_RECT_H);
         dc->SetTextColor(::GetSysColor(COLOR_CAPTIONTEXT));
         break;

@@ -11,10 +11,10 @@ class CZRStcCaption : public CZRStcBasic {
 public:
     enum Style {
         kCaptionPlain = 0,
-        kCaptionEtched = 1,          // the text followed by an etched line
-        kCaptionActive = 2,          // on the active caption gradient, in the caption text colour
-        kCaptionInactive = 3,        // on the inactive caption gradient
-        kCaptionUnderline = 4,       // a one-pixel active caption gradient along the bottom row
+        kCaptionEtched = 1,     // the text followed by an etched line
+        kCaptionActive = 2,     // on the active caption gradient, in the caption text colour
+        kCaptionInactive = 3,   // on the inactive caption gradient
+        kCaptionUnderline = 4,  // a one-pixel active caption gradient along the bottom row
     };
 
     CZRStcCaption();

@@ -15,10 +15,10 @@ constexpr int kHyperLinkEdgeInset = 3;  // pixels between an edge and the text
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CZRStcHyperLink, CZRStcBasic)
-    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
-    ON_WM_MOUSEMOVE()
-    ON_WM_MOUSELEAVE()
-    ON_WM_SETCURSOR()
+ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CZRStcHyperLink::CZRStcHyperLink() = default;
@@ -91,8 +91,8 @@ void CZRStcHyperLink::DrawLinkText(CDC* dc, CRect rect)
 {
     if (m_strText.IsEmpty())
         return;
-    const COLORREF color = IsWindowEnabled() ? (m_bHover ? kHyperLinkHoverColor : kHyperLinkColor)
-                                             : ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF color =
+        IsWindowEnabled() ? (m_bHover ? kHyperLinkHoverColor : kHyperLinkColor) : ::GetSysColor(COLOR_BTNSHADOW);
     dc->SetTextColor(color);
     dc->SetBkMode(TRANSPARENT);
 

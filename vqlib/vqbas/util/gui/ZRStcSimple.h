@@ -28,7 +28,7 @@ public:
     COLORREF m_crBack = 0;  // 0: the button face colour
     COLORREF m_crText = 0;  // 0: the window text colour
     int m_bBold = 0;
-    int m_bPrefix = 0;      // 0: '&' is drawn as it is
+    int m_bPrefix = 0;  // 0: '&' is drawn as it is
 
     void DrawThemed(CDC* dc, CRect rect) override;
     void DrawClassic(CDC* dc, CRect rect) override;

@@ -6,10 +6,10 @@
 #include "platform/ui/UserApi.h"
 
 BEGIN_MESSAGE_MAP(CZRTabCtrl, CTabCtrl)
-    ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
-    ON_NOTIFY_REFLECT(TCN_KEYDOWN, OnKeyDown)
-    ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
-    ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
+ON_NOTIFY_REFLECT(TCN_SELCHANGE, OnSelChange)
+ON_NOTIFY_REFLECT(TCN_KEYDOWN, OnKeyDown)
+ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
+ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
 END_MESSAGE_MAP()
 
 // --- CZRTabCtrl::CCtrlColorHook ---------------------------------------------------------------
@@ -41,7 +41,8 @@ void CZRTabCtrl::CCtrlColorHook::TakeBodyColor()
     CWindowDC screen(nullptr);
     CDC memory;
     CBitmap picture;
-    if (!memory.CreateCompatibleDC(&screen) || !picture.CreateCompatibleBitmap(&screen, window.Width(), window.Height()))
+    if (!memory.CreateCompatibleDC(&screen) ||
+        !picture.CreateCompatibleBitmap(&screen, window.Width(), window.Height()))
         return;
     CBitmap* previous = memory.SelectObject(&picture);
     ::SendMessage(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()),

@@ -76,10 +76,18 @@ void CZRThemeColors::FillColumn(Column column)
     m_crMenuDisabledText = ThemeSys(COLOR_GRAYTEXT);
     m_crMenuSelectedText = ThemeSys(classic ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     m_crBarBackground = ThemeSys(COLOR_BTNFACE);
-    m_crBarGradientUpperStart = vista ? ThemeSys(COLOR_BTNFACE) : xp ? ThemeSys(COLOR_BTNHIGHLIGHT) : ThemeFaceTimes(1.2);
-    m_crBarGradientUpperEnd = vista ? ThemeSys(COLOR_GRADIENTINACTIVECAPTION) : xp ? ThemeSys(COLOR_BTNFACE) : ThemeFaceTimes(1.0);
-    m_crBarGradientLowerStart = vista ? ThemeSys(COLOR_INACTIVECAPTION) : xp ? ThemeSys(COLOR_BTNFACE) : ThemeFaceTimes(0.8);
-    m_crBarGradientLowerEnd = vista ? ThemeSys(COLOR_GRADIENTINACTIVECAPTION) : xp ? ThemeSys(COLOR_BTNFACE) : ThemeFaceTimes(1.1);
+    m_crBarGradientUpperStart = vista ? ThemeSys(COLOR_BTNFACE)
+                                : xp  ? ThemeSys(COLOR_BTNHIGHLIGHT)
+                                      : ThemeFaceTimes(1.2);
+    m_crBarGradientUpperEnd = vista ? ThemeSys(COLOR_GRADIENTINACTIVECAPTION)
+                              : xp  ? ThemeSys(COLOR_BTNFACE)
+                                    : ThemeFaceTimes(1.0);
+    m_crBarGradientLowerStart = vista ? ThemeSys(COLOR_INACTIVECAPTION)
+                                : xp  ? ThemeSys(COLOR_BTNFACE)
+                                      : ThemeFaceTimes(0.8);
+    m_crBarGradientLowerEnd = vista ? ThemeSys(COLOR_GRADIENTINACTIVECAPTION)
+                              : xp  ? ThemeSys(COLOR_BTNFACE)
+                                    : ThemeFaceTimes(1.1);
     m_crBarLine = ThemeSys(COLOR_BTNSHADOW);
     m_crBarButtonFrame = ThemeSys(COLOR_BTNSHADOW);
     m_crBarHotButtonFill = classic ? ThemeFaceTimes(1.1) : ThemeSys(COLOR_INACTIVECAPTION);

@@ -60,14 +60,14 @@ public:
     COLORREF m_crMenuText = 0;
     COLORREF m_crMenuDisabledText = 0;
     COLORREF m_crMenuSelectedText = 0;
-    COLORREF m_crBarBackground = 0;      // flat background of bars
+    COLORREF m_crBarBackground = 0;  // flat background of bars
     COLORREF m_crBarGradientUpperStart = 0;
     COLORREF m_crBarGradientUpperEnd = 0;
     COLORREF m_crBarGradientLowerStart = 0;
     COLORREF m_crBarGradientLowerEnd = 0;
-    COLORREF m_crBarLine = 0;            // pane and tool-bar separators
-    COLORREF m_crBarButtonFrame = 0;     // frame of a hot or checked tool-bar button
-    COLORREF m_crBarHotButtonFill = 0;   // fill of a hot or checked tool-bar button
+    COLORREF m_crBarLine = 0;           // pane and tool-bar separators
+    COLORREF m_crBarButtonFrame = 0;    // frame of a hot or checked tool-bar button
+    COLORREF m_crBarHotButtonFill = 0;  // fill of a hot or checked tool-bar button
 };
 
 // A table with the classic column and both caption gradients black to black: what the process

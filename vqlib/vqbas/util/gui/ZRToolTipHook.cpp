@@ -8,7 +8,7 @@
 namespace {
 
 constexpr UINT kToolTipHookFirstMouse = WM_MOUSEMOVE;  // 0x200
-constexpr UINT kToolTipHookLastMouse = 0x020E;          // the horizontal wheel
+constexpr UINT kToolTipHookLastMouse = 0x020E;         // the horizontal wheel
 
 }  // namespace
 

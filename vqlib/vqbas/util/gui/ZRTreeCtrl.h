@@ -17,13 +17,13 @@
 #include <memory>
 
 // Codes of the tree's notifications.
-inline constexpr int kZRTreeNotifySelected = 1;     // value: new item; second value: old item
-inline constexpr int kZRTreeNotifyKey = 2;          // value: selected item; key in m_nNumber1/2
-inline constexpr int kZRTreeNotifyDoubleClick = 4;  // value: selected item; answer 1 keeps it as it is
-inline constexpr int kZRTreeNotifyRightClick = 5;   // value: selected item or none
+inline constexpr int kZRTreeNotifySelected = 1;        // value: new item; second value: old item
+inline constexpr int kZRTreeNotifyKey = 2;             // value: selected item; key in m_nNumber1/2
+inline constexpr int kZRTreeNotifyDoubleClick = 4;     // value: selected item; answer 1 keeps it as it is
+inline constexpr int kZRTreeNotifyRightClick = 5;      // value: selected item or none
 inline constexpr int kZRTreeNotifyBeginLabelEdit = 7;  // value: item; answer 1 allows the edit
 inline constexpr int kZRTreeNotifyEndLabelEdit = 8;    // value: item; text: the new text; answer 1 takes it
-inline constexpr int kZRTreeNotifyClicked = 10;     // value: selected item; answer 1 sends 11
+inline constexpr int kZRTreeNotifyClicked = 10;        // value: selected item; answer 1 sends 11
 inline constexpr int kZRTreeNotifyClickedAgain = 11;
 inline constexpr int kZRTreeNotifyExpanding = 14;   // value: item; second value: the action; non-zero refuses
 inline constexpr int kZRTreeNotifyBeginDrag = 15;   // value: item; non-zero starts the drag
@@ -102,9 +102,9 @@ private:
     void EndDragging();
 
     DWORD m_dwLastSelTime = 0;
-    int m_bLabelEdit = 0;                         // a label edit the parent allowed is running
-    HTREEITEM m_hDragItem = nullptr;              // the item being dragged, none when idle
-    std::unique_ptr<CImageList> m_pDragImages;    // the drag picture, until the drop
+    int m_bLabelEdit = 0;                       // a label edit the parent allowed is running
+    HTREEITEM m_hDragItem = nullptr;            // the item being dragged, none when idle
+    std::unique_ptr<CImageList> m_pDragImages;  // the drag picture, until the drop
 
 public:
     HTREEITEM GetDraggedItem() const { return m_hDragItem; }

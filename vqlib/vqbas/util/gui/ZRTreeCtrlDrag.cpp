@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kTreeDragScrollZone = 10;         // pixels from the client area's top or bottom edge
-const CPoint kTreeDragHotSpot(-10, -10);        // the picture sits below and right of the pointer
+constexpr int kTreeDragScrollZone = 10;   // pixels from the client area's top or bottom edge
+const CPoint kTreeDragHotSpot(-10, -10);  // the picture sits below and right of the pointer
 
 }  // namespace
 

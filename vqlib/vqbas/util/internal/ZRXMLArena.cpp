@@ -130,8 +130,8 @@ void* CZRXMLArena::Carve(size_t bytes)
 
 void CZRXMLArena::AddBlock(size_t atLeast)
 {
-    const size_t bytes = std::max(std::clamp(m_blockTotal / 8, kFirstBlockBytes, kLargestBlockBytes),
-                                  atLeast + Rounded(sizeof(Block)));
+    const size_t bytes =
+        std::max(std::clamp(m_blockTotal / 8, kFirstBlockBytes, kLargestBlockBytes), atLeast + Rounded(sizeof(Block)));
     auto* block = static_cast<Block*>(::operator new(bytes));
     if (bytes >= kLargestBlockBytes)
         XdbArenaPreferHugePages(block, bytes);

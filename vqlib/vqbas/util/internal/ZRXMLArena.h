@@ -62,6 +62,6 @@ private:
     Block* m_blocks = nullptr;  // newest first
     char* m_next = nullptr;     // the unused rest of the newest block
     char* m_end = nullptr;
-    size_t m_blockTotal = 0;    // bytes of all blocks
-    Large* m_large = nullptr;   // heap blocks of large pieces, doubly linked
+    size_t m_blockTotal = 0;   // bytes of all blocks
+    Large* m_large = nullptr;  // heap blocks of large pieces, doubly linked
 };

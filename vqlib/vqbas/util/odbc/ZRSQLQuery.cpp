@@ -34,8 +34,8 @@ int CZRSQLQuery::GetString(int column, CString& text)
         return 0;
     SQLWCHAR buffer[kCellBufferBytes / sizeof(SQLWCHAR)] = {};
     SQLLEN indicator = 0;
-    const SQLRETURN code = SQLGetData(m_hStmt, static_cast<SQLUSMALLINT>(column + 1), SQL_C_WCHAR, buffer,
-                                      kCellBufferBytes, &indicator);
+    const SQLRETURN code =
+        SQLGetData(m_hStmt, static_cast<SQLUSMALLINT>(column + 1), SQL_C_WCHAR, buffer, kCellBufferBytes, &indicator);
     const bool ok = SQL_SUCCEEDED(code);
     if (!ok || indicator < 0)
         buffer[0] = 0;
@@ -65,8 +65,8 @@ int CZRSQLQuery::GetColumnNames(CZRDatabase* database, CStringList& names)
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, database->m_hdbc, &stmt)))
         return names.IsEmpty() ? 0 : 1;
     static char table[] = "Languages";
-    if (SQL_SUCCEEDED(SQLColumns(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table), SQL_NTS, nullptr,
-                                 0))) {
+    if (SQL_SUCCEEDED(
+            SQLColumns(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(table), SQL_NTS, nullptr, 0))) {
         SQLRETURN fetch = SQLFetch(stmt);
         while (SQL_SUCCEEDED(fetch)) {
             char name[kColumnNameBytes] = {};

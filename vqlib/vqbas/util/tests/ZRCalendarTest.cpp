@@ -85,7 +85,8 @@ TEST(ZRCalendar, DaylightSavingChangesOfCentralEurope)
     EXPECT_EQ(Utc(2024, 3, 31, 1), GetDaylightSavingStart(Local(2024, 7, 1)));
     EXPECT_EQ(Utc(2024, 10, 27, 2), GetDaylightSavingEnd(Local(2024, 1, 15)));
     EXPECT_EQ(Utc(2025, 3, 30, 1), GetDaylightSavingStart(Local(2025, 12, 31, 23)));
-    EXPECT_EQ(CTime(static_cast<time_t>(Utc(2024, 3, 31, 1))), GetDaylightSavingStart(CTime(static_cast<time_t>(Local(2024, 5, 5)))));
+    EXPECT_EQ(CTime(static_cast<time_t>(Utc(2024, 3, 31, 1))),
+              GetDaylightSavingStart(CTime(static_cast<time_t>(Local(2024, 5, 5)))));
 
     struct Row {
         const char* what;
@@ -216,8 +217,12 @@ TEST(ZRCalendar, FormatsTimeSpans)
         const char* text;
     };
     const Row rows[] = {
-        {90000, 1, "25:00:00"},   {90000, 0, "1-01:00:00"}, {-3661, 1, "1:01:01"},
-        {0, 0, "0-00:00:00"},     {59, 1, "0:00:59"},      {INT64_MIN, 1, "2562047788015215:30:08"},
+        {90000, 1, "25:00:00"},
+        {90000, 0, "1-01:00:00"},
+        {-3661, 1, "1:01:01"},
+        {0, 0, "0-00:00:00"},
+        {59, 1, "0:00:59"},
+        {INT64_MIN, 1, "2562047788015215:30:08"},
         {10000000000LL, 1, "2777777:46:40"},
     };
     for (const Row& row : rows)
@@ -240,12 +245,12 @@ TEST(ZRCalendar, ParsesTimeSpansIn64Bits)
         {"-5", -5},
         {"", 0},
         {"abc", 0},
-        {"1-02:03", 0},          // a day form needs three numbers after the dash
+        {"1-02:03", 0},  // a day form needs three numbers after the dash
         {"1-x:03:04", 0},
         {"1:2:x:4", 0},
         {"2147483647", 2147483647},
         {"-2147483648", -2147483648LL},
-        {"2147483648", 0},       // outside the int range: unreadable
+        {"2147483648", 0},  // outside the int range: unreadable
         {"99999999999999999999", 0},
         {"3000000000:00", 0},
         {"1:3000000000", 0},

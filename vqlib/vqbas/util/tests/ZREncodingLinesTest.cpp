@@ -82,22 +82,21 @@ TEST(ZREncodingLines, TrimSetsOfTheWholeList)
 TEST(ZREncodingLines, IniSections)
 {
     kvtest::TempDir dir;
-    const std::string text =
-        "; head\n"
-        "  [main]  \n"
-        "alpha=1\n"
-        "\n"
-        "; comment\n"
-        "/ comment\n"
-        "  beta = 2  \n"
-        "[other]\n"
-        "gamma=3\n"
-        "[Xml]\n"
-        "delta=4\n"
-        "</config>\n"
-        "epsilon=5\n"
-        "[Empty]\n"
-        "; nothing\n";
+    const std::string text = "; head\n"
+                             "  [main]  \n"
+                             "alpha=1\n"
+                             "\n"
+                             "; comment\n"
+                             "/ comment\n"
+                             "  beta = 2  \n"
+                             "[other]\n"
+                             "gamma=3\n"
+                             "[Xml]\n"
+                             "delta=4\n"
+                             "</config>\n"
+                             "epsilon=5\n"
+                             "[Empty]\n"
+                             "; nothing\n";
     ASSERT_TRUE(kvtest::WriteFile(dir / "s.ini", text));
     struct Row {
         const char* section;
@@ -139,8 +138,14 @@ TEST(ZREncodingLines, DetectsTheMarkOnly)
         {"empty", "", 1},
         {"one byte", "\xFF", 1},
         {"UTF-16 LE", "\xFF\xFE", 2},
-        {"UTF-16 BE", "\xFE\xFF" "a", 3},
-        {"UTF-8", "\xEF\xBB\xBF" "abc", 4},
+        {"UTF-16 BE",
+         "\xFE\xFF"
+         "a",
+         3},
+        {"UTF-8",
+         "\xEF\xBB\xBF"
+         "abc",
+         4},
         {"half a UTF-8 mark", "\xEF\xBB", 1},
         {"zero bytes but no mark", std::string("a\0b\0", 4), 1},
     };
@@ -162,7 +167,10 @@ TEST(ZREncodingLines, WritesEncodedTextsWithTheirMarks)
     };
     const Row rows[] = {
         {3, "AB", std::string("\xFE\xFF\0A\0B", 6)},
-        {2, "AB", std::string("\xFF\xFE" "A\0B\0", 6)},
+        {2, "AB",
+         std::string("\xFF\xFE"
+                     "A\0B\0",
+                     6)},
         {2, "\xC3\xA9", std::string("\xFF\xFE\xE9\0", 4)},
         {4, "\xC3\xA9", "\xEF\xBB\xBF\xC3\xA9"},
         {1, "AB", "AB"},
@@ -194,7 +202,9 @@ TEST(ZREncodingLines, WritesLinesRawTextAndWideText)
     ASSERT_TRUE(WriteTextRaw((dir / "l.txt").c_str(), "raw"));
     EXPECT_EQ("raw", kvtest::ReadFile(dir / "l.txt"));
     ASSERT_TRUE(WriteWideTextAnsi((dir / "l.txt").c_str(), u"Gr\u00FC\u00DFe"));
-    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", kvtest::ReadFile(dir / "l.txt"));
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F"
+              "e",
+              kvtest::ReadFile(dir / "l.txt"));
     {
         CFile file;
         ASSERT_TRUE(file.Open((dir / "l.txt").c_str(), CFile::modeCreate | CFile::modeWrite));

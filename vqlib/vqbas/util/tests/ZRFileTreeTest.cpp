@@ -50,8 +50,8 @@ void MakeTree(const std::string& root)
     ASSERT_TRUE(kvtest::WriteFile(root + "/.svn/entries", "55555"));
 }
 
-const std::set<std::string> kWholeTree = {".profile", ".svn/", ".svn/entries", "a.txt", "sub/", "sub/b.txt",
-                                          "sub/deep/", "sub/deep/c.txt"};
+const std::set<std::string> kWholeTree = {".profile", ".svn/",     ".svn/entries", "a.txt",
+                                          "sub/",     "sub/b.txt", "sub/deep/",    "sub/deep/c.txt"};
 
 // A folder on another file system than the temporary folder, when the machine has one.
 class OtherFileSystemDir {
@@ -233,7 +233,7 @@ TEST(ZRFileTree, SizeCountsFilesOfAllLevels)
     ASSERT_TRUE(kvtest::WriteFile(dir / "t/two", "22"));
     ASSERT_TRUE(kvtest::WriteFile(dir / "t/sub/three", "333"));
     EXPECT_EQ(GetDirectorySize((dir / "t").c_str()), 6u);
-    fs::create_symlink(dir / "t/sub/three", dir / "t/link");  // a link counts nothing
+    fs::create_symlink(dir / "t/sub/three", dir / "t/link");      // a link counts nothing
     fs::create_directory_symlink(dir / "t", dir / "t/sub/loop");  // and leads nowhere
     EXPECT_EQ(GetDirectorySize((dir / "t").c_str()), 6u);
     EXPECT_EQ(GetDirectorySize((dir / "missing").c_str()), 0u);
@@ -250,9 +250,9 @@ TEST(ZRFileTree, WalkReportsFoldersBeforeTheirContentAndStopsOnRequest)
     EXPECT_TRUE(WalkDirectory((dir / "w").c_str(), Record, reinterpret_cast<DWORD_PTR>(&log)));
     const std::string w = dir / "w";
     // By name within each folder; the hidden folder .svn is not walked.
-    const std::vector<std::string> expected = {"F " + w + "/.profile", "F " + w + "/a.txt", "D " + w + "/sub",
-                                               "F " + w + "/sub/b.txt", "D " + w + "/sub/deep",
-                                               "F " + w + "/sub/deep/c.txt"};
+    const std::vector<std::string> expected = {"F " + w + "/.profile", "F " + w + "/a.txt",
+                                               "D " + w + "/sub",      "F " + w + "/sub/b.txt",
+                                               "D " + w + "/sub/deep", "F " + w + "/sub/deep/c.txt"};
     EXPECT_EQ(log.seen, expected);
 
     WalkLog stopping;
@@ -361,9 +361,9 @@ TEST(ZRFileTree, DeleteDirectoryTreeAsksBeforeEachEntryAndStopsAtTheFirstFailure
     EXPECT_TRUE(DeleteDirectoryTree((dir / "asked").c_str(), Record, reinterpret_cast<DWORD_PTR>(&log)));
     EXPECT_FALSE(Exists(dir / "asked"));
     const std::string a = dir / "asked";
-    const std::set<std::string> order = {"F " + a + "/.profile", "D " + a + "/.svn", "F " + a + "/.svn/entries",
-                                            "F " + a + "/a.txt", "D " + a + "/sub", "F " + a + "/sub/b.txt",
-                                            "D " + a + "/sub/deep", "F " + a + "/sub/deep/c.txt"};
+    const std::set<std::string> order = {
+        "F " + a + "/.profile", "D " + a + "/.svn",      "F " + a + "/.svn/entries", "F " + a + "/a.txt",
+        "D " + a + "/sub",      "F " + a + "/sub/b.txt", "D " + a + "/sub/deep",     "F " + a + "/sub/deep/c.txt"};
     EXPECT_EQ(std::set<std::string>(log.seen.begin(), log.seen.end()), order);
     EXPECT_EQ(log.seen.size(), order.size());
     const auto at = [&](const std::string& line) { return std::find(log.seen.begin(), log.seen.end(), line); };
@@ -384,7 +384,8 @@ TEST(ZRFileTree, DeleteDirectoryTreeAsksBeforeEachEntryAndStopsAtTheFirstFailure
         const std::string root = dir / c.name;
         MakeTree(root);
         if (*c.readOnly != '\0')
-            fs::permissions(root + "/" + c.readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+            fs::permissions(root + "/" + c.readOnly,
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                             fs::perm_options::remove);
         WalkLog stopping;
         if (*c.stopAt != '\0')

@@ -15,7 +15,8 @@ namespace {
 
 using kvtest::PeImageBuilder;
 
-std::string WriteImage(const kvtest::TempDir& dir, const char* name, const std::vector<kvtest::PeTranslation>& translations)
+std::string WriteImage(const kvtest::TempDir& dir, const char* name,
+                       const std::vector<kvtest::PeTranslation>& translations)
 {
     const std::vector<uint8_t> image = PeImageBuilder::Image(PeImageBuilder::VersionResource(translations));
     const std::string path = dir / name;
@@ -24,12 +25,14 @@ std::string WriteImage(const kvtest::TempDir& dir, const char* name, const std::
     return path;
 }
 
-const kvtest::PeTranslation kEnglish{0x0409, 0x04B0,
+const kvtest::PeTranslation kEnglish{0x0409,
+                                     0x04B0,
                                      {{"CompanyName", "Korvel Quellmark GmbH"},
                                       {"FileDescription", "Serial driver"},
                                       {"FileVersion", "2.12.28"},
                                       {"LegalCopyright", "(c) Korvel"}}};
-const kvtest::PeTranslation kGerman{0x0407, 0x04B0,
+const kvtest::PeTranslation kGerman{0x0407,
+                                    0x04B0,
                                     {{"CompanyName", "Korvel Quellmark GmbH"},
                                      {"FileDescription", "Seriell-Treiber"},
                                      {"FileVersion", "2.12.28"},

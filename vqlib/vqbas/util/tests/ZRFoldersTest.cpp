@@ -66,8 +66,9 @@ TEST(ZRFolders, PathOperations)
         const char* extension;
         const char* expected;
     } extensions[] = {
-        {"/a/b.txt", "log", "/a/b.log"}, {"b", "log", "b.log"}, {"/a/b.tar.gz", ".bz2", "/a/b.tar.bz2"},
-        {"/a/b.txt", "", "/a/b"},        {"c:\\d\\e.ini", "xdb", "c:/d/e.xdb"},
+        {"/a/b.txt", "log", "/a/b.log"},         {"b", "log", "b.log"},
+        {"/a/b.tar.gz", ".bz2", "/a/b.tar.bz2"}, {"/a/b.txt", "", "/a/b"},
+        {"c:\\d\\e.ini", "xdb", "c:/d/e.xdb"},
     };
     for (const auto& c : extensions) {
         SCOPED_TRACE(c.path);
@@ -87,8 +88,8 @@ TEST(ZRFolders, PathOperations)
         const char* server;
     } networks[] = {
         {"\\\\srv\\share\\x", true, "srv"}, {"//srv/share", true, "srv"}, {"//srv", true, ""},
-        {"http://srv/x", true, ""},          {"abcdefghi://x", true, ""},  {"abcdefghij://x", false, ""},
-        {"/srv/share", false, ""},           {"C:\\x", false, ""},          {"", false, ""},
+        {"http://srv/x", true, ""},         {"abcdefghi://x", true, ""},  {"abcdefghij://x", false, ""},
+        {"/srv/share", false, ""},          {"C:\\x", false, ""},         {"", false, ""},
     };
     for (const auto& c : networks) {
         SCOPED_TRACE(c.path);
@@ -105,12 +106,24 @@ TEST(ZRFolders, PathTextTests)
         bool validPath;
         bool validName;
     } cases[] = {
-        {"c", true, true, true},           {"C:", true, true, false},       {"C:\\", true, true, false},
-        {"C:\\dir", true, true, false},    {"C:\\dir\\f.txt", true, true, false}, {"AB", false, true, true},
-        {"1:", false, true, false},        {"a*b", false, false, false},    {":x", false, false, false},
-        {"ab:c", false, true, false},      {"C:x", false, false, false},    {":", false, false, false},
-        {"", false, false, false},         {"\\", false, true, false},      {"/opt/k\"x", false, false, false},
-        {"a.txt", false, true, true},      {"a/b", false, true, false},     {"a|b", false, false, false},
+        {"c", true, true, true},
+        {"C:", true, true, false},
+        {"C:\\", true, true, false},
+        {"C:\\dir", true, true, false},
+        {"C:\\dir\\f.txt", true, true, false},
+        {"AB", false, true, true},
+        {"1:", false, true, false},
+        {"a*b", false, false, false},
+        {":x", false, false, false},
+        {"ab:c", false, true, false},
+        {"C:x", false, false, false},
+        {":", false, false, false},
+        {"", false, false, false},
+        {"\\", false, true, false},
+        {"/opt/k\"x", false, false, false},
+        {"a.txt", false, true, true},
+        {"a/b", false, true, false},
+        {"a|b", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -71,8 +71,12 @@ TEST(ZRFormat, HexadecimalNumbers)
         CString text;
         const char* expected;
     } cases[] = {
-        {ByteToHex(10, 1), "0A"},        {ByteToHex(10, 0), "0a"},         {ByteToHex(0x1FF, 1), "1FF"},
-        {WordToHex(0xBEEF, 0), "beef"},  {WordToHex(0x12, 1), "0012"},     {DWordToHex(0, 1), "00000000"},
+        {ByteToHex(10, 1), "0A"},
+        {ByteToHex(10, 0), "0a"},
+        {ByteToHex(0x1FF, 1), "1FF"},
+        {WordToHex(0xBEEF, 0), "beef"},
+        {WordToHex(0x12, 1), "0012"},
+        {DWordToHex(0, 1), "00000000"},
         {DWordToHex(0xDEADBEEF, 1), "DEADBEEF"},
     };
     for (const auto& c : cases)
@@ -81,8 +85,8 @@ TEST(ZRFormat, HexadecimalNumbers)
     const struct {
         const char* text;
         unsigned value;
-    } parsed[] = {{"ff", 255}, {"0x1A", 26},           {"zz", 0},     {"  7fz", 0x7F},
-                  {"", 0},     {"FFFFFFFF", 0xFFFFFFFFu}, {nullptr, 0}};
+    } parsed[] = {{"ff", 255}, {"0x1A", 26}, {"zz", 0}, {"  7fz", 0x7F}, {"", 0}, {"FFFFFFFF", 0xFFFFFFFFu},
+                  {nullptr, 0}};
     for (const auto& c : parsed) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
         EXPECT_EQ(HexToUInt(c.text), c.value);
@@ -94,8 +98,8 @@ TEST(ZRFormat, RomanNumerals)
     const struct {
         int value;
         const char* roman;
-    } cases[] = {{1994, "MCMXCIV"}, {0, ""}, {-5, ""}, {4, "IV"}, {9, "IX"}, {40, "XL"}, {3999, "MMMCMXCIX"},
-                 {4000, "MMMM"}, {2024, "MMXXIV"}, {1, "I"}};
+    } cases[] = {{1994, "MCMXCIV"},   {0, ""},        {-5, ""},         {4, "IV"}, {9, "IX"}, {40, "XL"},
+                 {3999, "MMMCMXCIX"}, {4000, "MMMM"}, {2024, "MMXXIV"}, {1, "I"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(IntToRoman(c.value), c.roman);
@@ -121,8 +125,12 @@ TEST(ZRFormat, MenuCaptionsAreShortenedForDisplay)
         int dropDots;
         const char* expected;
     } cases[] = {
-        {"E&xit\tAlt+F4", 0, "Exit"}, {"Save &As...", 1, "Save As"}, {"Save &As...", 0, "Save As..."},
-        {"Salt && Pepper", 0, "Salt & Pepper"}, {"", 0, ""}, {"&", 0, ""},
+        {"E&xit\tAlt+F4", 0, "Exit"},
+        {"Save &As...", 1, "Save As"},
+        {"Save &As...", 0, "Save As..."},
+        {"Salt && Pepper", 0, "Salt & Pepper"},
+        {"", 0, ""},
+        {"&", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);

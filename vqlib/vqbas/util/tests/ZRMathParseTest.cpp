@@ -99,31 +99,31 @@ TEST(ZRMathParse, EvaluatesTheDocumentedTable)
 TEST(ZRMathParse, GroupsByOperatorCodesWithinALevel)
 {
     const MathCase cases[] = {
-        {"1 AND 2 + 4 OR 8", 1 & ((2 + 4) | 8), 0},    // a AND ((b + c) OR d)
-        {"0 && 0 < 1", 1, 0},                            // (0 && 0) < 1
-        {"1 || 0 > 0 == 0", 0, 0},                       // ((1 || 0) > 0) == 0
-        {"1 + 2 AND 3", 3, 0},                           // (1 + 2) AND 3
+        {"1 AND 2 + 4 OR 8", 1 & ((2 + 4) | 8), 0},  // a AND ((b + c) OR d)
+        {"0 && 0 < 1", 1, 0},                        // (0 && 0) < 1
+        {"1 || 0 > 0 == 0", 0, 0},                   // ((1 || 0) > 0) == 0
+        {"1 + 2 AND 3", 3, 0},                       // (1 + 2) AND 3
         {"8 / 2 / 2", 2, 0},
         {"10 - 4 - 3", 3, 0},
         {"-(2+3)*2", -10, 0},
         {"2 ^ -1", 0.5, 0},
         {"NOT NOT 5", 5, 0},
-        {"2 >= 2 && 3 <= 2", 1, 0},    // ((2 >= 2) && 3) <= 2: one level, from the left
-        {"1 != 1 || 2 == 2", 0, 0},    // ((1 != 1) || 2) == 2
+        {"2 >= 2 && 3 <= 2", 1, 0},  // ((2 >= 2) && 3) <= 2: one level, from the left
+        {"1 != 1 || 2 == 2", 0, 0},  // ((1 != 1) || 2) == 2
         {"(2)(3)", 0, 1},
         {"()", 0, 5},
-        {"(3", 3, 0},    // the text may end inside a parenthesis
+        {"(3", 3, 0},  // the text may end inside a parenthesis
         {"PI * 2", 2 * 3.141592653589793, 0},
         {"absolute (-3)", 3, 0},  // a name that begins with a function name
         {"cosh(0) + cos(0)", 2, 0},
         {"sqrt(16) + sqr(2)", 8, 0},
         {"foo(1)", 0, 1},
-        {"u(1)", 0, 1},   // a name must begin with a letter from a to t
+        {"u(1)", 0, 1},  // a name must begin with a letter from a to t
         {"sin(", 0, 1},
         {"sin()", 0, 5},
         {"+", 0, 1},
         {"3 +", 0, 1},
-        {"-", 0, 1},      // the operator is left on the stack
+        {"-", 0, 1},  // the operator is left on the stack
         {"-+", 0, 3},
         {"NOT *", 0, 3},
     };
@@ -134,8 +134,8 @@ TEST(ZRMathParse, ReadsNumbersOfEveryBase)
 {
     const MathCase cases[] = {
         {"hA0", 160, 0},
-        {"h0A", 0, 1},   // a letter two places after the prefix: a word
-        {"h5", 0, 1},    // nothing two places after the prefix: a word
+        {"h0A", 0, 1},  // a letter two places after the prefix: a word
+        {"h5", 0, 1},   // nothing two places after the prefix: a word
         {"b1 + 1", 2, 0},
         {"d4294967295", 4294967295.0, 0},
         {"d4294967296", 0, 6},
@@ -162,22 +162,22 @@ TEST(ZRMathParse, ConvertsEveryDoubleToADefinedInteger)
         {nanOr.c_str(), -1, 0},
         {nanNot.c_str(), 0, 0},
         {roundNan.c_str(), -1, 0},
-        {"(1e308*10) AND 1", 1, 0},              // infinite magnitude counts as -1
-        {"4294967296 OR 0", -1, 0},               // beyond 32 bits counts as -1
-        {"4294967295 OR 0", -1, 0},               // the pattern of all ones
-        {"3000000000 OR 0", -1294967296.0, 0},    // 2^31..2^32: the 32-bit pattern, signed
+        {"(1e308*10) AND 1", 1, 0},             // infinite magnitude counts as -1
+        {"4294967296 OR 0", -1, 0},             // beyond 32 bits counts as -1
+        {"4294967295 OR 0", -1, 0},             // the pattern of all ones
+        {"3000000000 OR 0", -1294967296.0, 0},  // 2^31..2^32: the 32-bit pattern, signed
         {"-3000000000 OR 0", 1294967296.0, 0},
         {"2147483648 XOR 0", -2147483648.0, 0},
         {"NOT 4294967295", 0, 0},
         {"round(3000000000)", -1294967296.0, 0},
         {"trunc(4294967295.9)", -1, 0},
         {"trunc(4294967296)", 0, 6},
-        {"round(-4294967296)", 1, 0},   // -4294967295.5 truncates to -4294967295
+        {"round(-4294967296)", 1, 0},  // -4294967295.5 truncates to -4294967295
         {"round(-4294967297)", 0, 6},
         {"trunc(1e300)", 0, 6},
-        {"1 SHL 33", 2, 0},           // counts modulo 32
+        {"1 SHL 33", 2, 0},              // counts modulo 32
         {"1 SHL -1", -2147483648.0, 0},  // a negative count too
-        {"-8 SHR -30", -2, 0},        // -30 modulo 32 is 2; the sign is copied
+        {"-8 SHR -30", -2, 0},           // -30 modulo 32 is 2; the sign is copied
         {"-1 SHR 31", -1, 0},
     };
     CheckMathCases(cases, std::size(cases));
@@ -210,7 +210,7 @@ TEST(ZRMathParse, ReportsMathLibraryErrorsOnlyForItsOwnEvaluation)
         {"acos(2)", 0, 6},
         {"10 ^ 400", 0, 6},
         {"atan(45)", std::atan(3.141592653589793 / 4), 0, 10, 0},  // degrees converted first
-        {"asin(90)", 0, 6, 10, 0},  // pi / 2 is outside asin's domain
+        {"asin(90)", 0, 6, 10, 0},                                 // pi / 2 is outside asin's domain
     };
     CheckMathCases(cases, std::size(cases));
 }

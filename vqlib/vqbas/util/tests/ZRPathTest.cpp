@@ -13,9 +13,8 @@ TEST(ZRPathTest, NormalFormUsesSlashesWithoutTrailingOnes)
         const char* text;
         const char* normal;
     } cases[] = {
-        {"/data/logs/", "/data/logs"}, {"\\data\\logs\\", "/data/logs"}, {"/", "/"},
-        {"//", "/"},                   {"", ""},                         {"rel/dir//", "rel/dir"},
-        {"ctrl\\help", "ctrl/help"},   {"a/b\\c", "a/b/c"},
+        {"/data/logs/", "/data/logs"}, {"\\data\\logs\\", "/data/logs"}, {"/", "/"},          {"//", "/"}, {"", ""},
+        {"rel/dir//", "rel/dir"},      {"ctrl\\help", "ctrl/help"},      {"a/b\\c", "a/b/c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

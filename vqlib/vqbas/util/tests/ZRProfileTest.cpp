@@ -20,9 +20,8 @@ TEST(ZRProfile, ReadsValuesWithDefaultsForMissingAndEmpty)
         int number;
     };
     const Row rows[] = {
-        {"Bus", "Baud", "12abc", 12},    {"Bus", "Port", "dflt", 7},   // empty value reads as the default
-        {"bus", "NAME", "COM3", 0},      {"Bus", "Missing", "dflt", 7},
-        {"Other", "Baud", "dflt", 7},
+        {"Bus", "Baud", "12abc", 12}, {"Bus", "Port", "dflt", 7},  // empty value reads as the default
+        {"bus", "NAME", "COM3", 0},   {"Bus", "Missing", "dflt", 7}, {"Other", "Baud", "dflt", 7},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.section) + "/" + row.key);
@@ -95,12 +94,12 @@ TEST(ZRProfile, ReadsTheWindowPositionOnlyWhenFourNumbersFit)
     };
     const Row rows[] = {
         {nullptr, fallback},
-        {"10 20", fallback},                              // two numbers only
+        {"10 20", fallback},  // two numbers only
         {"10 20 800 600", CZRWndPosition(10, 20, 800, 600)},
         {"  -5   -7 1 2 trailing", CZRWndPosition(-5, -7, 1, 2)},
         {"10,20,800,600", fallback},
         {"10 20 800 x", fallback},
-        {"2147483648 20 800 600", fallback},             // beyond int: not read
+        {"2147483648 20 800 600", fallback},  // beyond int: not read
         {"10 20 800 -99999999999", fallback},
         {"2147483647 -2147483648 0 0", CZRWndPosition(2147483647, -2147483647 - 1, 0, 0)},
     };
@@ -108,7 +107,8 @@ TEST(ZRProfile, ReadsTheWindowPositionOnlyWhenFourNumbersFit)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored != nullptr ? row.stored : "(none)");
         const std::string rowPath = dir / ("row" + std::to_string(++file) + ".ini");  // one file each: no cached text
-        kvtest::WriteFile(rowPath, row.stored != nullptr ? std::string("[windowPosition]\nmainWnd=") + row.stored + "\n" : "");
+        kvtest::WriteFile(rowPath,
+                          row.stored != nullptr ? std::string("[windowPosition]\nmainWnd=") + row.stored + "\n" : "");
         CZRProfile profile(rowPath.c_str());
         const CZRWndPosition read = profile.ReadWindowPosition(fallback);
         EXPECT_EQ(read.m_nX, row.expected.m_nX);

@@ -51,12 +51,11 @@ TEST_F(ZRRegistryTest, ReadOnlyLookupOfAMissingKeyCreatesNothing)
 TEST_F(ZRRegistryTest, ReadStringReadsTheValueOrLeavesTheOutput)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Values", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                             nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Values", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     const char text[] = "/opt/korvel/ctrl/tarvos.ocx";
-    ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
     const DWORD number = 0x00434241;  // "ABC" read as text
     ASSERT_EQ(RegSetValueEx(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
               ERROR_SUCCESS);
@@ -99,9 +98,9 @@ TEST_F(ZRRegistryTest, WritesTypedValuesAndStringsWithTheirZero)
         EXPECT_TRUE(registry.WriteString("Empty", nullptr));
     }
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\FalconProxyService", 0, KEY_READ,
-                           &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\FalconProxyService", 0, KEY_READ, &key),
+        ERROR_SUCCESS);
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
@@ -110,7 +109,8 @@ TEST_F(ZRRegistryTest, WritesTypedValuesAndStringsWithTheirZero)
     EXPECT_EQ(value, 2u);
     char text[64] = {};
     size = sizeof text;
-    ASSERT_EQ(RegQueryValueEx(key, "DisplayName", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(key, "DisplayName", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_STREQ(text, "Falcon proxy");
     EXPECT_EQ(size, 13u);  // the text and its zero

@@ -52,11 +52,8 @@ TEST(ZRStringTest, ReplaceStringDoesNotRescanInsertedText)
         const char* replacement;
         const char* expected;
     } cases[] = {
-        {"aaa", "a", "aa", "aaaaaa"},
-        {"a-b-c", "-", "--", "a--b--c"},
-        {"abc", "", "x", "abc"},
-        {"abcabc", "bc", "", "aa"},
-        {"xyz", "q", "r", "xyz"},
+        {"aaa", "a", "aa", "aaaaaa"}, {"a-b-c", "-", "--", "a--b--c"}, {"abc", "", "x", "abc"},
+        {"abcabc", "bc", "", "aa"},   {"xyz", "q", "r", "xyz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,8 +109,14 @@ TEST(ZRStringTest, NaturalCompareOrdersNumbersByValueAndIgnoresCase)
         const char* b;
         int sign;
     } cases[] = {
-        {"item9", "item10", -1}, {"Item2", "item2", 0},   {"a2b", "a10", -1}, {"build10", "build9", 1},
-        {"abc", "abd", -1},      {"", "", 0},             {"a", "", 1},       {"x007", "x7", 0},
+        {"item9", "item10", -1},
+        {"Item2", "item2", 0},
+        {"a2b", "a10", -1},
+        {"build10", "build9", 1},
+        {"abc", "abd", -1},
+        {"", "", 0},
+        {"a", "", 1},
+        {"x007", "x7", 0},
         {"n99999999999999999999", "n100000000000000000000", -1},  // longer than any int
     };
     for (const Case& c : cases) {
@@ -168,9 +171,9 @@ TEST(ZRStringTest, TimeStampNamesAndTheirWayBack)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MakeTimeStampName(c.time, c.withYear), c.name);
     }
-    EXPECT_EQ(MakeTimeFromStamp(2024, 0, 0, true), 1704067200);          // 1 Jan 2024 00:00:00 UTC
+    EXPECT_EQ(MakeTimeFromStamp(2024, 0, 0, true), 1704067200);  // 1 Jan 2024 00:00:00 UTC
     EXPECT_EQ(MakeTimeFromStamp(2024, 133, 36001, true), 1715594401);
-    EXPECT_EQ(MakeTimeFromStamp(2023, 365, 0, true), 1704067200);        // normalised into the next year
+    EXPECT_EQ(MakeTimeFromStamp(2023, 365, 0, true), 1704067200);  // normalised into the next year
 }
 
 TEST(ZRStringTest, LastErrorTextIsTheSystemTextWithALineEnd)

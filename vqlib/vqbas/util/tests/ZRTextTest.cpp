@@ -32,7 +32,7 @@ TEST(ZRText, ReplacingAndCounting)
         const char* text;
         const char* part;
         unsigned count;
-    } counts[] = {{"aaaa", "aa", 3}, {"aaa", "aa", 2}, {"abc", "", 4}, {"", "", 1},
+    } counts[] = {{"aaaa", "aa", 3}, {"aaa", "aa", 2},    {"abc", "", 4},   {"", "", 1},
                   {"abc", "x", 0},   {"abcabc", "bc", 2}, {nullptr, "a", 0}};
     for (const auto& c : counts) {
         SCOPED_TRACE(testing::Message() << (c.text ? c.text : "(null)") << " / " << c.part);
@@ -55,12 +55,8 @@ TEST(ZRText, SplittingKeepsOrDropsEmptyPieces)
         const char* separator;
         Strings expected;
     } cases[] = {
-        {"a,,b,", ",", {"a", "", "b"}},
-        {"", ",", {""}},
-        {"abc", ",", {"abc"}},
-        {",a", ",", {"", "a"}},
-        {"a::b::", "::", {"a", "b"}},
-        {"a,b", "", {"a,b"}},
+        {"a,,b,", ",", {"a", "", "b"}}, {"", ",", {""}},      {"abc", ",", {"abc"}}, {",a", ",", {"", "a"}},
+        {"a::b::", "::", {"a", "b"}},   {"a,b", "", {"a,b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "' at '" << c.separator << "'");
@@ -156,13 +152,20 @@ TEST(ZRText, AlignTextGivesExactlyTheWidth)
         int alignment;
         const char* expected;
     } cases[] = {
-        {"abcdef", 5, ZRAlignLeft, "ab..."},   {"abcdef", 5, ZRAlignCentre, "ab..."},
-        {"abcdef", 5, ZRAlignRight, "...ef"},  {"abcdef", 2, ZRAlignLeft, "ab"},
-        {"abcdef", 2, ZRAlignRight, "ef"},     {"ab", 5, ZRAlignCentre, " ab  "},
-        {"ab", 5, ZRAlignLeft, "ab   "},       {"ab", 5, ZRAlignRight, "   ab"},
-        {"  ab  ", 4, ZRAlignLeft, "ab  "},    {"abc", 3, ZRAlignLeft, "abc"},
-        {"abcd", 3, ZRAlignRight, "bcd"},      {"x", 0, ZRAlignLeft, ""},
-        {"ab", 5, 7, " ab  "},                 {"äöüß", 3, ZRAlignLeft, "äöü"},
+        {"abcdef", 5, ZRAlignLeft, "ab..."},
+        {"abcdef", 5, ZRAlignCentre, "ab..."},
+        {"abcdef", 5, ZRAlignRight, "...ef"},
+        {"abcdef", 2, ZRAlignLeft, "ab"},
+        {"abcdef", 2, ZRAlignRight, "ef"},
+        {"ab", 5, ZRAlignCentre, " ab  "},
+        {"ab", 5, ZRAlignLeft, "ab   "},
+        {"ab", 5, ZRAlignRight, "   ab"},
+        {"  ab  ", 4, ZRAlignLeft, "ab  "},
+        {"abc", 3, ZRAlignLeft, "abc"},
+        {"abcd", 3, ZRAlignRight, "bcd"},
+        {"x", 0, ZRAlignLeft, ""},
+        {"ab", 5, 7, " ab  "},
+        {"äöüß", 3, ZRAlignLeft, "äöü"},
         {"äöüßé", 4, ZRAlignRight, "...é"},
     };
     for (const auto& c : cases) {
@@ -181,10 +184,10 @@ TEST(ZRText, CharacterClasses)
         bool alnum;
         bool hex;
     } cases[] = {
-        {'a', nullptr, true, false, true, true},   {'G', nullptr, true, false, true, false},
-        {'7', nullptr, false, true, true, true},   {'_', "_-", true, true, true, true},
+        {'a', nullptr, true, false, true, true},    {'G', nullptr, true, false, true, false},
+        {'7', nullptr, false, true, true, true},    {'_', "_-", true, true, true, true},
         {'-', nullptr, false, false, false, false}, {0x141, nullptr, true, false, true, true},  // low byte 'A'
-        {0, "ab", false, false, false, false},     {0xE4, nullptr, false, false, false, false},
+        {0, "ab", false, false, false, false},      {0xE4, nullptr, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << c.c);
@@ -228,10 +231,18 @@ TEST(ZRText, WildcardsAndPatterns)
         const char* text;
         bool matches;
     } cases[] = {
-        {"*.log", "app.log", true}, {"*.log", "app.log.1", false}, {"a?c", "abc", true},
-        {"*", "", true},            {"", "", true},                {"", "a", false},
-        {"a*b*c", "axxbyyc", true}, {"a*b*c", "axxbyy", false},    {"*a*a", "banana", true},
-        {"A*", "app", false},       {"**x", "yx", true},            {"?", "", false},
+        {"*.log", "app.log", true},
+        {"*.log", "app.log.1", false},
+        {"a?c", "abc", true},
+        {"*", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"*a*a", "banana", true},
+        {"A*", "app", false},
+        {"**x", "yx", true},
+        {"?", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pattern << " ~ " << c.text);

@@ -120,8 +120,8 @@ TEST(ZRVersion, WindowsFactsGiveTheNamesOfTheTables)
     CString servicePack = "stale";
     CString build = "stale";
     int is64Bit = 7;
-    EXPECT_EQ(GetWindowsInfo(Source(WithRecord(Nt(10, 0, 22631), "22631", "Windows 10 Pro", "23H2")), name,
-                             servicePack, build, is64Bit),
+    EXPECT_EQ(GetWindowsInfo(Source(WithRecord(Nt(10, 0, 22631), "22631", "Windows 10 Pro", "23H2")), name, servicePack,
+                             build, is64Bit),
               1);
     EXPECT_EQ(name, "Microsoft Windows 11 Pro (23H2)");
     EXPECT_EQ(servicePack, "");  // no service pack, so no " - " part
@@ -184,9 +184,8 @@ TEST(ZRVersion, ProductTypeAndReleaseTables)
 TEST(ZRVersion, LinuxSystemIsNamedByDistributionAndKernel)
 {
     kvtest::TempDir dir;
-    ASSERT_TRUE(kvtest::WriteFile(dir / "os-release",
-                                  "# comment\nNAME=\"Korvel Linux\"\nVERSION_ID=7\n"
-                                  "PRETTY_NAME=\"Korvel Linux 7 \\\"Grinder\\\"\"\nID=korvel\n"));
+    ASSERT_TRUE(kvtest::WriteFile(dir / "os-release", "# comment\nNAME=\"Korvel Linux\"\nVERSION_ID=7\n"
+                                                      "PRETTY_NAME=\"Korvel Linux 7 \\\"Grinder\\\"\"\nID=korvel\n"));
     CString name;
     CString servicePack;
     CString build;

@@ -36,15 +36,14 @@ TEST(ZRXMLFormatTest, WriterLaysOutEntriesSectionsTextsAndChildren)
     CZRXMLData::CNode* single = doc.AddNode(doc.GetRootNode(), "single");
     doc.SetEntry(single, "x", "1");
 
-    const std::string expected = kHeader +
-                                 "<Korvel>\r\n"
-                                 "\t<System_4700\r\n\t\tpcAddress=\"100\" \r\n\t>\r\n"
-                                 "\t\t<s \r\n\t\t\ta=\"1\" \r\n\t\t/>\r\n"
-                                 "\t\t<empty \r\n\t\t/>\r\n"
-                                 "\t\t<k>42</k>\r\n"
-                                 "\t</System_4700>\r\n"
-                                 "\t<single\r\n\t\tx=\"1\" \r\n\t>\r\n\t</single>\r\n"
-                                 "</Korvel>\r\n";
+    const std::string expected = kHeader + "<Korvel>\r\n"
+                                           "\t<System_4700\r\n\t\tpcAddress=\"100\" \r\n\t>\r\n"
+                                           "\t\t<s \r\n\t\t\ta=\"1\" \r\n\t\t/>\r\n"
+                                           "\t\t<empty \r\n\t\t/>\r\n"
+                                           "\t\t<k>42</k>\r\n"
+                                           "\t</System_4700>\r\n"
+                                           "\t<single\r\n\t\tx=\"1\" \r\n\t>\r\n\t</single>\r\n"
+                                           "</Korvel>\r\n";
     CString text = "before";
     ASSERT_TRUE(doc.GetText(text)) << doc.GetErrorText();
     EXPECT_EQ(text.StdString(), expected);
@@ -168,11 +167,9 @@ TEST(ZRXMLFormatTest, WriterRefusesWhatTheTextCannotHold)
         {"quote in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "say \"hi\""); }, "'k'"},
         {"tab in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a\tb"); }, "'k'"},
         {"line break in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a\r\nb"); }, "'k'"},
-        {"end of a section in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a/>b"); },
-         "'k'"},
+        {"end of a section in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a/>b"); }, "'k'"},
         {"markup in a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "a<b"); }, "text"},
-        {"surrounding blanks of a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, " x "); },
-         "text"},
+        {"surrounding blanks of a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, " x "); }, "text"},
         {"text starting with /", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "/path"); }, "text"},
         {"blank in a node name", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeName(n, "a b"); }, "name"},
         {"bytes that are not UTF-8", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "\xFF\xFE"); },
@@ -201,7 +198,10 @@ TEST(ZRXMLFormatTest, SaveAndLoadKeepEveryCharacter)
     CZRXMLData doc;
     ASSERT_TRUE(doc.CreateRoot("Korvel"));
     CZRXMLData::CNode* node = doc.AddNode(doc.GetRootNode(), "Texte");
-    doc.SetEntry(node, "Gr\xC3\xBC\xC3\x9F" "e", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 & <ok> 'x'");
+    doc.SetEntry(node,
+                 "Gr\xC3\xBC\xC3\x9F"
+                 "e",
+                 "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 & <ok> 'x'");
     doc.SetNodeText(doc.AddNode(node, "t"), "a > b & c");
     const std::string path = dir / "doc.xdb";
     ASSERT_TRUE(doc.SaveToFile(path.c_str())) << doc.GetErrorText();
@@ -210,7 +210,11 @@ TEST(ZRXMLFormatTest, SaveAndLoadKeepEveryCharacter)
     CZRXMLData back;
     ASSERT_TRUE(back.LoadFromFile(path.c_str())) << back.GetErrorText();
     CZRXMLData::CNode* read = back.FindNode("texte");
-    EXPECT_EQ(back.GetEntry(read, "Gr\xC3\xBC\xC3\x9F" "e", ""), "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 & <ok> 'x'");
+    EXPECT_EQ(back.GetEntry(read,
+                            "Gr\xC3\xBC\xC3\x9F"
+                            "e",
+                            ""),
+              "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 & <ok> 'x'");
     EXPECT_EQ(back.GetNodeText(back.FindNode("t")), "a > b & c");
     EXPECT_FALSE(back.LoadFromFile(path.c_str()));  // not empty
     CZRXMLData missing;

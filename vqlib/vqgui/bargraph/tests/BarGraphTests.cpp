@@ -184,7 +184,8 @@ TEST(NumericLabel, DrawsAFramedBoxAndTheNumberInAFontThatFollowsTheBox)
         label.SetBkColor(kWhite);
         label.SetFrameColor(kGrey);
         label.SetValue(8);
-        ASSERT_TRUE(label.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 5 + c.width, 5 + c.height), &host, 101));
+        ASSERT_TRUE(
+            label.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 5 + c.width, 5 + c.height), &host, 101));
         kvtest::ui::Pump();
         const platform::ImageData picture = kvtest::ui::Picture(label.GetSafeHwnd());
         EXPECT_EQ(picture.Pixel(0, 0), kGrey);

@@ -67,14 +67,16 @@ std::vector<BYTE> BmpFile(int width, int height, int bits, COLORREF (*pixel)(int
 std::string Write(const kvtest::TempDir& dir, const std::string& name, const std::vector<BYTE>& bytes)
 {
     const std::string path = dir / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
 // A white memory context of the size.
 class Canvas {
 public:
-    Canvas(int width, int height) : m_dc(::CreateCompatibleDC(nullptr)), m_bitmap(::CreateCompatibleBitmap(nullptr, width, height))
+    Canvas(int width, int height)
+        : m_dc(::CreateCompatibleDC(nullptr)), m_bitmap(::CreateCompatibleBitmap(nullptr, width, height))
     {
         m_previous = ::SelectObject(m_dc, m_bitmap);
         ::PatBlt(m_dc, 0, 0, width, height, WHITENESS);
@@ -99,9 +101,9 @@ TEST(PaintBitmap, APictureIsFittedByItsTighterSideAndCentred)
 {
     kvtest::TempDir dir;
     struct Case {
-        int width, height;      // picture
-        RECT rect;              // target
-        RECT drawn;             // x, y, width, height
+        int width, height;  // picture
+        RECT rect;          // target
+        RECT drawn;         // x, y, width, height
     };
     const Case cases[] = {
         {150, 150, {0, 0, 300, 200}, {50, 0, 200, 200}},
@@ -124,8 +126,10 @@ TEST(PaintBitmap, APictureIsFittedByItsTighterSideAndCentred)
         EXPECT_EQ(drawn.bottom, c.drawn.bottom);
         if (c.drawn.right > 1) {
             // Red from the colour table inside, white outside.
-            EXPECT_EQ(::GetPixel(canvas.Dc(), c.drawn.left + c.drawn.right / 2, c.drawn.top + c.drawn.bottom / 2), RGB(255, 0, 0));
-            EXPECT_EQ(::GetPixel(canvas.Dc(), c.drawn.left + c.drawn.right / 2, c.drawn.top + c.drawn.bottom + 1), RGB(255, 255, 255));
+            EXPECT_EQ(::GetPixel(canvas.Dc(), c.drawn.left + c.drawn.right / 2, c.drawn.top + c.drawn.bottom / 2),
+                      RGB(255, 0, 0));
+            EXPECT_EQ(::GetPixel(canvas.Dc(), c.drawn.left + c.drawn.right / 2, c.drawn.top + c.drawn.bottom + 1),
+                      RGB(255, 255, 255));
         }
     }
 }
@@ -136,7 +140,8 @@ TEST(PaintBitmap, AStretchIsSmoothedByHalfTone)
     // Black left half, white right half: stretched 50 times, the middle passes through greys.
     CPaintBitmap painter;
     painter.LoadBitmapFromFile(
-        Write(dir, "bw.bmp", BmpFile(4, 4, 24, [](int x, int) { return x < 2 ? RGB(0, 0, 0) : RGB(255, 255, 255); })).c_str());
+        Write(dir, "bw.bmp", BmpFile(4, 4, 24, [](int x, int) { return x < 2 ? RGB(0, 0, 0) : RGB(255, 255, 255); }))
+            .c_str());
     ASSERT_TRUE(painter.IsLoaded());
     EXPECT_EQ(painter.GetColours(), 0) << "more than 8 bits: no colour table";
     Canvas canvas(200, 200);

@@ -31,9 +31,10 @@ TEST(ModulePageData, IdentificationFieldsFromTheReply)
     ASSERT_EQ(data.DecodeIdentification(reply.data(), reply.size()), 1);
     const CHBAIdentification& id = *data.GetIdentification();
     const std::pair<const CString*, const char*> fields[] = {
-        {&id.m_moduleType, "7"},         {&id.m_productionYear, "09"},  {&id.m_productionWeek, "23"},
-        {&id.m_softwareVersion, "1.2"},  {&id.m_buildNumber, "0.05"},   {&id.m_articleNumber, "0ABC01"},
-        {&id.m_moduleNumber, "10000"},   {&id.m_operationalHours, "2214789633"},
+        {&id.m_moduleType, "7"},       {&id.m_productionYear, "09"},
+        {&id.m_productionWeek, "23"},  {&id.m_softwareVersion, "1.2"},
+        {&id.m_buildNumber, "0.05"},   {&id.m_articleNumber, "0ABC01"},
+        {&id.m_moduleNumber, "10000"}, {&id.m_operationalHours, "2214789633"},
     };
     for (const auto& [field, expected] : fields)
         EXPECT_EQ(S(*field), expected);

@@ -47,31 +47,157 @@ TEST(ParameterTexts, ByteDescriptorTable)
         {"new value", [](CByteParameter&) {}, value(false), "--"},
         {"new minimum", [](CByteParameter&) {}, minText, "--"},
         {"new range", [](CByteParameter&) {}, range(false), " (--)"},
-        {"built-in 0..255: max is unknown", [](CByteParameter& p) { p.ResetLimits(); p.SetValue(255); }, maxText, "--"},
+        {"built-in 0..255: max is unknown",
+         [](CByteParameter& p) {
+             p.ResetLimits();
+             p.SetValue(255);
+         },
+         maxText, "--"},
         {"built-in 0..255: range unknown", [](CByteParameter& p) { p.ResetLimits(); }, range(false), " (--)"},
-        {"built-in 0..255: value shown", [](CByteParameter& p) { p.ResetLimits(); p.SetValue(255); }, value(false), "255"},
-        {"integer", [](CByteParameter& p) { Limits(p, 0, 100); p.SetValue(42); }, value(false), "42"},
-        {"scaled", [](CByteParameter& p) { Limits(p, 0, 100); p.SetScale(0.5f); p.SetValue(7); }, value(false), "3.50"},
-        {"below offset", [](CByteParameter& p) { Limits(p, 0, 100); p.SetOffset(5); p.SetValue(3); }, value(false), "-2"},
-        {"range with offset", [](CByteParameter& p) { Limits(p, 0, 100); p.SetOffset(50); }, range(false), " (-50 ... 50)"},
-        {"max with offset", [](CByteParameter& p) { Limits(p, 0, 100); p.SetOffset(50); }, maxText, "50"},
-        {"scaled range", [](CByteParameter& p) { Limits(p, 2, 10); p.SetScale(0.25f); }, range(false), " (0.50 ... 2.50)"},
-        {"NaN scale is not 1", [](CByteParameter& p) { Limits(p, 0, 10); p.SetScale(std::nanf("")); p.SetValue(1); }, value(false), "nan"},
-        {"choice text", [](CByteParameter& p) { Limits(p, 0, 10); Choices(p, 3); p.SetValue(1); }, value(false), "low"},
-        {"past the list", [](CByteParameter& p) { Limits(p, 0, 10); Choices(p, 3); p.SetValue(5); }, value(false), "[5]"},
-        {"past the list, numeric", [](CByteParameter& p) { Limits(p, 0, 10); Choices(p, 3); p.SetOffset(1); p.SetValue(5); }, value(true), "4"},
-        {"range of texts", [](CByteParameter& p) { Limits(p, 0, 2); Choices(p, 3); }, range(false), " (off ... high)"},
-        {"range past texts", [](CByteParameter& p) { Limits(p, 0, 4); Choices(p, 3); }, range(false), "[0 ... 4]"},
-        {"range past texts, numeric", [](CByteParameter& p) { Limits(p, 0, 4); Choices(p, 3); }, range(true), " (0 ... 4)"},
-        {"range min above max", [](CByteParameter& p) { Limits(p, 9, 1); Choices(p, 3); }, range(false), "[9 ... 1]"},
-        {"default past texts", [](CByteParameter& p) { Choices(p, 3); p.SetDefault(7); }, defText(false), "[7]"},
-        {"default past texts, numeric", [](CByteParameter& p) { Choices(p, 3); p.SetScale(2.0f); p.SetDefault(7); }, defText(true), "14.00"},
-        {"default text", [](CByteParameter& p) { Choices(p, 3); p.SetDefault(2); }, defText(false), "high"},
+        {"built-in 0..255: value shown",
+         [](CByteParameter& p) {
+             p.ResetLimits();
+             p.SetValue(255);
+         },
+         value(false), "255"},
+        {"integer",
+         [](CByteParameter& p) {
+             Limits(p, 0, 100);
+             p.SetValue(42);
+         },
+         value(false), "42"},
+        {"scaled",
+         [](CByteParameter& p) {
+             Limits(p, 0, 100);
+             p.SetScale(0.5f);
+             p.SetValue(7);
+         },
+         value(false), "3.50"},
+        {"below offset",
+         [](CByteParameter& p) {
+             Limits(p, 0, 100);
+             p.SetOffset(5);
+             p.SetValue(3);
+         },
+         value(false), "-2"},
+        {"range with offset",
+         [](CByteParameter& p) {
+             Limits(p, 0, 100);
+             p.SetOffset(50);
+         },
+         range(false), " (-50 ... 50)"},
+        {"max with offset",
+         [](CByteParameter& p) {
+             Limits(p, 0, 100);
+             p.SetOffset(50);
+         },
+         maxText, "50"},
+        {"scaled range",
+         [](CByteParameter& p) {
+             Limits(p, 2, 10);
+             p.SetScale(0.25f);
+         },
+         range(false), " (0.50 ... 2.50)"},
+        {"NaN scale is not 1",
+         [](CByteParameter& p) {
+             Limits(p, 0, 10);
+             p.SetScale(std::nanf(""));
+             p.SetValue(1);
+         },
+         value(false), "nan"},
+        {"choice text",
+         [](CByteParameter& p) {
+             Limits(p, 0, 10);
+             Choices(p, 3);
+             p.SetValue(1);
+         },
+         value(false), "low"},
+        {"past the list",
+         [](CByteParameter& p) {
+             Limits(p, 0, 10);
+             Choices(p, 3);
+             p.SetValue(5);
+         },
+         value(false), "[5]"},
+        {"past the list, numeric",
+         [](CByteParameter& p) {
+             Limits(p, 0, 10);
+             Choices(p, 3);
+             p.SetOffset(1);
+             p.SetValue(5);
+         },
+         value(true), "4"},
+        {"range of texts",
+         [](CByteParameter& p) {
+             Limits(p, 0, 2);
+             Choices(p, 3);
+         },
+         range(false), " (off ... high)"},
+        {"range past texts",
+         [](CByteParameter& p) {
+             Limits(p, 0, 4);
+             Choices(p, 3);
+         },
+         range(false), "[0 ... 4]"},
+        {"range past texts, numeric",
+         [](CByteParameter& p) {
+             Limits(p, 0, 4);
+             Choices(p, 3);
+         },
+         range(true), " (0 ... 4)"},
+        {"range min above max",
+         [](CByteParameter& p) {
+             Limits(p, 9, 1);
+             Choices(p, 3);
+         },
+         range(false), "[9 ... 1]"},
+        {"default past texts",
+         [](CByteParameter& p) {
+             Choices(p, 3);
+             p.SetDefault(7);
+         },
+         defText(false), "[7]"},
+        {"default past texts, numeric",
+         [](CByteParameter& p) {
+             Choices(p, 3);
+             p.SetScale(2.0f);
+             p.SetDefault(7);
+         },
+         defText(true), "14.00"},
+        {"default text",
+         [](CByteParameter& p) {
+             Choices(p, 3);
+             p.SetDefault(2);
+         },
+         defText(false), "high"},
         {"default unknown", [](CByteParameter& p) { Choices(p, 3); }, defText(false), "--"},
-        {"emptied list", [](CByteParameter& p) { Limits(p, 0, 10); Choices(p, 3); p.ClearTexts(); p.SetValue(1); }, value(false), "[1]"},
-        {"emptied list, minimum", [](CByteParameter& p) { Limits(p, 0, 10); Choices(p, 3); p.ClearTexts(); }, minText, "[0]"},
-        {"hex 2", [](CByteParameter& p) { p.ResetLimits(); p.SetValue(10); }, hex(2), "0x0A"},
-        {"hex 4", [](CByteParameter& p) { p.ResetLimits(); p.SetValue(255); }, hex(4), "0x00FF"},
+        {"emptied list",
+         [](CByteParameter& p) {
+             Limits(p, 0, 10);
+             Choices(p, 3);
+             p.ClearTexts();
+             p.SetValue(1);
+         },
+         value(false), "[1]"},
+        {"emptied list, minimum",
+         [](CByteParameter& p) {
+             Limits(p, 0, 10);
+             Choices(p, 3);
+             p.ClearTexts();
+         },
+         minText, "[0]"},
+        {"hex 2",
+         [](CByteParameter& p) {
+             p.ResetLimits();
+             p.SetValue(10);
+         },
+         hex(2), "0x0A"},
+        {"hex 4",
+         [](CByteParameter& p) {
+             p.ResetLimits();
+             p.SetValue(255);
+         },
+         hex(4), "0x00FF"},
         {"hex outside", [](CByteParameter& p) { Limits(p, 20, 30); }, hex(2), "--"},
     };
     for (const TextCase& c : cases) {
@@ -141,7 +267,8 @@ TEST(ParameterCycle, StepsWrapAndUndoKeepsOneValue)
         CByteParameter p(0, 255, s.start);
         p.SetMin(s.lo);
         p.SetMax(s.hi);
-        EXPECT_EQ(s.up ? p.Increment(s.by) : p.Decrement(s.by), s.expected) << int(s.start) << (s.up ? "+" : "-") << int(s.by);
+        EXPECT_EQ(s.up ? p.Increment(s.by) : p.Decrement(s.by), s.expected)
+            << int(s.start) << (s.up ? "+" : "-") << int(s.by);
     }
 
     CByteParameter p(0, 19, 5);

@@ -64,8 +64,8 @@ class SettingsGridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(page.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                  nullptr));
+        ASSERT_TRUE(
+            page.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
         ASSERT_TRUE(holder.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &page, 1));
         ASSERT_TRUE(grid.Create(CRect(0, 0, 220, 120), &holder, 2, WS_CHILD | WS_VISIBLE, 500, kRows - 1));
         grid.SetRowCount(kRows);
@@ -120,7 +120,8 @@ TEST_F(SettingsGridTest, EditorFiltersTypedCharacters)
         grid.SetEditMinus(c.minus);
         grid.SetItemText(2, 1, c.start);
         grid.StartEdit(2, 1, FALSE);
-        grid.GetEditor()->SetSel(static_cast<int>(std::string(c.start).size()), static_cast<int>(std::string(c.start).size()));
+        grid.GetEditor()->SetSel(static_cast<int>(std::string(c.start).size()),
+                                 static_cast<int>(std::string(c.start).size()));
         kvtest::ui::TypeText(Editor(), c.typed);
         EXPECT_EQ(std::string(EditorText().GetString()), c.shown) << c.name;
         EXPECT_EQ(std::string(grid.GetItemText(2, 1).GetString()), c.shown) << c.name << ": copied into the value cell";
@@ -225,14 +226,22 @@ TEST_F(SettingsGridTest, KeysAskThePageForRowsAndMoveOnlyTheEditCell)
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const int last = kRows - 1;
     const Case cases[] = {
-        {last, Qt::Key_Down, none, 100, last, -1}, {1, Qt::Key_Up, none, 0, 1, -1},
-        {3, Qt::Key_Down, none, 0, 4, 4},          {3, Qt::Key_Up, none, 0, 2, 2},
-        {3, Qt::Key_Left, none, 0, -1, -1},        {3, Qt::Key_Right, none, 0, -1, -1},
-        {5, Qt::Key_Home, none, 100, 1, 1},        {2, Qt::Key_End, none, 0, last, last},
-        {3, Qt::Key_Tab, none, 0, 4, 4},           {last, Qt::Key_Tab, none, 100, last, -1},
-        {1, Qt::Key_Tab, Qt::ShiftModifier, 0, 1, -1}, {4, Qt::Key_Tab, Qt::ShiftModifier, 0, 3, 3},
-        {3, Qt::Key_PageDown, none, 0, -1, 8},     {3, Qt::Key_PageDown, none, 100, -1, last},
-        {3, Qt::Key_PageUp, none, 100, -1, 1},     {7, Qt::Key_PageUp, none, 0, -1, 1},
+        {last, Qt::Key_Down, none, 100, last, -1},
+        {1, Qt::Key_Up, none, 0, 1, -1},
+        {3, Qt::Key_Down, none, 0, 4, 4},
+        {3, Qt::Key_Up, none, 0, 2, 2},
+        {3, Qt::Key_Left, none, 0, -1, -1},
+        {3, Qt::Key_Right, none, 0, -1, -1},
+        {5, Qt::Key_Home, none, 100, 1, 1},
+        {2, Qt::Key_End, none, 0, last, last},
+        {3, Qt::Key_Tab, none, 0, 4, 4},
+        {last, Qt::Key_Tab, none, 100, last, -1},
+        {1, Qt::Key_Tab, Qt::ShiftModifier, 0, 1, -1},
+        {4, Qt::Key_Tab, Qt::ShiftModifier, 0, 3, 3},
+        {3, Qt::Key_PageDown, none, 0, -1, 8},
+        {3, Qt::Key_PageDown, none, 100, -1, last},
+        {3, Qt::Key_PageUp, none, 100, -1, 1},
+        {7, Qt::Key_PageUp, none, 0, -1, 1},
     };
     for (const Case& c : cases) {
         grid.SetScrollPos32(SB_VERT, c.scrollFirst);
@@ -331,8 +340,11 @@ TEST_F(SettingsGridTest, SpinsShownEnabledAndEditMask)
         int visible;  // spins visible afterwards
     };
     const Case cases[] = {
-        {SW_SHOW, 0, 10, 1, 10}, {SW_SHOW, 0, 0, 1, 0}, {SW_HIDE, 0, 7, 0, 0},
-        {SW_SHOW, 3, 6, 1, 3},   {SW_SHOW, 5, 11, 1, 3} /* end past capacity: unchanged */,
+        {SW_SHOW, 0, 10, 1, 10},
+        {SW_SHOW, 0, 0, 1, 0},
+        {SW_HIDE, 0, 7, 0, 0},
+        {SW_SHOW, 3, 6, 1, 3},
+        {SW_SHOW, 5, 11, 1, 3} /* end past capacity: unchanged */,
     };
     for (const Case& c : cases) {
         grid.ShowSpins(c.command, c.first, c.end);
@@ -369,8 +381,8 @@ TEST_F(SettingsGridTest, SpinsShownEnabledAndEditMask)
 TEST(SettingsGridLayout, WithoutFixedRowsOneSpinSitsOnTheRow)
 {
     PageWnd page;
-    ASSERT_TRUE(page.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr,
-                              nullptr));
+    ASSERT_TRUE(
+        page.CreateEx(0, AfxRegisterWndClass(0), "page", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr));
     CWnd holder;
     ASSERT_TRUE(holder.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), &page, 1));
     CCockpitGridBase grid(1);

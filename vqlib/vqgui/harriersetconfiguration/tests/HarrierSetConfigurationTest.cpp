@@ -40,9 +40,9 @@ TEST_F(SetConfiguration, DefaultQuickMenuAndTheFlatList)
     EXPECT_EQ(host->CurrentSet().GetAE()->GetQuickMenuFlags(), 0x0065);
     EXPECT_EQ(host->CurrentSet().GetVoltage()->GetQuickMenuFlags(), 0);
     const std::vector<std::string> expected = {
-        GetText("SET_NUMBER").GetString(),        GetText("CONTINUOUS_MSRMNT").GetString(),
-        GetText("MEASUREMENT_TIME").GetString(),  GetText("AE_INPUT").GetString(),
-        GetText("AE_AMPLIFICATION").GetString(),  GetText("AE_OFFSET_RANGE").GetString(),
+        GetText("SET_NUMBER").GetString(),       GetText("CONTINUOUS_MSRMNT").GetString(),
+        GetText("MEASUREMENT_TIME").GetString(), GetText("AE_INPUT").GetString(),
+        GetText("AE_AMPLIFICATION").GetString(), GetText("AE_OFFSET_RANGE").GetString(),
         GetText("AE_OFFSET").GetString()};
     EXPECT_EQ(Labels(host->GetTree()), expected);
     EXPECT_EQ(host->GetSetNumberItem()->m_Value, 3);
@@ -68,9 +68,9 @@ TEST_F(SetConfiguration, FullModeListsEveryParameterAndReadsEditsBack)
     v.offsetRange = 1;
     v.offset = 80;  // above the 0..66 % range
     host->SetSet(MakeSet(v), CHarrierSetConfiguration::eKeepQuickMenu);
-    EXPECT_EQ(Labels(host->GetTree()), (std::vector<std::string>{GetText("GENERAL_SETTINGS").GetString(),
-                                                                   GetText("AE_CRASH").GetString(),
-                                                                   GetText("VOLTAGE_CHANNEL").GetString()}));
+    EXPECT_EQ(Labels(host->GetTree()),
+              (std::vector<std::string>{GetText("GENERAL_SETTINGS").GetString(), GetText("AE_CRASH").GetString(),
+                                        GetText("VOLTAGE_CHANNEL").GetString()}));
     ASSERT_NE(host->GetAETree().GetItem(5), nullptr);
     auto* offset = static_cast<CSpinItem*>(host->GetAETree().GetItem(5));
     EXPECT_EQ(offset->m_Value, 66);

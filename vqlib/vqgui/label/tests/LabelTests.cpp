@@ -155,8 +155,13 @@ TEST_P(ShadedRect, DrawsLineByLine)
 }
 
 const ShadeCase kShadeCases[] = {
-    {"Ten", 10, RGB(200, 100, 50),
-     {{0, RGB(200, 100, 50)}, {4, RGB(200, 100, 50)}, {5, RGB(197, 97, 47)}, {9, RGB(185, 85, 35)},
+    {"Ten",
+     10,
+     RGB(200, 100, 50),
+     {{0, RGB(200, 100, 50)},
+      {4, RGB(200, 100, 50)},
+      {5, RGB(197, 97, 47)},
+      {9, RGB(185, 85, 35)},
       {10, RGB(255, 255, 255)}}},
     {"Empty", 0, RGB(200, 100, 50), {{0, RGB(255, 255, 255)}}},
     // t = 5 for 12 lines; line 11 subtracts 18 and the blue channel 10 wraps to 248.

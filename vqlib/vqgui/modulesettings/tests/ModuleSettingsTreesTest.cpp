@@ -66,8 +66,10 @@ Wren::CModuleConfiguration WrenConfiguration(int baud, int stopBits, BYTE fan, B
 
 // The Wren's diagnosis rows as a family table.
 const ModuleSettings::RowDescription<Wren::CModuleDiagnosisData> kTestDiagnosisRows[] = {
-    {"CURRENT_TEMP", 0, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
-    {"DIAG_WORD", 5, false, [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagWord5()); }},
+    {"CURRENT_TEMP", 0, false,
+     [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetCurrentTemperature()); }},
+    {"DIAG_WORD", 5, false,
+     [](const Wren::CModuleDiagnosisData& d) { return ModuleSettings::RowNumber(d.GetDiagWord5()); }},
 };
 
 class ModuleSettingsTrees : public ::testing::Test {
@@ -108,7 +110,8 @@ TEST_F(ModuleSettingsTrees, TheConfigurationIsABranchOfTheServiceLevelOnly)
     EXPECT_FALSE(configuration.GetChangedConfiguration().has_value()) << "nothing edited";
 
     // 9600 baud at 20 MHz (code 3), one stop bit: the record written back encodes as the module takes it.
-    static_cast<PropTree::CPropTreeItemCombo*>(configuration.Items()[0])->SetCurSel(CModuleConfigurationTree::EntryOfBaudRate(3));
+    static_cast<PropTree::CPropTreeItemCombo*>(configuration.Items()[0])
+        ->SetCurSel(CModuleConfigurationTree::EntryOfBaudRate(3));
     static_cast<PropTree::CPropTreeItemCombo*>(configuration.Items()[1])->SetCurSel(0);
     const auto changed = configuration.GetChangedConfiguration();
     ASSERT_TRUE(changed.has_value());

@@ -46,8 +46,9 @@ TEST_F(Items, TheTextItemReadsAndWritesItsValueInEachFormat)
     };
     auto* item = new CPropTreeItemEdit;
     page.tree.InsertItem(item);
-    for (const Case c : {Case{CPropTreeItemEdit::ValueAsNumber, "42abc", 42}, Case{CPropTreeItemEdit::ValueAsNumber, "abc", 0},
-                         Case{CPropTreeItemEdit::ValueAsNumber, "  -17x", -17}}) {
+    for (const Case c :
+         {Case{CPropTreeItemEdit::ValueAsNumber, "42abc", 42}, Case{CPropTreeItemEdit::ValueAsNumber, "abc", 0},
+          Case{CPropTreeItemEdit::ValueAsNumber, "  -17x", -17}}) {
         item->m_nFormat = c.format;
         item->m_sEdit = c.text;
         EXPECT_EQ(item->GetItemValue(), c.expectedNumber) << c.text;

@@ -92,7 +92,8 @@ TEST_F(FileItem, TheDialogsChoiceReplacesThePathAndCancellingKeepsIt)
         EXPECT_TRUE(answer.Requests()[0].open);
         EXPECT_EQ(std::string(item->m_sPath), c.path);
         // The next drawing reopens the field with the path, selected.
-        ASSERT_TRUE(PumpUntil([&] { return item->IsEditing() && item->IsWindowVisible() && FieldText(*item) == c.path; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return item->IsEditing() && item->IsWindowVisible() && FieldText(*item) == c.path; }));
         EXPECT_TRUE(AllSelected(*item));
     }
 }

@@ -14,11 +14,17 @@ namespace {
 Qt::Key QtKey(UINT vk)
 {
     switch (vk) {
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_BACK: return Qt::Key_Backspace;
-    default: ADD_FAILURE() << "no Qt key for VK " << vk; return Qt::Key_unknown;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    default:
+        ADD_FAILURE() << "no Qt key for VK " << vk;
+        return Qt::Key_unknown;
     }
 }
 

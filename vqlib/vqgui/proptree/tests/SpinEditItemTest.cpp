@@ -38,9 +38,10 @@ PropTree::CPropTreeItem* Make(const Shape& s)
                         s.special);
     case 'w':
         return new Word(static_cast<unsigned short>(s.min), static_cast<unsigned short>(s.max),
-                        static_cast<unsigned short>(s.value), static_cast<unsigned short>(s.step), s.unit, TRUE,
-                        s.hex, s.special);
-    default: return new Real(s.min, s.max, s.value, s.step, s.unit, TRUE, s.hex, s.special);
+                        static_cast<unsigned short>(s.value), static_cast<unsigned short>(s.step), s.unit, TRUE, s.hex,
+                        s.special);
+    default:
+        return new Real(s.min, s.max, s.value, s.step, s.unit, TRUE, s.hex, s.special);
     }
 }
 
@@ -52,9 +53,12 @@ struct View {
     auto With(F f)
     {
         switch (kind) {
-        case 'b': return f(*static_cast<Byte*>(item));
-        case 'w': return f(*static_cast<Word*>(item));
-        default: return f(*static_cast<Real*>(item));
+        case 'b':
+            return f(*static_cast<Byte*>(item));
+        case 'w':
+            return f(*static_cast<Word*>(item));
+        default:
+            return f(*static_cast<Real*>(item));
         }
     }
     double Value()
@@ -143,8 +147,8 @@ TEST_F(SpinEditItem, TypingTakesOnlyCanonicalValuesAndRestoresTheFieldOtherwise)
     struct Case {
         Shape shape;
         const char* typed;
-        double value;        // m_Value afterwards
-        const char* field;   // edit field afterwards
+        double value;       // m_Value afterwards
+        const char* field;  // edit field afterwards
     };
     const Shape byte{'b', 0, 255, 5, 1, "", FALSE, ""};
     const Shape hexWord{'w', 0, 300, 5, 1, "ms", TRUE, ""};

@@ -26,9 +26,9 @@ using PropTree::CPropTreeItem;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 struct Ink {
-    int pixels = 0;    // not the white background nor the selection frame
-    int dark = 0;      // darker than the grey text colour in any component (black text)
-    int darkest = 255; // the lowest component of any of them
+    int pixels = 0;     // not the white background nor the selection frame
+    int dark = 0;       // darker than the grey text colour in any component (black text)
+    int darkest = 255;  // the lowest component of any of them
 };
 
 // The text pixels of a value area (its frame lines left out).
@@ -165,7 +165,8 @@ TEST(StaleValue, AStaleValueIsDrawnInTheGreyTextColourSelectedOrNot)
             int differing = 0;
             for (int y = 0; y < normal.Height(); ++y) {
                 for (int x = 0; x < normal.Width(); ++x)
-                    differing += cleared.Pixel(other.left + x, other.top + y) != picture.Pixel(normal.left + x, normal.top + y);
+                    differing +=
+                        cleared.Pixel(other.left + x, other.top + y) != picture.Pixel(normal.left + x, normal.top + y);
             }
             EXPECT_EQ(differing, 0) << kRows[row].name << " row, cleared";
         }

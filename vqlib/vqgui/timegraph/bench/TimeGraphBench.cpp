@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int kWidth = 1920;     // pixels
-constexpr int kHeight = 1080;    // pixels
+constexpr int kWidth = 1920;   // pixels
+constexpr int kHeight = 1080;  // pixels
 constexpr int kCurves = 3;
-constexpr int kSamples = 5000;   // per curve
-constexpr int kRate = 1000;      // samples per second; a 10 s window spans 10000 samples
+constexpr int kSamples = 5000;  // per curve
+constexpr int kRate = 1000;     // samples per second; a 10 s window spans 10000 samples
 
 int SampleValue(int curve, int n)
 {

@@ -104,7 +104,7 @@ TEST(SegmentGeometry, DataRateOfCodeTable)
     const struct {
         int code;
         double rate;
-    } cases[] = {{0, 0}, {1, 0.5}, {2, 1}, {3, 2}, {4, 5}, {5, 10}, {6, 20}, {7, 50},
+    } cases[] = {{0, 0},   {1, 0.5}, {2, 1},    {3, 2},     {4, 5},    {5, 10},    {6, 20},  {7, 50},
                  {8, 100}, {9, 200}, {10, 500}, {11, 1000}, {12, 0.5}, {255, 0.5}, {-1, 0.5}};
     for (const auto& c : cases)
         EXPECT_EQ(CAEGraph::DataRateOfCode(c.code), c.rate) << "code " << c.code;

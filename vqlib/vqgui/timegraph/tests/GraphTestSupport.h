@@ -62,10 +62,10 @@ constexpr int kRowOf150 = 86;   // 29 + trunc(227 - 169.40)
 constexpr int kRowOf180 = 52;   // 29 + trunc(227 - 203.28)
 
 // Window columns of samples at 1000 samples a second (53.5 columns a second).
-constexpr int kColumnOfSample1 = 21;     // 21 + trunc(0.0535 - 1), cut towards 0
-constexpr int kColumnOfSample400 = 41;   // 21 + trunc(21.4 - 1)
-constexpr int kColumnOfSample935 = 70;   // 21 + trunc(50.02 - 1)
-constexpr int kColumnOfSample2000 = 127; // 21 + trunc(107 - 1)
+constexpr int kColumnOfSample1 = 21;      // 21 + trunc(0.0535 - 1), cut towards 0
+constexpr int kColumnOfSample400 = 41;    // 21 + trunc(21.4 - 1)
+constexpr int kColumnOfSample935 = 70;    // 21 + trunc(50.02 - 1)
+constexpr int kColumnOfSample2000 = 127;  // 21 + trunc(107 - 1)
 
 // Window columns of samples at 10 samples a second (5.35 columns a sample).
 constexpr int kColumnOfSlowSample2 = 30;  // 21 + trunc(10.7 - 1)

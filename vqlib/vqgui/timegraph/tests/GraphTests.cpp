@@ -24,8 +24,8 @@ TEST(TimeGraph, BandsLimitLineAndCurvePixel)
     GraphWindow g(600, 300);
     g.graph.SetCurves(2, "AE", 1000, "CRASH", 1000);
     g.graph.ShowItems(2, 1, 11);
-    g.graph.SetLimit(1, 25);  // value 50
-    g.graph.SetLimit(11, 75); // value 150, grey
+    g.graph.SetLimit(1, 25);   // value 50
+    g.graph.SetLimit(11, 75);  // value 150, grey
     for (int n = 0; n <= 935; ++n)
         g.graph.DrawCurves(1, 100);
     for (int n = 0; n <= 400; ++n)

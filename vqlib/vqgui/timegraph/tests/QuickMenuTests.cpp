@@ -141,7 +141,7 @@ TEST_F(QuickMenuTelegrams, OffsetStepsFollowTheirRangeChoice)
     menu.Increment(kModule);
     const std::vector<Bytes> writes = SetWrites(2);
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0][8], 3);   // wrapped to the entry's minimum
+    EXPECT_EQ(writes[0][8], 3);  // wrapped to the entry's minimum
     EXPECT_EQ(writes[1][8], 67);
 }
 

@@ -138,7 +138,8 @@ TEST(SegmentArchive, DamagedArchivesAreRefusedAndTheListKept)
     const Case cases[] = {
         {"empty file", {}, CArchiveException::endOfFile},
         {"count cut short", {0x01}, CArchiveException::endOfFile},
-        {"element cut short", Concat({{0x01, 0x00}, Bytes(good.begin(), good.end() - 1)}), CArchiveException::endOfFile},
+        {"element cut short", Concat({{0x01, 0x00}, Bytes(good.begin(), good.end() - 1)}),
+         CArchiveException::endOfFile},
         {"count above the elements", Concat({{0x02, 0x00}, good}), CArchiveException::endOfFile},
         {"huge 32-bit count", Concat({{0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F}, good}), CArchiveException::endOfFile},
         {"huge 64-bit count", Concat({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, Bytes(8, 0xFF), good}),

@@ -27,9 +27,8 @@ constexpr int kHeight = 1080;
 
 Wren::CSet BenchSet()
 {
-    const std::vector<BYTE> data{1, 1, 12, 0, 0, 3, 2, 5, 'B', 'e', 'n', 'c', 'h',
-                                 2, 12, 0, 0, 3, 100, 0, 150, 0, 0, 0, 0,
-                                 2, 12, 1, 1, 3, 120, 0, 250, 0, 0, 0, 0};
+    const std::vector<BYTE> data{1, 1,   12, 0, 0, 3, 2, 5,  'B', 'e', 'n', 'c', 'h', 2,   12, 0, 0, 3, 100,
+                                 0, 150, 0,  0, 0, 0, 2, 12, 1,   1,   3,   120, 0,   250, 0,  0, 0, 0};
     Wren::CSet set("bench");
     UINT consumed = 0;
     set.Decode(data.data(), static_cast<UINT>(data.size()), &consumed);

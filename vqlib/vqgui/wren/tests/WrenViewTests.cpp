@@ -45,11 +45,40 @@ public:
 // A set of the mode code with two planes whose limits are (l1, l2).
 Wren::CSet MakeSet(BYTE modeCode, WORD l1 = 100, WORD l2 = 150)
 {
-    const std::vector<BYTE> data{4, 1, 9, 0, 0, modeCode, 2, 2, 'W', 'x',
-                                 2, 12, 0, 0, 3, static_cast<BYTE>(l1), static_cast<BYTE>(l1 >> 8),
-                                 static_cast<BYTE>(l2), static_cast<BYTE>(l2 >> 8), 0, 0, 0,
-                                 2, 12, 1, 1, 3, static_cast<BYTE>(l1), static_cast<BYTE>(l1 >> 8),
-                                 static_cast<BYTE>(l2), static_cast<BYTE>(l2 >> 8), 0, 0, 0};
+    const std::vector<BYTE> data{4,
+                                 1,
+                                 9,
+                                 0,
+                                 0,
+                                 modeCode,
+                                 2,
+                                 2,
+                                 'W',
+                                 'x',
+                                 2,
+                                 12,
+                                 0,
+                                 0,
+                                 3,
+                                 static_cast<BYTE>(l1),
+                                 static_cast<BYTE>(l1 >> 8),
+                                 static_cast<BYTE>(l2),
+                                 static_cast<BYTE>(l2 >> 8),
+                                 0,
+                                 0,
+                                 0,
+                                 2,
+                                 12,
+                                 1,
+                                 1,
+                                 3,
+                                 static_cast<BYTE>(l1),
+                                 static_cast<BYTE>(l1 >> 8),
+                                 static_cast<BYTE>(l2),
+                                 static_cast<BYTE>(l2 >> 8),
+                                 0,
+                                 0,
+                                 0};
     Wren::CSet set("test");
     UINT consumed = 0;
     EXPECT_EQ(set.Decode(data.data(), static_cast<UINT>(data.size()), &consumed), 1);

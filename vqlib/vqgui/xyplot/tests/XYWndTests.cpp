@@ -117,7 +117,7 @@ TEST(XYWnd, APlaneTwoPointNeverChangesTheZoom)
 
 TEST(XYWnd, TheThirdPointIsJoinedAtOnceTheSecondOnlyOnRepaint)
 {
-    Plot p;  // 200 x 200, centre (100, 100)
+    Plot p;                        // 200 x 200, centre (100, 100)
     p.plot->AddPlane1Point(0, 0);  // zoom 8; the repaint after the fitting
     p.Picture();
     p.plot->AddPlane1Point(10, 0);  // x 80: not joined at once
@@ -180,7 +180,7 @@ TEST(XYWnd, AutoZoomFromTheConfigurationHalvesForAPointOutside)
 {
     Plot with(200, 1);
     EXPECT_TRUE(with.plot->GetAutoZoom());
-    with.plot->AddPlane1Point(1, 1);  // 8
+    with.plot->AddPlane1Point(1, 1);   // 8
     with.plot->AddPlane1Point(20, 0);  // 160 > 100
     EXPECT_DOUBLE_EQ(with.plot->GetZoom(), 4.0);
 

@@ -38,14 +38,13 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using namespace CommonAE;
 
 constexpr DWORD kOspreySamples = 1600;
 constexpr BYTE kOspreyModule = 6;
-constexpr int kBatch = 20;                             // envelopes per benchmark iteration
+constexpr int kBatch = 20;  // envelopes per benchmark iteration
 
 std::vector<BYTE> HarrierSetRecord()
 {

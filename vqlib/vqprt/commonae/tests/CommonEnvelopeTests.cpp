@@ -127,8 +127,7 @@ TEST(CommonEnvelope, HarrierEncodedFormDecodesBack)
             << cut;
     }
     platform::ScopedMessageBoxAnswer boxes;
-    EXPECT_EQ(target.Decode(6, CommonEnvelopeEnums::MinimumValue, bytes.data(), static_cast<DWORD>(bytes.size())),
-              255);
+    EXPECT_EQ(target.Decode(6, CommonEnvelopeEnums::MinimumValue, bytes.data(), static_cast<DWORD>(bytes.size())), 255);
     EXPECT_TRUE(BoxSays(boxes, "type not implemented"));
 }
 
@@ -228,13 +227,13 @@ TEST(CommonEnvelope, HarrierFileRecordRefusals)
         int result;
     } cases[] = {
         {record(100, 10, 0, 20), 1},
-        {record(100, 0, 0, 20), 0},          // sample time 0
-        {record(100, 10, 0, 18), 0},         // samples beyond the record
-        {record(100, 10, 2, 20 + 44), 0},    // points beyond the record
+        {record(100, 0, 0, 20), 0},        // sample time 0
+        {record(100, 10, 0, 18), 0},       // samples beyond the record
+        {record(100, 10, 2, 20 + 44), 0},  // points beyond the record
         {record(100, 10, 2, 20 + 44 + 4), 1},
         {record(100, 10, 0, 0), 0},
         {std::vector<BYTE>(set.begin(), set.end()), 0},
-        {std::vector<BYTE>{5, 0, 1}, 0},      // set length beyond the record
+        {std::vector<BYTE>{5, 0, 1}, 0},  // set length beyond the record
     };
     for (const auto& c : cases) {
         CCommonEnvelope target(CommonAEEnums::Harrier);

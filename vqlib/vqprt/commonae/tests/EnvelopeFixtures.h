@@ -122,11 +122,11 @@ inline std::vector<BYTE> OspreyRecord(BYTE set, DWORD count)
 {
     std::vector<BYTE> record(42, 0);
     record[0] = set;
-    record[2] = 30;                  // measurement time
-    record[18] = 0x01;               // envelope on
-    record[20] = 25;                 // upper limit 12.5 %
-    record[21] = 20;                 // lower limit 10 %
-    record[22] = 50;                 // horizontal offset 0.5
+    record[2] = 30;                             // measurement time
+    record[18] = 0x01;                          // envelope on
+    record[20] = 25;                            // upper limit 12.5 %
+    record[21] = 20;                            // lower limit 10 %
+    record[22] = 50;                            // horizontal offset 0.5
     record[28] = static_cast<BYTE>(count * 2);  // duration
     record[29] = static_cast<BYTE>((count * 2) >> 8);
     record[41] = 0x40;

@@ -215,8 +215,8 @@ TEST(EnvelopeXML, RefusesBadFiles)
     std::string bomb = good;
     std::string entities = "<!DOCTYPE Falcon [<!ENTITY a0 \"1\">";
     for (int i = 1; i < 8; ++i)
-        entities += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" +
-                    std::to_string(i - 1) + ";&a" + std::to_string(i - 1) + ";&a" + std::to_string(i - 1) + ";\">";
+        entities += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" + std::to_string(i - 1) +
+                    ";&a" + std::to_string(i - 1) + ";&a" + std::to_string(i - 1) + ";\">";
     Replace(bomb, "<Falcon>", entities + "]>\n<Falcon>");
     Replace(bomb, "<value>", "<value>&a7;");
     files.emplace_back("entity bomb", bomb);

@@ -35,14 +35,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 using namespace ModuleTelegram;
 
 constexpr BYTE kModule = 5;
 constexpr int kBatch = 500;  // requests per benchmark iteration
-
 
 using simmodule::ITelegramSink;
 

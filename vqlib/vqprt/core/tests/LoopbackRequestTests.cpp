@@ -57,8 +57,8 @@ protected:
     {
         int id = 0;
         loop.Run([&] {
-            id = protocol->SendRequest(matchType, telegram.data(), static_cast<UINT>(telegram.size()), timeout,
-                                       retries, nullptr);
+            id = protocol->SendRequest(matchType, telegram.data(), static_cast<UINT>(telegram.size()), timeout, retries,
+                                       nullptr);
         });
         return id;
     }
@@ -101,8 +101,8 @@ TEST_F(LoopbackRequests, AnAnswerPairsByItsSubCodeUnderTheMask)
 {
     Connect({{5, 1}});
     sim->SetSilent(true);
-    const int id = Send(kMatchSubCode, {kConfiguration, kRequestSenderPlaceholder, 5, kModuleConfigurationMinimum},
-                        5000, 0);
+    const int id =
+        Send(kMatchSubCode, {kConfiguration, kRequestSenderPlaceholder, 5, kModuleConfigurationMinimum}, 5000, 0);
     ASSERT_NE(id, 0);
     ASSERT_TRUE(WaitModuleGot(kConfiguration, 1));
 

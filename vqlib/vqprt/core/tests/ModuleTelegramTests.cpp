@@ -38,8 +38,8 @@ TEST(ModuleTelegramView, TheTelegramOfADeliveryMessageStartsThreeBytesBehindWPar
 {
     // Slot index (2 bytes), freeze flag, then the telegram; lParam counts from wParam.
     const std::vector<BYTE> message{0x07, 0x00, 0x00, kSets, 5, 100, kSetActive, 3};
-    const auto view = CView::FromDelivery(reinterpret_cast<WPARAM>(message.data()),
-                                          static_cast<LPARAM>(message.size()));
+    const auto view =
+        CView::FromDelivery(reinterpret_cast<WPARAM>(message.data()), static_cast<LPARAM>(message.size()));
     ASSERT_TRUE(view.has_value());
     EXPECT_EQ(view->Length(), 5u);
     EXPECT_EQ(view->Command(), kSets);

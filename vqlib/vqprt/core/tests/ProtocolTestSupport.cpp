@@ -70,8 +70,7 @@ constexpr DWORD kEveryTelegramKind = Devlink::kNotifyModuleState | Devlink::kNot
 }  // namespace
 
 COwnerWindow::COwnerWindow(LoopThread& loop, CRecordingProtocol& protocol)
-    : m_protocol(protocol),
-      m_window(loop, [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    : m_protocol(protocol), m_window(loop, [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           return OnMessage(hwnd, message, wParam, lParam);
       })
 {

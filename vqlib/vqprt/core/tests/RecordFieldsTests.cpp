@@ -10,11 +10,11 @@
 
 TEST(IdentificationFields, DecodesTheSixteenBytesLittleEndian)
 {
-    const BYTE wire[CIdentificationFields::kFieldsSize] = {
-        0x2A, 24, 17, 23, 5,                  // type, year, week, software version, T number
-        0xAB, 0x0C, 0xD1,                     // article number, printed in this order
-        0x78, 0x56, 0x34, 0x92,               // serial number: the top bit set
-        0x10, 0x27, 0x00, 0x00};              // working hours: 10000
+    const BYTE wire[CIdentificationFields::kFieldsSize] = {0x2A, 24,   17,   23,
+                                                           5,  // type, year, week, software version, T number
+                                                           0xAB, 0x0C, 0xD1,  // article number, printed in this order
+                                                           0x78, 0x56, 0x34, 0x92,   // serial number: the top bit set
+                                                           0x10, 0x27, 0x00, 0x00};  // working hours: 10000
     CIdentificationFields fields;
     fields.DecodeFields(wire);
     EXPECT_EQ(fields.GetModuleType(), 0x2A);
@@ -29,7 +29,7 @@ TEST(IdentificationFields, DecodesTheSixteenBytesLittleEndian)
 
 TEST(DiagnosisFields, DecodesFixedBytesAndTheTextUpToItsEnd)
 {
-    const std::vector<BYTE> fixed = {41, 77, 0xC9, 4,  0x34, 0x12, 0x02, 0x00,
+    const std::vector<BYTE> fixed = {41,   77,   0xC9, 4,    0x34, 0x12, 0x02, 0x00,
                                      0xE8, 0x03, 0xFF, 0xFF, 0x00, 0x80, 0x01, 0x00};
     struct Case {
         const char* name;

@@ -21,7 +21,7 @@ using namespace ModuleTelegram;
 
 namespace {
 
-constexpr BYTE kPc = 103;      // the transmit address the tests run with
+constexpr BYTE kPc = 103;  // the transmit address the tests run with
 constexpr BYTE kModule = 5;
 constexpr int kLongTimeout = 60000;  // no time-out fires during a test
 
@@ -44,8 +44,8 @@ protected:
     {
         int id = 0;
         loop.Run([&] {
-            id = protocol->SendRequest(matchType, telegram.data(), static_cast<UINT>(telegram.size()), timeout,
-                                       retries, window);
+            id = protocol->SendRequest(matchType, telegram.data(), static_cast<UINT>(telegram.size()), timeout, retries,
+                                       window);
         });
         return id;
     }
@@ -87,7 +87,10 @@ TEST_F(RequestMachinery, AnswersPairWithRequestsByTheRulesOfTheirMatchType)
         {"other sub-code", kMatchSubCode, {17, 0xCD, kModule, 5}, {17, kModule, kPc, 6}, false},
         {"no sub-code", kMatchSubCode, {17, 0xCD, kModule, 5}, {17, kModule, kPc}, false},
         {"sub-code and next", kMatchSubCodeAndNext, {25, 0xCD, kModule, 1, 7}, {25, kModule, kPc, 1, 7, 9}, true},
-        {"sub-code bit 7 under type 2", kMatchSubCodeAndNext, {25, 0xCD, kModule, 1, 7}, {25, kModule, kPc, 0x81, 7},
+        {"sub-code bit 7 under type 2",
+         kMatchSubCodeAndNext,
+         {25, 0xCD, kModule, 1, 7},
+         {25, kModule, kPc, 0x81, 7},
          false},
         {"other next byte", kMatchSubCodeAndNext, {25, 0xCD, kModule, 1, 7}, {25, kModule, kPc, 1, 8}, false},
         {"4 bytes under type 2", kMatchSubCodeAndNext, {25, 0xCD, kModule, 1, 7}, {25, kModule, kPc, 1}, false},
@@ -119,9 +122,14 @@ TEST_F(RequestMachinery, TelegramsTooShortForTheirMatchTypeAreRefusedWithTheErro
         size_t length;
         bool sent;
     } cases[] = {
-        {kMatchHeader, 2, false},         {kMatchHeader, 3, true},   {kMatchSubCode, 3, false},
-        {kMatchSubCode, 4, true},         {kMatchSubCodeAndNext, 4, false}, {kMatchSubCodeAndNext, 5, true},
-        {3, 10, false},                   {-1, 10, false},
+        {kMatchHeader, 2, false},
+        {kMatchHeader, 3, true},
+        {kMatchSubCode, 3, false},
+        {kMatchSubCode, 4, true},
+        {kMatchSubCodeAndNext, 4, false},
+        {kMatchSubCodeAndNext, 5, true},
+        {3, 10, false},
+        {-1, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "match type " << c.matchType << ", " << c.length << " bytes");

@@ -40,7 +40,7 @@ Bytes Concat(Bytes a, const Bytes& b)
 
 struct Outcome {
     std::string callback{};  // "OnReadData", "OnWriteData", "OnProgress"
-    int reason = -1;     // the progress percentage for "OnProgress"
+    int reason = -1;         // the progress percentage for "OnProgress"
     UINT start = 0;
     bool hasData = false;
     Bytes data{};
@@ -79,7 +79,6 @@ protected:
         if (onProgress)
             onProgress();
     }
-
 
 private:
     void Record(Outcome o)
@@ -237,7 +236,10 @@ TEST_F(CurlewLoopback, FailedBlocksAreRetriedThenTheTransferEndsWithError)
          [this] { return Write(16, Bytes(8, 0x55)); }, "OnWriteData", 4},
         {"write reason 6 is no reason", [this] { unit->ScriptWriteReasons(3, {6}, true); },
          [this] { return Write(24, Bytes(8, 0x55)); }, "OnWriteData", 4},
-        {"read reason CRC failure three times", [this] { unit->ScriptReadReasons(4, {6, 6, 6}); },
+        {"read reason CRC failure three times",
+         [this] {
+             unit->ScriptReadReasons(4, {6, 6, 6});
+         },
          [this] { return Read(32, 8); }, "OnReadData", 3},
     };
     for (const Case& c : cases) {

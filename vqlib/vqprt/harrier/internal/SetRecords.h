@@ -43,8 +43,8 @@ void CopyIn(std::unique_ptr<Record>& target, const Record& source)
 // Decodes one optional sub-record into `member` unless the record already has one (then the
 // warning `exists`, and it consumes nothing).
 template <typename Record>
-int DecodeOnce(std::unique_ptr<Record>& member, const CString& logID, const char* exists, const BYTE* data,
-               UINT size, UINT* used)
+int DecodeOnce(std::unique_ptr<Record>& member, const CString& logID, const char* exists, const BYTE* data, UINT size,
+               UINT* used)
 {
     *used = 0;
     if (member) {

@@ -68,7 +68,8 @@ protected:
     // Hands a telegram of the module to the protocol; what PutReceivedModuleData returned.
     int Feed(const Bytes& telegram)
     {
-        return Call([&](auto& p) { return p.PutReceivedModuleData(telegram.data(), static_cast<UINT>(telegram.size())); });
+        return Call(
+            [&](auto& p) { return p.PutReceivedModuleData(telegram.data(), static_cast<UINT>(telegram.size())); });
     }
 
     kvtest::LoopThread loop;
@@ -83,7 +84,7 @@ TEST_F(HarrierAnswers, EveryAnswerEndsItsRequestInOneCallback)
         Bytes answer;
         const char* callback;
         int reason;
-        int failureCode;  // -1: not an envelope callback
+        int failureCode;     // -1: not an envelope callback
         const char* logged;  // null: nothing particular
     } cases[] = {
         {"set failure answer", [](auto& p) { return p.QuerySet(3); }, Answer(0x10, {1, 3, 7}), "OnSetRequest",
@@ -106,8 +107,8 @@ TEST_F(HarrierAnswers, EveryAnswerEndsItsRequestInOneCallback)
          Answer(0x08, {3, 0, 0, 0, 0, 0}), "OnModuleState", CStateBase::eError, -1,
          "--> ModuleStateResponse failure(0x08)"},
         {"envelope block 1 while block 0 was asked for", [](auto& p) { return p.QueryEnvelopeData(1); },
-         Answer(0x19, {1, 0, 0x51, 1, 2, 3, 4}), "OnQueryEnvelopeData", CStateBase::eError,
-         CCommonStates::eNoFailure, "received BlockNumber does not match with the sent number"},
+         Answer(0x19, {1, 0, 0x51, 1, 2, 3, 4}), "OnQueryEnvelopeData", CStateBase::eError, CCommonStates::eNoFailure,
+         "received BlockNumber does not match with the sent number"},
         {"envelope read failure 2", [](auto& p) { return p.QueryEnvelopeData(1); }, Answer(0x19, {1, 0, 0x50, 2}),
          "OnQueryEnvelopeData", CStateBase::eError, CCommonStates::eLengthFailure, nullptr},
         {"envelope read failure 9", [](auto& p) { return p.QueryEnvelopeData(1); }, Answer(0x19, {1, 0, 0x50, 9}),

@@ -199,7 +199,8 @@ TEST(HarrierEnvelopeData, RefusedBlocks)
         const char* name;
         Bytes block;
     } cases[] = {
-        {"interval 0", [&] {
+        {"interval 0",
+         [&] {
              Bytes b = changed(7, 0);
              b[8] = 0;
              return b;
@@ -254,7 +255,8 @@ TEST(HarrierEnvelopeData, RefusedTransferLeavesAnEmptyEnvelope)
         const char* name;
         Bytes block;
     } cases[] = {
-        {"2049 samples", [&] {
+        {"2049 samples",
+         [&] {
              Bytes b = withWords(1, 0, 0xD0);
              b[3] = 0x01;  // duration 2049
              b[4] = 0x08;

@@ -66,8 +66,8 @@ TEST_F(HarrierEnvelopes, AnEnvelopeIsWrittenInBlocksAndReadBackAsItWas)
     event = Await("OnQueryEnvelopeData").back();
     EXPECT_EQ(event.reason, CStateBase::eSuccess);
     EXPECT_EQ(event.failureCode, CCommonStates::eNoFailure);
-    EXPECT_EQ(ReceivedWith(0x19), (std::vector<Bytes>{{0x19, kPc, kModule, kSet, 0, 0x50},
-                                                       {0x19, kPc, kModule, kSet, 0, 0x51}}))
+    EXPECT_EQ(ReceivedWith(0x19),
+              (std::vector<Bytes>{{0x19, kPc, kModule, kSet, 0, 0x50}, {0x19, kPc, kModule, kSet, 0, 0x51}}))
         << "the next block is asked for with the set and ID the answer repeated";
     ASSERT_TRUE(event.envelope);
     EXPECT_EQ(event.envelope->GetEnvelopeDuration(), 1000u);
@@ -90,7 +90,7 @@ TEST_F(HarrierEnvelopes, DeletingSendsTheFixedEmptyBlockAndTheEnvelopeIsGone)
     EXPECT_EQ(event.reason, CStateBase::eSuccess);
     EXPECT_EQ(event.failureCode, CCommonStates::eNoFailure);
     EXPECT_EQ(ReceivedWith(0x19), (std::vector<Bytes>{{0x19, kPc, kModule, kSet, 0x00, 0xD0, 0x00, 0x00, 0x00, 0x00,
-                                                        0x01, 0x00, 0x00, 0x00, 0x00, 0x00}}));
+                                                       0x01, 0x00, 0x00, 0x00, 0x00, 0x00}}));
     EXPECT_TRUE(harrier->Envelope(kSet).empty());
 
     // Reading it now: the module's failure code comes with reason 3 and no record.

@@ -114,8 +114,8 @@ TEST(HarrierModuleConfiguration, TextsOfValues)
     const struct {
         int value;
         const char* baud;
-    } bauds[] = {{0, "e1200baud20Mhz"},    {10, "e312500baud20Mhz"}, {16, "e1200Baud30Mhz"},
-                 {22, "e57600baud30Mhz"},  {25, "e460800baud30Mhz"}, {255, "eInvalidBaudRate"},
+    } bauds[] = {{0, "e1200baud20Mhz"},     {10, "e312500baud20Mhz"},  {16, "e1200Baud30Mhz"},
+                 {22, "e57600baud30Mhz"},   {25, "e460800baud30Mhz"},  {255, "eInvalidBaudRate"},
                  {11, "Invalid Baud Rate"}, {15, "Invalid Baud Rate"}, {26, "Invalid Baud Rate"}};
     for (const auto& c : bauds) {
         platform::ScopedMessageBoxAnswer boxes;
@@ -219,10 +219,9 @@ TEST(HarrierTrendData, DecodesExactlyOneEntry)
         Bytes bytes;
         bool ok;
     } cases[] = {
-        {{0x80, 5, 9, 0x34, 0x12}, true},
-        {{0x80, 5, 9, 0x34, 0x12, 0}, false},  // more than the length byte counts
-        {{0x81, 5, 9, 0x34, 0x12}, false},     // unknown type
-        {{0x80, 6, 9, 0x34, 0x12}, false},     // length byte other than 5
+        {{0x80, 5, 9, 0x34, 0x12}, true},  {{0x80, 5, 9, 0x34, 0x12, 0}, false},  // more than the length byte counts
+        {{0x81, 5, 9, 0x34, 0x12}, false},                                        // unknown type
+        {{0x80, 6, 9, 0x34, 0x12}, false},                                        // length byte other than 5
         {{0x80, 4, 9, 0x34, 0x12}, false},
     };
     for (const auto& c : cases) {

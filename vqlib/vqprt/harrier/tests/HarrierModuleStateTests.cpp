@@ -31,12 +31,19 @@ TEST(HarrierModuleState, AnswersWithTheirMessages)
         {"no messages", head, true, {}, nullptr},
         {"one trend entry", with({0x80, 5, 3, 0x34, 0x12}), true, {{3, 0x1234}}, nullptr},
         {"two trend entries in order", with({0x80, 5, 1, 10, 0, 0x80, 5, 2, 20, 0}), true, {{1, 10}, {2, 20}}, nullptr},
-        {"an unknown message is skipped", with({0x81, 4, 9, 9, 0x80, 5, 4, 1, 0}), true, {{4, 1}},
+        {"an unknown message is skipped",
+         with({0x81, 4, 9, 9, 0x80, 5, 4, 1, 0}),
+         true,
+         {{4, 1}},
          "skipping unknown MessaheType: 129"},
         {"a single byte left at the end", with({0x80}), true, {}, nullptr},
         {"a length byte of 2", with({0x81, 2, 0}), false, {}, "Decode failed due invalid Length "},
         {"a length past the data", with({0x80, 5, 1, 2}), false, {}, "Decode failed due invalid Length "},
-        {"a trend entry of 6 bytes", with({0x80, 6, 1, 2, 3, 4}), false, {}, "CTrendData::Decode: invalid message length!"},
+        {"a trend entry of 6 bytes",
+         with({0x80, 6, 1, 2, 3, 4}),
+         false,
+         {},
+         "CTrendData::Decode: invalid message length!"},
         {"an AE state of 3", Bytes{3, 0, 0, 0, 0, 0}, false, {}, "could not decode AEState"},
         {"five bytes", Bytes{2, 0, 0, 0, 0}, false, {}, "not enough data for Decode"},
     };
@@ -89,8 +96,7 @@ TEST(HarrierModuleState, RequestsBothWays)
     correction.SetStartTime(70000);
     correction.SetEndTime(123456);
     ASSERT_EQ(correction.Encode(buffer, &length), 1);
-    EXPECT_EQ(Bytes(buffer, buffer + length),
-              (Bytes{1, 1, 0x81, 11, 2, 0x58, 0x1B, 0, 0, 0x39, 0x30, 0, 0}))
+    EXPECT_EQ(Bytes(buffer, buffer + length), (Bytes{1, 1, 0x81, 11, 2, 0x58, 0x1B, 0, 0, 0x39, 0x30, 0, 0}))
         << "times in 10 ms units";
     correction.SetModuleState(CModuleStateRequest::eUnknown);
     EXPECT_EQ(correction.Encode(buffer, &length), 0);

@@ -128,8 +128,11 @@ TEST(HarrierSignalSource, PartsBothWays)
     } cases[] = {
         {"limits only", {0x20, 5, 1, 10, 0, 0x20, 5, 2, 20, 0}, 2, CSignalSource::eNoExtendedSupervision, {5}},
         {"unknown entry", {0x20, 5, 1, 10, 0, 0x30, 4, 9, 8}, 1, CSignalSource::eUnknownExtendedSupervisionType, {5}},
-        {"envelope", {0x21, 17, 3, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}, 0,
-         CSignalSource::eEnvelopeSupervision, {}},
+        {"envelope",
+         {0x21, 17, 3, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0},
+         0,
+         CSignalSource::eEnvelopeSupervision,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,8 +216,9 @@ TEST(HarrierSignalSource, DuplicateChecks)
 
 TEST(HarrierSupervisionStrategy, DecodesEntriesAndSkipsUnknownOnes)
 {
-    const Bytes bytes{0x00, 3 + 5 + 3 + 17, 9,  0x20, 5, 1, 10, 0, 0x40, 3, 0,    0x21, 17, 0, 1,
-                      2,    2,              0,  0,    0, 0, 0,  0, 0,    0, 0xFF, 0xFF, 0,  0};
+    const Bytes bytes{
+        0x00, 3 + 5 + 3 + 17, 9,    0x20, 5, 1, 10, 0, 0x40, 3, 0, 0x21, 17, 0, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0,
+        0,    0xFF,           0xFF, 0,    0};
     CSupervisionStrategy strategy;
     ASSERT_TRUE(Decodes(strategy, bytes, 28));
     EXPECT_EQ(strategy.GetID(), 9);

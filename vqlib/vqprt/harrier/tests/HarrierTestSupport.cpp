@@ -100,24 +100,24 @@ void CRecordingHarrier::OnSetRequest(int reason, const Harrier::CSet* set)
     Record(std::move(event));
 }
 
-#define KV_RANGE_CALLBACK(name)                                                 \
-    void CRecordingHarrier::name(int reason, const Harrier::CSetRange* range)   \
-    {                                                                           \
-        Event event = MakeEvent(#name, reason, range == nullptr);               \
-        event.range = CopyOf(range);                                            \
-        Record(std::move(event));                                               \
+#define KV_RANGE_CALLBACK(name)                                                                                        \
+    void CRecordingHarrier::name(int reason, const Harrier::CSetRange* range)                                          \
+    {                                                                                                                  \
+        Event event = MakeEvent(#name, reason, range == nullptr);                                                      \
+        event.range = CopyOf(range);                                                                                   \
+        Record(std::move(event));                                                                                      \
     }
 KV_RANGE_CALLBACK(OnMinSetValues)
 KV_RANGE_CALLBACK(OnMaxSetValues)
 KV_RANGE_CALLBACK(OnDefaultSetValues)
 #undef KV_RANGE_CALLBACK
 
-#define KV_AE_CALLBACK(name)                                                             \
-    void CRecordingHarrier::name(int reason, const Harrier::CAEConfiguration* configuration) \
-    {                                                                                    \
-        Event event = MakeEvent(#name, reason, configuration == nullptr);                \
-        event.aeConfiguration = CopyOf(configuration);                                   \
-        Record(std::move(event));                                                        \
+#define KV_AE_CALLBACK(name)                                                                                           \
+    void CRecordingHarrier::name(int reason, const Harrier::CAEConfiguration* configuration)                           \
+    {                                                                                                                  \
+        Event event = MakeEvent(#name, reason, configuration == nullptr);                                              \
+        event.aeConfiguration = CopyOf(configuration);                                                                 \
+        Record(std::move(event));                                                                                      \
     }
 KV_AE_CALLBACK(OnAEConfiguration)
 KV_AE_CALLBACK(OnQueryMinAEConfiguration)
@@ -125,12 +125,12 @@ KV_AE_CALLBACK(OnQueryDefaultAEConfiguration)
 KV_AE_CALLBACK(OnMaxQueryAEConfiguration)
 #undef KV_AE_CALLBACK
 
-#define KV_MODULE_CALLBACK(name)                                                              \
-    void CRecordingHarrier::name(int reason, const Harrier::CModuleConfiguration* configuration) \
-    {                                                                                         \
-        Event event = MakeEvent(#name, reason, configuration == nullptr);                     \
-        event.moduleConfiguration = CopyOf(configuration);                                    \
-        Record(std::move(event));                                                             \
+#define KV_MODULE_CALLBACK(name)                                                                                       \
+    void CRecordingHarrier::name(int reason, const Harrier::CModuleConfiguration* configuration)                       \
+    {                                                                                                                  \
+        Event event = MakeEvent(#name, reason, configuration == nullptr);                                              \
+        event.moduleConfiguration = CopyOf(configuration);                                                             \
+        Record(std::move(event));                                                                                      \
     }
 KV_MODULE_CALLBACK(OnModuleConfiguration)
 KV_MODULE_CALLBACK(OnQueryMinModuleConfiguration)

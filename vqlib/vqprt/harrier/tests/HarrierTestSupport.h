@@ -75,8 +75,7 @@ public:
     // Sent telegrams with `command` (and byte 5 & 0x0F == block for 0x19 when block >= 0).
     size_t CountSent(BYTE command, int block = -1) const;
 
-    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries,
-                              HWND hWnd) override;
+    int SendRequestToProtocol(int matchType, BYTE* data, UINT length, int msTimeout, UINT retries, HWND hWnd) override;
 
 protected:
     int SendDataToModule(const BYTE* data, UINT length) override;
@@ -109,7 +108,7 @@ private:
 
 // An envelope of `samples` samples (lower i % 50, upper 100 + i % 100) over `duration` (10 ms
 // units) with the given synchronisation points.
-Harrier::CEnvelopeData MakeEnvelope(DWORD samples, DWORD duration, const std::vector<DWORD>& syncPoints,
-                                    BYTE set = 1, BYTE id = 3);
+Harrier::CEnvelopeData MakeEnvelope(DWORD samples, DWORD duration, const std::vector<DWORD>& syncPoints, BYTE set = 1,
+                                    BYTE id = 3);
 
 }  // namespace harriertest

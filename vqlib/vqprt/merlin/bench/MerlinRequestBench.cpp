@@ -32,7 +32,7 @@ namespace {
 using namespace ModuleTelegram;
 
 constexpr BYTE kModule = 5;
-constexpr int kBatch = 500;  // requests per benchmark iteration
+constexpr int kBatch = 500;                // requests per benchmark iteration
 constexpr UINT kNextRequest = WM_APP + 1;  // posted to the owner window: send the next request
 
 using simmodule::ITelegramSink;
@@ -139,7 +139,6 @@ protected:
 private:
     CBatch& m_batch;
 };
-
 
 template <typename Exchange>
 void RunBatches(benchmark::State& state)

@@ -37,11 +37,11 @@ constexpr BYTE kModule = 7;
 struct Event {
     std::string callback{};
     int reason = -1;
-    int mode = -1;      // the mode, or the sensor number of the properties callback
+    int mode = -1;  // the mode, or the sensor number of the properties callback
     bool hasRecord = false;
-    int a = 0;          // a field of the record (or the progress kind)
-    int b = 0;          // another field (or the progress action)
-    int c = 0;          // the progress value
+    int a = 0;  // a field of the record (or the progress kind)
+    int b = 0;  // another field (or the progress action)
+    int c = 0;  // the progress value
     int stateInCallback = -1;
     std::vector<int> values{};
     Clock::time_point at{};
@@ -98,7 +98,8 @@ protected:
     }
     void OnDigitalSensorAction(int reason, const CDigitalSensorAction* p) override
     {
-        Record({"OnDigitalSensorAction", reason, -1, p != nullptr, p ? p->GetAktion() : 0, p ? p->GetAktionsnummer() : 0});
+        Record(
+            {"OnDigitalSensorAction", reason, -1, p != nullptr, p ? p->GetAktion() : 0, p ? p->GetAktionsnummer() : 0});
     }
     void OnProgress(int kind, int aktion, int progress) override
     {
@@ -141,11 +142,15 @@ protected:
         Start(link, [](CTestMerlin& merlin, HWND) { merlin.AttachToAEModule(kModule); });
     }
 
-    int State() { return Run([](CTestMerlin& p) { return static_cast<int>(p.GetState()); }); }
+    int State()
+    {
+        return Run([](CTestMerlin& p) { return static_cast<int>(p.GetState()); });
+    }
     // Telegrams of the Merlin requests (commands 8, 16 and 17) the module got, in order.
     std::vector<Bytes> Requests() const
     {
-        return ReceivedWhere([](const Bytes& t) { return t.size() >= 3 && (t[0] == 0x08 || t[0] == 0x10 || t[0] == 0x11); });
+        return ReceivedWhere(
+            [](const Bytes& t) { return t.size() >= 3 && (t[0] == 0x08 || t[0] == 0x10 || t[0] == 0x11); });
     }
     // Sends a telegram from the module and waits until the protocol was offered it; whether it
     // took it.
@@ -190,25 +195,66 @@ TEST_F(MerlinLoopback, RequestsCarryTheirLayoutsAndEachAnswerReachesItsCallbackI
         Bytes head;  // the request's first bytes (command placeholder 0 replaced below)
         int a;       // the record field the callback saw
     } cases[] = {
-        {"module state", [](CTestMerlin& p) { return p.SendModuleState(); }, "OnModuleState", 3, {0x08, kPc, kModule}, 1},
-        {"channel read", [](CTestMerlin& p) { return p.SendMeasurementChannel(CMerlinProtocol::eMinimumValues, 1); },
-         "OnMeasurementChannel", 5, {0x10, kPc, kModule, 0x21, 1}, 0},
-        {"channel write", [&](CTestMerlin& p) { return p.SendMeasurementChannel(&channel); }, "OnMeasurementChannel", 27,
-         {0x10, kPc, kModule, 0x01, 1, 'C', 'H', '1', ' '}, 1},
-        {"channel write without a record", [](CTestMerlin& p) { return p.SendMeasurementChannel(nullptr); },
-         "OnMeasurementChannel", 4, {0x10, kPc, kModule, 0x01}, 0},
-        {"sequence read", [](CTestMerlin& p) { return p.SendSequenceSettings(CMerlinProtocol::eActualValues, 2); },
-         "OnSequenceSettings", 5, {0x10, kPc, kModule, 0x04, 2}, 2},
-        {"sequence write", [&](CTestMerlin& p) { return p.SendSequenceSettings(&sequence); }, "OnSequenceSettings", 28,
-         {0x10, kPc, kModule, 0x04, 2, 0}, 2},
-        {"basic settings", [](CTestMerlin& p) { return p.SendBasicSettings(); }, "OnBasicSettings", 4,
-         {0x10, kPc, kModule, 0x05}, 'M'},
-        {"sensor read", [](CTestMerlin& p) { return p.SendDigitalSensorProperties(1, nullptr); },
-         "OnDigitalSensorProperties", 5, {0x10, kPc, kModule, 0x07, 1}, 2},
-        {"sensor write", [&](CTestMerlin& p) { return p.SendDigitalSensorProperties(1, &properties); },
-         "OnDigitalSensorProperties", 38, {0x10, kPc, kModule, 0x07, 1, 'P', 'X', 0, 0, 33}, 33},
-        {"sensor configuration", [](CTestMerlin& p) { return p.SendConfigurationDigitalSensors(); },
-         "OnConfigurationDigitalSensors", 4, {0x11, kPc, kModule, 0x02}, 2},
+        {"module state",
+         [](CTestMerlin& p) { return p.SendModuleState(); },
+         "OnModuleState",
+         3,
+         {0x08, kPc, kModule},
+         1},
+        {"channel read",
+         [](CTestMerlin& p) { return p.SendMeasurementChannel(CMerlinProtocol::eMinimumValues, 1); },
+         "OnMeasurementChannel",
+         5,
+         {0x10, kPc, kModule, 0x21, 1},
+         0},
+        {"channel write",
+         [&](CTestMerlin& p) { return p.SendMeasurementChannel(&channel); },
+         "OnMeasurementChannel",
+         27,
+         {0x10, kPc, kModule, 0x01, 1, 'C', 'H', '1', ' '},
+         1},
+        {"channel write without a record",
+         [](CTestMerlin& p) { return p.SendMeasurementChannel(nullptr); },
+         "OnMeasurementChannel",
+         4,
+         {0x10, kPc, kModule, 0x01},
+         0},
+        {"sequence read",
+         [](CTestMerlin& p) { return p.SendSequenceSettings(CMerlinProtocol::eActualValues, 2); },
+         "OnSequenceSettings",
+         5,
+         {0x10, kPc, kModule, 0x04, 2},
+         2},
+        {"sequence write",
+         [&](CTestMerlin& p) { return p.SendSequenceSettings(&sequence); },
+         "OnSequenceSettings",
+         28,
+         {0x10, kPc, kModule, 0x04, 2, 0},
+         2},
+        {"basic settings",
+         [](CTestMerlin& p) { return p.SendBasicSettings(); },
+         "OnBasicSettings",
+         4,
+         {0x10, kPc, kModule, 0x05},
+         'M'},
+        {"sensor read",
+         [](CTestMerlin& p) { return p.SendDigitalSensorProperties(1, nullptr); },
+         "OnDigitalSensorProperties",
+         5,
+         {0x10, kPc, kModule, 0x07, 1},
+         2},
+        {"sensor write",
+         [&](CTestMerlin& p) { return p.SendDigitalSensorProperties(1, &properties); },
+         "OnDigitalSensorProperties",
+         38,
+         {0x10, kPc, kModule, 0x07, 1, 'P', 'X', 0, 0, 33},
+         33},
+        {"sensor configuration",
+         [](CTestMerlin& p) { return p.SendConfigurationDigitalSensors(); },
+         "OnConfigurationDigitalSensors",
+         4,
+         {0x11, kPc, kModule, 0x02},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,16 +307,16 @@ TEST_F(MerlinLoopback, WrongAnswersCompleteTheRequestWithErrorAndNoRecord)
         int mode;
     } cases[] = {
         {"refused (sub-code 0x81)", [this] { module->RefuseNext(); },
-         [](CTestMerlin& p) { return p.SendMeasurementChannel(CMerlinProtocol::eActualValues, 0); }, "OnMeasurementChannel",
-         CMerlinProtocol::eActualValues},
+         [](CTestMerlin& p) { return p.SendMeasurementChannel(CMerlinProtocol::eActualValues, 0); },
+         "OnMeasurementChannel", CMerlinProtocol::eActualValues},
         {"minimum read answered with maximum mode bits", [this] { module->WrongModeNext(); },
          [](CTestMerlin& p) { return p.SendMeasurementChannel(CMerlinProtocol::eMinimumValues, 0); },
          "OnMeasurementChannel", CMerlinProtocol::eMinimumValues},
         {"sequence one byte short", [this] { module->ShortNext(); },
-         [](CTestMerlin& p) { return p.SendSequenceSettings(CMerlinProtocol::eMaximumValues, 0); }, "OnSequenceSettings",
-         CMerlinProtocol::eMaximumValues},
-        {"refused basic settings", [this] { module->RefuseNext(); }, [](CTestMerlin& p) { return p.SendBasicSettings(); },
-         "OnBasicSettings", CMerlinProtocol::eActualValues},
+         [](CTestMerlin& p) { return p.SendSequenceSettings(CMerlinProtocol::eMaximumValues, 0); },
+         "OnSequenceSettings", CMerlinProtocol::eMaximumValues},
+        {"refused basic settings", [this] { module->RefuseNext(); },
+         [](CTestMerlin& p) { return p.SendBasicSettings(); }, "OnBasicSettings", CMerlinProtocol::eActualValues},
         {"sensor properties one byte short", [this] { module->ShortNext(); },
          [](CTestMerlin& p) { return p.SendDigitalSensorProperties(0, nullptr); }, "OnDigitalSensorProperties", 0},
     };
@@ -432,7 +478,8 @@ TEST_F(MerlinLoopback, AProgressTelegramOfAnotherKindEndsTheSearchWithErrorOnce)
 {
     module->SilenceFor(0x10, 0x08);
     protocol->SetTimings(700, 0, 300);
-    ASSERT_EQ(Run([](CTestMerlin& p) { return p.SendDigitalSensorConnectSearch(CDigitalSensorConnectSearch{}); }), TRUE);
+    ASSERT_EQ(Run([](CTestMerlin& p) { return p.SendDigitalSensorConnectSearch(CDigitalSensorConnectSearch{}); }),
+              TRUE);
     EXPECT_EQ(Inject({0x10, kModule, kPc, 0x05, 0, 0, 1}), 0) << "not taken";
     ASSERT_TRUE(protocol->WaitFor("OnDigitalSensorConnectSearch", 1));
     EXPECT_EQ(protocol->Named("OnDigitalSensorConnectSearch")[0].reason, eError);

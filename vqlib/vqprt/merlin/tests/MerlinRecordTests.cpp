@@ -40,8 +40,11 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 
 // A measuring channel: number 3, short text 'A' 'B' 0 0, long text "Diameter" with two NULs
 // and two blanks, probe factor -1, secto rate 65535.
-const Bytes kChannel = Concat({{3}, {'A', 'B', 0, 0}, {'D', 'i', 'a', 'm', 'e', 't', 'e', 'r', 0, 0, ' ', ' '},
-                               {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF}});
+const Bytes kChannel = Concat({{3},
+                               {'A', 'B', 0, 0},
+                               {'D', 'i', 'a', 'm', 'e', 't', 'e', 'r', 0, 0, ' ', ' '},
+                               {0xFF, 0xFF, 0xFF, 0xFF},
+                               {0xFF, 0xFF}});
 
 // A sensor entry of the configuration: short name, identification, colours, enable, head type.
 Bytes SensorEntry(const std::string& name, BYTE id, BYTE colours = 0x21, BYTE enabled = 1,

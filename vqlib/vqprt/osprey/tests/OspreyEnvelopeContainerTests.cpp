@@ -52,8 +52,10 @@ void LearnRange(CEnvelopeContainer& container)
 {
     const Bytes minimum = Record(1, kMinimum);
     const Bytes maximum = Record(20, kMaximum);
-    ASSERT_EQ(container.Decode(125, CEnvelopeContainer::eMinimum, minimum.data(), static_cast<UINT>(minimum.size())), 0);
-    ASSERT_EQ(container.Decode(127, CEnvelopeContainer::eMaximum, maximum.data(), static_cast<UINT>(maximum.size())), 0);
+    ASSERT_EQ(container.Decode(125, CEnvelopeContainer::eMinimum, minimum.data(), static_cast<UINT>(minimum.size())),
+              0);
+    ASSERT_EQ(container.Decode(127, CEnvelopeContainer::eMaximum, maximum.data(), static_cast<UINT>(maximum.size())),
+              0);
 }
 
 std::vector<SEnvelopeSample> Samples(DWORD count)
@@ -69,7 +71,8 @@ std::unique_ptr<CEnvelopeContainer> Envelope(DWORD count, const Params& p = Para
 {
     auto container = std::make_unique<CEnvelopeContainer>();
     LearnRange(*container);
-    EXPECT_EQ(container->SetParams(CEnvelopeContainer::eSet, p.measurement, p.duration, p.horizontal, p.lower, p.upper), 1);
+    EXPECT_EQ(container->SetParams(CEnvelopeContainer::eSet, p.measurement, p.duration, p.horizontal, p.lower, p.upper),
+              1);
     const std::vector<SEnvelopeSample> samples = Samples(count);
     EXPECT_EQ(container->SetData(kSet, samples.data(), count), 1);
     container->SetSetNumber(kSet, 1);
@@ -118,9 +121,9 @@ TEST(OspreyEnvelopeContainer, WrittenEnvelopesTravelInBlocksOf256SampleBytesWith
         size_t blocks;
         UINT lastBytes;  // sample bytes of the last block
     } cases[] = {
-        {100, 1, 256}, {200, 2, 192},  {400, 4, 64},   {800, 7, 128}, {1600, 13, 192},
-        {0, 1, 64},    {128, 1, 256},  // 256 left: never more than the block's room
-        {2027, 16, 214},               // the padding would lie beyond the transfer buffer
+        {100, 1, 256},   {200, 2, 192}, {400, 4, 64},  {800, 7, 128},
+        {1600, 13, 192}, {0, 1, 64},    {128, 1, 256},  // 256 left: never more than the block's room
+        {2027, 16, 214},                                // the padding would lie beyond the transfer buffer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.samples);
@@ -197,8 +200,8 @@ TEST(OspreyEnvelopeContainer, EncodedBlocksDecodeBackToTheSameEnvelope)
         LearnRange(received);
         size_t dataBytes = 0;
         for (size_t i = 0; i < blocks.size(); ++i) {
-            const BYTE next = received.Decode(kSet, CEnvelopeContainer::eSet, blocks[i].data(),
-                                              static_cast<UINT>(blocks[i].size()));
+            const BYTE next =
+                received.Decode(kSet, CEnvelopeContainer::eSet, blocks[i].data(), static_cast<UINT>(blocks[i].size()));
             ASSERT_EQ(next, i + 1 == blocks.size() ? 0 : i + 1);
             dataBytes += blocks[i].size() - 42;
         }

@@ -180,8 +180,8 @@ TEST_F(OspreyLoopback, ASilentModuleTimesOutAfterTheRetries)
     Connect();
     sim->SetSilent(true);
     const Clock::time_point start = Clock::now();
-    const Event timedOut = RunAndWait([](CTestOsprey& d) { return d.SetRangeRequest(); }, "OnSetRange",
-                                      std::chrono::milliseconds(6000));
+    const Event timedOut =
+        RunAndWait([](CTestOsprey& d) { return d.SetRangeRequest(); }, "OnSetRange", std::chrono::milliseconds(6000));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(timedOut.at - start);
     EXPECT_EQ(timedOut.reason, AETimeout);
     EXPECT_EQ(timedOut.value1, 0);
@@ -280,7 +280,8 @@ TEST_F(OspreyLoopback, EnvelopesWrittenAreReadBackEqual)
         ASSERT_EQ(envelope.SetData(3, samples.data(), static_cast<DWORD>(samples.size())), 1);
         sim->ClearReceived();
         const size_t reads = device->Count("OnEnvelopeReceived");
-        const Event sent = RunAndWait([&](CTestOsprey& d) { return d.SendEnvelopeRequest(envelope); }, "OnEnvelopeSent");
+        const Event sent =
+            RunAndWait([&](CTestOsprey& d) { return d.SendEnvelopeRequest(envelope); }, "OnEnvelopeSent");
         EXPECT_EQ(sent.reason, AESuccess);
         ASSERT_TRUE(device->WaitForCount("OnEnvelopeReceived", reads + 1));
         const Event read = device->EventsNamed("OnEnvelopeReceived").back();
@@ -328,7 +329,10 @@ TEST_F(OspreyLoopback, AnswersTooShortForASetRecordEndTheTransferWithAnError)
         std::function<int(CTestOsprey&)> start;
         const char* callback;
     } cases[] = {
-        {"active set without its number", {}, 0, [](CTestOsprey& d) { return d.ActiveSetRequest(); },
+        {"active set without its number",
+         {},
+         0,
+         [](CTestOsprey& d) { return d.ActiveSetRequest(); },
          "OnActiveSetRequest"},
         {"block 0 with 40 record bytes", Bytes(40, 2), 0, [](CTestOsprey& d) { return d.EnvelopeRequest(2); },
          "OnEnvelopeReceived"},

@@ -36,7 +36,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 using namespace Palomir;
@@ -79,7 +78,6 @@ void BM_MemcpySetRecord(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(CSet::kRecordSize));
 }
-
 
 // Reads, changes and writes the active set, then saves it, batch by batch. Lives on the loop
 // thread; Begin and Wait come from the benchmark thread.
@@ -153,25 +151,26 @@ void BM_PalomirSetReadModifyWrite(benchmark::State& state)
     }
     kvtest::LoopThread loop;
     std::unique_ptr<CReadModifyWrite> protocol;
-    kvtest::HandlerWindow window(loop, [&protocol](HWND, UINT message, WPARAM wParam,
-                                                   LPARAM lParam) -> std::optional<LRESULT> {
-        if (message == WM_TIMER) {
-            Base::CTimer::NotifyWndTimer(wParam);
+    kvtest::HandlerWindow window(
+        loop, [&protocol](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+            if (message == WM_TIMER) {
+                Base::CTimer::NotifyWndTimer(wParam);
+                return 0;
+            }
+            if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
+                return std::nullopt;
+            if (const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam); telegram && protocol)
+                protocol->PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
+            FreeBuffer(Devlink::SlotIndexOf(wParam));
             return 0;
-        }
-        if (message < WM_MODULEDEBUGTEXT || message >= WM_MODULERAWDATA)
-            return std::nullopt;
-        if (const auto telegram = ModuleTelegram::CView::FromDelivery(wParam, lParam); telegram && protocol)
-            protocol->PutReceivedModuleData(telegram->Data(), static_cast<UINT>(telegram->Length()));
-        FreeBuffer(Devlink::SlotIndexOf(wParam));
-        return 0;
-    });
+        });
     loop.Run([&] {
         protocol = std::make_unique<CReadModifyWrite>();
         protocol->AttachToModule(window.Handle(), kModule);
     });
-    Notify(window.Handle(), Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet |
-                                Devlink::kNotifyModuleOther | Devlink::kNotifyModuleVector,
+    Notify(window.Handle(),
+           Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleSet |
+               Devlink::kNotifyModuleOther | Devlink::kNotifyModuleVector,
            kModule);
     if (OpenTCPIPConnection("127.0.0.1", sim.Port()) != 1 || !kvtest::WaitUntil([] { return IsConnected() == 1; })) {
         state.SkipWithError("no link to the simulated module");

@@ -183,10 +183,8 @@ TEST_F(PalomirLoopback, ValueStepsWrapAroundBetweenTheLimits)
         size_t offset;  // of the stepped value in the record
         BYTE expected;
     } cases[] = {
-        {"AE amplification 30 + 1", 0, true, 6, 0},
-        {"AE amplification 0 - 1", 0, false, 6, 30},
-        {"AE offset 0 - 1", 1, false, 7, 40},
-        {"AE offset 40 + 1", 0, true, 7, 0},
+        {"AE amplification 30 + 1", 0, true, 6, 0},     {"AE amplification 0 - 1", 0, false, 6, 30},
+        {"AE offset 0 - 1", 1, false, 7, 40},           {"AE offset 40 + 1", 0, true, 7, 0},
         {"crash amplification 30 + 1", 1, true, 15, 0},
     };
     for (const Case& c : cases) {

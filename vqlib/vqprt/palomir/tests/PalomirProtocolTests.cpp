@@ -74,7 +74,9 @@ TEST_F(PalomirLoopback, RequestsCarryTheirLayouts)
         const char* callback;
         Bytes expected;
     } cases[] = {
-        {"QueryModuleState", [](CTestPalomir& d) { return d.QueryModuleState(); }, "OnModuleState",
+        {"QueryModuleState",
+         [](CTestPalomir& d) { return d.QueryModuleState(); },
+         "OnModuleState",
          {0x08, kPc, kModule}},
         {"QueryActiveSet", [](CTestPalomir& d) { return d.QueryActiveSet(); }, "OnActiveSetRequest", Header(0x10, 0)},
         {"QueryMinSetValues", [](CTestPalomir& d) { return d.QueryMinSetValues(); }, "OnMinSetValues",
@@ -99,8 +101,8 @@ TEST_F(PalomirLoopback, RequestsCarryTheirLayouts)
         {"SetSet",
          [](CTestPalomir& d) {
              CSet set;
-             const Bytes wire = {0x02, 0xFF, 0xFF, 0x01, 0xFF, 0x01, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                 5, 0xFF, 0xFF};
+             const Bytes wire = {0x02, 0xFF, 0xFF, 0x01, 0xFF, 0x01, 3, 4,    0xFF,
+                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0xFF, 0xFF};
              UINT consumed = 0;
              set.Decode(wire.data(), 18, &consumed);
              return d.SetSet(set);
@@ -137,14 +139,12 @@ TEST_F(PalomirLoopback, AnswersThatDoNotDecodeReachTheirCallbackAsErrorsWithoutR
     } cases[] = {
         {"active set of 17 bytes", [](CTestPalomir& d) { return d.QueryActiveSet(); }, "OnActiveSetRequest",
          Bytes(17, 1)},
-        {"active set with input 2", [](CTestPalomir& d) { return d.QueryActiveSet(); }, "OnActiveSetRequest",
-         inputTwo},
+        {"active set with input 2", [](CTestPalomir& d) { return d.QueryActiveSet(); }, "OnActiveSetRequest", inputTwo},
         {"maximum AE configuration of 10 bytes", [](CTestPalomir& d) { return d.QueryMaxAEConfiguration(); },
          "OnQueryMaxAEConfiguration", Bytes(10, 0)},
         {"identification of 15 bytes", [](CTestPalomir& d) { return d.QueryPalomirIdentification(); },
          "OnQueryPalomirIdentification", Bytes(15, 0)},
-        {"module state of 4 bytes", [](CTestPalomir& d) { return d.QueryModuleState(); }, "OnModuleState",
-         Bytes(4, 0)},
+        {"module state of 4 bytes", [](CTestPalomir& d) { return d.QueryModuleState(); }, "OnModuleState", Bytes(4, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,12 +44,33 @@ TEST(PalomirSet, DecodesAndEncodesByteForByte)
         BYTE aeAmplification, aeOffset, crashAmplification;
     } cases[] = {
         {"set 3, S2, MiddleHigh", kSet3, 1, 3, eS2, eMiddleHigh, 10, 20, 30},
-        {"S1, MiddleLow, extremes", {1, 0, 0, 0, 0, 1, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0}, 1, 1, eS1, eMiddleLow,
-         0, 255, 255},
-        {"input 2", {3, 0xFF, 0xFF, 2, 0xFF, 2, 10, 20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 30, 0xFF, 0xFF}, 0, 3,
-         eUndefinedInput, eMiddleHigh, 10, 20, 30},
-        {"frequency range 0", {3, 0xFF, 0xFF, 1, 0xFF, 0, 10, 20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 30, 0xFF,
-                               0xFF}, 0, 3, eS2, eUnknownAEFrequencyRange, 10, 20, 30},
+        {"S1, MiddleLow, extremes",
+         {1, 0, 0, 0, 0, 1, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0},
+         1,
+         1,
+         eS1,
+         eMiddleLow,
+         0,
+         255,
+         255},
+        {"input 2",
+         {3, 0xFF, 0xFF, 2, 0xFF, 2, 10, 20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 30, 0xFF, 0xFF},
+         0,
+         3,
+         eUndefinedInput,
+         eMiddleHigh,
+         10,
+         20,
+         30},
+        {"frequency range 0",
+         {3, 0xFF, 0xFF, 1, 0xFF, 0, 10, 20, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 30, 0xFF, 0xFF},
+         0,
+         3,
+         eS2,
+         eUnknownAEFrequencyRange,
+         10,
+         20,
+         30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,8 +197,7 @@ TEST(PalomirModuleState, ReadsBit7OfByte2AndBit0OfByte4)
 
 TEST(PalomirIdentification, DecodesEveryFieldAndItsTexts)
 {
-    const Bytes wire = {0x01, 0x10, 0x2A, 0x17, 0x05, 0x12, 0xAB, 0x0C,
-                        0x39, 0x30, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00};
+    const Bytes wire = {0x01, 0x10, 0x2A, 0x17, 0x05, 0x12, 0xAB, 0x0C, 0x39, 0x30, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00};
     CPalomirIdentification identification("Palomir");
     UINT consumed = 0;
     ASSERT_EQ(identification.Decode(wire.data(), static_cast<UINT>(wire.size()), &consumed), 1);

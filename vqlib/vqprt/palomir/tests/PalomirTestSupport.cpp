@@ -186,12 +186,13 @@ void CTestPalomir::OnModuleStateChanged()
 
 void PalomirLoopback::Connect(std::optional<simmodule::PalomirState> state)
 {
-    Start({kPc, kModule, simmodule::kPalomirTypeCode},
-          [](CTestPalomir& palomir, HWND window) { palomir.AttachToPalomirModule(window, kModule); },
-          [&state](simmodule::CSimPalomir& simulated) {
-              if (state)
-                  simulated.SetState(*state);
-          });
+    Start(
+        {kPc, kModule, simmodule::kPalomirTypeCode},
+        [](CTestPalomir& palomir, HWND window) { palomir.AttachToPalomirModule(window, kModule); },
+        [&state](simmodule::CSimPalomir& simulated) {
+            if (state)
+                simulated.SetState(*state);
+        });
 }
 
 void PalomirLoopback::Initialise()

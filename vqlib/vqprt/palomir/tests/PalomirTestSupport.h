@@ -35,19 +35,31 @@ constexpr BYTE kModule = 6;
 // One callback the device object got.
 struct Event {
     std::string callback{};  // e.g. "OnActiveSetRequest"
-    int reason = -1;    // protocol callbacks; -1 for device callbacks
+    int reason = -1;         // protocol callbacks; -1 for device callbacks
     bool hasRecord = false;
-    Bytes record{};     // a set or AE configuration in its wire form; module state: the two flags
-    int value1 = 0;     // device callbacks' arguments; sample blocks: count and first sample
+    Bytes record{};  // a set or AE configuration in its wire form; module state: the two flags
+    int value1 = 0;  // device callbacks' arguments; sample blocks: count and first sample
     int value2 = 0;
     Clock::time_point at{};
 };
 
 // What the tests look at of a set record (offsets of the wire form).
-inline BYTE SetNumberOf(const Bytes& record) { return record.at(0); }
-inline BYTE AEAmplificationOf(const Bytes& record) { return record.at(6); }
-inline BYTE AEOffsetOf(const Bytes& record) { return record.at(7); }
-inline BYTE CrashAmplificationOf(const Bytes& record) { return record.at(15); }
+inline BYTE SetNumberOf(const Bytes& record)
+{
+    return record.at(0);
+}
+inline BYTE AEAmplificationOf(const Bytes& record)
+{
+    return record.at(6);
+}
+inline BYTE AEOffsetOf(const Bytes& record)
+{
+    return record.at(7);
+}
+inline BYTE CrashAmplificationOf(const Bytes& record)
+{
+    return record.at(15);
+}
 
 class CTestPalomir : public Palomir::CPalomir {
 public:

@@ -58,7 +58,10 @@ TEST(ProxyStateIndication, DecodeReadsBackWhatEncodeWrote)
         const char* p2;
     };
     static const std::string longest(254, 'x');
-    const Case cases[] = {{0, 5, "", ""}, {0, 2, "8000", ""}, {1, 6, "100", ""}, {1, 8, "COM 1(57600)", "5"},
+    const Case cases[] = {{0, 5, "", ""},
+                          {0, 2, "8000", ""},
+                          {1, 6, "100", ""},
+                          {1, 8, "COM 1(57600)", "5"},
                           {2, 9, longest.c_str(), "y"}};
     for (const Case& c : cases) {
         auto bytes = EncodeOf(Make(c.severity, c.type, c.p1, c.p2, kLinkId), 120, 101);

@@ -10,8 +10,10 @@ using namespace ModuleTelegram;
 
 namespace {
 
-
-WORD Word(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8); }
+WORD Word(const BYTE* bytes)
+{
+    return static_cast<WORD>(bytes[0] | bytes[1] << 8);
+}
 
 }  // namespace
 

@@ -129,10 +129,10 @@ struct EdgeCase {
     // Prepares the module, sends the requests (results checked against `sent`) and the module's
     // own telegrams.
     std::function<std::vector<int>(TarvosLoopback&)> act;
-    std::vector<int> sent;                 // results of the requests in order
-    std::vector<Event> events;             // every callback, in order
-    std::vector<std::string> logged;       // parts of log lines that must appear
-    std::vector<std::string> notLogged;    // parts that must not
+    std::vector<int> sent;               // results of the requests in order
+    std::vector<Event> events;           // every callback, in order
+    std::vector<std::string> logged;     // parts of log lines that must appear
+    std::vector<std::string> notLogged;  // parts that must not
 };
 
 int Query(TarvosLoopback& t, int (*request)(CRecordingTarvos&))
@@ -140,145 +140,160 @@ int Query(TarvosLoopback& t, int (*request)(CRecordingTarvos&))
     return t.Call([request](CRecordingTarvos& c) { return request(c); });
 }
 
-int QueryIdentification(CRecordingTarvos& c) { return c.QueryModuleIdentification(); }
-int QuerySet(CRecordingTarvos& c) { return c.QueryActiveSet(); }
-int QueryState(CRecordingTarvos& c) { return c.QueryModuleState(); }
-int QueryRPM(CRecordingTarvos& c) { return c.QueryRPMData(); }
-int QueryXY(CRecordingTarvos& c) { return c.QueryUnbalanceXYValues(); }
+int QueryIdentification(CRecordingTarvos& c)
+{
+    return c.QueryModuleIdentification();
+}
+int QuerySet(CRecordingTarvos& c)
+{
+    return c.QueryActiveSet();
+}
+int QueryState(CRecordingTarvos& c)
+{
+    return c.QueryModuleState();
+}
+int QueryRPM(CRecordingTarvos& c)
+{
+    return c.QueryRPMData();
+}
+int QueryXY(CRecordingTarvos& c)
+{
+    return c.QueryUnbalanceXYValues();
+}
 
 const EdgeCase kCases[] = {
-        {"49-byte identification",
-         [](TarvosLoopback& t) {
-             t.module->SetIdentification(0x21, "0A1B2C", 512);
-             return std::vector<int>{Query(t, QueryIdentification)};
-         },
-         {1},
-         {{"OnQueryModuleIdentification", CStateBase::eSuccess, {0x21, 512}, "0A1B2C"}},
-         {"<-- Sending QueryModuleIdentification (0x11-8)", "--> ModuleIdentificationResponse(0x11-8)",
-          "ArticleNumber = 0A1B2C"},
-         {}},
-        {"48-byte identification",
-         [](TarvosLoopback& t) {
-             t.module->AnswerNextWithLength(0x11, 48);
-             return std::vector<int>{Query(t, QueryIdentification)};
-         },
-         {1},
-         {{"OnQueryModuleIdentification", CStateBase::eError, {}, ""}},
-         {"Invalid response received"},
-         {"not enough data"}},
-        {"47-byte identification",
-         [](TarvosLoopback& t) {
-             t.module->AnswerNextWithLength(0x11, 47);
-             return std::vector<int>{Query(t, QueryIdentification)};
-         },
-         {1},
-         {{"OnQueryModuleIdentification", CStateBase::eError, {}, ""}},
-         {"not enough data", "Invalid response received"},
-         {}},
-        {"state 11 and parameter 6 arrive as 255",
-         [](TarvosLoopback& t) {
-             t.module->SetModuleState(11, 6, 0x80, 0x28);
-             return std::vector<int>{Query(t, QueryState)};
-         },
-         {1},
-         {{"OnModuleState", CStateBase::eSuccess, {255, 255, 1, 1, 1}, ""}},
-         {"ModuleState = InvalidState", "Parameter = InvalidParam"},
-         {}},
-        {"four-byte set failure",
-         [](TarvosLoopback& t) {
-             t.module->AnswerNextWithLength(0x10, 4, 0x80);
-             return std::vector<int>{Query(t, QuerySet)};
-         },
-         {1},
-         {{"OnSetRequest", CStateBase::eError, {}, ""}},
-         {"Set Failure Code: 0x80"},
-         {}},
-        {"six-byte set refusal",
-         [](TarvosLoopback& t) {
-             t.module->SetSet(3, 9, 1);
-             t.module->AnswerNextWithLength(0x10, 6);
-             return std::vector<int>{Query(t, QuerySet)};
-         },
-         {1},
-         {{"OnSetRequest", CStateBase::eError, {}, ""}},
-         {"--> SetFailure (Set: 3, Reason: 9 (0x10))", "not enough data to decode", "Invalid response received"},
-         {}},
-        {"state indication during an open state request",
-         [](TarvosLoopback& t) {
-             t.module->SetModuleState(7, 0, 0, 0);
-             t.module->SilentFor(1);
-             const size_t before = t.module->Taken(0x08);
-             const int sent = Query(t, QueryState);
-             EXPECT_TRUE(kvtest::WaitUntil([&] { return t.module->Taken(0x08) == before + 1; }));
-             // To another PC of the bus: it cannot pass for the answer of the open request.
-             t.module->SendIndication(0x08, kPc + 1);
-             return std::vector<int>{sent};
-         },
-         {1},
-         {{"OnModuleState", CStateBase::eIndication, {7, 0, 0, 0, 0}, ""},
-          {"OnModuleState", CStateBase::eSuccess, {7, 0, 0, 0, 0}, ""}},
-         {"Indication in invalid state received", "--> ModuleStateResponseIndication received (0x08)"},
-         {}},
-        {"set indications that do not qualify, then one that does",
-         [](TarvosLoopback& t) {
-             t.module->SetSet(2, 4, 5);
-             t.module->SendIndication(0x10, kPc, 0, 0, 1);  // byte 3 not 0
-             t.module->SendIndication(0x10, kPc, 8);        // shorter than 9 bytes
-             t.module->SendIndication(0x10, kPc);
-             return std::vector<int>{};
-         },
-         {},
-         {{"OnSetRequest", CStateBase::eIndication, {2, 4, 5}, ""}},
-         {"--> SetIndication (0x10)"},
-         {}},
-        {"indications of another sender are ignored by all machines",
-         [](TarvosLoopback& t) {
-             t.other->SendIndication(0x08, kPc);
-             t.other->SendIndication(0x10, kPc);
-             t.other->SendIndication(0x1C, kPc);
-             t.other->SendIndication(0x1E, kPc);
-             t.module->SetSpeed(2990);
-             t.module->SendIndication(0x1C, kPc);
-             return std::vector<int>{};
-         },
-         {},
-         {{"OnRPMData", CStateBase::eIndication, {2990}, ""}},
-         {},
-         {}},
-        {"short speed and vector indications are ignored",
-         [](TarvosLoopback& t) {
-             t.module->SetVector(-3, 4);
-             t.module->SendIndication(0x1C, kPc, 4);
-             t.module->SendIndication(0x1E, kPc, 6);
-             t.module->SendIndication(0x1E, kPc);
-             return std::vector<int>{};
-         },
-         {},
-         {{"OnUnbalanceXYValues", CStateBase::eIndication, {-3, 4}, ""}},
-         {},
-         {}},
-        {"busy common machine refuses, the module machine sends",
-         [](TarvosLoopback& t) {
-             t.module->SilentFor(1);  // the identification stays open until its first resend
-             const int identification = Query(t, QueryIdentification);
-             const int rpm = Query(t, QueryRPM);
-             const int state = Query(t, QueryState);
-             return std::vector<int>{identification, rpm, state};
-         },
-         {1, 0, 1},
-         {{"OnModuleState", CStateBase::eSuccess, {7, 0, 0, 0, 0}, ""},
-          {"OnQueryModuleIdentification", CStateBase::eSuccess, {0x21, 512}, "0A1B2C"}},
-         {"Command only possible, if no other is in progress: eQueryModuleIdentification"},
-         {}},
-        {"time-out after the first send and three retries",
-         [](TarvosLoopback& t) {
-             t.module->SilentFor(4);
-             return std::vector<int>{Query(t, QueryXY)};
-         },
-         {1},
-         {{"OnUnbalanceXYValues", CStateBase::eTimeout, {}, ""}},
-         {"calling OnUnbalanceXYValues(eTimeout, NULL, NULL, NULL)"},
-         {}},
+    {"49-byte identification",
+     [](TarvosLoopback& t) {
+         t.module->SetIdentification(0x21, "0A1B2C", 512);
+         return std::vector<int>{Query(t, QueryIdentification)};
+     },
+     {1},
+     {{"OnQueryModuleIdentification", CStateBase::eSuccess, {0x21, 512}, "0A1B2C"}},
+     {"<-- Sending QueryModuleIdentification (0x11-8)", "--> ModuleIdentificationResponse(0x11-8)",
+      "ArticleNumber = 0A1B2C"},
+     {}},
+    {"48-byte identification",
+     [](TarvosLoopback& t) {
+         t.module->AnswerNextWithLength(0x11, 48);
+         return std::vector<int>{Query(t, QueryIdentification)};
+     },
+     {1},
+     {{"OnQueryModuleIdentification", CStateBase::eError, {}, ""}},
+     {"Invalid response received"},
+     {"not enough data"}},
+    {"47-byte identification",
+     [](TarvosLoopback& t) {
+         t.module->AnswerNextWithLength(0x11, 47);
+         return std::vector<int>{Query(t, QueryIdentification)};
+     },
+     {1},
+     {{"OnQueryModuleIdentification", CStateBase::eError, {}, ""}},
+     {"not enough data", "Invalid response received"},
+     {}},
+    {"state 11 and parameter 6 arrive as 255",
+     [](TarvosLoopback& t) {
+         t.module->SetModuleState(11, 6, 0x80, 0x28);
+         return std::vector<int>{Query(t, QueryState)};
+     },
+     {1},
+     {{"OnModuleState", CStateBase::eSuccess, {255, 255, 1, 1, 1}, ""}},
+     {"ModuleState = InvalidState", "Parameter = InvalidParam"},
+     {}},
+    {"four-byte set failure",
+     [](TarvosLoopback& t) {
+         t.module->AnswerNextWithLength(0x10, 4, 0x80);
+         return std::vector<int>{Query(t, QuerySet)};
+     },
+     {1},
+     {{"OnSetRequest", CStateBase::eError, {}, ""}},
+     {"Set Failure Code: 0x80"},
+     {}},
+    {"six-byte set refusal",
+     [](TarvosLoopback& t) {
+         t.module->SetSet(3, 9, 1);
+         t.module->AnswerNextWithLength(0x10, 6);
+         return std::vector<int>{Query(t, QuerySet)};
+     },
+     {1},
+     {{"OnSetRequest", CStateBase::eError, {}, ""}},
+     {"--> SetFailure (Set: 3, Reason: 9 (0x10))", "not enough data to decode", "Invalid response received"},
+     {}},
+    {"state indication during an open state request",
+     [](TarvosLoopback& t) {
+         t.module->SetModuleState(7, 0, 0, 0);
+         t.module->SilentFor(1);
+         const size_t before = t.module->Taken(0x08);
+         const int sent = Query(t, QueryState);
+         EXPECT_TRUE(kvtest::WaitUntil([&] { return t.module->Taken(0x08) == before + 1; }));
+         // To another PC of the bus: it cannot pass for the answer of the open request.
+         t.module->SendIndication(0x08, kPc + 1);
+         return std::vector<int>{sent};
+     },
+     {1},
+     {{"OnModuleState", CStateBase::eIndication, {7, 0, 0, 0, 0}, ""},
+      {"OnModuleState", CStateBase::eSuccess, {7, 0, 0, 0, 0}, ""}},
+     {"Indication in invalid state received", "--> ModuleStateResponseIndication received (0x08)"},
+     {}},
+    {"set indications that do not qualify, then one that does",
+     [](TarvosLoopback& t) {
+         t.module->SetSet(2, 4, 5);
+         t.module->SendIndication(0x10, kPc, 0, 0, 1);  // byte 3 not 0
+         t.module->SendIndication(0x10, kPc, 8);        // shorter than 9 bytes
+         t.module->SendIndication(0x10, kPc);
+         return std::vector<int>{};
+     },
+     {},
+     {{"OnSetRequest", CStateBase::eIndication, {2, 4, 5}, ""}},
+     {"--> SetIndication (0x10)"},
+     {}},
+    {"indications of another sender are ignored by all machines",
+     [](TarvosLoopback& t) {
+         t.other->SendIndication(0x08, kPc);
+         t.other->SendIndication(0x10, kPc);
+         t.other->SendIndication(0x1C, kPc);
+         t.other->SendIndication(0x1E, kPc);
+         t.module->SetSpeed(2990);
+         t.module->SendIndication(0x1C, kPc);
+         return std::vector<int>{};
+     },
+     {},
+     {{"OnRPMData", CStateBase::eIndication, {2990}, ""}},
+     {},
+     {}},
+    {"short speed and vector indications are ignored",
+     [](TarvosLoopback& t) {
+         t.module->SetVector(-3, 4);
+         t.module->SendIndication(0x1C, kPc, 4);
+         t.module->SendIndication(0x1E, kPc, 6);
+         t.module->SendIndication(0x1E, kPc);
+         return std::vector<int>{};
+     },
+     {},
+     {{"OnUnbalanceXYValues", CStateBase::eIndication, {-3, 4}, ""}},
+     {},
+     {}},
+    {"busy common machine refuses, the module machine sends",
+     [](TarvosLoopback& t) {
+         t.module->SilentFor(1);  // the identification stays open until its first resend
+         const int identification = Query(t, QueryIdentification);
+         const int rpm = Query(t, QueryRPM);
+         const int state = Query(t, QueryState);
+         return std::vector<int>{identification, rpm, state};
+     },
+     {1, 0, 1},
+     {{"OnModuleState", CStateBase::eSuccess, {7, 0, 0, 0, 0}, ""},
+      {"OnQueryModuleIdentification", CStateBase::eSuccess, {0x21, 512}, "0A1B2C"}},
+     {"Command only possible, if no other is in progress: eQueryModuleIdentification"},
+     {}},
+    {"time-out after the first send and three retries",
+     [](TarvosLoopback& t) {
+         t.module->SilentFor(4);
+         return std::vector<int>{Query(t, QueryXY)};
+     },
+     {1},
+     {{"OnUnbalanceXYValues", CStateBase::eTimeout, {}, ""}},
+     {"calling OnUnbalanceXYValues(eTimeout, NULL, NULL, NULL)"},
+     {}},
 };
 
 class TarvosEdgeCase : public TarvosLoopback, public ::testing::WithParamInterface<EdgeCase> {};

@@ -37,7 +37,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 constexpr BYTE kModule = 5;
@@ -104,7 +103,6 @@ void BM_MemcpySameBytes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written));
 }
-
 
 // Writes the active set, reads it back, and again until the batch is done; on the loop thread.
 class CBenchWren final : public Wren::CWrenProtocol {

@@ -51,8 +51,7 @@ void FillSet(Wren::CSet& set, BYTE number, const char* name)
 
 class WrenLoopback : public prototest::FamilyLoopback<CRecordingWren, CSimWren> {
 protected:
-    void Connect(std::vector<simmodule::ModuleConfig> modules = {{kModule, kWrenTypeCode}},
-                 int registration = kModule)
+    void Connect(std::vector<simmodule::ModuleConfig> modules = {{kModule, kWrenTypeCode}}, int registration = kModule)
     {
         Log();
         FamilyLoopback::Connect(kPc, std::move(modules), kModule, registration);
@@ -447,16 +446,15 @@ TEST_F(WrenLoopback, AnswersAfterTheirTimeoutAreIndicationsOrLeftAloneAndTheMach
         const char* callback;
         BYTE command;
         std::function<int(CRecordingWren&)> request;
-        int lateResult;      // PutReceivedModuleData of the late answer
-        int lateReason;      // the late answer's callback; -1 none
+        int lateResult;  // PutReceivedModuleData of the late answer
+        int lateReason;  // the late answer's callback; -1 none
     } cases[] = {
         {"active set", "OnSetRequest", 16, [](auto& p) { return p.QueryActiveSet(); }, 1, CStateBase::eIndication},
         {"set write", "OnSetRequest", 16, [&](auto& p) { return p.SetSet(set); }, 0, -1},
         {"rpm", "OnRPMData", 28, [](auto& p) { return p.QueryRPMData(); }, 1, CStateBase::eIndication},
-        {"module state", "OnModuleState", 8, [](auto& p) { return p.QueryModuleState(); }, 0,
-         CStateBase::eIndication},
-        {"identification", "OnQueryModuleIdentification", 17,
-         [](auto& p) { return p.QueryModuleIdentification(); }, 0, -1},
+        {"module state", "OnModuleState", 8, [](auto& p) { return p.QueryModuleState(); }, 0, CStateBase::eIndication},
+        {"identification", "OnQueryModuleIdentification", 17, [](auto& p) { return p.QueryModuleIdentification(); }, 0,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

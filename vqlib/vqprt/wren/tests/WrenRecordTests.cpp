@@ -264,8 +264,8 @@ TEST(WrenRecords, SetParamsCarrySwapInTheModeCodeAndSendAtMost32NameCharacters)
         params.SetAnalogScaling(3);
         params.SetSetName(c.name.c_str());
         Bytes expected(7 + c.sentName.size());
-        const BYTE head[] = {1, static_cast<BYTE>(expected.size()), 0, 1, c.modeCode, 3,
-                             static_cast<BYTE>(c.sentName.size())};
+        const BYTE head[] = {1, static_cast<BYTE>(expected.size()),  0, 1, c.modeCode,
+                             3, static_cast<BYTE>(c.sentName.size())};
         std::copy(std::begin(head), std::end(head), expected.begin());
         std::copy(c.sentName.begin(), c.sentName.end(), expected.begin() + 7);
         EXPECT_EQ(Encoded(params, 40), expected);
@@ -479,8 +479,8 @@ TEST(WrenRecords, SetsDifferByNumberByOneSidedPartsAndByAnyFieldOfAPart)
 
 TEST(WrenRecords, SetCopiesTakeThePartsTheSourceHasAndDropTheOthers)
 {
-    const Bytes full{3, 1, 9, 0, 0, 5, 2, 2, 'A', 'b', 2, 12, 0, 0, 3, 1, 0, 2, 0, 3, 0, 4,
-                     2, 12, 1, 1, 4, 5, 0, 6, 0, 7, 0, 8};
+    const Bytes full{3, 1, 9, 0, 0, 5, 2,  2, 'A', 'b', 2, 12, 0, 0, 3, 1, 0,
+                     2, 0, 3, 0, 4, 2, 12, 1, 1,   4,   5, 0,  6, 0, 7, 0, 8};
     CSet source("source");
     UINT consumed = 0;
     ASSERT_EQ(source.Decode(full.data(), static_cast<UINT>(full.size()), &consumed), 1);
@@ -525,16 +525,37 @@ TEST(WrenRecords, RecordsShorterThanTheirWireFormAreRefused)
         std::function<int(UINT)> decode;
     } cases[] = {
         {"balancer configuration", 13,
-         [&](UINT n) { CBalConfiguration r; UINT c = 0; return r.Decode(many.data(), n, &c, FALSE); }},
+         [&](UINT n) {
+             CBalConfiguration r;
+             UINT c = 0;
+             return r.Decode(many.data(), n, &c, FALSE);
+         }},
         {"module configuration", 5,
-         [&](UINT n) { CModuleConfiguration r; UINT c = 0; return r.Decode(many.data(), n, &c); }},
+         [&](UINT n) {
+             CModuleConfiguration r;
+             UINT c = 0;
+             return r.Decode(many.data(), n, &c);
+         }},
         {"identification", 44,
-         [&](UINT n) { CModuleIdentification r; UINT c = 0; return r.Decode(many.data(), n, &c); }},
+         [&](UINT n) {
+             CModuleIdentification r;
+             UINT c = 0;
+             return r.Decode(many.data(), n, &c);
+         }},
         {"diagnosis data", 15,
-         [&](UINT n) { CModuleDiagnosisData r; UINT c = 0; return r.Decode(many.data(), n, &c); }},
+         [&](UINT n) {
+             CModuleDiagnosisData r;
+             UINT c = 0;
+             return r.Decode(many.data(), n, &c);
+         }},
         {"module state", 6,
-         [&](UINT n) { CModuleStateResponse r; UINT c = 0; return r.Decode(many.data(), n, &c, FALSE); }},
-        {"plane", 11, [&](UINT n) {
+         [&](UINT n) {
+             CModuleStateResponse r;
+             UINT c = 0;
+             return r.Decode(many.data(), n, &c, FALSE);
+         }},
+        {"plane", 11,
+         [&](UINT n) {
              Bytes b(many);
              b[0] = 2;
              b[1] = 12;
@@ -542,7 +563,8 @@ TEST(WrenRecords, RecordsShorterThanTheirWireFormAreRefused)
              UINT c = 0;
              return r.Decode(b.data(), n, &c);
          }},
-        {"set parameters", 6, [&](UINT n) {
+        {"set parameters", 6,
+         [&](UINT n) {
              Bytes b{1, 7, 0, 0, 4, 0, 0};
              CSetParams r;
              UINT c = 0;

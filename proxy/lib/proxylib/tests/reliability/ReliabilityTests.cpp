@@ -75,7 +75,9 @@ TEST_F(Reliability, CentersThatVanishLeaveNothingBehind)
     StartLink("");
     const auto hearsOthers = [](CFakeControlCenter& center) {
         return center.WaitUntil(
-            [&] { return center.CountReceived([&](const Bytes& t) { return t[0] == 4 && t[1] != center.Address(); }) > 0; },
+            [&] {
+                return center.CountReceived([&](const Bytes& t) { return t[0] == 4 && t[1] != center.Address(); }) > 0;
+            },
             kvtest::kBoundMs);
     };
     {
@@ -96,9 +98,15 @@ TEST_F(Reliability, CentersThatVanishLeaveNothingBehind)
             ASSERT_TRUE(hearsOthers(*center));
         for (size_t i = 0; i < centers.size(); ++i) {
             switch (i % 3) {
-            case 0: centers[i].reset(); break;   // closed: FIN
-            case 1: centers[i]->Reset(); break;  // reset: RST
-            default: centers[i]->Vanish(); break;  // half-open: silent, never closed
+            case 0:
+                centers[i].reset();
+                break;  // closed: FIN
+            case 1:
+                centers[i]->Reset();
+                break;  // reset: RST
+            default:
+                centers[i]->Vanish();
+                break;  // half-open: silent, never closed
             }
         }
         EXPECT_TRUE(kvtest::WaitUntil([&] { return ConnectionCount() == 0; }));

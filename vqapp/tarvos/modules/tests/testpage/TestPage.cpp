@@ -24,7 +24,7 @@ namespace {
 constexpr UINT kPrintView = WM_USER + 24;   // the host's print request: wParam a printer context
 constexpr UINT kExportData = WM_USER + 65;  // the host's export: wParam the export word, lParam a CFile
 std::deque<LRESULT> g_printAnswers;         // scripted answers to print requests, in turn
-TestPageSink g_buffer;         // the record until a test attaches its sink
+TestPageSink g_buffer;                      // the record until a test attaches its sink
 TestPageSink* g_sink = &g_buffer;
 
 void Record(const TestPageEvent& event)

@@ -12,8 +12,8 @@ CSimBenchLink::CSimBenchLink(const std::vector<std::string>& arguments, BYTE mod
     if (m_sim.Port() == 0)
         return;
     Notify(m_window.Handle(), notifications, m_module);
-    m_ready = OpenTCPIPConnection("127.0.0.1", m_sim.Port()) == 1 &&
-              kvtest::WaitUntil([] { return IsConnected() == 1; });
+    m_ready =
+        OpenTCPIPConnection("127.0.0.1", m_sim.Port()) == 1 && kvtest::WaitUntil([] { return IsConnected() == 1; });
 }
 
 CSimBenchLink::~CSimBenchLink()

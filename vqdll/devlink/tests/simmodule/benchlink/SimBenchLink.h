@@ -54,8 +54,7 @@ public:
     // Starts the program with `arguments` (after "--tcp 0"), the loop thread and its window
     // (`handler` answers its messages), asks libdevlink for the `notifications` of `module` to
     // the window and opens the link, waiting (bounded) until libdevlink holds it.
-    CSimBenchLink(const std::vector<std::string>& arguments, BYTE module, DWORD notifications,
-                  kvtest::Handler handler);
+    CSimBenchLink(const std::vector<std::string>& arguments, BYTE module, DWORD notifications, kvtest::Handler handler);
     // The notifications are switched off and the link closed on the loop thread.
     ~CSimBenchLink();
     CSimBenchLink(const CSimBenchLink&) = delete;

@@ -49,8 +49,8 @@ TEST_F(GridViews, RangeAndDefaultViewsFollowTheSupervisionMode)
         BYTE byte18;
         int rows;
         const char* lastCaption;
-    } cases[] = {{1, 0x01, 32, "ENV_Duration"}, {2, 0x10, 29, "IDS_TimeRange"}, {3, 0x00, 24,
-                                                                                 "ENV_ID_AdditionalSupervision"}};
+    } cases[] = {
+        {1, 0x01, 32, "ENV_Duration"}, {2, 0x10, 29, "IDS_TimeRange"}, {3, 0x00, 24, "ENV_ID_AdditionalSupervision"}};
     simmodule::OspreyState state = simmodule::CSimOsprey::InitialState();
     for (const Case& c : cases)
         state.sets[c.activeSet][18] = c.byte18;

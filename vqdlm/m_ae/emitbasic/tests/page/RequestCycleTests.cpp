@@ -33,9 +33,9 @@ std::vector<Request> WithoutResends(const std::vector<Request>& requests)
 TEST_F(RequestCycle, ReadsEverythingInOrderThenReportsTheLayerOnce)
 {
     Open(kAdministrator);
-    const std::vector<Request> expected = {
-        {0x10, 0x7F}, {0x10, 0x7D}, {0x10, 0x7E}, {0x10, 0x00}, {0x10, 0x01}, {0x11, 1}, {0x11, 2}, {0x11, 3},
-        {0x11, 0},    {0x11, 5},    {0x11, 6},    {0x11, 7},    {0x11, 4},    {0x11, 9}, {0x11, 8}};
+    const std::vector<Request> expected = {{0x10, 0x7F}, {0x10, 0x7D}, {0x10, 0x7E}, {0x10, 0x00}, {0x10, 0x01},
+                                           {0x11, 1},    {0x11, 2},    {0x11, 3},    {0x11, 0},    {0x11, 5},
+                                           {0x11, 6},    {0x11, 7},    {0x11, 4},    {0x11, 9},    {0x11, 8}};
     EXPECT_EQ(Prefix(WithoutResends(Requests()), expected.size()), expected);
     EXPECT_EQ(CountParent(WM_DISPLAYLAYERLOADED), 1u);
     // The next tick stops the request timer: no request follows.

@@ -148,8 +148,8 @@ TEST_F(StoreTelegrams, QuickMenuClickClearsTheBitInTheDatabase)
     // The installation lives as long as the program: a click of an earlier test or repeat left
     // its mask in the module's row. Without the row the page adds it with every bit set.
     const std::string db = Installation().DbFile("SysConfig");
-    const std::string where = " FROM ModuleParameters WHERE ModuleID = " + std::to_string(kModule) +
-                              " AND ModuleType = 'AE'";
+    const std::string where =
+        " FROM ModuleParameters WHERE ModuleID = " + std::to_string(kModule) + " AND ModuleType = 'AE'";
     if (!Query(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'ModuleParameters'").empty())
         Installation().RunScript("SysConfig", "DELETE" + where + ";");
     Open(kAdministrator);

@@ -14,9 +14,10 @@ namespace {
 class DemoModule : public pagetest::CSimPageFixture<simmodule::CSimMechBal, CHBAModuleCtl> {
 protected:
     DemoModule()
-        : CSimPageFixture(std::vector<simmodule::ModuleConfig>{{kModule, simmodule::kHydroBalTypeCode,
-                                                                 simmodule::GrindingCycle(simmodule::kHydroBalTypeCode)}},
-                          "hydrobal.dll")
+        : CSimPageFixture(
+              std::vector<simmodule::ModuleConfig>{
+                  {kModule, simmodule::kHydroBalTypeCode, simmodule::GrindingCycle(simmodule::kHydroBalTypeCode)}},
+              "hydrobal.dll")
     {
     }
     void SelectTab(int tab)

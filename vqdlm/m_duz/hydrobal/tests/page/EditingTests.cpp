@@ -31,8 +31,7 @@ TEST_F(Editing, SetNumberSpinUpSwitchesTheActiveSet)
     EXPECT_EQ(Writes(0x10).front(), SetSwitch(2)) << "00 02 and 23 x FF";
     EXPECT_EQ(page->GetSetNumberRegister(), 2);
     // The module answers with its new current set: the page shows set 2.
-    ASSERT_TRUE(pagetest::PumpUntil(
-        [&] { return page->GetSetNumberField().GetItemText(0, 1) == CString("2"); }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->GetSetNumberField().GetItemText(0, 1) == CString("2"); }));
     EXPECT_EQ(page->GetParameterGrid().GetItemText(4, 1), CString("20")) << "UNBALANCE_LIMIT_1 of set 2";
 }
 
@@ -125,16 +124,16 @@ TEST_F(Editing, SoftKeyMasksAndHelpCodesByViewLevelAndCursor)
         long long mask;
         long long help;
     } cases[] = {
-        {kOperator, 0, 0, 0xFF, 0x14000005},     {kOperator, 0, 1, 0xF0, 0x14000006},
-        {kAdministrator, 0, 0, 0xFF, 0x14000005}, {kAdministrator, 0, 3, 0xFF, 0x14000008},
-        {kAdministrator, 0, 6, 0xF0, 0x1400000B}, {kAdministrator, 0, 7, 0xF0, 0x1400000C},
+        {kOperator, 0, 0, 0xFF, 0x14000005},       {kOperator, 0, 1, 0xF0, 0x14000006},
+        {kAdministrator, 0, 0, 0xFF, 0x14000005},  {kAdministrator, 0, 3, 0xFF, 0x14000008},
+        {kAdministrator, 0, 6, 0xF0, 0x1400000B},  {kAdministrator, 0, 7, 0xF0, 0x1400000C},
         {kAdministrator, 0, 18, 0xFF, 0x14000018}, {kAdministrator, 0, 19, 0xFF, 0x14000017},
-        {kAdministrator, 1, 0, 0xFF, 0x14000031}, {kAdministrator, 1, 2, 0xFF, 0x14000033},
+        {kAdministrator, 1, 0, 0xFF, 0x14000031},  {kAdministrator, 1, 2, 0xFF, 0x14000033},
         {kAdministrator, 1, 19, 0xFF, 0x14000043}, {kAdministrator, 4, 0, 0xFF, 0x140000C1},
-        {kAdministrator, 4, 3, 0xFF, 0x140000D0}, {kAdministrator, 4, 4, 0xFF, 0x140000C1},
-        {kService, 4, 4, 0xFF, 0x140000C4},       {kAdministrator, 5, 1, 0xFF, 0x140000E4},
-        {kExpert, 5, 0, 0xF0, 0x140000E1},        {kAdministrator, 6, 0, 0xF0, 0x14000100},
-        {kAdministrator, 2, 1, 0xF3, 0x14000060}, {kAdministrator, 3, 0, 0xF3, 0x14000090},
+        {kAdministrator, 4, 3, 0xFF, 0x140000D0},  {kAdministrator, 4, 4, 0xFF, 0x140000C1},
+        {kService, 4, 4, 0xFF, 0x140000C4},        {kAdministrator, 5, 1, 0xFF, 0x140000E4},
+        {kExpert, 5, 0, 0xF0, 0x140000E1},         {kAdministrator, 6, 0, 0xF0, 0x14000100},
+        {kAdministrator, 2, 1, 0xF3, 0x14000060},  {kAdministrator, 3, 0, 0xF3, 0x14000090},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << (c.level >> 24) << " tab " << c.tab << " downs " << c.downs);

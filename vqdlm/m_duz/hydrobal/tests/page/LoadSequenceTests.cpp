@@ -24,9 +24,9 @@ using pagetest::WithoutRepeats;
 TEST_F(LoadSequence, ReadsEveryRecordInOrderThenReportsTheLayerOnce)
 {
     Open(kAdministrator);
-    const std::vector<Request> expected = {
-        {0x10, 0x7F}, {0x10, 0x7D}, {0x10, 0x00}, {0x10, 0x7E}, {0x10, 0x01}, {0x11, 1}, {0x11, 2}, {0x11, 3},
-        {0x11, 0},    {0x11, 5},    {0x11, 6},    {0x11, 7},    {0x11, 4},    {0x11, 9}, {0x11, 8}};
+    const std::vector<Request> expected = {{0x10, 0x7F}, {0x10, 0x7D}, {0x10, 0x00}, {0x10, 0x7E}, {0x10, 0x01},
+                                           {0x11, 1},    {0x11, 2},    {0x11, 3},    {0x11, 0},    {0x11, 5},
+                                           {0x11, 6},    {0x11, 7},    {0x11, 4},    {0x11, 9},    {0x11, 8}};
     EXPECT_EQ(WithoutRepeats(Requests()), expected);
     const auto loaded = Parent(WM_DISPLAYLAYERLOADED);
     ASSERT_EQ(loaded.size(), 1u);
@@ -63,9 +63,8 @@ TEST_F(LoadSequence, ModuleSilentOnTheDiagnosisStopsTheSequenceAndStoreDoesNothi
     Open(kAdministrator, false);
     // The page is in step 14 as soon as it has sent the diagnosis request; the module has it
     // only once the telegram has crossed the link.
-    ASSERT_TRUE(pagetest::PumpUntil([&] {
-        return page->GetLoadStep() == 14 && !Requests().empty() && Requests().back() == Request(0x11, 9);
-    }));
+    ASSERT_TRUE(pagetest::PumpUntil(
+        [&] { return page->GetLoadStep() == 14 && !Requests().empty() && Requests().back() == Request(0x11, 9); }));
     // Two request periods: nothing more is asked, the identification never.
     const size_t asked = Requests().size();
     EXPECT_FALSE(pagetest::PumpUntil([&] { return Requests().size() != asked; }, std::chrono::milliseconds(2200)));

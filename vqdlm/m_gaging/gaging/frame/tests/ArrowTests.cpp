@@ -12,8 +12,7 @@ namespace {
 struct ArrowWindow {
     ArrowWindow()
     {
-        host.CreateEx(0, AfxRegisterWndClass(0), "arrow host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr,
-                      nullptr);
+        host.CreateEx(0, AfxRegisterWndClass(0), "arrow host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr);
         arrow.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 32, 32), &host, 1161);
     }
     ~ArrowWindow()

@@ -27,17 +27,17 @@ TEST(MerlinBitmap, DrawsThePictureInsideAFrame)
     platform::RegisterBitmapResource(14018, green);
 
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "picture host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
-                              nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "picture host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr));
     CMerlinBitmap picture;
     ASSERT_TRUE(picture.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 220, 100), &host, 1));
     picture.SetPicture(9);
     EXPECT_EQ(picture.GetResourceId(), 14018u);
     kvtest::ui::Pump();
     const platform::ImageData image = kvtest::ui::Picture(picture.GetSafeHwnd());
-    EXPECT_EQ(image.Pixel(0, 0), RGB(0, 0, 0));        // the frame
+    EXPECT_EQ(image.Pixel(0, 0), RGB(0, 0, 0));  // the frame
     EXPECT_EQ(image.Pixel(211, 91), RGB(0, 0, 0));
-    EXPECT_EQ(image.Pixel(1, 1), RGB(0, 255, 0));      // the picture
+    EXPECT_EQ(image.Pixel(1, 1), RGB(0, 255, 0));  // the picture
     EXPECT_EQ(image.Pixel(210, 90), RGB(0, 255, 0));
     picture.DestroyWindow();
     host.DestroyWindow();

@@ -124,12 +124,9 @@ TEST(GagingRecords, LengthsInTheDisplayUnit)
         const char* word;
     };
     const Case cases[] = {
-        {40, gagingunits::kMillimetre, "0.0010", "mm"},
-        {40, gagingunits::kMicrometre1, "1.0", "\xC2\xB5m"},
-        {40, gagingunits::kInch6, "0.000039", "Inch"},
-        {1016, gagingunits::kMilliInch, "1.000", "mInch"},
-        {-40, gagingunits::kMicrometre2, "-1.00", "\xC2\xB5m"},
-        {40, 'X', "--", "--"},
+        {40, gagingunits::kMillimetre, "0.0010", "mm"},         {40, gagingunits::kMicrometre1, "1.0", "\xC2\xB5m"},
+        {40, gagingunits::kInch6, "0.000039", "Inch"},          {1016, gagingunits::kMilliInch, "1.000", "mInch"},
+        {-40, gagingunits::kMicrometre2, "-1.00", "\xC2\xB5m"}, {40, 'X', "--", "--"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(static_cast<const char*>(gagingunits::FormatLength(c.raw, c.code)), c.text);
@@ -149,8 +146,8 @@ TEST(GagingRecords, LengthsInTheDisplayUnit)
 TEST(GagingRecords, BasicSettingsWriteCarriesTheMasks)
 {
     CGagingRecords records;
-    BYTE received[CBasicSettings::kSize] = {12, 5, 6, 1, 1, 171, 0x03, 0x00, 0x0F, 0x00, 0x01, 0x80, 0x22, 0x11,
-                                            9,  9, 9, 9, 9, 9,   9,    9,    9};
+    BYTE received[CBasicSettings::kSize] = {12,   5,    6, 1, 1, 171, 0x03, 0x00, 0x0F, 0x00, 0x01, 0x80,
+                                            0x22, 0x11, 9, 9, 9, 9,   9,    9,    9,    9,    9};
     records.Decode(CGagingRecords::kBasic, received, sizeof received);
     records.Revert(CGagingRecords::kBasic);
     BYTE written[CBasicSettings::kSize];

@@ -255,8 +255,11 @@ TEST_F(CommunicationLoopback, PreBalancerBringUpAsksOneQueryAtATime)
     EXPECT_EQ(Call([](IFToCommunication& c) { return c.QueryModuleIdentification(); }), 1);
     ASSERT_TRUE(page.WaitFor("XY", 1));
 
-    const std::vector<Bytes> expected = {{0x11, kPc, kMaster, 8}, {0x10, kPc, kMaster, 2}, {0x08, kPc, kMaster},
-                                         {0x1C, kPc, kMaster}, {0x1E, kPc, kMaster}};
+    const std::vector<Bytes> expected = {{0x11, kPc, kMaster, 8},
+                                         {0x10, kPc, kMaster, 2},
+                                         {0x08, kPc, kMaster},
+                                         {0x1C, kPc, kMaster},
+                                         {0x1E, kPc, kMaster}};
     EXPECT_EQ(Requests(), expected);
     const std::vector<Event> events = page.Events();
     ASSERT_EQ(events.size(), 5u) << ::testing::PrintToString(events);
@@ -319,10 +322,9 @@ TEST_F(PlaneHandlerLoopback, BalancerRequestsCarryTheirSubCodes)
         // Both modules answer the vector query; the others are reported once.
         ASSERT_TRUE(page.WaitFor(callback, std::string(callback) == "XY" ? 2 : 1)) << callback;
     }
-    const std::vector<Bytes> expected = {
-        {0x11, kPc, kMaster, 8}, {0x11, kPc, kSlave, 8}, {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},
-        {0x08, kPc, kMaster},    {0x08, kPc, kSlave},    {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
-        {0x1E, kPc, kSlave}};
+    const std::vector<Bytes> expected = {{0x11, kPc, kMaster, 8}, {0x11, kPc, kSlave, 8}, {0x10, kPc, kMaster, 0},
+                                         {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},   {0x08, kPc, kSlave},
+                                         {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},   {0x1E, kPc, kSlave}};
     EXPECT_EQ(Requests(), expected);
     // The speed goes to the master only.
     EXPECT_EQ(slave->Taken(0x1C), 0u);

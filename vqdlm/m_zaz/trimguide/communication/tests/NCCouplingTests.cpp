@@ -185,7 +185,8 @@ TEST_F(NCCoupling, RequestCodesAreCarriedOutOrRefused)
         }));
         const std::vector<std::string> expected(c.answer == -1 ? 2 : 1, "3:" + std::to_string(c.answer));
         const std::vector<std::string> answers = Answers();
-        EXPECT_EQ(std::vector<std::string>(answers.begin() + static_cast<std::ptrdiff_t>(before), answers.end()), expected);
+        EXPECT_EQ(std::vector<std::string>(answers.begin() + static_cast<std::ptrdiff_t>(before), answers.end()),
+                  expected);
         EXPECT_EQ(owner.calls, c.calls);
         // Back to 0 as the NC does before its next request: 0 reaches the page (after -1) and
         // is not answered.

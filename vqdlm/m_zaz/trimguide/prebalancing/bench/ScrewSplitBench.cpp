@@ -124,7 +124,8 @@ void BM_PlainLoop(benchmark::State& state)
             return;
         }
     }
-    const double splitResidual = std::hypot(achieved(0, 0) * kReferenceWeight - tx, achieved(1, 0) * kReferenceWeight - ty);
+    const double splitResidual =
+        std::hypot(achieved(0, 0) * kReferenceWeight - tx, achieved(1, 0) * kReferenceWeight - ty);
     if (std::fabs(splitResidual - plain.residual) > 1e-9) {
         state.SkipWithError("the residuals differ");
         return;

@@ -41,8 +41,8 @@ TEST(WeightCompensation, CapacityLimit)
 // Degrees to whole degrees: an exact half rounds down, anything above it up, into 0..359.
 TEST(WeightCompensation, WholeDegreesRoundExactHalvesDown)
 {
-    const std::pair<double, int> cases[] = {{12.5, 12}, {12.51, 13}, {12.49, 12}, {0.0, 0},   {-0.5, 359},
-                                            {-0.6, 359}, {359.5, 359}, {359.6, 0}, {-359.5, 0}, {719.4, 359}};
+    const std::pair<double, int> cases[] = {{12.5, 12},  {12.51, 13},  {12.49, 12}, {0.0, 0},    {-0.5, 359},
+                                            {-0.6, 359}, {359.5, 359}, {359.6, 0},  {-359.5, 0}, {719.4, 359}};
     for (const auto& [degrees, whole] : cases)
         EXPECT_EQ(CWeightCompensation::ToWholeDegrees(degrees), whole) << degrees;
 }

@@ -46,7 +46,8 @@ public:
     }
     int Count(const std::string& name) const
     {
-        return static_cast<int>(std::count_if(m_Events.begin(), m_Events.end(), [&](const Event& e) { return e.name == name; }));
+        return static_cast<int>(
+            std::count_if(m_Events.begin(), m_Events.end(), [&](const Event& e) { return e.name == name; }));
     }
     const Event* First(const std::string& name, Clock::time_point after = {}) const
     {
@@ -92,7 +93,7 @@ TEST(MeasurementSubState, SpeedBandIncludesBothBoundsAndStopsAtZero)
         WORD rpm;
         bool inBand;
     };
-    const Case cases[] = {{3000, 50, 2950, true}, {3000, 50, 3050, true}, {3000, 50, 2949, false},
+    const Case cases[] = {{3000, 50, 2950, true},  {3000, 50, 3050, true}, {3000, 50, 2949, false},
                           {3000, 50, 3051, false}, {100, 150, 0, true},    {100, 150, 250, true},
                           {100, 150, 251, false}};
     for (const Case& c : cases) {

@@ -44,7 +44,10 @@ public:
         if (phase != 0)
             m_Posts.emplace_back(kSetPhaseMessage, phase);
     }
-    void trimpageNotification(const CtrimpageNotification& notification) override { m_Notifications.push_back(notification); }
+    void trimpageNotification(const CtrimpageNotification& notification) override
+    {
+        m_Notifications.push_back(notification);
+    }
     void WarningModeChanged(int warningMode) override { m_Warnings.push_back(warningMode); }
     CWeightPositionStore& GetWeightPositionStore() override { return m_Store; }
     int GetWeightIncrement() override { return 30; }

@@ -51,8 +51,8 @@ TEST_F(ScrewMethod, TestScrewStartsInTheMiddleAndTheKeysWrap)
     EXPECT_EQ(method.GetResultScrews()[0].m_Hole, 1);
     EXPECT_EQ(method.GetResultScrews()[0].m_Weight, 10.0);
 
-    const std::pair<int, double> steps[] = {{PreBal::eIncrement, 20.0}, {PreBal::eIncrement, 5.0},
-                                            {PreBal::eDecrement, 20.0}, {PreBal::eDecrement, 10.0}};
+    const std::pair<int, double> steps[] = {
+        {PreBal::eIncrement, 20.0}, {PreBal::eIncrement, 5.0}, {PreBal::eDecrement, 20.0}, {PreBal::eDecrement, 10.0}};
     for (const auto& [key, weight] : steps) {
         EXPECT_EQ(method.KeyPressed(key, 1), 1);
         ASSERT_EQ(method.GetResultScrews().size(), 1u);

@@ -52,16 +52,14 @@ TEST(SinglePlaneMath, RawUnbalanceVectorTruncatesAndMirrors)
         double expectA, expectB;
     };
     const Case cases[] = {
-        {-90.7, 10.2, 1, 269, 10},
-        {-90.7, 10.2, 0, 91, 350},
-        {0, 180, 0, 360, 180},
-        {359.9, -0.5, 1, 359, 359},
-        {-400, 45.99, 1, -40, 45},  // 360 added once only; truncation toward zero
+        {-90.7, 10.2, 1, 269, 10},  {-90.7, 10.2, 0, 91, 350}, {0, 180, 0, 360, 180},
+        {359.9, -0.5, 1, 359, 359}, {-400, 45.99, 1, -40, 45},  // 360 added once only; truncation toward zero
     };
     for (const Case& c : cases) {
         CSinglePlaneBalancingMath math(3);
         math.SetRawUnbalanceVector(Vec(c.a, c.b), c.direction);
-        EXPECT_EQ(math.GetFirstWeightPositions(), Vec(c.expectA, c.expectB)) << c.a << "," << c.b << " dir " << c.direction;
+        EXPECT_EQ(math.GetFirstWeightPositions(), Vec(c.expectA, c.expectB))
+            << c.a << "," << c.b << " dir " << c.direction;
     }
     EXPECT_EQ(CSinglePlaneBalancingMath(3).GetFirstWeightPositions(), Vec(0, 180));
 }

@@ -19,8 +19,10 @@ void Feed(CTwoPlaneBalancingMath& math, Complex plane1, Complex plane2)
 {
     math.RestartMeasurement();
     for (UINT i = 0; i <= kWindow; ++i) {
-        math.AddXYValuePlane1(static_cast<int>(std::lround(plane1.real())), static_cast<int>(std::lround(plane1.imag())));
-        math.AddXYValuePlane2(static_cast<int>(std::lround(plane2.real())), static_cast<int>(std::lround(plane2.imag())));
+        math.AddXYValuePlane1(static_cast<int>(std::lround(plane1.real())),
+                              static_cast<int>(std::lround(plane1.imag())));
+        math.AddXYValuePlane2(static_cast<int>(std::lround(plane2.real())),
+                              static_cast<int>(std::lround(plane2.imag())));
     }
 }
 
@@ -109,8 +111,8 @@ TEST(TwoPlaneMath, FirstAnglesAreMirroredInOppositeSenses)
 
 TEST(TwoPlaneMath, TestRunAgainstEigenAndTheWheelModel)
 {
-    const Wheel wheel{{3000, -2000}, {-1500, 2500}, std::polar(600.0, 0.7), std::polar(150.0, -1.2),
-                      std::polar(180.0, 2.1), std::polar(550.0, -0.4)};
+    const Wheel wheel{{3000, -2000},           {-1500, 2500},          std::polar(600.0, 0.7),
+                      std::polar(150.0, -1.2), std::polar(180.0, 2.1), std::polar(550.0, -0.4)};
     const Angles f1{20, 160}, f2{0, 180}, s1{70, 150}, s2{40, 200};
     CTwoPlaneBalancingMath math(kWindow);
     const Measured m = RunTest(math, wheel, f1, f2, s1, s2);
@@ -127,7 +129,8 @@ TEST(TwoPlaneMath, TestRunAgainstEigenAndTheWheelModel)
     Eigen::Matrix4d a;
     a << Block(direct1), Block(cross1), Block(cross2), Block(direct2);
     Eigen::Vector4d raw;
-    raw << ToVector(m.first1 - direct1 * f1.W() - cross1 * f2.W()), ToVector(m.first2 - cross2 * f1.W() - direct2 * f2.W());
+    raw << ToVector(m.first1 - direct1 * f1.W() - cross1 * f2.W()),
+        ToVector(m.first2 - cross2 * f1.W() - direct2 * f2.W());
     const Eigen::Matrix4d expectedInvA = a.inverse();
     const Eigen::Vector4d expectedUA = -(expectedInvA * raw);
     ExpectNear(math.GetA(), a, 1e-9);
@@ -166,8 +169,8 @@ TEST(TwoPlaneMath, PlaneTwoWeightWithoutEffectIsSingular)
 
 TEST(TwoPlaneMath, UnmovedTestWeightGivesStatusOne)
 {
-    const Wheel wheel{{3000, -2000}, {-1500, 2500}, std::polar(600.0, 0.7), std::polar(150.0, -1.2),
-                      std::polar(180.0, 2.1), std::polar(550.0, -0.4)};
+    const Wheel wheel{{3000, -2000},           {-1500, 2500},          std::polar(600.0, 0.7),
+                      std::polar(150.0, -1.2), std::polar(180.0, 2.1), std::polar(550.0, -0.4)};
     CTwoPlaneBalancingMath math(kWindow);
     RunTest(math, wheel, {20, 160}, {0, 180}, {20, 160}, {40, 200});  // plane 1 stays where it was
     Matrix invA, ua1, ua2;
@@ -181,7 +184,8 @@ TEST(TwoPlaneMath, UnmovedTestWeightGivesStatusOne)
 TEST(TwoPlaneMath, RebalanceFromStoredMatrices)
 {
     Eigen::Matrix4d storedInvA;
-    storedInvA << 0.002, -0.001, 0.0003, 0, 0.001, 0.002, 0, 0.0003, -0.0002, 0, 0.0018, -0.0005, 0, -0.0002, 0.0005, 0.0018;
+    storedInvA << 0.002, -0.001, 0.0003, 0, 0.001, 0.002, 0, 0.0003, -0.0002, 0, 0.0018, -0.0005, 0, -0.0002, 0.0005,
+        0.0018;
     Matrix invA(4, 4);
     for (std::size_t r = 0; r < 4; ++r)
         for (std::size_t c = 0; c < 4; ++c)

@@ -17,7 +17,10 @@ using Method = CPlaneBalancingMethod;
 
 class WeightMethod : public testing::Test {
 protected:
-    WeightMethod() : m_Db("M1-3"), m_Row(m_Db.ReadConfiguration("P").CreateSinglePlane().CreateWeightCompensationTableEntry()) {}
+    WeightMethod()
+        : m_Db("M1-3"), m_Row(m_Db.ReadConfiguration("P").CreateSinglePlane().CreateWeightCompensationTableEntry())
+    {
+    }
     CWeightBalancingMethod Make(bool oldMenu = false)
     {
         return CWeightBalancingMethod(m_Row, m_Page, 0, 4, 0, &m_Selection, oldMenu);

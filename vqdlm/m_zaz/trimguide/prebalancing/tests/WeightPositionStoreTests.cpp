@@ -37,7 +37,10 @@ void Append(Bytes& bytes, const void* value, std::size_t size)
     bytes.insert(bytes.end(), p, p + size);
 }
 
-void AppendInt(Bytes& bytes, int value) { Append(bytes, &value, sizeof value); }
+void AppendInt(Bytes& bytes, int value)
+{
+    Append(bytes, &value, sizeof value);
+}
 
 void AppendText(Bytes& bytes, const char* text)
 {
@@ -79,7 +82,8 @@ TEST(WeightPositionKey, SixDigitsAnUnderscoreAndTheText)
         const char* text;
         const char* key;
     };
-    const Case cases[] = {{7, "ABC", "000007_ABC"}, {12, "", "000012_"}, {1234567, "x", "1234567_x"}, {0, "a b", "000000_a b"}};
+    const Case cases[] = {
+        {7, "ABC", "000007_ABC"}, {12, "", "000012_"}, {1234567, "x", "1234567_x"}, {0, "a b", "000000_a b"}};
     for (const Case& c : cases)
         EXPECT_EQ(MakeWeightPositionKey(c.number, c.text), c.key);
 }

@@ -33,8 +33,8 @@ namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_page_tests");
 
-using simmodule::Bytes;
 using PreBalDB::CTypeBase;
+using simmodule::Bytes;
 
 constexpr BYTE kModule = 5;
 constexpr BYTE kPc = 100;
@@ -191,8 +191,11 @@ TEST_F(TrimguidePage, BringUpAsksOneQueryAtATimeAndReportsTheCalibratedConfigura
     Online();
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 5; }));
     pagetest::Pump();
-    const std::vector<Bytes> expected = {{0x11, kPc, kModule, 8}, {0x10, kPc, kModule, 2}, {0x08, kPc, kModule},
-                                         {0x1C, kPc, kModule}, {0x1E, kPc, kModule}};
+    const std::vector<Bytes> expected = {{0x11, kPc, kModule, 8},
+                                         {0x10, kPc, kModule, 2},
+                                         {0x08, kPc, kModule},
+                                         {0x1C, kPc, kModule},
+                                         {0x1E, kPc, kModule}};
     EXPECT_EQ(Requests(), expected);
     // Without speedctrl.ini the page writes the speed settings -1, 10 and 30.
     CWeightPositionStore store;

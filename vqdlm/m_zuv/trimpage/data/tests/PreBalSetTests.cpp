@@ -125,7 +125,8 @@ TEST_F(PreBalSetTest, LoadingChecksRangesAndStoringWritesTwoScrews)
     EXPECT_STREQ(set.GetScrewWeightText(), "2.50");
     EXPECT_EQ(set.Save(), 0);
     CPreBalDatabase db("M1");
-    const CScrewCompensationTableEntry* entry = db.ReadConfiguration("S1").GetSinglePlane()->GetScrewCompensationTableEntry();
+    const CScrewCompensationTableEntry* entry =
+        db.ReadConfiguration("S1").GetSinglePlane()->GetScrewCompensationTableEntry();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetRadius(), 123.0);
     EXPECT_EQ(entry->GetNumberOfScrews(), 2);

@@ -49,7 +49,8 @@ platform::ImageData Picture(Display& display)
     if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
         static int count = 0;
         platform::RenderWindowToPng(&display, std::string(folder) + "/" + std::to_string(++count) +
-                                                  (std::is_same_v<Display, CAngleDisplay> ? "angle" : "screw") + ".png");
+                                                  (std::is_same_v<Display, CAngleDisplay> ? "angle" : "screw") +
+                                                  ".png");
     }
     return kvtest::ui::Picture(display.GetSafeHwnd());
 }

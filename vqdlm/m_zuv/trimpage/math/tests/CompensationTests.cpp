@@ -35,9 +35,8 @@ TEST(WeightCompensation, AnglesFromUA)
         int second;
     };
     const Case cases[] = {
-        {1, 0, 0, true, 60, 300},  {1, 0, 1, true, 300, 60}, {0, 0, 0, true, 90, 270},
-        {2, 0, 0, true, 0, 0},     {0, 2, 0, true, 90, 90},  {0, 0, 1, true, 270, 90},
-        {0, 0, 1, true, 270, 90},  {2, 0, 1, true, 360, 360},
+        {1, 0, 0, true, 60, 300}, {1, 0, 1, true, 300, 60}, {0, 0, 0, true, 90, 270}, {2, 0, 0, true, 0, 0},
+        {0, 2, 0, true, 90, 90},  {0, 0, 1, true, 270, 90}, {0, 0, 1, true, 270, 90}, {2, 0, 1, true, 360, 360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " direction " << c.direction);

@@ -55,8 +55,7 @@ int Calibrate(CCalculations& calc, const Wheel& wheel, int t1a, int t1b, int t2a
 
 TEST(TwoPlaneMath, UAMatchesAnIndependentComplexSolveAndTheCheckRunFallsBelowTheTarget)
 {
-    const Wheel wheel{{cd(3.0, -1.2), cd(-0.8, 2.1)},
-                      {{cd(2.0, 0.5), cd(0.4, -0.3)}, {cd(-0.2, 0.6), cd(1.5, -1.1)}}};
+    const Wheel wheel{{cd(3.0, -1.2), cd(-0.8, 2.1)}, {{cd(2.0, 0.5), cd(0.4, -0.3)}, {cd(-0.2, 0.6), cd(1.5, -1.1)}}};
     CCalculations calc;
     ASSERT_EQ(Calibrate(calc, wheel, 30, 100, 200, 250), 0);
     // alpha ua = -U, solved by Cramer's rule.
@@ -84,8 +83,7 @@ TEST(TwoPlaneMath, UAMatchesAnIndependentComplexSolveAndTheCheckRunFallsBelowThe
 
 TEST(TwoPlaneMath, RebalancingFromCurrentPositionsMovesUAByTheResidual)
 {
-    const Wheel wheel{{cd(1.0, 0.5), cd(-0.5, 0.4)},
-                      {{cd(1.2, 0.2), cd(0.3, 0.1)}, {cd(0.1, -0.2), cd(0.9, 0.4)}}};
+    const Wheel wheel{{cd(1.0, 0.5), cd(-0.5, 0.4)}, {{cd(1.2, 0.2), cd(0.3, 0.1)}, {cd(0.1, -0.2), cd(0.9, 0.4)}}};
     CCalculations calc;
     ASSERT_EQ(Calibrate(calc, wheel, 0, 90, 45, 135), 0);
     // Masses now at 10/50 and 200/300; the residual there gives the remaining correction.
@@ -103,8 +101,7 @@ TEST(TwoPlaneMath, RebalancingFromCurrentPositionsMovesUAByTheResidual)
 TEST(TwoPlaneMath, TheSlavesDirectionZeroMirrorsItsTestAndResultAngles)
 {
     // The slave's masses sit at -a for a commanded a while its direction is 0.
-    const Wheel wheel{{cd(1.5, -0.7), cd(0.6, 1.1)},
-                      {{cd(1.1, 0.3), cd(0.2, -0.2)}, {cd(0.3, 0.4), cd(1.3, -0.5)}}};
+    const Wheel wheel{{cd(1.5, -0.7), cd(0.6, 1.1)}, {{cd(1.1, 0.3), cd(0.2, -0.2)}, {cd(0.3, 0.4), cd(1.3, -0.5)}}};
     CCalculations calc;
     calc.SetDirection(0, 0);
     calc.SetDirection(1, 0);
@@ -243,11 +240,9 @@ struct PositionCase {
 TEST(PlaneMath, MassPositionsFromUA)
 {
     const PositionCase cases[] = {
-        {2, 0, 0, 0},       // delta 0: both at the same position
-        {0, 0, 90, 270},    // no correction: opposite masses
-        {1, 0, 60, 300},
-        {0, 1, 150, 30},
-        {3, 0, 0, 0},       // beyond the masses: both at the direction, no NaN
+        {2, 0, 0, 0},                                      // delta 0: both at the same position
+        {0, 0, 90, 270},                                   // no correction: opposite masses
+        {1, 0, 60, 300},   {0, 1, 150, 30}, {3, 0, 0, 0},  // beyond the masses: both at the direction, no NaN
         {0, -5, 270, 270},
     };
     for (const PositionCase& c : cases) {
@@ -267,7 +262,8 @@ TEST(PlaneMath, CurrentPositionsGiveUA)
         double x;
         double y;
     };
-    const Case cases[] = {{0, 0, 2, 0}, {90, 90, 0, 2}, {270, 270, 0, -2}, {0, 180, 0, 0}, {420, 60, 1, 1.7320508075688772}};
+    const Case cases[] = {
+        {0, 0, 2, 0}, {90, 90, 0, 2}, {270, 270, 0, -2}, {0, 180, 0, 0}, {420, 60, 1, 1.7320508075688772}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a1 << "," << c.a2);
         CPlaneMath plane;

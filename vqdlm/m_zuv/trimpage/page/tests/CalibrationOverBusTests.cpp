@@ -56,7 +56,10 @@ protected:
         ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nMasterSamples == before + 64; }));
     }
 
-    cd Shown() const { return Masses(page->Views().m_pAngleDisplay1->GetAngle1(), page->Views().m_pAngleDisplay1->GetAngle2()); }
+    cd Shown() const
+    {
+        return Masses(page->Views().m_pAngleDisplay1->GetAngle1(), page->Views().m_pAngleDisplay1->GetAngle2());
+    }
 };
 
 TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)

@@ -96,8 +96,11 @@ TEST(Detection, EnoughSamplesMeansMoreThan32OfEveryPlane)
         int master;
         int slave;
         bool enough;
-    } cases[] = {{false, 32, 0, false}, {false, 33, 0, true}, {true, 33, 32, false},
-                 {true, 32, 33, false}, {true, 33, 33, true}};
+    } cases[] = {{false, 32, 0, false},
+                 {false, 33, 0, true},
+                 {true, 33, 32, false},
+                 {true, 32, 33, false},
+                 {true, 33, 33, true}};
     for (const auto& c : cases) {
         CPreBalDetection detection;
         detection.m_nMasterSamples = c.master;
@@ -112,9 +115,12 @@ TEST(Detection, WarningByPriority)
         bool overLimit;
         uint16_t status;
         const char* key;
-    } cases[] = {{true, 0x0824, "PB_UNBAL_OVER_LIMIT_TEXT"}, {false, 0x0824, "PB_ACC_PICKUP_TEXT"},
-                 {false, 0x0828, "PB_OUT_OF_LOCK_TEXT"},     {false, 0x080C, "PB_UW_LIMIT2_TEXT"},
-                 {false, 0x1008, nullptr},                   {false, 0, nullptr}};
+    } cases[] = {{true, 0x0824, "PB_UNBAL_OVER_LIMIT_TEXT"},
+                 {false, 0x0824, "PB_ACC_PICKUP_TEXT"},
+                 {false, 0x0828, "PB_OUT_OF_LOCK_TEXT"},
+                 {false, 0x080C, "PB_UW_LIMIT2_TEXT"},
+                 {false, 0x1008, nullptr},
+                 {false, 0, nullptr}};
     for (const auto& c : cases) {
         CPreBalDetection detection;
         detection.TakeStatus(c.status);

@@ -199,7 +199,8 @@ TEST_F(GridValues, TabsFollowTheCalibrationSpinsTheLock)
             EXPECT_EQ(spin->IsWindowEnabled() != FALSE, editable && !c.locked) << "parameter spin " << i;
         }
         for (int i = 0; i <= 3; ++i)
-            EXPECT_EQ(views.m_pSetGrid->GetSpin(i)->IsWindowEnabled() != FALSE, i <= 1 && !c.locked) << "set spin " << i;
+            EXPECT_EQ(views.m_pSetGrid->GetSpin(i)->IsWindowEnabled() != FALSE, i <= 1 && !c.locked)
+                << "set spin " << i;
     }
 }
 

@@ -66,8 +66,8 @@ TEST(ModuleLink, OnlyTheFirstIdentificationAndConfigurationAreTaken)
     link.SetAddresses(5, 6);
     // type 40, year 21, week 7, versions 1.2 and 0.34, article 12 AB 3C, module number
     // 0x01020304, hours 1000.
-    const BYTE ident[CPreBalModuleLink::kIdentificationBytes] = {40, 21, 7,    12,   34,   0x12, 0xAB, 0x3C,
-                                                                 4,  3,  2,    1,    0xE8, 0x03, 0,    0};
+    const BYTE ident[CPreBalModuleLink::kIdentificationBytes] = {40, 21, 7, 12, 34,   0x12, 0xAB, 0x3C,
+                                                                 4,  3,  2, 1,  0xE8, 0x03, 0,    0};
     EXPECT_TRUE(link.TakeIdentification(LinkPlane::kMaster, ident));
     const CMBAIdentification& master = *link.m_pMasterIdent;
     EXPECT_STREQ(master.m_moduleType, "40");
@@ -98,12 +98,16 @@ TEST(ModuleLink, SendersByPlaneAndIdentification)
         LinkPlane plane;
         bool identified;
     } cases[] = {
-        {6, false, true, 5, LinkPlane::kMaster, false}, {6, true, false, 5, LinkPlane::kMaster, true},
-        {6, true, false, 6, LinkPlane::kSlave, false},  {6, false, true, 6, LinkPlane::kSlave, true},
-        {6, true, true, 7, LinkPlane::kNone, false},    {0, true, false, 5, LinkPlane::kMaster, true},
+        {6, false, true, 5, LinkPlane::kMaster, false},
+        {6, true, false, 5, LinkPlane::kMaster, true},
+        {6, true, false, 6, LinkPlane::kSlave, false},
+        {6, false, true, 6, LinkPlane::kSlave, true},
+        {6, true, true, 7, LinkPlane::kNone, false},
+        {0, true, false, 5, LinkPlane::kMaster, true},
         // One plane: the slave address is nobody's, and the master's identification counts for
         // whoever sent a state.
-        {0, true, false, 0, LinkPlane::kNone, true},    {0, false, false, 7, LinkPlane::kNone, false},
+        {0, true, false, 0, LinkPlane::kNone, true},
+        {0, false, false, 7, LinkPlane::kNone, false},
         {-1, true, false, 9, LinkPlane::kNone, true},
     };
     for (const auto& c : cases) {
@@ -140,8 +144,8 @@ TEST(ModuleLink, TheRestoreDataWaitForTheMastersSetAndGiveBackItsInputAndAdaptat
     EXPECT_FALSE(link.RestoreData(data)) << "only the slave's set arrived";
     link.TakeSet(LinkPlane::kMaster, kSet.data());
     ASSERT_TRUE(link.RestoreData(data));
-    const BYTE expected[CPreBalModuleLink::kRestoreBytes] = {0, 0xFF, 1, 0xFF, 0, 5, 0xFF, 0, 0xFF, 0, 0xFF, 0,
-                                                             0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF};
+    const BYTE expected[CPreBalModuleLink::kRestoreBytes] = {
+        0, 0xFF, 1, 0xFF, 0, 5, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF};
     EXPECT_TRUE(std::equal(data, data + CPreBalModuleLink::kRestoreBytes, expected));
 }
 
@@ -166,10 +170,9 @@ TEST_F(ModuleLinkOverBus, BothMeansTheSlaveOnlyWithTwoPlanes)
         link.SetAddresses(kMaster, slave);
         link.SendToBoth(0x11, &sub, 1);
         link.SendToMaster(0x1C, nullptr, 0);
-        const std::vector<Bytes> expected = slave != 0
-                                                ? std::vector<Bytes>{{0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},
-                                                                     {0x1C, kPc, kMaster}}
-                                                : std::vector<Bytes>{{0x11, kPc, kMaster, 4}, {0x1C, kPc, kMaster}};
+        const std::vector<Bytes> expected =
+            slave != 0 ? std::vector<Bytes>{{0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4}, {0x1C, kPc, kMaster}}
+                       : std::vector<Bytes>{{0x11, kPc, kMaster, 4}, {0x1C, kPc, kMaster}};
         ASSERT_TRUE(sim.WaitUntil([&] { return Requests().size() >= expected.size(); }, pagetest::kBound));
         ASSERT_TRUE(sim.WaitAnswered(pagetest::kBound));
         pagetest::Pump();

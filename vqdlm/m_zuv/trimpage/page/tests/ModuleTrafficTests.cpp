@@ -13,7 +13,12 @@ Bytes Vector(BYTE sender, int x, int y)
 {
     const auto ux = static_cast<uint16_t>(static_cast<int16_t>(x));
     const auto uy = static_cast<uint16_t>(static_cast<int16_t>(y));
-    return {0x1E, sender, kPc, static_cast<BYTE>(ux & 0xFF), static_cast<BYTE>(ux >> 8), static_cast<BYTE>(uy & 0xFF),
+    return {0x1E,
+            sender,
+            kPc,
+            static_cast<BYTE>(ux & 0xFF),
+            static_cast<BYTE>(ux >> 8),
+            static_cast<BYTE>(uy & 0xFF),
             static_cast<BYTE>(uy >> 8)};
 }
 
@@ -30,10 +35,10 @@ TEST_F(ModuleTraffic, TwoPlanesAskBothModulesInOrderAndRepeatTheMastersRequestsO
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
     const std::vector<Bytes> expected = {
-        {0x08, kPc, kMaster},    {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
-        {0x1E, kPc, kSlave},     {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
-        {0x11, kPc, kSlave, 8},  {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
-        {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
+        {0x08, kPc, kMaster},   {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
+        {0x1E, kPc, kSlave},    {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
+        {0x11, kPc, kSlave, 8}, {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
+        {0x1C, kPc, kMaster},   {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
     EXPECT_TRUE(page->Link().m_bSlaveIdentReceived);
@@ -54,13 +59,15 @@ TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 10; }));
     Settle();
     const std::vector<Bytes> expected = {
-        {0x08, kPc, kMaster},    {0x1C, kPc, kMaster}, {0x1E, kPc, kMaster}, {0x11, kPc, kMaster, 4},
+        {0x08, kPc, kMaster},    {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster}, {0x11, kPc, kMaster, 4},
         {0x11, kPc, kMaster, 8}, {0x10, kPc, kMaster, 0}, {0x08, kPc, kMaster}, {0x1C, kPc, kMaster},
         {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(page->Link().m_bSlaveSetReceived && page->Link().m_bSlaveIdentReceived && page->Link().m_bSlaveConfigReceived);
-    EXPECT_TRUE(page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived && page->Link().m_bMasterConfigReceived);
+    EXPECT_TRUE(page->Link().m_bSlaveSetReceived && page->Link().m_bSlaveIdentReceived &&
+                page->Link().m_bSlaveConfigReceived);
+    EXPECT_TRUE(page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived &&
+                page->Link().m_bMasterConfigReceived);
 }
 
 TEST_F(ModuleTraffic, TheFirstVectorFillsTheRingAndLaterOnesReplaceOnePlace)
@@ -221,8 +228,11 @@ TEST_F(ModuleTraffic, WarningLineByPriority)
         BYTE status1;
         BYTE status2;
         const char* text;
-    } cases[] = {{0, 0x24, "PB_ACC_PICKUP_TEXT"}, {0, 0x20, "PB_OUT_OF_LOCK_TEXT"}, {0x08, 0x00, "PB_UW_LIMIT2_TEXT"},
-                 {0x10, 0x08, ""},                    {0, 0, ""}};
+    } cases[] = {{0, 0x24, "PB_ACC_PICKUP_TEXT"},
+                 {0, 0x20, "PB_OUT_OF_LOCK_TEXT"},
+                 {0x08, 0x00, "PB_UW_LIMIT2_TEXT"},
+                 {0x10, 0x08, ""},
+                 {0, 0, ""}};
     for (const auto& c : cases) {
         FromModule(State(kMaster, 7, 0, c.status1, c.status2));
         EXPECT_STREQ(page->Views().m_pWarnGroup->GetText(), c.text) << int(c.status1) << " " << int(c.status2);
@@ -250,8 +260,8 @@ TEST_F(ModuleTraffic, TheRestoreTelegramGivesBackSpeedInputAndAdaptationOfTheFir
     sim.ClearReceived();
     page->SendMessage(WM_DESTROYPENDING, 0, 0);
     ASSERT_TRUE(sim.WaitUntil([&] { return !Requests().empty(); }, pagetest::kBound));
-    const Bytes expected = {0x10, kPc, kMaster, 0,    0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
-                            0xFF, 0,    0xFF,   0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};
+    const Bytes expected = {0x10, kPc, kMaster, 0, 0xFF, 1,    0xFF, 0,    3,    0xFF, 0,    0xFF, 0,
+                            0xFF, 0,   0xFF,    0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0xFF, 0xFF, 0xFF};
     EXPECT_EQ(Requests(), std::vector<Bytes>{expected});
 }
 

@@ -20,8 +20,8 @@ Bytes SetAnswer(const SetFields& f)
 {
     // set number, speed input, internal speed 3000, adaptation, limits 10, 200, 3000, 40000,
     // scaling, offset, threshold, strategy / hold, time 90, intensity 2, impulse, measurements 1
-    return Bytes{0,    f.setNumber, f.rpmInput, 0xB8, 0x0B, f.sensorAdaptation, 10, 0, 200, 0, 0xB8, 0x0B, 0x40, 0x9C, 0,
-                 0,    0,           f.strategyAndHold, 90, 0, 2, 0, 1};
+    return Bytes{0,    f.setNumber, f.rpmInput, 0xB8, 0x0B, f.sensorAdaptation, 10, 0, 200, 0, 0xB8, 0x0B,
+                 0x40, 0x9C,        0,          0,    0,    f.strategyAndHold,  90, 0, 2,   0, 1};
 }
 
 Bytes SetTelegram(BYTE sender, const SetFields& fields)
@@ -82,8 +82,9 @@ void PreBalPageTest::StartPage(bool twoPlanes)
 {
     MakePage(twoPlanes);
     ASSERT_TRUE(pagetest::PumpUntil([&] {
-        return page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived && page->Link().m_bMasterConfigReceived &&
-               page->Link().m_bSlaveSetReceived && page->Link().m_bSlaveIdentReceived && page->Link().m_bSlaveConfigReceived;
+        return page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived &&
+               page->Link().m_bMasterConfigReceived && page->Link().m_bSlaveSetReceived &&
+               page->Link().m_bSlaveIdentReceived && page->Link().m_bSlaveConfigReceived;
     }));
     Settle();
 }

@@ -77,7 +77,8 @@ protected:
     // Called while the save-as dialog is open, before its button is pressed.
     std::function<void()> whileSaveAsOpen;
     int AnswerBox(const platform::MessageBoxRequest& box);
-    platform::ScopedMessageBoxAnswer boxAnswers{[this](const platform::MessageBoxRequest& box) { return AnswerBox(box); }};
+    platform::ScopedMessageBoxAnswer boxAnswers{
+        [this](const platform::MessageBoxRequest& box) { return AnswerBox(box); }};
     bool BoxShown(const char* text) const;
     simmodule::CSimMechBal*& master = device;
     simmodule::CSimMechBal* slave = nullptr;  // owned by sim

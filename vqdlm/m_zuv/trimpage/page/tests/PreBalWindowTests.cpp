@@ -63,7 +63,8 @@ TEST_F(PreBalWindow, SaveAsStoresTheNameWithoutLeadingBlanks)
     StartPage(false);
     ASSERT_EQ(page->Set().Open("123456-261", false, 3, 0), 1);
     saveAsName = " \t Wheel 'A'";
-    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->Views().m_pSetNameGrid.get()), 0),
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText,
+                                reinterpret_cast<WPARAM>(page->Views().m_pSetNameGrid.get()), 0),
               0);
     EXPECT_EQ(page->GetOpenDialog(), nullptr);
     EXPECT_STREQ(page->Views().m_pSetNameGrid->GetItemText(0, 1), "Wheel 'A'");
@@ -83,7 +84,8 @@ TEST_F(PreBalWindow, ACancelledListedNameStoresNothingAndShowsThePendingEnd)
     const CString before = page->Views().m_pSetNameGrid->GetItemText(0, 1);
     boxAnswer = IDCANCEL;
     saveAsName = "DefaultSet";
-    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->Views().m_pSetNameGrid.get()), 0),
+    EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText,
+                                reinterpret_cast<WPARAM>(page->Views().m_pSetNameGrid.get()), 0),
               -1);
     EXPECT_TRUE(BoxShown("PB_NAME_EXISTS_STORE_ANYWAY"));
     EXPECT_TRUE(BoxShown("PB_TERMINATE_TEXT2"));
@@ -102,7 +104,9 @@ TEST_F(PreBalWindow, ASecondSaveAsWhileOneIsOpenChangesNothing)
         CSaveAsEdit* open = page->GetOpenDialog();
         ASSERT_NE(open, nullptr);
         view->received.clear();
-        EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText, reinterpret_cast<WPARAM>(page->Views().m_pSetNameGrid.get()), 0), 0);
+        EXPECT_EQ(page->SendMessage(trimpage::kMsgEditSaveAsText,
+                                    reinterpret_cast<WPARAM>(page->Views().m_pSetNameGrid.get()), 0),
+                  0);
         EXPECT_EQ(page->GetOpenDialog(), open);
         EXPECT_FALSE(ParentGot(trimpage::kMsgDoNotDisturb));
     };

@@ -28,10 +28,7 @@ void CursorOn(CPreBalWindow& page, int kind, int position)
 // The main window of the control, in front unless a test puts another window there.
 class CMainWindow : public CWnd {
 public:
-    CMainWindow()
-    {
-        CreateEx(0, AfxRegisterWndClass(0), trimpage::kCaption, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
-    }
+    CMainWindow() { CreateEx(0, AfxRegisterWndClass(0), trimpage::kCaption, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr); }
     ~CMainWindow() override { DestroyWindow(); }
 };
 
@@ -78,15 +75,24 @@ TEST_F(ValueCommands, StepsWrapAtTheirLimitsAndCountsStopAtZero)
         std::function<long()> value;
         long expected;
     } cases[] = {
-        {3, 1, trimpage::kMsgValueDown, 1, [&] { d.m_Holes1.SetValue(0); }, [&] { return long(d.m_Holes1.GetValue()); }, 0},
-        {3, 1, trimpage::kMsgValueUp, 1, [&] { d.m_Holes1.SetValue(128); }, [&] { return long(d.m_Holes1.GetValue()); }, 0},
-        {3, 4, trimpage::kMsgValueDown, 1, [&] { d.m_Radius2.SetValue(7); }, [&] { return long(d.m_Radius2.GetValue()); }, 6},
-        {2, 2, trimpage::kMsgValueUp, 1, [&] { d.m_RPMTolerance.SetValue(100); }, [&] { return long(d.m_RPMTolerance.GetValue()); }, 1},
-        {2, 3, trimpage::kMsgValueDown, 1, [&] { d.m_TargetUnbalance.SetValue(1); }, [&] { return long(d.m_TargetUnbalance.GetValue()); }, 100},
-        {2, 3, trimpage::kMsgValueUp, 10, [&] { d.m_TargetUnbalance.SetValue(20); }, [&] { return long(d.m_TargetUnbalance.GetValue()); }, 30},
-        {2, 4, trimpage::kMsgValueDown, 1, [&] { d.m_RotationDir.SetValue(0); }, [&] { return long(d.m_RotationDir.GetValue()); }, 1},
-        {2, 4, trimpage::kMsgValueUp, 1, [&] { d.m_RotationDir.SetValue(1); }, [&] { return long(d.m_RotationDir.GetValue()); }, 0},
-        {2, 5, trimpage::kMsgValueUp, 1, [&] { d.m_SensorAdaptation1.SetValue(7); }, [&] { return long(d.m_SensorAdaptation1.GetValue()); }, 0},
+        {3, 1, trimpage::kMsgValueDown, 1, [&] { d.m_Holes1.SetValue(0); }, [&] { return long(d.m_Holes1.GetValue()); },
+         0},
+        {3, 1, trimpage::kMsgValueUp, 1, [&] { d.m_Holes1.SetValue(128); }, [&] { return long(d.m_Holes1.GetValue()); },
+         0},
+        {3, 4, trimpage::kMsgValueDown, 1, [&] { d.m_Radius2.SetValue(7); },
+         [&] { return long(d.m_Radius2.GetValue()); }, 6},
+        {2, 2, trimpage::kMsgValueUp, 1, [&] { d.m_RPMTolerance.SetValue(100); },
+         [&] { return long(d.m_RPMTolerance.GetValue()); }, 1},
+        {2, 3, trimpage::kMsgValueDown, 1, [&] { d.m_TargetUnbalance.SetValue(1); },
+         [&] { return long(d.m_TargetUnbalance.GetValue()); }, 100},
+        {2, 3, trimpage::kMsgValueUp, 10, [&] { d.m_TargetUnbalance.SetValue(20); },
+         [&] { return long(d.m_TargetUnbalance.GetValue()); }, 30},
+        {2, 4, trimpage::kMsgValueDown, 1, [&] { d.m_RotationDir.SetValue(0); },
+         [&] { return long(d.m_RotationDir.GetValue()); }, 1},
+        {2, 4, trimpage::kMsgValueUp, 1, [&] { d.m_RotationDir.SetValue(1); },
+         [&] { return long(d.m_RotationDir.GetValue()); }, 0},
+        {2, 5, trimpage::kMsgValueUp, 1, [&] { d.m_SensorAdaptation1.SetValue(7); },
+         [&] { return long(d.m_SensorAdaptation1.GetValue()); }, 0},
     };
     for (const auto& c : cases) {
         c.before();
@@ -119,7 +125,8 @@ TEST_F(ValueCommands, TheKeyLockDisablesTheParameterAndSetSpins)
 {
     StartPage(false);
     EXPECT_TRUE(page->Views().m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->Views().m_pParamGrid->GetSpin(0)->IsWindowEnabled()) << "the calibration is not edited with a spin";
+    EXPECT_FALSE(page->Views().m_pParamGrid->GetSpin(0)->IsWindowEnabled())
+        << "the calibration is not edited with a spin";
     EXPECT_FALSE(page->Views().m_pSetGrid->GetSpin(2)->IsWindowEnabled());
     page->Detection().m_bModuleLocked = 1;
     page->UpdateControlStates();
@@ -138,8 +145,20 @@ TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
         int direction;
         int kind;
         int position;
-    } walk[] = {{0, 1, 1}, {0, 1, 2}, {0, 2, 2}, {0, 2, 3}, {0, 2, 4}, {0, 3, 0}, {1, 2, 4},
-                {1, 2, 3}, {1, 2, 2}, {1, 1, 1}, {1, 1, 0}, {1, 4, 0}, {1, 3, screws ? 3 : 0}, {0, screws ? 4 : 4, 0},
+    } walk[] = {{0, 1, 1},
+                {0, 1, 2},
+                {0, 2, 2},
+                {0, 2, 3},
+                {0, 2, 4},
+                {0, 3, 0},
+                {1, 2, 4},
+                {1, 2, 3},
+                {1, 2, 2},
+                {1, 1, 1},
+                {1, 1, 0},
+                {1, 4, 0},
+                {1, 3, screws ? 3 : 0},
+                {0, screws ? 4 : 4, 0},
                 {0, 1, 0}};
     for (const auto& step : walk) {
         page->MoveArrowCursor(step.direction);

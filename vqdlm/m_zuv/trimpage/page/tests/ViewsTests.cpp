@@ -70,17 +70,26 @@ TEST_F(Views, TheParameterTabShowsItsGridsAndTheCompensationMethodsOne)
         EXPECT_TRUE(Shown(*views.m_pSetNameGrid));
         EXPECT_EQ(Shown(*views.m_pScrewGrid), screws);
         EXPECT_EQ(Shown(*views.m_pWeightGrid), !screws);
-        for (CWnd* hidden : {static_cast<CWnd*>(views.m_pPositionGrid1.get()),
-                             static_cast<CWnd*>(views.m_pValueGrid1.get()), static_cast<CWnd*>(views.m_pTitleGroup.get()),
-                             static_cast<CWnd*>(views.m_pCurrentRPMGroup.get()),
-                             static_cast<CWnd*>(views.m_pPlaneLabel1.get())})
+        for (CWnd* hidden :
+             {static_cast<CWnd*>(views.m_pPositionGrid1.get()), static_cast<CWnd*>(views.m_pValueGrid1.get()),
+              static_cast<CWnd*>(views.m_pTitleGroup.get()), static_cast<CWnd*>(views.m_pCurrentRPMGroup.get()),
+              static_cast<CWnd*>(views.m_pPlaneLabel1.get())})
             EXPECT_FALSE(Shown(*hidden));
     }
 }
 
 TEST_F(Views, EachProcedureStepShowsItsViews)
 {
-    enum : int { kValue1 = 1, kValue2 = 2, kPosition1 = 4, kAngle1 = 8, kAngle2 = 16, kScrew1 = 32, kScrew2 = 64, kLabels = 128 };
+    enum : int {
+        kValue1 = 1,
+        kValue2 = 2,
+        kPosition1 = 4,
+        kAngle1 = 8,
+        kAngle2 = 16,
+        kScrew1 = 32,
+        kScrew2 = 64,
+        kLabels = 128
+    };
     const struct {
         int step;
         bool twoPlanes;
@@ -105,7 +114,7 @@ TEST_F(Views, EachProcedureStepShowsItsViews)
     const struct {
         int bit;
         CWnd* wnd;
-    } bits[] = {{kValue1, views.m_pValueGrid1.get()},      {kValue2, views.m_pValueGrid2.get()},
+    } bits[] = {{kValue1, views.m_pValueGrid1.get()},       {kValue2, views.m_pValueGrid2.get()},
                 {kPosition1, views.m_pPositionGrid1.get()}, {kAngle1, views.m_pAngleDisplay1.get()},
                 {kAngle2, views.m_pAngleDisplay2.get()},    {kScrew1, views.m_pScrewDisplay1.get()},
                 {kScrew2, views.m_pScrewDisplay2.get()},    {kLabels, views.m_pPlaneLabel1.get()},
@@ -154,10 +163,14 @@ TEST_F(Views, TheGridOfEachCursorKind)
         int kind;
         bool weights;
         CGridCtrl* grid;
-    } cases[] = {{0, false, views.m_pMachineGrid.get()}, {1, true, views.m_pSetGrid.get()},
-                 {2, false, views.m_pParamGrid.get()},   {3, false, views.m_pScrewGrid.get()},
-                 {3, true, views.m_pWeightGrid.get()},   {4, false, views.m_pSetNameGrid.get()},
-                 {5, false, nullptr},                    {-1, true, nullptr}};
+    } cases[] = {{0, false, views.m_pMachineGrid.get()},
+                 {1, true, views.m_pSetGrid.get()},
+                 {2, false, views.m_pParamGrid.get()},
+                 {3, false, views.m_pScrewGrid.get()},
+                 {3, true, views.m_pWeightGrid.get()},
+                 {4, false, views.m_pSetNameGrid.get()},
+                 {5, false, nullptr},
+                 {-1, true, nullptr}};
     for (const auto& c : cases)
         EXPECT_EQ(views.GetGridByKind(c.kind, c.weights), c.grid) << c.kind << " " << c.weights;
 }
@@ -165,8 +178,9 @@ TEST_F(Views, TheGridOfEachCursorKind)
 TEST_F(Views, HidingTheProcedureViewsLeavesTheScrewDisplaysUnlessAsked)
 {
     for (const bool screwsToo : {false, true}) {
-        for (CWnd* wnd : {static_cast<CWnd*>(views.m_pScrewDisplay1.get()), static_cast<CWnd*>(views.m_pScrewDisplay2.get()),
-                          static_cast<CWnd*>(views.m_pAngleDisplay2.get()), static_cast<CWnd*>(views.m_pValueGrid2.get())})
+        for (CWnd* wnd :
+             {static_cast<CWnd*>(views.m_pScrewDisplay1.get()), static_cast<CWnd*>(views.m_pScrewDisplay2.get()),
+              static_cast<CWnd*>(views.m_pAngleDisplay2.get()), static_cast<CWnd*>(views.m_pValueGrid2.get())})
             wnd->ShowWindow(SW_SHOW);
         views.HideProcedureControls(screwsToo);
         EXPECT_FALSE(Shown(*views.m_pAngleDisplay2));

@@ -28,7 +28,7 @@ TEST(ProcedureRules, RunNumbers)
         int shown;
         const char* title;
     };
-    const Case cases[] = {{1, true, 1, "PB_SETUP_TEXT"},  {3, true, 3, "PB_SETUP_TEXT"},
+    const Case cases[] = {{1, true, 1, "PB_SETUP_TEXT"},   {3, true, 3, "PB_SETUP_TEXT"},
                           {21, true, 21, "PB_SETUP_TEXT"}, {22, true, 22, "PB_SETUP_TEXT"},
                           {4, false, 1, "PB_REBAL_TEXT"},  {6, false, 3, "PB_REBAL_TEXT"},
                           {20, false, 17, "PB_REBAL_TEXT"}};
@@ -74,10 +74,10 @@ TEST(ProcedureRules, MassMovesWrapAndFollowTheDirection)
         int e1, e2;
     };
     const Case cases[] = {
-        {kEventMoveBothUp, 0, 355, 5, 5, 15},     {kEventMoveBothDown, 0, 5, 355, 355, 345},
-        {kEventMoveBothUp, 0, 350, 0, 0, 10},     {kEventMoveApart, 0, 0, 120, 10, 110},
+        {kEventMoveBothUp, 0, 355, 5, 5, 15},      {kEventMoveBothDown, 0, 5, 355, 355, 345},
+        {kEventMoveBothUp, 0, 350, 0, 0, 10},      {kEventMoveApart, 0, 0, 120, 10, 110},
         {kEventMoveTogether, 0, 0, 120, 350, 130}, {kEventMoveBothUp, 1, 20, 30, 10, 20},
-        {kEventMoveBothDown, 1, 20, 30, 30, 40},  {kEventMoveApart, 1, 0, 0, 10, 350},
+        {kEventMoveBothDown, 1, 20, 30, 30, 40},   {kEventMoveApart, 1, 0, 0, 10, 350},
         {kEventNext, 0, 20, 30, 20, 30},
     };
     for (const Case& c : cases) {

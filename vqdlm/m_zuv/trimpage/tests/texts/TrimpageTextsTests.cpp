@@ -62,8 +62,9 @@ TEST(TrimpageTexts, TheTextsOfThePageExistInEachLanguage)
         "PB_REPOSITION_WEIGHTS",
         // messages and prompts
         "ENTER_NEW_SET_NAME_TEXT", "PB_NAME_EXISTS_STORE_ANYWAY", "PB_ENTER_CHANGE_SCREW_DATA_TEXT",
-        "PB_ENTER_NEW_SCREWSET_NAME_TEXT", "PB_NO_SCREW_ENTRIES_TEXT", "PB_CANNOT_BALANCE1", "PB_BAL_CAPACITY_TOO_SMALL",
-        "PB_TERMINATE_TEXT", "PB_TERMINATE_TEXT2", "PB_WARNING_SENSOR_ADAPTATION_NOT_OK_TEXT", "SAVE_QUERY"};
+        "PB_ENTER_NEW_SCREWSET_NAME_TEXT", "PB_NO_SCREW_ENTRIES_TEXT", "PB_CANNOT_BALANCE1",
+        "PB_BAL_CAPACITY_TOO_SMALL", "PB_TERMINATE_TEXT", "PB_TERMINATE_TEXT2",
+        "PB_WARNING_SENSOR_ADAPTATION_NOT_OK_TEXT", "SAVE_QUERY"};
     // The run titles and the instructions the procedure rules choose for each run and tab.
     for (int run = 1; run <= 22; ++run) {
         keys.emplace_back(RunTitleKey(run));

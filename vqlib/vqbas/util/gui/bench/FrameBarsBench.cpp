@@ -45,7 +45,10 @@ constexpr UINT kFrameTime = 39602;
 const UINT kFrameButtons[] = {101, 102, 103, 0, 104, 105, 106, 107, 0, 108, 109, 110, 0, 111, 112, 113};
 const UINT kFrameIndicators[] = {ID_SEPARATOR, kFrameDate, kFrameTime};
 
-uint32_t FrameRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+uint32_t FrameRgb(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 // `count` 16 x 16 pictures on magenta, each a coloured square with a dark outline.
 platform::ImageData FrameStrip(int count)
@@ -100,9 +103,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(BenchFrame, CZRFrameWnd)
-    ON_WM_CREATE()
-    ON_UPDATE_COMMAND_UI(kFrameDate, OnUpdateDate)
-    ON_UPDATE_COMMAND_UI(kFrameTime, OnUpdateTime)
+ON_WM_CREATE()
+ON_UPDATE_COMMAND_UI(kFrameDate, OnUpdateDate)
+ON_UPDATE_COMMAND_UI(kFrameTime, OnUpdateTime)
 END_MESSAGE_MAP()
 
 class FrameFixture {

@@ -27,15 +27,18 @@
 
 namespace {
 
-constexpr int kWidth = 1920;    // pixels
-constexpr int kHeight = 1080;   // pixels
-constexpr int kRows = 200;      // more than a page
+constexpr int kWidth = 1920;   // pixels
+constexpr int kHeight = 1080;  // pixels
+constexpr int kRows = 200;     // more than a page
 constexpr int kColumns = 6;
 constexpr int kColumnWidth = 320;  // pixels; the six fill the width
 
-const char* const kCellTexts[kColumns] = {
-    "Balancer ZUV 5 on spindle 1", "Auswuchten", "1250", "Balance the wheel before dressing", "",
-    ("A text much too long for its column, cut with an ellipsis at the end")};
+const char* const kCellTexts[kColumns] = {"Balancer ZUV 5 on spindle 1",
+                                          "Auswuchten",
+                                          "1250",
+                                          "Balance the wheel before dressing",
+                                          "",
+                                          ("A text much too long for its column, cut with an ellipsis at the end")};
 
 std::string CellText(int row, int column)
 {
@@ -56,7 +59,8 @@ public:
         const LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
         if (!CreateEx(0, cls, "Bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr))
             return false;
-        if (!list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS,
+        if (!list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED |
+                             LVS_SHOWSELALWAYS,
                          CRect(0, 0, kWidth, kHeight), this, 100))
             return false;
         LOGFONT logFont{};

@@ -208,8 +208,8 @@ protected:
 TEST(ZRMemDC, DivisorTwoInThePicture)
 {
     CHalvingWnd wnd;
-    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "halved", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, nullptr,
-                             nullptr));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, AfxRegisterWndClass(0), "halved", WS_POPUP | WS_VISIBLE, 0, 0, 120, 60, nullptr, nullptr));
     wnd.Invalidate();
     Pump();
     const platform::ImageData picture = PngPicture(wnd.m_hWnd, "memdc-divisor2");

@@ -63,7 +63,8 @@ protected:
             list->InsertColumn(1, "German", LVCFMT_RIGHT, 120);
             list->InsertColumn(2, "English", LVCFMT_LEFT, 100);
         }
-        const char* const cells[3][3] = {{"ZUV 5", "Auswuchten", "Balance"}, {"DUZ 6", "", "Gauge"}, {"AE 7", "Hub", "Lift"}};
+        const char* const cells[3][3] = {
+            {"ZUV 5", "Auswuchten", "Balance"}, {"DUZ 6", "", "Gauge"}, {"AE 7", "Hub", "Lift"}};
         for (int row = 0; row < 3; ++row) {
             list->InsertItem(row, cells[row][0]);
             for (int column = 1; !oneColumn && column < 3; ++column)
@@ -106,7 +107,7 @@ TEST_F(ListCtrlExRows, SelectionShowsOnlyWithFocusOrShowSelAlways)
     struct SelectionCase {
         const char* name;
         DWORD style;
-        UINT state;      // of row 1
+        UINT state;  // of row 1
         bool focus;
         COLORREF label;  // behind the label, away from its text
         COLORREF cell;   // in the second column, away from its text
@@ -195,13 +196,15 @@ TEST_F(ListCtrlExRows, StateAndSmallPictures)
 
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
     const auto half = [](int own, int other) { return (own * 128 + other * 128) / 256; };
-    const COLORREF blendedRed = RGB(half(255, GetRValue(highlight)), half(0, GetGValue(highlight)), half(0, GetBValue(highlight)));
+    const COLORREF blendedRed =
+        RGB(half(255, GetRValue(highlight)), half(0, GetGValue(highlight)), half(0, GetBValue(highlight)));
     struct PictureCase {
         int row;
         COLORREF state;  // at the state picture's place, kMask: none drawn
         COLORREF small;  // at the small picture's place
     };
-    for (const PictureCase& c : {PictureCase{0, kYellow, kRed}, PictureCase{1, kMask, kRed}, PictureCase{2, kMask, blendedRed}}) {
+    for (const PictureCase& c :
+         {PictureCase{0, kYellow, kRed}, PictureCase{1, kMask, kRed}, PictureCase{2, kMask, blendedRed}}) {
         SCOPED_TRACE(c.row);
         const CRect row = Row(c.row);
         CRect icon;

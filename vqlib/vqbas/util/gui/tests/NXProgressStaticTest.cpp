@@ -58,9 +58,9 @@ TEST_F(ProgressStatic, DotsGrowUpToTheMaximumAndStartAgain)
             seen.push_back(Shown());
         return seen.size() >= 10;
     }));
-    const std::vector<std::string> expected{"Searching", "Searching.", "Searching..", "Searching...",
-                                            "Searching....", "Searching.....", "Searching......",
-                                            "Searching.......", "Searching........", "Searching"};
+    const std::vector<std::string> expected{
+        "Searching",      "Searching.",      "Searching..",      "Searching...",      "Searching....",
+        "Searching.....", "Searching......", "Searching.......", "Searching........", "Searching"};
     EXPECT_EQ(seen, expected);
 }
 

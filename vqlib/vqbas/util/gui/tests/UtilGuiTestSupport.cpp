@@ -30,8 +30,8 @@ LRESULT CTestHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_USER_CTRLNOTIFY) {
         const auto* record = reinterpret_cast<const CZRCtrlNotify*>(lParam);
-        notified.push_back({wParam, record->m_nCode, record->m_lValue, record->m_lValueCopy, record->m_nCtrlID,
-                            record->m_pCtrl});
+        notified.push_back(
+            {wParam, record->m_nCode, record->m_lValue, record->m_lValueCopy, record->m_nCtrlID, record->m_pCtrl});
         return 0;
     }
     if (message == WM_CTLCOLORSTATIC && answerStaticColor)
@@ -49,8 +49,7 @@ void MakeSharpFont(CFont& font, bool bold)
     font.CreateFontIndirect(&logFont);
 }
 
-HWND MakeDialogStatic(CWnd& host, const char* text, DWORD style, DWORD exStyle, const CRect& rect, UINT id,
-                      CFont* font)
+HWND MakeDialogStatic(CWnd& host, const char* text, DWORD style, DWORD exStyle, const CRect& rect, UINT id, CFont* font)
 {
     CStatic item;
     if (!item.CreateEx(exStyle, WC_STATIC, text, WS_CHILD | WS_VISIBLE | style, rect, &host, id))

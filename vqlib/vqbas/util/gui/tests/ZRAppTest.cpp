@@ -166,22 +166,23 @@ TEST_F(ZRAppTest, SecondProgramActivatesTheFirstAndEnds)
     ASSERT_TRUE(first.InitInstance());
     first.m_pMainWnd->ShowWindow(SW_SHOW);
     CWnd other;
-    ASSERT_TRUE(other.CreateEx(0, nullptr, "In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 10, 500, 110),
-                               nullptr, 0));
+    ASSERT_TRUE(
+        other.CreateEx(0, nullptr, "In front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 10, 500, 110), nullptr, 0));
     other.SetForegroundWindow();
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return ::GetForegroundWindow() == other.GetSafeHwnd(); }));
     // The publication lists the windows as of its last refresh: the second program must find the
     // first one's main window there.
     const std::string mainHandle = std::to_string(reinterpret_cast<uintptr_t>(first.m_pMainWnd->GetSafeHwnd()));
-    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return PublishedList(publisher.SocketPath()).find(mainHandle) != std::string::npos; }));
+    ASSERT_TRUE(kvtest::ui::PumpUntil(
+        [&] { return PublishedList(publisher.SocketPath()).find(mainHandle) != std::string::npos; }));
 
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::string commandLine =
         "\"" + kvtest::BuildPath(KV_ZRAPP_SECOND_START) + "\" " + std::string(AppTestClass().GetString());
-    ASSERT_TRUE(::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                &process));
+    ASSERT_TRUE(
+        ::CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     // The first program answers the second one's activation from its loop.
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }));
     DWORD exitCode = 2;

@@ -15,8 +15,8 @@ namespace {
 constexpr UINT kButtonArrowStrip = 7401;
 constexpr UINT kButtonId = 341;
 constexpr COLORREF kButtonMask = RGB(255, 0, 255);
-constexpr COLORREF kButtonArrow = RGB(200, 0, 0);   // only in picture 2
-constexpr COLORREF kButtonOther = RGB(0, 160, 0);   // pictures 0 and 1
+constexpr COLORREF kButtonArrow = RGB(200, 0, 0);  // only in picture 2
+constexpr COLORREF kButtonOther = RGB(0, 160, 0);  // pictures 0 and 1
 
 // Three 16 x 16 pictures on the mask colour, each with an 8 x 6 block at (4, 5).
 void RegisterArrowStrip()
@@ -29,7 +29,8 @@ void RegisterArrowStrip()
     for (int image = 0; image < 3; ++image) {
         for (int y = 5; y < 11; ++y) {
             for (int x = 4; x < 12; ++x)
-                strip.pixels[static_cast<size_t>(y * 48 + image * 16 + x)] = rgb(image == 2 ? kButtonArrow : kButtonOther);
+                strip.pixels[static_cast<size_t>(y * 48 + image * 16 + x)] =
+                    rgb(image == 2 ? kButtonArrow : kButtonOther);
         }
     }
     platform::RegisterBitmapResource(kButtonArrowStrip, strip);
@@ -40,7 +41,8 @@ protected:
     void SetUp() override
     {
         RegisterArrowStrip();
-        ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 140, 50), &host, kButtonId));
+        ASSERT_TRUE(
+            button.Create("Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 140, 50), &host, kButtonId));
         Pump();
     }
     void TearDown() override
@@ -109,7 +111,8 @@ void RegisterButtonStrip()
     for (int image = 0; image < 8; ++image) {
         for (int y = 2; y < 14; ++y) {
             for (int x = 2; x < 14; ++x)
-                strip.pixels[static_cast<size_t>(y * strip.width + image * 16 + x)] = rgb(image == 5 ? blue : kButtonOther);
+                strip.pixels[static_cast<size_t>(y * strip.width + image * 16 + x)] =
+                    rgb(image == 5 ? blue : kButtonOther);
         }
     }
     platform::RegisterBitmapResource(CZRButtonCtrl::kButtonImagesBitmap, strip);

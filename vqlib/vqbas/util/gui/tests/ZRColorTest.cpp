@@ -17,13 +17,13 @@ TEST(ZRColor, RgbToHlsInIntegers)
         int hue, lightness, saturation;
     };
     const Row rows[] = {
-        {RGB(255, 0, 0), 0, 128, 255},        // red: hue 0
-        {RGB(0, 255, 0), 85, 128, 255},       // green: a third of the scale
-        {RGB(0, 0, 255), 170, 128, 255},      // blue: two thirds
-        {RGB(192, 192, 192), 170, 192, 0},    // a grey: no saturation, hue 170
+        {RGB(255, 0, 0), 0, 128, 255},      // red: hue 0
+        {RGB(0, 255, 0), 85, 128, 255},     // green: a third of the scale
+        {RGB(0, 0, 255), 170, 128, 255},    // blue: two thirds
+        {RGB(192, 192, 192), 170, 192, 0},  // a grey: no saturation, hue 170
         {RGB(0, 0, 0), 170, 0, 0},
-        {RGB(255, 0, 10), 254, 128, 255},     // red maximum with blue above green: -2 wraps to 254
-        {RGB(212, 208, 200), 28, 206, 31},    // lightness above the middle: the other saturation form
+        {RGB(255, 0, 10), 254, 128, 255},   // red maximum with blue above green: -2 wraps to 254
+        {RGB(212, 208, 200), 28, 206, 31},  // lightness above the middle: the other saturation form
         {RGB(100, 150, 200), 149, 150, 121},
     };
     for (const Row& row : rows) {
@@ -43,8 +43,8 @@ TEST(ZRColor, HueToChannelOverTheCircle)
     };
     // m1 0.2, m2 0.8: rising to 60 degrees, flat to 180, falling to 240, low after; -30 and 390
     // are taken into the circle once.
-    const Row rows[] = {{0, 0.2}, {30, 0.5}, {60, 0.8}, {179, 0.8}, {210, 0.5}, {240, 0.2},
-                        {359, 0.2}, {-30, 0.2}, {390, 0.5}, {420, 0.8}};
+    const Row rows[] = {{0, 0.2},   {30, 0.5},  {60, 0.8},  {179, 0.8}, {210, 0.5},
+                        {240, 0.2}, {359, 0.2}, {-30, 0.2}, {390, 0.5}, {420, 0.8}};
     for (const Row& row : rows)
         EXPECT_NEAR(CZRColor::HueToChannel(0.2, 0.8, row.hue), row.expected, 1e-9) << row.hue;
 }
@@ -60,9 +60,9 @@ TEST(ZRColor, LightenedShades)
         {RGB(192, 192, 192), -0.1, RGB(172, 172, 172)},  // a grey stays grey: 192 -> 172.8, truncated
         {RGB(255, 0, 0), -0.2, RGB(204, 0, 0)},          // hue and saturation kept
         {RGB(0, 0, 255), 0.6, RGB(154, 154, 255)},
-        {RGB(200, 200, 200), 1.0, RGB(255, 255, 255)},   // lightness above 127 doubled: white
+        {RGB(200, 200, 200), 1.0, RGB(255, 255, 255)},  // lightness above 127 doubled: white
         {RGB(255, 128, 0), 1.0, RGB(255, 255, 255)},
-        {RGB(255, 255, 255), -1.0, RGB(0, 0, 0)},        // clamped at 0
+        {RGB(255, 255, 255), -1.0, RGB(0, 0, 0)},  // clamped at 0
         {RGB(0, 0, 0), 0.5, RGB(0, 0, 0)},
         {RGB(212, 208, 200), -0.1, RGB(193, 188, 176)},  // the button face one tenth darker
     };

@@ -28,8 +28,8 @@ using kvtest::ui::PumpUntil;
 
 namespace {
 
-constexpr UINT kCoolStrip = 132;     // 13 pictures, 16 x 16
-constexpr UINT kCoolSmall = 502;     // small pictures; 2 is the arrow
+constexpr UINT kCoolStrip = 132;  // 13 pictures, 16 x 16
+constexpr UINT kCoolSmall = 502;  // small pictures; 2 is the arrow
 constexpr UINT kCoolBarId = 0xE800;
 constexpr COLORREF kCoolMagenta = RGB(255, 0, 255);
 constexpr COLORREF kCoolArrow = RGB(0, 0, 0);
@@ -39,10 +39,16 @@ constexpr COLORREF kCoolFrame = RGB(200, 0, 0);
 constexpr COLORREF kCoolHotFill = RGB(0, 190, 0);
 constexpr COLORREF kCoolLine = RGB(0, 0, 210);
 
-uint32_t CoolRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+uint32_t CoolRgb(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 // Picture i: magenta, a 8 x 8 block of its own colour at (4, 4), a white 2 x 2 block at (0, 14).
-COLORREF CoolOwnColor(int i) { return RGB(15 * i, 120, 240 - 12 * i); }
+COLORREF CoolOwnColor(int i)
+{
+    return RGB(15 * i, 120, 240 - 12 * i);
+}
 
 void RegisterCoolStrip(UINT id, int count, bool arrows)
 {
@@ -109,8 +115,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CoolTarget, CFrameWnd)
-    ON_UPDATE_COMMAND_UI(1, OnUpdateOne)
-    ON_COMMAND(2, OnTwo)
+ON_UPDATE_COMMAND_UI(1, OnUpdateOne)
+ON_COMMAND(2, OnTwo)
 END_MESSAGE_MAP()
 
 class ZRCoolBarTest : public testing::Test {
@@ -180,7 +186,7 @@ TEST_F(ZRCoolBarTest, TablesGiveButtonsSeparatorsAndPictureNumbers)
         int width;
         const char* tip;
     };
-    const Expected rows[] = {{1, 0, 24, "Open"}, {2, 1, 24, ""},  {0, -1, 6, ""}, {3, 2, 24, "Print\nmore"},
+    const Expected rows[] = {{1, 0, 24, "Open"}, {2, 1, 24, ""}, {0, -1, 6, ""}, {3, 2, 24, "Print\nmore"},
                              {4, 3, 24, ""},     {0, -1, 6, ""}, {5, 4, 24, ""}};
     ASSERT_EQ(bar->GetItemCount(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -279,7 +285,7 @@ TEST_F(ZRCoolBarTest, CommandUpdateEnablesChecksAndCaptions)
     EXPECT_STREQ(one->strCaption, "One");
     EXPECT_EQ(two->bDisabled, 0);  // a command handler exists
     EXPECT_EQ(two->bChecked, 0);
-    EXPECT_EQ(three->bDisabled, 1);  // nobody handles it
+    EXPECT_EQ(three->bDisabled, 1);            // nobody handles it
     EXPECT_EQ(bar->GetItem(2)->bDisabled, 1);  // the separator is left alone
 }
 
@@ -314,8 +320,8 @@ TEST_F(ZRCoolBarTest, ReleaseSendsCommandOrDropDownAndNothingWhenDisabled)
 
     struct Row {
         CPoint point;
-        UINT command;   // 0: none
-        int dropDown;   // the notified command; 0: none
+        UINT command;  // 0: none
+        int dropDown;  // the notified command; 0: none
     };
     const Row rows[] = {
         {CPoint(one.right - 2, one.CenterPoint().y), 0, 1},              // the arrow part
@@ -367,11 +373,11 @@ TEST_F(ZRCoolBarTest, HotAndCheckedFramesAndSeparatorsInGradientStyle)
     EXPECT_EQ(shot.Pixel(hot.left, y), kCoolFrame);
     EXPECT_EQ(shot.Pixel(hot.right - 1, y), kCoolFrame);
     EXPECT_EQ(shot.Pixel(hot.left + 1, y), kCoolHotFill);
-    EXPECT_EQ(shot.Pixel(hot.left + 8, hot.top), kCoolFrame);            // top edge
-    EXPECT_EQ(shot.Pixel(hot.left + 8, hot.bottom - 2), kCoolFrame);     // bottom edge, one pixel up
+    EXPECT_EQ(shot.Pixel(hot.left + 8, hot.top), kCoolFrame);         // top edge
+    EXPECT_EQ(shot.Pixel(hot.left + 8, hot.bottom - 2), kCoolFrame);  // bottom edge, one pixel up
     EXPECT_NE(shot.Pixel(hot.left + 8, hot.bottom - 1), kCoolFrame);
     EXPECT_EQ(shot.Pixel(checked.left, y), kCoolFrame);
-    EXPECT_EQ(shot.Pixel(checked.left + 1, y), RGB(255, 255, 255));     // checked: white inside
+    EXPECT_EQ(shot.Pixel(checked.left + 1, y), RGB(255, 255, 255));  // checked: white inside
     const int middle = (separator.left + separator.right) / 2;
     EXPECT_EQ(shot.Pixel(middle, separator.top + 2), kCoolLine);
     EXPECT_EQ(shot.Pixel(middle, separator.bottom - 4), kCoolLine);
@@ -422,7 +428,7 @@ TEST_F(ZRCoolBarTest, PlainStyleFramesHotWithFaceGradientsAndArrowPart)
     const int y = hot.top + 10;
     EXPECT_EQ(shot.Pixel(idle.left + 1, y), kCoolBackground);  // plain background
     EXPECT_EQ(shot.Pixel(hot.left, y), outline);
-    EXPECT_EQ(shot.Pixel(hot.left + 2, hot.top + 1), face);    // the upper gradient starts at the face
+    EXPECT_EQ(shot.Pixel(hot.left + 2, hot.top + 1), face);  // the upper gradient starts at the face
     EXPECT_EQ(shot.Pixel(checked.left, y), kCoolFrame);
     EXPECT_EQ(shot.Pixel(checked.left + 1, y), RGB(255, 255, 255));
     // The arrow part: a frame-coloured line at right - small icon width and the arrow picture.
@@ -493,9 +499,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CoolFrame, CZRFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND(kCoolFrameOpen, OnOpen)
-    ON_UPDATE_COMMAND_UI(kCoolFrameOpen, OnUpdateOpen)
+ON_WM_CREATE()
+ON_COMMAND(kCoolFrameOpen, OnOpen)
+ON_UPDATE_COMMAND_UI(kCoolFrameOpen, OnUpdateOpen)
 END_MESSAGE_MAP()
 
 TEST_F(ZRCoolBarTest, FrameStatusBarShowsPromptsAndIdleText)

@@ -49,7 +49,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
-    ON_UPDATE_COMMAND_UI(AFX_IDW_STATUS_BAR, OnUpdateBar)
+ON_UPDATE_COMMAND_UI(AFX_IDW_STATUS_BAR, OnUpdateBar)
 END_MESSAGE_MAP()
 
 struct DockCase {
@@ -92,10 +92,14 @@ protected:
         CRect client;
         bar.GetClientRect(&client);
         switch (Dock().style) {
-        case CBRS_LEFT: return CPoint(client.right - 1, client.Height() / 2);
-        case CBRS_TOP: return CPoint(client.Width() / 2, client.bottom - 1);
-        case CBRS_RIGHT: return CPoint(0, client.Height() / 2);
-        default: return CPoint(client.Width() / 2, 0);
+        case CBRS_LEFT:
+            return CPoint(client.right - 1, client.Height() / 2);
+        case CBRS_TOP:
+            return CPoint(client.Width() / 2, client.bottom - 1);
+        case CBRS_RIGHT:
+            return CPoint(0, client.Height() / 2);
+        default:
+            return CPoint(client.Width() / 2, 0);
         }
     }
     // The point moved by `by` pixels away from the bar, towards the frame's centre (negative:
@@ -119,10 +123,14 @@ protected:
         CRect client;
         bar.GetClientRect(&client);
         switch (Dock().style) {
-        case CBRS_LEFT: return CRect(point.x - 1, 1, point.x + 2, client.bottom - 1);
-        case CBRS_TOP: return CRect(1, point.y - 1, client.right - 1, point.y + 2);
-        case CBRS_RIGHT: return CRect(point.x - 2, 1, point.x + 1, client.bottom - 1);
-        default: return CRect(1, point.y - 2, client.right - 1, point.y + 1);
+        case CBRS_LEFT:
+            return CRect(point.x - 1, 1, point.x + 2, client.bottom - 1);
+        case CBRS_TOP:
+            return CRect(1, point.y - 1, client.right - 1, point.y + 2);
+        case CBRS_RIGHT:
+            return CRect(point.x - 2, 1, point.x + 1, client.bottom - 1);
+        default:
+            return CRect(1, point.y - 2, client.right - 1, point.y + 1);
         }
     }
     // The line over the strip at the start of the drag.
@@ -131,10 +139,14 @@ protected:
         CRect client;
         bar.GetClientRect(&client);
         switch (Dock().style) {
-        case CBRS_LEFT: return CRect(client.right - 5, 1, client.right - 1, client.bottom - 1);
-        case CBRS_TOP: return CRect(1, client.bottom - 5, client.right - 1, client.bottom - 1);
-        case CBRS_RIGHT: return CRect(1, 1, 5, client.bottom - 1);
-        default: return CRect(1, 1, client.right - 1, 5);
+        case CBRS_LEFT:
+            return CRect(client.right - 5, 1, client.right - 1, client.bottom - 1);
+        case CBRS_TOP:
+            return CRect(1, client.bottom - 5, client.right - 1, client.bottom - 1);
+        case CBRS_RIGHT:
+            return CRect(1, 1, 5, client.bottom - 1);
+        default:
+            return CRect(1, 1, client.right - 1, 5);
         }
     }
     // Pixels of the frame's picture within a bar client rectangle that show the bar's colour
@@ -209,10 +221,14 @@ TEST_P(ZRCtrlBarTest, TheCursorKeepsTheStripInRange)
         CRect window;
         bar.GetWindowRect(&window);
         switch (Dock().style) {
-        case CBRS_LEFT: return outwards ? icon + (parent.right - (window.left + icon)) / 2 - 1 : icon;
-        case CBRS_TOP: return outwards ? icon + (parent.bottom - (window.top + icon)) / 2 - 1 : icon;
-        case CBRS_RIGHT: return outwards ? window.Width() - parent.Width() / 2 : window.Width() - icon - 1;
-        default: return outwards ? window.Height() - parent.Height() / 2 : window.Height() - icon - 1;
+        case CBRS_LEFT:
+            return outwards ? icon + (parent.right - (window.left + icon)) / 2 - 1 : icon;
+        case CBRS_TOP:
+            return outwards ? icon + (parent.bottom - (window.top + icon)) / 2 - 1 : icon;
+        case CBRS_RIGHT:
+            return outwards ? window.Width() - parent.Width() / 2 : window.Width() - icon - 1;
+        default:
+            return outwards ? window.Height() - parent.Height() / 2 : window.Height() - icon - 1;
         }
     };
     struct Row {

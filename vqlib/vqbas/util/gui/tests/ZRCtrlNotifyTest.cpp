@@ -68,7 +68,7 @@ TEST(ZRCtrlNotify, TheOtherFormsFillTextSecondValueOrKey)
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.record.m_lValue2, c.second);
-        EXPECT_EQ(c.record.m_lValue3, c.second);  // the third value repeats the second
+        EXPECT_EQ(c.record.m_lValue3, c.second);              // the third value repeats the second
         EXPECT_EQ(c.record.m_lValueCopy, c.record.m_lValue);  // the fourth repeats the first
         EXPECT_EQ(c.record.m_nNumber1, c.keyCode);
         EXPECT_EQ(c.record.m_nNumber2, c.keyFlags);
@@ -131,8 +131,8 @@ TEST(ZRWndPositionMap, ArchiveFormIsCountThenRawKeyAndCoordinates)
         map.Serialize(archive);
         archive.Close();
     }
-    const std::string expected("\x01\x00"                  // the element count
-                               "\x07\x00\x00\x00"          // the id
+    const std::string expected("\x01\x00"          // the element count
+                               "\x07\x00\x00\x00"  // the id
                                "\x01\x00\x00\x00\x02\x00\x00\x00\x03\x00\x00\x00\xFF\xFF\xFF\xFF",
                                22);
     EXPECT_EQ(std::string(file.GetData()), expected);

@@ -22,14 +22,14 @@ TEST(ZRDialogRoutines, SelectsTheBestMatchingEntryOfAPlainBox)
         int selected;
     };
     const Row rows[] = {
-        {{"XYZ", "ABC"}, "ABX", 1},                    // the prefix AB finds ABC
-        {{"XYZ", "QRS"}, "ABX", 0},                    // nothing begins with A
-        {{"COM10", "COM1"}, "com1", 0},               // the first that begins with the text
-        {{"Port 1", "COM3 (USB)", "COM4"}, "com?", 1}, // a wildcard prefix
+        {{"XYZ", "ABC"}, "ABX", 1},                     // the prefix AB finds ABC
+        {{"XYZ", "QRS"}, "ABX", 0},                     // nothing begins with A
+        {{"COM10", "COM1"}, "com1", 0},                 // the first that begins with the text
+        {{"Port 1", "COM3 (USB)", "COM4"}, "com?", 1},  // a wildcard prefix
         {{"Port 1", "COM3 (USB)", "COM4"}, "*usb", 1},
         {{"Port 1", "COM3 (USB)", "COM4"}, "COM4", 2},
-        {{"XYZ", "ABC", "ABD"}, "ABX", 2},             // AB is searched after ABC, the entry A found
-        {{"XYZ", "ABC"}, "Q", 0},                      // one character: no prefix search
+        {{"XYZ", "ABC", "ABD"}, "ABX", 2},  // AB is searched after ABC, the entry A found
+        {{"XYZ", "ABC"}, "Q", 0},           // one character: no prefix search
         {{"XYZ", "ABC"}, "", 0},
     };
     for (const Row& row : rows) {

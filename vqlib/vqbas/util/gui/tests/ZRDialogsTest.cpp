@@ -250,9 +250,9 @@ TEST(RunCPlApplet, RunsTheAppletOfTheIndexWithTheDatumOfItsInquiry)
     const AppletCase cases[] = {
         {0, 1, TRUE, "init count new0 new1 old1 run0=100 stop0=100 stop1=200 exit"},
         {1, 1, TRUE, "init count new0 new1 old1 run1=200 stop0=100 stop1=200 exit"},
-        {2, 1, FALSE, "init count exit"},   // no applet 2 of two: none runs
+        {2, 1, FALSE, "init count exit"},  // no applet 2 of two: none runs
         {-1, 1, FALSE, "init count exit"},
-        {0, 0, FALSE, "init"},               // refused to initialise: no exit call
+        {0, 0, FALSE, "init"},  // refused to initialise: no exit call
     };
     for (const AppletCase& c : cases) {
         SCOPED_TRACE(c.calls);
@@ -271,8 +271,8 @@ TEST(RunCPlApplet, RunsTheAppletOfTheIndexWithTheDatumOfItsInquiry)
 
 TEST(RunCPlApplet, LibrariesWithoutTheEntryOrMissingOnesFail)
 {
-    const std::string withoutEntry = platform::ModuleFileName(platform::ModuleOfAddress(
-        reinterpret_cast<const void*>(&::GetTickCount)));
+    const std::string withoutEntry =
+        platform::ModuleFileName(platform::ModuleOfAddress(reinterpret_cast<const void*>(&::GetTickCount)));
     ASSERT_FALSE(withoutEntry.empty());
     EXPECT_FALSE(RunCPlApplet(withoutEntry.c_str(), 0, nullptr));
     EXPECT_FALSE(RunCPlApplet("/no/such/applet.cpl", 0, nullptr));

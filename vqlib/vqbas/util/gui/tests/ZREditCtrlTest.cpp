@@ -47,7 +47,8 @@ protected:
     {
         previous = SetEditExpressionEvaluator(&EditTestEvaluator);
         edit = std::make_unique<CZREditCtrl>();
-        ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 210, 34), &host, kEditId));
+        ASSERT_TRUE(
+            edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 210, 34), &host, kEditId));
         MakeSharpFont(font, true);
         edit->SetFont(&font);
         Pump();
@@ -110,8 +111,8 @@ TEST_F(NumberEdit, ReadsAndRoundsHalvesAwayFromZero)
         const char* text;
         bool read;
         int value;
-    } const rows[] = {{"-3", true, -3}, {"2.5", true, 3}, {"-2.5", true, -3}, {" 7 apples", true, 7},
-                      {"apples", false, 0}, {"", false, 0}};
+    } const rows[] = {{"-3", true, -3},       {"2.5", true, 3},     {"-2.5", true, -3},
+                      {" 7 apples", true, 7}, {"apples", false, 0}, {"", false, 0}};
     edit->SetInputMode(CZREditCtrl::kDecimal, 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -159,7 +160,8 @@ TEST_F(NumberEdit, AnInvalidEntryIsRedExceptInFreeMode)
         edit->SetWindowText("88*x");
         EXPECT_FALSE(edit->Calculate());
         Pump();
-        const platform::ImageData picture = PngPicture(edit->m_hWnd, mode == 0 ? "edit-invalid-decimal" : "edit-invalid-free");
+        const platform::ImageData picture =
+            PngPicture(edit->m_hWnd, mode == 0 ? "edit-invalid-decimal" : "edit-invalid-free");
         ASSERT_FALSE(picture.IsEmpty());
         const int red = CountColor(picture, CRect(0, 0, picture.width, picture.height), RGB(255, 0, 0));
         const int black = CountColor(picture, CRect(0, 0, picture.width, picture.height), RGB(0, 0, 0));
@@ -221,10 +223,8 @@ TEST_F(NumberEdit, KeptKeysAreReportedAndAskedFor)
         int reportedKey;  // 0: none
         UINT extraCode;
     } const rows[] = {
-        {1, 0, 0, Qt::Key_Return, VK_RETURN, DLGC_WANTALLKEYS},
-        {0, 1, 0, Qt::Key_Escape, VK_ESCAPE, DLGC_WANTALLKEYS},
-        {0, 0, 1, Qt::Key_Tab, VK_TAB, DLGC_WANTTAB},
-        {0, 0, 0, Qt::Key_Return, 0, 0},
+        {1, 0, 0, Qt::Key_Return, VK_RETURN, DLGC_WANTALLKEYS}, {0, 1, 0, Qt::Key_Escape, VK_ESCAPE, DLGC_WANTALLKEYS},
+        {0, 0, 1, Qt::Key_Tab, VK_TAB, DLGC_WANTTAB},           {0, 0, 0, Qt::Key_Return, 0, 0},
         {0, 1, 0, Qt::Key_Return, 0, DLGC_WANTALLKEYS},
     };
     for (const Row& row : rows) {
@@ -261,7 +261,8 @@ TEST_F(NumberEdit, ContextMenuGreysWhatCannotRunAndDeleteEmptiesTheText)
             const int count = ::GetMenuItemCount(request.menu);
             for (int i = 0; i < count; ++i) {
                 seen.ids.push_back(::GetMenuItemID(request.menu, i));
-                seen.grey.push_back((::GetMenuState(request.menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0);
+                seen.grey.push_back((::GetMenuState(request.menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) !=
+                                    0);
                 char text[64] = {};
                 ::GetMenuString(request.menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
                 seen.texts.emplace_back(text);
@@ -280,7 +281,7 @@ TEST_F(NumberEdit, ContextMenuGreysWhatCannotRunAndDeleteEmptiesTheText)
         platform::ScopedTrackMenuAnswer answer(answerWith(seen, 0));
         kvtest::ui::Click(edit->m_hWnd, POINT{20, 10}, Qt::RightButton);
         Pump();
-        const std::vector<UINT> ids{kZREditCmdUndo, 0, kZREditCmdCut, kZREditCmdCopy, kZREditCmdPaste,
+        const std::vector<UINT> ids{kZREditCmdUndo,   0, kZREditCmdCut,      kZREditCmdCopy, kZREditCmdPaste,
                                     kZREditCmdDelete, 0, kZREditCmdSelectAll};
         EXPECT_EQ(seen.ids, ids);
         EXPECT_EQ(seen.grey, (std::vector<bool>{true, false, true, true, true, true, false, true}));

@@ -80,8 +80,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(TaskFrame, CZRFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND(kTaskCommand, OnTaskCommand)
+ON_WM_CREATE()
+ON_COMMAND(kTaskCommand, OnTaskCommand)
 END_MESSAGE_MAP()
 
 class TaskApp : public CZRApp {
@@ -136,7 +136,8 @@ protected:
     }
     LRESULT SetCursorOverClient()
     {
-        return frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame->m_hWnd),
+                                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     }
 
     kvtest::TempDir temp;

@@ -93,8 +93,8 @@ TEST_F(ZRHtmlCtrlTest, ALinkIsAskedAndACancelKeepsThePage)
     CRect child;
     control.GetEditCtrl().GetWindowRect(&child);
     control.ScreenToClient(&child);
-    EXPECT_EQ(child, CRect(0, 0, 300, 200)) << child.left << "," << child.top << "," << child.right << ","
-                                             << child.bottom;  // over the whole client area
+    EXPECT_EQ(child, CRect(0, 0, 300, 200))
+        << child.left << "," << child.top << "," << child.right << "," << child.bottom;  // over the whole client area
 
     host.answer = kZRHtmlCancel;
     emit BrowserOf(control)->anchorClicked(QUrl("SERVICE_VIEWLOG"));

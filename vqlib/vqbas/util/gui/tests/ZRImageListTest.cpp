@@ -16,11 +16,17 @@ constexpr UINT kStripOf5 = 520;
 constexpr COLORREF kImageMagenta = RGB(255, 0, 255);
 constexpr COLORREF kImageWhite = RGB(255, 255, 255);
 
-uint32_t ImageRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+uint32_t ImageRgb(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 // `count` 16 x 16 pictures on magenta: each a white 2 x 2 block at (0, 0), a pure red 4 x 4
 // square at (4, 4) and a 2 x 2 block of its own colour at (10, 10).
-COLORREF ImageOwnColor(int i) { return RGB(20 * i, 100, 250 - 10 * i); }
+COLORREF ImageOwnColor(int i)
+{
+    return RGB(20 * i, 100, 250 - 10 * i);
+}
 
 void RegisterImageStrip(UINT id, int count)
 {

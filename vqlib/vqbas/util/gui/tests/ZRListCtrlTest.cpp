@@ -57,7 +57,8 @@ protected:
         if (list)
             list->DestroyWindow();
         list = std::make_unique<CZRListCtrl>();
-        ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 400, 200), &host, kZRListId));
+        ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 400, 200), &host,
+                                 kZRListId));
         Pump();
     }
     void TearDown() override
@@ -106,11 +107,15 @@ TEST_F(ListCtrl, ColumnsFollowTheirLayout)
         std::vector<int> formats;
         std::vector<std::string> titles;
     } const rows[] = {
-        {"-#Type@15\t-#Date@11\t-#Time@11\t-#Description@60", {60, 44, 44, 240},
-         {LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT}, {"Type", "Date", "Time", "Description"}},
+        {"-#Type@15\t-#Date@11\t-#Time@11\t-#Description@60",
+         {60, 44, 44, 240},
+         {LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT},
+         {"Type", "Date", "Time", "Description"}},
         {"A@30\tB", {120, 280}, {LVCFMT_CENTER, LVCFMT_CENTER}, {"A", "B"}},
         {"+#Value", {ww + GuiWidth(list.get(), "+#Value")}, {LVCFMT_RIGHT}, {"Value"}},
-        {"  *#Mid  @25\t\t-#Last", {100, ww, 400 - 100 - ww}, {LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_LEFT},
+        {"  *#Mid  @25\t\t-#Last",
+         {100, ww, 400 - 100 - ww},
+         {LVCFMT_CENTER, LVCFMT_CENTER, LVCFMT_LEFT},
          {"Mid", "", "Last"}},
     };
     for (const Row& row : rows) {

@@ -19,7 +19,7 @@ enum : UINT {
     kCmdAnsweredOff = 100,  // its update handler greys it
     kCmdHandledOnly = 101,  // a command handler, no update handler
     kCmdNobody = 102,
-    kCmdSubChecked = 200,   // in the submenu: its update handler checks it
+    kCmdSubChecked = 200,  // in the submenu: its update handler checks it
     kCmdSubNobody = 201,
 };
 
@@ -50,9 +50,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(MenuTarget, CWnd)
-    ON_UPDATE_COMMAND_UI(kCmdAnsweredOff, OnUpdateOff)
-    ON_UPDATE_COMMAND_UI(kCmdSubChecked, OnUpdateChecked)
-    ON_COMMAND(kCmdHandledOnly, OnHandled)
+ON_UPDATE_COMMAND_UI(kCmdAnsweredOff, OnUpdateOff)
+ON_UPDATE_COMMAND_UI(kCmdSubChecked, OnUpdateChecked)
+ON_COMMAND(kCmdHandledOnly, OnHandled)
 END_MESSAGE_MAP()
 
 // Entries 100, 101, separator, 102, a submenu (200, 201), all enabled at first.
@@ -80,7 +80,8 @@ TEST(ZRMenuCommandUI, UpdatesEveryEntryOfTheTree)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.disableIfNoHandler);
         MenuTarget target;
-        ASSERT_TRUE(target.CreateEx(0, AfxRegisterWndClass(0), "target", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+        ASSERT_TRUE(
+            target.CreateEx(0, AfxRegisterWndClass(0), "target", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
         CMenu menu;
         menu.Attach(MakeMenuTree());
         UpdateMenuCommandUI(&menu, &target, row.disableIfNoHandler);

@@ -29,8 +29,8 @@ using kvtest::ui::PumpUntil;
 
 namespace {
 
-constexpr UINT kCommandStrip = 132;       // 13 command images
-constexpr UINT kSecondStrip = 133;        // 3 more, other colours
+constexpr UINT kCommandStrip = 132;  // 13 command images
+constexpr UINT kSecondStrip = 133;   // 3 more, other colours
 constexpr UINT kContextMenu = 128;
 constexpr COLORREF kHookMagenta = RGB(255, 0, 255);
 
@@ -44,8 +44,14 @@ constexpr COLORREF kGreyText = RGB(130, 0, 130);
 constexpr COLORREF kSelectedText = RGB(0, 0, 160);
 constexpr COLORREF kCheckMark = RGB(0, 90, 0);  // standard image 8
 
-uint32_t HookRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-COLORREF StripColor(UINT strip, int i) { return strip == kCommandStrip ? RGB(10 * i, 60, 200) : RGB(200, 10 * i, 40); }
+uint32_t HookRgb(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+COLORREF StripColor(UINT strip, int i)
+{
+    return strip == kCommandStrip ? RGB(10 * i, 60, 200) : RGB(200, 10 * i, 40);
+}
 COLORREF GreyOf(COLORREF c)
 {
     const int value = (GetRValue(c) * 77 + GetGValue(c) * 151 + GetBValue(c) * 28) / 256;
@@ -76,7 +82,8 @@ platform::ImageData MenuPng(HMENU menu, HWND owner, int selected, const std::str
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string file = (folder / (name + ".png")).string();
-    if (!platform::RenderMenuToPng(menu, file, owner, selected) || !platform::RegisterBitmapResourceFile(kMenuPngResource, file))
+    if (!platform::RenderMenuToPng(menu, file, owner, selected) ||
+        !platform::RegisterBitmapResourceFile(kMenuPngResource, file))
         return image;
     if (const HBITMAP bitmap = platform::LoadBitmapResource(kMenuPngResource)) {
         platform::ReadBitmapPixels(bitmap, image);
@@ -91,7 +98,8 @@ protected:
     {
         RegisterHookStrip(kCommandStrip, 13, [](int i) { return StripColor(kCommandStrip, i); });
         RegisterHookStrip(kSecondStrip, 3, [](int i) { return StripColor(kSecondStrip, i); });
-        RegisterHookStrip(kZRMenuStandardBitmap, 10, [](int i) { return i == kZRMenuCheckImage ? kCheckMark : RGB(1, 2, 3 + i); });
+        RegisterHookStrip(kZRMenuStandardBitmap, 10,
+                          [](int i) { return i == kZRMenuCheckImage ? kCheckMark : RGB(1, 2, 3 + i); });
     }
     void SetUp() override
     {
@@ -137,7 +145,7 @@ TEST_F(ZRMenuHookTest, OpeningAPopupMakesItsEntriesOwnerDrawn)
     HMENU menu = ::CreatePopupMenu();
     ::AppendMenu(menu, MF_STRING, 10, "Ten");
     ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(menu, MF_STRING, 0xF060, "Close");                            // a system command
+    ::AppendMenu(menu, MF_STRING, 0xF060, "Close");                                     // a system command
     ::AppendMenu(menu, MF_OWNERDRAW, 20, reinterpret_cast<LPCSTR>(uintptr_t{0x1234}));  // someone else's
     ::AppendMenu(menu, MF_STRING, 21, "Foreign data");
     MENUITEMINFO data{};
@@ -210,11 +218,8 @@ TEST_F(ZRMenuHookTest, ImagesGoToTheCommandsOfTheTableInOrder)
         int entry;  // the entry whose row shows it; -1: nowhere
     };
     const Row rows[] = {
-        {StripColor(kCommandStrip, 0), 0},
-        {StripColor(kCommandStrip, 1), 1},
-        {StripColor(kSecondStrip, 1), 2},
-        {StripColor(kSecondStrip, 0), -1},
-        {StripColor(kCommandStrip, 2), -1},
+        {StripColor(kCommandStrip, 0), 0}, {StripColor(kCommandStrip, 1), 1},  {StripColor(kSecondStrip, 1), 2},
+        {StripColor(kSecondStrip, 0), -1}, {StripColor(kCommandStrip, 2), -1},
     };
     const int entryHeight = column.Height() / 4;
     for (const Row& row : rows) {
@@ -282,19 +287,20 @@ TEST_F(ZRMenuHookTest, EntriesDrawnClassicAndThemed)
         UINT flags;
         bool selected;
         bool themed;
-        bool columnShows;      // the column colour is seen, not covered by the selection
-        int selectionLeft;     // where the selected area starts, from the item's left; -1: no fill
-        CPoint imageOffset;    // the image block against its plain place; `none`: not drawn as it is
-        bool greyImage;        // the image in grey instead
-        bool shadowShown;      // the raised look's shadow
-        bool checkMark;        // standard image 8
+        bool columnShows;    // the column colour is seen, not covered by the selection
+        int selectionLeft;   // where the selected area starts, from the item's left; -1: no fill
+        CPoint imageOffset;  // the image block against its plain place; `none`: not drawn as it is
+        bool greyImage;      // the image in grey instead
+        bool shadowShown;    // the raised look's shadow
+        bool checkMark;      // standard image 8
         COLORREF textColor;
     };
     const Row rows[] = {
         {"image", 10, MF_STRING, false, false, true, -1, CPoint(0, 0), false, false, false, kText},
         {"image selected: raised", 10, MF_STRING, true, false, true, 28, CPoint(-1, -1), false, true, false,
          kSelectedText},
-        {"no image selected: whole item", 30, MF_STRING, true, false, false, 0, none, false, false, false, kSelectedText},
+        {"no image selected: whole item", 30, MF_STRING, true, false, false, 0, none, false, false, false,
+         kSelectedText},
         {"checked without image", 30, MF_CHECKED, false, false, true, -1, none, false, false, true, kText},
         {"image greyed", 10, MF_GRAYED, false, false, true, -1, none, true, false, false, kGreyText},
         {"greyed selected: frame only", 10, MF_GRAYED, true, false, true, -1, none, true, false, false, kGreyText},
@@ -382,19 +388,21 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(HookMenuOwner, CTestHost)
-    ON_COMMAND(10, OnTen)
-    ON_UPDATE_COMMAND_UI(11, OnUpdateEleven)
+ON_COMMAND(10, OnTen)
+ON_UPDATE_COMMAND_UI(11, OnUpdateEleven)
 END_MESSAGE_MAP()
 
 TEST_F(ZRMenuHookTest, PopupMenuTracksASubMenuWithImages)
 {
     using Item = platform::MenuTemplateItem;
-    platform::RegisterMenuResource(
-        kContextMenu, {Item{MF_POPUP, 0, "A", {Item{MF_STRING, 10, "Ten", {}}}},
-                       Item{MF_POPUP, 0, "B", {Item{MF_STRING, 10, "Ten", {}}}},
-                       Item{MF_POPUP, 0, "Links",
-                            {Item{MF_STRING, 10, "Ten\tCtrl+T", {}}, Item{MF_STRING, 11, "Eleven", {}},
-                             Item{MF_SEPARATOR, 0, "", {}}, Item{MF_STRING, 99, "Nobody", {}}}}});
+    platform::RegisterMenuResource(kContextMenu,
+                                   {Item{MF_POPUP, 0, "A", {Item{MF_STRING, 10, "Ten", {}}}},
+                                    Item{MF_POPUP, 0, "B", {Item{MF_STRING, 10, "Ten", {}}}},
+                                    Item{MF_POPUP,
+                                         0,
+                                         "Links",
+                                         {Item{MF_STRING, 10, "Ten\tCtrl+T", {}}, Item{MF_STRING, 11, "Eleven", {}},
+                                          Item{MF_SEPARATOR, 0, "", {}}, Item{MF_STRING, 99, "Nobody", {}}}}});
     HookMenuOwner owner;
     const UINT commands[] = {10, 11};
     HMENU shown = nullptr;
@@ -424,8 +432,8 @@ TEST_F(ZRMenuHookTest, PopupMenuTracksASubMenuWithImages)
 
     ASSERT_EQ(states.size(), 4u);
     EXPECT_FALSE(states[0] & MF_GRAYED);
-    EXPECT_TRUE(states[1] & MF_GRAYED);   // its update handler
-    EXPECT_TRUE(states[3] & MF_GRAYED);   // no handler at all
+    EXPECT_TRUE(states[1] & MF_GRAYED);  // its update handler
+    EXPECT_TRUE(states[3] & MF_GRAYED);  // no handler at all
     ASSERT_FALSE(picture.IsEmpty());
     EXPECT_EQ(InkBox(picture, StripColor(kCommandStrip, 0)).Size(), CSize(10, 10));
     EXPECT_EQ(InkBox(picture, GreyOf(StripColor(kCommandStrip, 1))).Size(), CSize(10, 10));  // greyed 11

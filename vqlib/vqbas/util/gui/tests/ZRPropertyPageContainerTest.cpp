@@ -57,8 +57,8 @@ protected:
     {
         if (message == WM_USER_CTRLNOTIFY) {
             auto* record = reinterpret_cast<CZRCtrlNotify*>(lParam);
-            changes.push_back({wParam, record->m_nCode, record->m_lValue, record->m_lValue2, record->m_lReserved,
-                               record->m_nCtrlID});
+            changes.push_back(
+                {wParam, record->m_nCode, record->m_lValue, record->m_lValue2, record->m_lReserved, record->m_nCtrlID});
             if (redirect)
                 redirect(*record);
             return 0;

@@ -116,7 +116,9 @@ TEST_F(ZRStatusBarTest, PanesWidenToTheirTextsAndNeverShrink)
     state.m_nID = kStatusDate;
     CClientDC screen(nullptr);
     const HGDIOBJ old = screen.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
-    const auto textWidth = [&](const char* text) { return static_cast<int>(screen.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx); };
+    const auto textWidth = [&](const char* text) {
+        return static_cast<int>(screen.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx);
+    };
 
     UINT id = 0;
     UINT style = 0;
@@ -238,8 +240,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ClockFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_UPDATE_COMMAND_UI(kStatusTime, OnUpdateTime)
+ON_WM_CREATE()
+ON_UPDATE_COMMAND_UI(kStatusTime, OnUpdateTime)
 END_MESSAGE_MAP()
 
 TEST_F(ZRStatusBarTest, ClockPanesKeepGoingUnderAModalMessageBox)

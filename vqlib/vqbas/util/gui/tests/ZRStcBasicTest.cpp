@@ -56,8 +56,9 @@ protected:
     void SetUp() override
     {
         MakeSharpFont(font);
-        ASSERT_NE(MakeDialogStatic(host, "Speed", SS_CENTER, WS_EX_STATICEDGE, CRect(10, 10, 210, 30), kStaticId, &font),
-                  nullptr);
+        ASSERT_NE(
+            MakeDialogStatic(host, "Speed", SS_CENTER, WS_EX_STATICEDGE, CRect(10, 10, 210, 30), kStaticId, &font),
+            nullptr);
         ASSERT_TRUE(stc.SubclassDlgItem(kStaticId, &host));
         Pump();
     }
@@ -142,8 +143,9 @@ TEST_F(StcBasic, TemplatesKeepTheirPlaceholders)
         const char* value;
         const char* shown;
     };
-    for (const ReplaceCase& c : {ReplaceCase{false, "1200", "Speed 1200 rpm"}, ReplaceCase{false, "1300", "Speed 1300 rpm"},
-                                 ReplaceCase{true, "1400", "Speed 1300 rpm"}}) {
+    for (const ReplaceCase& c :
+         {ReplaceCase{false, "1200", "Speed 1200 rpm"}, ReplaceCase{false, "1300", "Speed 1300 rpm"},
+          ReplaceCase{true, "1400", "Speed 1300 rpm"}}) {
         SCOPED_TRACE(c.value);
         if (c.inText)
             stc.ReplaceInText("<n>", c.value);

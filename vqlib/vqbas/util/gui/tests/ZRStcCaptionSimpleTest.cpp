@@ -119,10 +119,10 @@ TEST_F(StcCaption, GradientStylesTheirColoursAndTheTextInset)
 {
     struct Case {
         int style;
-        COLORREF left;         // the pixel at (0, 0)
-        COLORREF bottomLeft;   // the pixel at (0, 19)
+        COLORREF left;        // the pixel at (0, 0)
+        COLORREF bottomLeft;  // the pixel at (0, 19)
         COLORREF textColor;
-        int firstInk;          // the leftmost text pixel is at least here
+        int firstInk;  // the leftmost text pixel is at least here
     };
     const Case cases[] = {
         {CZRStcCaption::kCaptionActive, kCapStart, kCapStart, ::GetSysColor(COLOR_CAPTIONTEXT), 5},

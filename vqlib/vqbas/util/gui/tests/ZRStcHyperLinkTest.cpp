@@ -92,11 +92,23 @@ TEST_F(HyperLink, ColoursUnderlineAndCaptureFollowTheMouse)
     };
     const std::vector<LookCase> cases = {
         {"resting", [] {}, kLink, false, false},
-        {"mouse over it", [&] { kvtest::ui::Move(link->m_hWnd, POINT{10, 8}); }, kHover, true, true},
-        {"moving inside", [&] { kvtest::ui::Move(link->m_hWnd, POINT{20, 9}); }, kHover, true, true},
-        {"left the client area",
-         [&] { link->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(RectInHost().Width() + 10, 8)); }, kLink, false, false},
-        {"over it again", [&] { kvtest::ui::Move(link->m_hWnd, POINT{10, 8}); }, kHover, true, true},
+        {"mouse over it",
+         [&] {
+             kvtest::ui::Move(link->m_hWnd, POINT{10, 8});
+         },
+         kHover, true, true},
+        {"moving inside",
+         [&] {
+             kvtest::ui::Move(link->m_hWnd, POINT{20, 9});
+         },
+         kHover, true, true},
+        {"left the client area", [&] { link->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(RectInHost().Width() + 10, 8)); },
+         kLink, false, false},
+        {"over it again",
+         [&] {
+             kvtest::ui::Move(link->m_hWnd, POINT{10, 8});
+         },
+         kHover, true, true},
         {"mouse leave", [&] { link->SendMessage(WM_MOUSELEAVE); }, kLink, false, false},
         {"disabled", [&] { link->EnableWindow(FALSE); }, ::GetSysColor(COLOR_BTNSHADOW), false, false},
     };
@@ -138,8 +150,9 @@ TEST_F(HyperLink, ShowsTheHandCursor)
 {
     MakeLink("Proxy configurator");
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    EXPECT_EQ(link->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
-              TRUE);
+    EXPECT_EQ(
+        link->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+        TRUE);
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
 }
 
@@ -238,8 +251,8 @@ TEST_F(HyperLink, WithVisualStylesTheTextStandsThreePixelsInsideTheFrames)
     };
     MakeLink("Edge", SS_LEFT);
     const int bearing = InkBox(Draw(), kLink).left;
-    for (const EdgeCase& c : {EdgeCase{SS_LEFT, 0, 0}, EdgeCase{SS_LEFT, WS_EX_CLIENTEDGE, 5},
-                              EdgeCase{SS_LEFT, WS_EX_STATICEDGE, 5}}) {
+    for (const EdgeCase& c :
+         {EdgeCase{SS_LEFT, 0, 0}, EdgeCase{SS_LEFT, WS_EX_CLIENTEDGE, 5}, EdgeCase{SS_LEFT, WS_EX_STATICEDGE, 5}}) {
         SCOPED_TRACE(c.exStyle);
         MakeLink("Edge", c.style, c.exStyle);
         const platform::ImageData picture = Draw();

@@ -46,7 +46,8 @@ protected:
     {
         if (message == WM_USER_CTRLNOTIFY) {
             const auto* record = reinterpret_cast<const CZRCtrlNotify*>(lParam);
-            notes.push_back({wParam, record->m_nCode, record->m_lValue, record->m_nNumber1, record->m_strText.GetString()});
+            notes.push_back(
+                {wParam, record->m_nCode, record->m_lValue, record->m_nNumber1, record->m_strText.GetString()});
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);

@@ -74,15 +74,24 @@ TEST_F(ZRThemeColorsTest, ChoosesTheColumnByVersionAndVisualStyle)
     };
     const COLORREF classicHot = CZRColor(kThemeFace, 0.1);
     const Row rows[] = {
-        {"this system", std::nullopt, false, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12, classicHot},
-        {"this system, test theme", std::nullopt, true, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12, classicHot},
-        {"Vista", ThemeWindowsFacts(6, 0), true, RGB(166, 202, 240), kThemeFace, RGB(0, 0, 0), kThemeFace, RGB(128, 128, 128)},
-        {"7", ThemeWindowsFacts(6, 1), true, RGB(166, 202, 240), kThemeFace, RGB(0, 0, 0), kThemeFace, RGB(128, 128, 128)},
-        {"Vista without style", ThemeWindowsFacts(6, 0), false, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12, classicHot},
-        {"XP", ThemeWindowsFacts(5, 1), true, RGB(10, 36, 106), kThemeFace, RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 128, 128)},
-        {"XP without style", ThemeWindowsFacts(5, 1), false, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12, classicHot},
-        {"2000", ThemeWindowsFacts(5, 0), true, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12, classicHot},
-        {"Server 2003", ThemeWindowsFacts(5, 2), true, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12, classicHot},
+        {"this system", std::nullopt, false, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12,
+         classicHot},
+        {"this system, test theme", std::nullopt, true, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255),
+         faceTimes12, classicHot},
+        {"Vista", ThemeWindowsFacts(6, 0), true, RGB(166, 202, 240), kThemeFace, RGB(0, 0, 0), kThemeFace,
+         RGB(128, 128, 128)},
+        {"7", ThemeWindowsFacts(6, 1), true, RGB(166, 202, 240), kThemeFace, RGB(0, 0, 0), kThemeFace,
+         RGB(128, 128, 128)},
+        {"Vista without style", ThemeWindowsFacts(6, 0), false, RGB(128, 128, 128), RGB(10, 36, 106),
+         RGB(255, 255, 255), faceTimes12, classicHot},
+        {"XP", ThemeWindowsFacts(5, 1), true, RGB(10, 36, 106), kThemeFace, RGB(0, 0, 0), RGB(255, 255, 255),
+         RGB(128, 128, 128)},
+        {"XP without style", ThemeWindowsFacts(5, 1), false, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255),
+         faceTimes12, classicHot},
+        {"2000", ThemeWindowsFacts(5, 0), true, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255), faceTimes12,
+         classicHot},
+        {"Server 2003", ThemeWindowsFacts(5, 2), true, RGB(128, 128, 128), RGB(10, 36, 106), RGB(255, 255, 255),
+         faceTimes12, classicHot},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -151,8 +160,8 @@ TEST_F(ZRThemeColorsTest, GradientRunsEitherWay)
     EXPECT_EQ(canvas.dc.GetPixel(0, 5), RGB(0, 0, 0));
     EXPECT_EQ(canvas.dc.GetPixel(10, 5), RGB(200, 100, 0));
     EXPECT_EQ(canvas.dc.GetPixel(0, 0), canvas.dc.GetPixel(0, 10));  // one colour per column
-    ASSERT_TRUE(GradientFillRect(&canvas.dc, rect, CZRColorGradient(RGB(0, 0, 0), RGB(0, 100, 200)),
-                                 GRADIENT_FILL_RECT_V));
+    ASSERT_TRUE(
+        GradientFillRect(&canvas.dc, rect, CZRColorGradient(RGB(0, 0, 0), RGB(0, 100, 200)), GRADIENT_FILL_RECT_V));
     EXPECT_EQ(canvas.dc.GetPixel(5, 0), RGB(0, 0, 0));
     EXPECT_EQ(canvas.dc.GetPixel(5, 10), RGB(0, 100, 200));
     EXPECT_EQ(canvas.dc.GetPixel(0, 10), canvas.dc.GetPixel(10, 10));  // one colour per row
@@ -168,10 +177,10 @@ TEST_F(ZRThemeColorsTest, SelectionHighlightIsAGradientInARoundedFrame)
     const HGDIOBJ brush = ::GetCurrentObject(canvas.dc.GetSafeHdc(), OBJ_BRUSH);
     const CRect rect(2, 2, 32, 22);
     DrawSelectionHighlight(&canvas.dc, rect);
-    EXPECT_EQ(canvas.dc.GetPixel(16, 2), colors.m_crSelectionFrame);   // top edge
-    EXPECT_EQ(canvas.dc.GetPixel(2, 12), colors.m_crSelectionFrame);   // left edge
-    EXPECT_EQ(canvas.dc.GetPixel(2, 2), colors.m_crSelectionFill);     // the outline rounds the corner off
-    EXPECT_NE(canvas.dc.GetPixel(16, 20), colors.m_crSelectionFill);   // the gradient went on
+    EXPECT_EQ(canvas.dc.GetPixel(16, 2), colors.m_crSelectionFrame);  // top edge
+    EXPECT_EQ(canvas.dc.GetPixel(2, 12), colors.m_crSelectionFrame);  // left edge
+    EXPECT_EQ(canvas.dc.GetPixel(2, 2), colors.m_crSelectionFill);    // the outline rounds the corner off
+    EXPECT_NE(canvas.dc.GetPixel(16, 20), colors.m_crSelectionFill);  // the gradient went on
     EXPECT_EQ(::GetCurrentObject(canvas.dc.GetSafeHdc(), OBJ_PEN), pen);
     EXPECT_EQ(::GetCurrentObject(canvas.dc.GetSafeHdc(), OBJ_BRUSH), brush);
 }

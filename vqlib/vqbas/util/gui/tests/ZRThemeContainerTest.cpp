@@ -28,10 +28,10 @@ protected:
                                                   reinterpret_cast<HBRUSH>(parentBrush.GetSafeHandle()));
         LPCTSTR childClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                                  reinterpret_cast<HBRUSH>(childBrush.GetSafeHandle()));
-        ASSERT_TRUE(parent.CreateEx(0, parentClass, "theme parent", WS_POPUP | WS_VISIBLE, 0, 0, 120, 90, nullptr,
-                                    nullptr));
-        ASSERT_TRUE(child.CreateEx(0, childClass, "", WS_CHILD | WS_VISIBLE, 20, 20, 60, 40, parent.GetSafeHwnd(),
-                                   nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, parentClass, "theme parent", WS_POPUP | WS_VISIBLE, 0, 0, 120, 90, nullptr, nullptr));
+        ASSERT_TRUE(
+            child.CreateEx(0, childClass, "", WS_CHILD | WS_VISIBLE, 20, 20, 60, 40, parent.GetSafeHwnd(), nullptr));
         parent.UpdateWindow();
         child.UpdateWindow();
         edgeX = ::GetSystemMetrics(SM_CXEDGE);
@@ -88,8 +88,7 @@ TEST_F(ThemeBorderTest, OnlyTheEdgeBandTakesTheThemeBackground)
     EXPECT_EQ(guitest::InkBox(picture, kBorderColor), CRect(0, 0, 60, 40));
     EXPECT_EQ(guitest::CountColor(picture, CRect(0, 0, 60, 40), kBorderColor), 2 * 60 + 2 * 38);
     EXPECT_EQ(guitest::InkBox(picture, kFillColor), CRect(1, 1, 59, 39));
-    EXPECT_EQ(guitest::CountColor(picture, CRect(0, 0, 60, 40), kFillColor),
-              58 * 38 - inner.Width() * inner.Height());
+    EXPECT_EQ(guitest::CountColor(picture, CRect(0, 0, 60, 40), kFillColor), 58 * 38 - inner.Width() * inner.Height());
     EXPECT_EQ(guitest::CountColor(picture, CRect(0, 0, 60, 40), kParentColor), 0);
 }
 

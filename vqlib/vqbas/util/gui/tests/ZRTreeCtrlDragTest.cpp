@@ -63,9 +63,15 @@ protected:
         tree->GetItemRect(item, label, TRUE);
         return label.CenterPoint();
     }
-    void Press(HTREEITEM item) { QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, InViewport(LabelPoint(item))); }
+    void Press(HTREEITEM item)
+    {
+        QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, InViewport(LabelPoint(item)));
+    }
     void MoveTo(POINT client) { QTest::mouseMove(Viewport(), InViewport(client)); }
-    void ReleaseAt(POINT client) { QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, InViewport(client)); }
+    void ReleaseAt(POINT client)
+    {
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, InViewport(client));
+    }
     // The drag pictures shown over the tree.
     std::vector<QLabel*> DragPictures() const
     {
@@ -214,7 +220,8 @@ TEST_F(TreeDrag, PicturesFollowThePointerAndTheBottomEdgeScrolls)
     tree->GetClientRect(client);
     MoveTo(POINT{60, client.bottom - 4});
     EXPECT_NE(tree->GetFirstVisibleItem(), firstVisible);
-    EXPECT_EQ(DragPictures().front()->pos(), kvtest::ui::WidgetPoint(tree->m_hWnd, POINT{60, client.bottom - 4}) + QPoint(10, 10));
+    EXPECT_EQ(DragPictures().front()->pos(),
+              kvtest::ui::WidgetPoint(tree->m_hWnd, POINT{60, client.bottom - 4}) + QPoint(10, 10));
     ReleaseAt(POINT{60, client.bottom - 4});
     Pump();
     EXPECT_TRUE(DragPictures().empty());

@@ -42,7 +42,8 @@ protected:
     void SetUp() override
     {
         tree = std::make_unique<CZRTreeCtrl>();
-        ASSERT_TRUE(tree->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 300, 220), &host, kTreeId));
+        ASSERT_TRUE(tree->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 300, 220), &host,
+                                 kTreeId));
         Pump();
     }
     void TearDown() override
@@ -50,7 +51,10 @@ protected:
         tree->DestroyWindow();
         Pump();
     }
-    std::string Text(HTREEITEM item) const { return item ? std::string(tree->GetItemText(item).GetString()) : "<none>"; }
+    std::string Text(HTREEITEM item) const
+    {
+        return item ? std::string(tree->GetItemText(item).GetString()) : "<none>";
+    }
     std::vector<std::string> Children(HTREEITEM parent) const
     {
         std::vector<std::string> texts;

@@ -116,7 +116,8 @@ TEST_F(ZRDatabaseTest, OpensWithTheDefaultChoiceAndReportsTheDriverNamesOnce)
 
 TEST_F(ZRDatabaseTest, NoAccessDriverMeansNoConnectionAttempt)
 {
-    ASSERT_TRUE(kvtest::InstallOdbcDrivers(kvtest::OdbcDriverRegistry({"SQLite3"}, platform::GetSqliteOdbcDriverPath())));
+    ASSERT_TRUE(
+        kvtest::InstallOdbcDrivers(kvtest::OdbcDriverRegistry({"SQLite3"}, platform::GetSqliteOdbcDriverPath())));
     CountingDatabase db;
     EXPECT_EQ(db.Open(PlantMdb().c_str(), 243, 0, "", ""), 0);
     EXPECT_TRUE(db.selected.empty());

@@ -17,7 +17,8 @@ protected:
         m_install.RunScript("Texts", "CREATE TABLE Languages (ID VARCHAR(255), Deutsch TEXT, English TEXT);\n"
                                      "INSERT INTO Languages VALUES('A', 'Ärger', NULL);\n"
                                      "INSERT INTO Languages VALUES('B', '" +
-                                         std::string(600, 'x') + "', 'b');\n"
+                                         std::string(600, 'x') +
+                                         "', 'b');\n"
                                          "CREATE TABLE Empty (ID VARCHAR(10));\n");
         ASSERT_TRUE(m_db.Open((m_install.Cnf() + "/Texts.mdb").c_str(), 243, 0, "Tarvos", "_qv82k_"));
     }

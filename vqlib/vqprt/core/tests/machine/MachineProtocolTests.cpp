@@ -93,9 +93,13 @@ TEST(MachineProtocol, AnswersAndTimeOutsReachTheMachineWhoseTransactionTheyAre)
         {"answer of the sets machine", false, 1, {"answer"}},
         {"answer of the common machine", false, 2, {"answer"}},
         {"module state ends its own time-out", true, 0, {"own time-out"}},
-        {"the sets machine fails with eTimeout in its state", true, 1,
+        {"the sets machine fails with eTimeout in its state",
+         true,
+         1,
          {"failure", ProtocolCore::CStateBase::eTimeout, 1}},
-        {"the common machine fails with eTimeout in its state", true, 2,
+        {"the common machine fails with eTimeout in its state",
+         true,
+         2,
          {"failure", ProtocolCore::CStateBase::eTimeout, 1}},
     };
     for (const Case& c : cases) {
@@ -134,7 +138,8 @@ TEST(MachineProtocol, WhatNoMachineOwnsIsTheCheckUnderTheFamilysLogID)
     // A failed check: "Error|<log ID>|ASSERT(FALSE) failed: <function>(<line>):  <text>".
     const auto checked = [&log](const std::string& text) {
         for (const std::string& line : log.Texts()) {
-            if (line.rfind("Error|routingModule|ASSERT(FALSE) failed: ", 0) == 0 && line.find(text) != std::string::npos)
+            if (line.rfind("Error|routingModule|ASSERT(FALSE) failed: ", 0) == 0 &&
+                line.find(text) != std::string::npos)
                 return true;
         }
         return false;

@@ -49,11 +49,10 @@ protected:
         BYTE pc = 100;
         BYTE module = 0;
         BYTE typeCode = 0;
-        DWORD notifyKinds = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData |
-                            Devlink::kNotifyModuleOther | Devlink::kNotifyModuleSet |
-                            Devlink::kNotifyModuleVector;
+        DWORD notifyKinds = Devlink::kNotifyModuleState | Devlink::kNotifyModuleData | Devlink::kNotifyModuleOther |
+                            Devlink::kNotifyModuleSet | Devlink::kNotifyModuleVector;
         int registration = Devlink::kAllAddresses;
-        bool offerKeepAlives = true;  // false: the keep-alives are not offered to the protocol
+        bool offerKeepAlives = true;                     // false: the keep-alives are not offered to the protocol
         std::vector<simmodule::ModuleConfig> modules{};  // empty: the one module {module, typeCode}
     };
 
@@ -71,8 +70,8 @@ protected:
         if (prepare)
             prepare(*module);
         ASSERT_TRUE(sim->ListenTcp(0));
-        window = std::make_unique<kvtest::HandlerWindow>(
-            loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+        window =
+            std::make_unique<kvtest::HandlerWindow>(loop, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
                 return OnMessage(message, wParam, lParam);
             });
         const HWND hwnd = window->Handle();
@@ -157,9 +156,9 @@ protected:
 
     kvtest::LoopThread loop;
     std::unique_ptr<simmodule::CSimModule> sim;
-    SimDevice* module = nullptr;                     // owned by sim
-    std::unique_ptr<Protocol> protocol;              // lives on the loop thread
-    std::unique_ptr<kvtest::HandlerWindow> window;   // the owner window, on the loop thread
+    SimDevice* module = nullptr;                    // owned by sim
+    std::unique_ptr<Protocol> protocol;             // lives on the loop thread
+    std::unique_ptr<kvtest::HandlerWindow> window;  // the owner window, on the loop thread
 
 private:
     static bool IsUnconsumed(const Offer& offer)

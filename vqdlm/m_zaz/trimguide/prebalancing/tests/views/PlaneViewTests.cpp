@@ -117,9 +117,8 @@ TEST(WeightPlaneView, ValueColoursByState)
                           Case{3, true, RGB(206, 0, 0)}, Case{2, true, RGB(0, 104, 56)}}) {
         CWeightBalancingView view(0);
         view.m_Colorize = c.colorize;
-        const platform::ImageData image = Drawn(kSide, kSide, [&](CDC& dc) {
-            view.Paint(&dc, CRect(0, 0, kSide, kSide), &values, true, c.state);
-        });
+        const platform::ImageData image =
+            Drawn(kSide, kSide, [&](CDC& dc) { view.Paint(&dc, CRect(0, 0, kSide, kSide), &values, true, c.state); });
         EXPECT_GT(CountColour(image, valueArea, c.ink), 20) << c.state << " " << c.colorize;
     }
 }
@@ -166,10 +165,10 @@ TEST(ScrewPlaneView, OccupiedAndEmptyHoles)
     // Hole circle radius (105 + 139) / 2 = 122, hole diameter 22.
     const std::vector<CScrew> screws = {{1, 12.5, ""}, {4, 150, ""}};
     const platform::ImageData twelve = ScrewPlane(12, screws);
-    EXPECT_EQ(At(twelve, 122, -4), kInk);       // hole 1 at the top, left of its number
-    EXPECT_EQ(At(twelve, 122, 90 - 4), kInk);   // hole 4 at 90 degrees
+    EXPECT_EQ(At(twelve, 122, -4), kInk);             // hole 1 at the top, left of its number
+    EXPECT_EQ(At(twelve, 122, 90 - 4), kInk);         // hole 4 at 90 degrees
     EXPECT_EQ(At(twelve, 122, 30 - 4), kBackground);  // hole 2: empty, drawn
-    EXPECT_EQ(At(twelve, 134, 15), kRing);      // between the holes
+    EXPECT_EQ(At(twelve, 134, 15), kRing);            // between the holes
 
     const platform::ImageData many = ScrewPlane(36, screws);
     EXPECT_EQ(At(many, 122, 10), kRing);  // hole 2 of 36: empty holes are not drawn

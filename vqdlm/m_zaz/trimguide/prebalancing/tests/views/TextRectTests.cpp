@@ -46,8 +46,7 @@ TEST(TextRect, TooLittleSpaceDrawsNothing)
     field.m_Text = "1234567890";
     field.m_BkColor = RGB(255, 255, 255);
     int height = 1;
-    const platform::ImageData image =
-        Drawn(20, 20, [&](CDC& dc) { height = field.Paint(&dc, CRect(0, 0, 1, 20)); });
+    const platform::ImageData image = Drawn(20, 20, [&](CDC& dc) { height = field.Paint(&dc, CRect(0, 0, 1, 20)); });
     EXPECT_LT(height, 1);
     EXPECT_EQ(image.Pixel(0, 10), viewtest::kCanvas);  // not even the background was filled
 

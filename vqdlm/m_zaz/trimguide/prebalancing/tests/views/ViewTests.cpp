@@ -102,7 +102,8 @@ TEST(StatusView, CalibratedSpeedTexts)
     CStatusView view;
     EXPECT_EQ(std::string(view.GetCalibratedText().GetString()), Text("PB_CALIBRATED_RPM_TEXT") + ": ---");
     view.SetCalibratedRPM(3000);
-    EXPECT_EQ(std::string(view.GetCalibratedText().GetString()), Text("PB_CALIBRATED_RPM_TEXT") + ": 3000 " + Text("RPM"));
+    EXPECT_EQ(std::string(view.GetCalibratedText().GetString()),
+              Text("PB_CALIBRATED_RPM_TEXT") + ": 3000 " + Text("RPM"));
     view.m_CurrentRPM = 42;
     EXPECT_EQ(std::string(view.GetCurrentText().GetString()), Text("PB_CURRENT_RPM_TEXT") + ":    42 " + Text("RPM"));
 }

@@ -189,7 +189,7 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     p.Speed(0);
     ASSERT_EQ(p.Step(), 9);
     p.Command(14);
-    p.Command(6);  // both masses -10 from the test positions 0 and 120
+    p.Command(6);   // both masses -10 from the test positions 0 and 120
     p.Command(15);  // Save: the moved positions are the test positions
     EXPECT_EQ(p.Step(), 9);
     EXPECT_EQ(p.Page().Correction().m_MassAngles(0, 0), 350);

@@ -64,7 +64,8 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     cd correction(0, 0);
     for (int i = 0; i < 2; ++i) {
         ASSERT_NE(angles(i, 0), -1.0);
-        EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i, 0)));
+        EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(1, i + 1),
+                  PreBalProcedure::ScrewWeightText(weights(i, 0)));
         CString hole;
         hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
         EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, i + 1), hole);
@@ -145,7 +146,8 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
         EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, i + 1), hole);
         hole.Format("%d", PreBalProcedure::HoleNumber(holes2, PreBalProcedure::MirroredScrewAngle(angles(i + 2, 0))));
         EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(2, i + 1), hole);
-        EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i + 2, 0)));
+        EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(1, i + 1),
+                  PreBalProcedure::ScrewWeightText(weights(i + 2, 0)));
     }
 }
 

@@ -29,8 +29,12 @@ extern "C" KV_EXPORT LONG CPlApplet(HWND window, UINT message, LPARAM param1, LP
 {
     g_lastOwner = window;
     switch (message) {
-    case CPL_INIT: Note("init"); return g_initAnswer;
-    case CPL_GETCOUNT: Note("count"); return 2;
+    case CPL_INIT:
+        Note("init");
+        return g_initAnswer;
+    case CPL_GETCOUNT:
+        Note("count");
+        return 2;
     case CPL_NEWINQUIRE: {
         Note("new" + std::to_string(param1));
         if (param1 == 0) {
@@ -46,10 +50,18 @@ extern "C" KV_EXPORT LONG CPlApplet(HWND window, UINT message, LPARAM param1, LP
         reinterpret_cast<CPLINFO*>(param2)->lData = param1 == 1 ? 200 : 1;
         return 0;
     }
-    case CPL_DBLCLK: Note("run" + std::to_string(param1) + "=" + std::to_string(param2)); return 0;
-    case CPL_STOP: Note("stop" + std::to_string(param1) + "=" + std::to_string(param2)); return 0;
-    case CPL_EXIT: Note("exit"); return 0;
-    default: Note("?" + std::to_string(message)); return 0;
+    case CPL_DBLCLK:
+        Note("run" + std::to_string(param1) + "=" + std::to_string(param2));
+        return 0;
+    case CPL_STOP:
+        Note("stop" + std::to_string(param1) + "=" + std::to_string(param2));
+        return 0;
+    case CPL_EXIT:
+        Note("exit");
+        return 0;
+    default:
+        Note("?" + std::to_string(message));
+        return 0;
     }
 }
 
