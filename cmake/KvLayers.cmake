@@ -84,6 +84,9 @@ function(kv_write_target_graph)
     add_test(NAME layers COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/layers.py --check
                                  ${CMAKE_BINARY_DIR}/kv_targets.txt ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
     set_tests_properties(layers PROPERTIES LABELS platform)
+    # The sources' layout (.clang-format); run in the plain checks of CI's gcc tree too.
+    add_test(NAME format COMMAND ${PROJECT_SOURCE_DIR}/tools/check-format)
+    set_tests_properties(format PROPERTIES LABELS "platform;plain-build")
     # The other tool of tools/ with logic of its own: the benchmark table's growth measure.
     add_test(NAME bench_table_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/bench_table_tests.py)
     set_tests_properties(bench_table_selftest PROPERTIES LABELS platform)
