@@ -90,7 +90,7 @@ Watchdog::~Watchdog()
 
 // --- LoopThread ------------------------------------------------------------------------
 
-LoopThread::LoopThread()
+LoopThread::LoopThread(std::chrono::milliseconds watchdog) : m_watchdog(watchdog)
 {
     m_thread = std::thread([this] { Main(); });
     if (!m_started.WaitFor()) {
@@ -115,7 +115,7 @@ void LoopThread::Main()
     int exitCode = 0;
     {
         const DWORD self = m_threadId;
-        Watchdog watchdog(kBoundMs, [self] { PostThreadMessage(self, WM_QUIT, kWatchdogExit, 0); });
+        Watchdog watchdog(m_watchdog, [self] { PostThreadMessage(self, WM_QUIT, kWatchdogExit, 0); });
         BOOL got;
         while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
             if (!msg.hwnd && msg.message == kRunMessage) {

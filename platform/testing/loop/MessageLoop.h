@@ -66,12 +66,13 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 void PumpFor(std::chrono::milliseconds span);
 
 // A worker thread that runs the layer's own loop: GetMessage/DispatchMessage until WM_QUIT.
-// Work is handed to it with Run(); a watchdog ends a loop that outlives the bound with
+// Work is handed to it with Run(); a watchdog ends a loop that outlives its bound (kBoundMs, or
+// the one given: a loop that serves a long piece of work, such as kWorkBoundMs) with
 // kWatchdogExit. The destructor asks the loop to quit and joins (aborting the test program
 // if the thread is stuck, so a hang never blocks the run).
 class LoopThread {
 public:
-    LoopThread();
+    explicit LoopThread(std::chrono::milliseconds watchdog = kBoundMs);
     ~LoopThread();
     LoopThread(const LoopThread&) = delete;
     LoopThread& operator=(const LoopThread&) = delete;
@@ -89,6 +90,7 @@ private:
     void Main();
 
     std::thread m_thread;
+    std::chrono::milliseconds m_watchdog;
     DWORD m_threadId = 0;
     Signal m_started;
     Signal m_ended;

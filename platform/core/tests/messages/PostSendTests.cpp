@@ -187,8 +187,10 @@ TEST(SendMessage, CrossThreadSendReturnsTheHandlersResult)
 TEST(SendMessage, TwoThreadsSendingToEachOtherDoNotDeadlock)
 {
     constexpr int kRounds = 200;
-    LoopThread left;
-    LoopThread right;
+    // The loops serve all rounds: on a loaded machine (under ThreadSanitizer above all) they take
+    // longer than one event's bound.
+    LoopThread left(kvtest::kWorkBoundMs);
+    LoopThread right(kvtest::kWorkBoundMs);
     HWND leftWindow = nullptr;
     HWND rightWindow = nullptr;
     std::barrier meet(2);
