@@ -1325,6 +1325,37 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
     return TRUE;
 }
 
+namespace {
+
+// Moves the pixels of `from` to `to` (device pixels, same size) within the DC's image without a
+// copy of the area, when that gives what drawing the copy would: the painter's clip is one
+// rectangle holding the target, both rectangles lie in the image, its pixels have 32 bits and
+// belong to it alone (no other image shares them). A graph that scrolls by a few pixels per
+// sample moves most of its picture this way many times a second.
+bool MovePixelsInPlace(DcState& dc, const QRect& from, const QRect& to)
+{
+    if (!dc.Painter())
+        return false;  // sets up the clip
+    const std::optional<QRect>& clip = dc.PainterClipRect();
+    QImage& image = dc.Target()->Image();
+    if (!clip || !clip->contains(to) || !image.rect().contains(from) || !image.rect().contains(to) ||
+        image.depth() != 32 || !image.isDetached())
+        return false;
+    // constBits: bits() would detach, and the painter draws into the pixels it was begun on.
+    uchar* pixels = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const size_t rowBytes = static_cast<size_t>(from.width()) * 4;
+    const int rows = from.height();
+    for (int i = 0; i < rows; ++i) {
+        const int row = to.y() <= from.y() ? i : rows - 1 - i;  // rows not yet read are never overwritten
+        std::memmove(pixels + (to.y() + row) * stride + to.x() * 4, pixels + (from.y() + row) * stride + from.x() * 4,
+                     rowBytes);
+    }
+    return true;
+}
+
+}  // namespace
+
 BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRegion,
               LPRECT updateRect)
 {
@@ -1336,7 +1367,10 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipR
     if (clipRect)
         area &= ToQRect(*clipRect);
     const QRect moved = area.translated(dx, dy) & area;
-    if (!moved.isEmpty()) {
+    if (!moved.isEmpty() &&
+        MovePixelsInPlace(*dc, moved.translated(-dx, -dy).translated(offset), moved.translated(offset))) {
+        dc->MarkDrawnLogical(moved);
+    } else if (!moved.isEmpty()) {
         const QImage pixels = dc->Target()->Image().copy(moved.translated(-dx, -dy).translated(offset));
         QPainter* painter = dc->Painter();
         if (!painter)

@@ -550,6 +550,45 @@ TEST(GdiPixels, ScrollDcMovesTheAreaAndReportsWhatItUncovered)
     DeleteObject(region);
 }
 
+// Every pixel of the scrolled area lands where it should, whichever way it moves (the rows are
+// moved within the picture), and a clip region of the DC keeps what lies outside it.
+TEST(GdiPixels, ScrollDcMovesEveryPixelEachWayAndKeepsTheClip)
+{
+    struct Case {
+        int dx, dy;
+        RECT clip;  // the DC's clip region; the whole canvas for none
+    };
+    const RECT whole{0, 0, 40, 30};
+    const Case cases[] = {{-3, 0, whole}, {3, 0, whole},  {0, -2, whole},          {0, 2, whole},
+                          {-2, 3, whole}, {4, -1, whole}, {-3, 0, {0, 0, 15, 30}}, {0, 2, {0, 5, 40, 12}}};
+    const RECT area{2, 1, 32, 21};
+    for (const Case& c : cases) {
+        PixelCanvas canvas;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                SetPixel(canvas.dc(), x, y, RGB(x * 6, y * 8, (x * 7 + y * 3) & 0xFF));
+        const platform::ImageData before = canvas.Pixels();
+        HRGN clip = CreateRectRgnIndirect(&c.clip);
+        SelectClipRgn(canvas.dc(), clip);
+        ASSERT_TRUE(ScrollDC(canvas.dc(), c.dx, c.dy, &area, &area, nullptr, nullptr));
+        SelectClipRgn(canvas.dc(), nullptr);
+        DeleteObject(clip);
+        const platform::ImageData after = canvas.Pixels();
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const CPoint from(x - c.dx, y - c.dy);
+                const bool moved =
+                    PtInRect(&area, CPoint(x, y)) && PtInRect(&area, from) && PtInRect(&c.clip, CPoint(x, y));
+                const COLORREF expected = moved ? before.Pixel(from.x, from.y) : before.Pixel(x, y);
+                if (after.Pixel(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "scroll (" << c.dx << ", " << c.dy << "): pixel (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(GdiDevice, DisplayColourDepthIsSettable)
 {
     EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 32);
