@@ -31,6 +31,9 @@ protected:
 
 class CGagingKeys {
 public:
+    // The control window's timer of the pending screen key.
+    static constexpr UINT_PTR kScreenTimer = 2;
+
     // The state telegram (command 8) of a gauging module: the state, 0, 0, 255, 0, 0, `byte6` and
     // bits 16-23 of the module's state word.
     static void SendState(const CModule& module, BYTE state, BYTE byte6);

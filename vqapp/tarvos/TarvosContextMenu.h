@@ -1,7 +1,8 @@
 // The context menu of a free screen (menu resource 209) and its command identifiers: a page,
 // printing and data export, the arrangement of the views and their deletion. The control
 // registers the resource once, fills its captions from the language texts and shows it on the
-// right button (TarvosViewEditing.cpp); the commands come back to the control window.
+// right button (CFreeScreenEditor); the commands come back to the control window and its routing
+// table (CFreeScreenCommands, CViewOutput).
 // User-interface thread only.
 #pragma once
 

@@ -1,20 +1,23 @@
 // CTarvosCtrl::CHost: the control as the classes it owns see it. Each owned class names what it
 // needs of the control in a small interface of its own (CUserFunctionHost, CNcCouplingHost,
-// CControlKeyHost, CGagingKeyHost);
+// CControlKeyHost, CGagingKeyHost, CPageNavigatorHost);
 // this object carries them out on the control. Made by the control before the classes that use
 // it, gone with it. The control's user-interface thread.
 #pragma once
 
+#include "vqapp/tarvos/ControlKeyEvents.h"
+#include "vqapp/tarvos/GagingKeys.h"
+#include "vqapp/tarvos/NcCoupling.h"
+#include "vqapp/tarvos/PageNavigator.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/UserFunctions.h"
 
 class CTarvosCtrl::CHost final : public CUserFunctionHost,
                                  public CNcCouplingHost,
                                  public CControlKeyHost,
-                                 public CGagingKeyHost {
+                                 public CGagingKeyHost,
+                                 public CPageNavigatorHost {
 public:
-    // The control window's timer of the gauging module's pending screen key.
-    static constexpr UINT_PTR kGagingScreenTimer = 2;
-
     explicit CHost(CTarvosCtrl& control) : m_control(control) {}
 
     // CUserFunctionHost
@@ -38,10 +41,24 @@ public:
     void ModulePageLeft(bool keepFocus) override;
 
     // CGagingKeyHost
-    int CurrentPage() const override { return m_control.m_nCurrentPage; }
+    int CurrentPage() const override;
     void StartScreenTimer(UINT milliseconds) override;
     void StopScreenTimer() override;
     void ModuleKeysChanged(CModule& module) override;
+
+    // CPageNavigatorHost
+    bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
+    void Redraw() override { m_control.Invalidate(FALSE); }
+    void StartGagingSequence(LONG parameter) override { m_control.ChangeModuleSettings(parameter, 1); }
+    void DisplayLayerLoaded(int page) override { m_control.FireDisplayLayerLoaded(page); }
+    void PrebalancingStateChanged(LONG address, LONG state, LONG info) override
+    {
+        m_control.FirePrebalancingStateChanged(address, state, info);
+    }
+
+    // The control's own choice of a language (TarvosLanguage.cpp): selects it in the language
+    // library and reads every caption again; 1 done, 0 the library refused it (the texts stay).
+    int ChangeLanguage(const char* language);
 
 private:
     CTarvosCtrl& m_control;

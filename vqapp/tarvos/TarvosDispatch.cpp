@@ -2,6 +2,7 @@
 // whose work is the control's own answer; the others live with their part of the control.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlParts.h"
 #include "vqapp/tarvos/TarvosIds.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 
@@ -127,25 +128,25 @@ void CTarvosCtrl::EnableDebugging(SHORT bEnable)
 BYTE CTarvosCtrl::IsEnabled()
 {
     CInterfaceCallLog call("IsEnabled", nullptr);
-    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_connection.LastEnable())));
+    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_parts->m_connection.LastEnable())));
 }
 
 LONG CTarvosCtrl::GetNumberOfDetectedModules()
 {
     CInterfaceCallLog call("GetNumberOfDetectedModules", nullptr);
-    return call.ReturnsWithoutDuration(m_systemConfiguration.GetModuleCount());
+    return call.ReturnsWithoutDuration(m_parts->m_systemConfiguration.GetModuleCount());
 }
 
 LONG CTarvosCtrl::GetSelectedPage()
 {
     CInterfaceCallLog call("GetSelectedPage", nullptr);
-    return call.Returns(m_nCurrentPage);
+    return call.Returns(m_parts->m_pages.CurrentPage());
 }
 
 void CTarvosCtrl::UpdateCurrentMenu()
 {
     CInterfaceCallLog call("UpdateCurrentMenu", nullptr);
-    ShowMenu(1);
+    m_parts->m_menu.Show(1);
     call.ReturnsNothing();
 }
 

@@ -1,6 +1,7 @@
 // The control's drawing: the start-up screen (background, page box of a free screen, start-up
 // error or the "no module" texts) and the layout of the module tiles, which draw themselves.
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlParts.h"
 
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -33,46 +34,14 @@ void DrawText(CDC& dc, int x, int y, const CString& text)
     dc.TextOut(x, y, text.GetString(), text.GetLength());
 }
 
-}  // namespace
-
-void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInvalid*/)
+// The start-up texts (error, no module, no bus).
+void DrawStartupTexts(CDC& dc, BOOL startupError, const CSystemConfiguration& modules)
 {
-    CDC& dc = *pdc;
-    CFont* const oldFont = dc.SelectObject(&m_fontBold);
-    if (GetSafeHwnd() == nullptr) {
-        // Drawn by a container in design mode.
-        DrawText(dc, 10, 10, "Tarvos.ocx");
-        DrawText(dc, 10, 30, "Module host of the control center");
-        DrawText(dc, 10, 70, "Shows its modules and pages when running");
-        dc.SelectObject(oldFont);
-        return;
-    }
-
-    dc.FillSolidRect(&rcBounds, CZRColor(kBackgroundLightness));
-    const int right = rcBounds.right;
-    if (m_nCurrentPage >= 1 && m_nCurrentPage <= 99) {
-        for (int t = 1; t <= 5; t += 2)
-            dc.Rectangle(right - kPageBoxLeft + t, t, right - kPageBoxRight + t, t + kPageBoxHeight);
-        const int oldMode = dc.SetBkMode(TRANSPARENT);
-        CString number;
-        number.Format("%3d", m_nCurrentPage);
-        DrawText(dc, right - kPageNumberLeft, kPageNumberTop, number);
-        dc.SetBkMode(oldMode);
-    }
-    DrawStartupTexts(dc);
-    if (m_views.IsActive() && m_views.Tracker() != nullptr)
-        m_views.Tracker()->Draw(&dc);
-    LayoutModuleTiles(right);
-    dc.SelectObject(oldFont);
-}
-
-void CTarvosCtrl::DrawStartupTexts(CDC& dc)
-{
-    if (!m_bStartupError && m_systemConfiguration.GetModuleCount() > 0)
+    if (!startupError && modules.GetModuleCount() > 0)
         return;
     const COLORREF oldColor = dc.SetTextColor(kStartupTextColor);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
-    if (m_bStartupError) {
+    if (startupError) {
         DrawText(dc, kTextLeft, kTextTop, "Startup errors occurred!");
     } else {
         DrawText(dc, kTextLeft, kTextTop, GetText("NO_MODULE_FOUND"));
@@ -85,9 +54,10 @@ void CTarvosCtrl::DrawStartupTexts(CDC& dc)
     dc.SetTextColor(oldColor);
 }
 
-void CTarvosCtrl::LayoutModuleTiles(int clientRight)
+// Moves and shows (or hides) the module tiles in rows across the client width.
+void LayoutModuleTiles(CSystemConfiguration& systemConfiguration, int clientRight)
 {
-    const CModuleList& modules = m_systemConfiguration.GetModules();
+    const CModuleList& modules = systemConfiguration.GetModules();
     int column = 0;
     int top = 1;
     for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {
@@ -99,7 +69,7 @@ void CTarvosCtrl::LayoutModuleTiles(int clientRight)
         const int left = kTilePitch * column + 1;
         const CRect tile(left, top, left + kTileWidth, top + kTileHeight);
         if (module != nullptr && module->GetSafeHwnd() != nullptr) {
-            if (m_systemConfiguration.IsAreaOccupied(tile)) {
+            if (systemConfiguration.IsAreaOccupied(tile)) {
                 module->ShowWindow(SW_HIDE);
             } else {
                 module->MoveWindow(&tile, FALSE);
@@ -108,4 +78,37 @@ void CTarvosCtrl::LayoutModuleTiles(int clientRight)
         }
         ++column;
     }
+}
+
+}  // namespace
+
+void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInvalid*/)
+{
+    CDC& dc = *pdc;
+    CFont* const oldFont = dc.SelectObject(&m_parts->m_fontBold);
+    if (GetSafeHwnd() == nullptr) {
+        // Drawn by a container in design mode.
+        DrawText(dc, 10, 10, "Tarvos.ocx");
+        DrawText(dc, 10, 30, "Module host of the control center");
+        DrawText(dc, 10, 70, "Shows its modules and pages when running");
+        dc.SelectObject(oldFont);
+        return;
+    }
+
+    dc.FillSolidRect(&rcBounds, CZRColor(kBackgroundLightness));
+    const int right = rcBounds.right;
+    if (m_parts->m_pages.CurrentPage() >= 1 && m_parts->m_pages.CurrentPage() <= 99) {
+        for (int t = 1; t <= 5; t += 2)
+            dc.Rectangle(right - kPageBoxLeft + t, t, right - kPageBoxRight + t, t + kPageBoxHeight);
+        const int oldMode = dc.SetBkMode(TRANSPARENT);
+        CString number;
+        number.Format("%3d", m_parts->m_pages.CurrentPage());
+        DrawText(dc, right - kPageNumberLeft, kPageNumberTop, number);
+        dc.SetBkMode(oldMode);
+    }
+    DrawStartupTexts(dc, m_parts->m_bStartupError, m_parts->m_systemConfiguration);
+    if (m_parts->m_views.IsActive() && m_parts->m_views.Tracker() != nullptr)
+        m_parts->m_views.Tracker()->Draw(&dc);
+    LayoutModuleTiles(m_parts->m_systemConfiguration, right);
+    dc.SelectObject(oldFont);
 }

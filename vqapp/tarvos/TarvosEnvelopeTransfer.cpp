@@ -7,6 +7,7 @@
 // or sends its messages to the control's window.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlParts.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 namespace {
@@ -16,57 +17,36 @@ const char* EnvelopeTransferFileText(LPCSTR file)
     return file != nullptr ? file : "";
 }
 
-}  // namespace
-
-SHORT CTarvosCtrl::AttachForEnvelopeTransfer(SHORT moduleID)
+// The checks both methods share: 0 when the transfer may start and the communication window
+// is attached to the module, else the method's result.
+SHORT AttachForEnvelopeTransfer(const CBusConnection& connection, CEnvelopeTransfer& transfer, HWND control,
+                                const CSystemConfiguration& modules, SHORT moduleID)
 {
-    if (!m_connection.Connected())
+    if (!connection.Connected())
         return CEnvelopeTransfer::kNotReady;
-    return m_envelopeTransfer.Attach(GetSafeHwnd(), m_systemConfiguration.FindModule(moduleID));
+    return transfer.Attach(control, modules.FindModule(moduleID));
 }
+
+}  // namespace
 
 SHORT CTarvosCtrl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
 {
     CInterfaceCallLog call("ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
-    const SHORT attached = AttachForEnvelopeTransfer(moduleID);
+    const SHORT attached = AttachForEnvelopeTransfer(m_parts->m_connection, m_parts->m_envelopeTransfer, GetSafeHwnd(),
+                                                     m_parts->m_systemConfiguration, moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartExport(lpszFile, static_cast<BYTE>(set))));
+    return static_cast<SHORT>(call.Returns(m_parts->m_envelopeTransfer.StartExport(lpszFile, static_cast<BYTE>(set))));
 }
 
 SHORT CTarvosCtrl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
 {
     CInterfaceCallLog call("ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
-    const SHORT attached = AttachForEnvelopeTransfer(moduleID);
+    const SHORT attached = AttachForEnvelopeTransfer(m_parts->m_connection, m_parts->m_envelopeTransfer, GetSafeHwnd(),
+                                                     m_parts->m_systemConfiguration, moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartImport(lpszFile, static_cast<BYTE>(set))));
-}
-
-LRESULT CTarvosCtrl::OnCommonAEEnvelopeReceived(WPARAM wParam, LPARAM lParam)
-{
-    int success = 0;
-    if (m_envelopeTransfer.OnEnvelopeReceived(wParam, lParam, success))
-        EndEnvelopeTransfer(success);
-    return 1;
-}
-
-LRESULT CTarvosCtrl::OnCommonAEEnvelopeSent(WPARAM wParam, LPARAM lParam)
-{
-    int success = 0;
-    if (m_envelopeTransfer.OnEnvelopeSent(wParam, lParam, success))
-        EndEnvelopeTransfer(success);
-    return 1;
-}
-
-void CTarvosCtrl::EndEnvelopeTransfer(int success)
-{
-    static constexpr char kFunction[] = "CTarvosCtrl::EndEnvelopeTransfer";
-    if (success != 0)
-        TARVOS_CTRL_LOG(kFunction, kTarvosInterface, "calling FireEnvelopeFileTransfer(TRUE)...");
-    else
-        TARVOS_CTRL_LOG(kFunction, kTarvosError, "calling FireEnvelopeFileTransfer(FALSE)...");
-    FireEnvelopeFileTransfer(static_cast<SHORT>(success != 0 ? 1 : 0));
+    return static_cast<SHORT>(call.Returns(m_parts->m_envelopeTransfer.StartImport(lpszFile, static_cast<BYTE>(set))));
 }

@@ -9,7 +9,9 @@
 #include "vqapp/tarvos/ModuleSettingsMap.h"
 #include "vqapp/tarvos/SetTelegram.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlParts.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/internal/ModuleSetSwitch.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/journal/LogMacros.h"
@@ -30,7 +32,7 @@ bool SettingsIsBusy(const CModule& module)
 SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
 {
     CInterfaceCallLog call("ShowScreen", "nScreen=%d", static_cast<int>(nScreen));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(2));
     auto* gaging = dynamic_cast<CModuleGaging*>(module);
@@ -43,7 +45,7 @@ SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
 LONG CTarvosCtrl::GetModuleState()
 {
     CInterfaceCallLog call("GetModuleState", nullptr);
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(0);
     // The gauging module's upper bits are its own; the caller sees its state alone.
@@ -55,7 +57,7 @@ LONG CTarvosCtrl::GetModuleState()
 SHORT CTarvosCtrl::SetModuleState(SHORT state)
 {
     CInterfaceCallLog call("SetModuleState", "state=%d", static_cast<int>(state));
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(-2));
     const auto stateByte = static_cast<BYTE>(state & 0xFF);
@@ -74,7 +76,7 @@ SHORT CTarvosCtrl::SetModuleState(SHORT state)
 SHORT CTarvosCtrl::SwitchToSet(SHORT set)
 {
     CInterfaceCallLog call("SwitchToSet", "set=%d", static_cast<int>(set));
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(-2));
     if (SettingsIsBusy(*module))
@@ -86,9 +88,9 @@ SHORT CTarvosCtrl::SwitchToSet(SHORT set)
     return static_cast<SHORT>(call.Returns(set));
 }
 
-void CTarvosCtrl::SwitchModuleSet(int address, int set)
+void SwitchModuleSet(const CSystemConfiguration& modules, int address, int set)
 {
-    const CModule* module = m_systemConfiguration.FindModule(address);
+    const CModule* module = modules.FindModule(address);
     if (module == nullptr || SettingsIsBusy(*module))
         return;
     const int type = module->m_nModuleType;
@@ -103,14 +105,14 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
 {
     CInterfaceCallLog call("ChangeModuleSettings", "parameter=%ld, value=%ld", static_cast<long>(parameter),
                            static_cast<long>(value));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
     if (SettingsIsBusy(*module))
         return call.Returns(-1);
 
     if (auto* gaging = dynamic_cast<CModuleGaging*>(module)) {
-        m_gagingKeys.Change(*gaging, parameter, value);
+        m_parts->m_gagingKeys.Change(*gaging, parameter, value);
         return call.Returns(0);
     }
     if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {
@@ -135,7 +137,7 @@ LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::GetModuleSettings";
     CInterfaceCallLog call("GetModuleSettings", "parameter=%ld", static_cast<long>(parameter));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(0);
     const int type = module->m_nModuleType;
@@ -157,7 +159,7 @@ LONG CTarvosCtrl::SaveModuleSettings(LONG set)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::SaveModuleSettings";
     CInterfaceCallLog call("SaveModuleSettings", "set=%ld", static_cast<long>(set));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
     if (SettingsIsBusy(*module))

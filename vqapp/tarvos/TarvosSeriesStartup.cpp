@@ -8,6 +8,8 @@
 // a set transfer runs for as long as the transfer dialog works.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/FreeScreenEditor.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
@@ -158,6 +160,24 @@ void ImportAccessRights(const CSeriesStartupDocument& document)
     store.Save();
 }
 
+// The view rows (and the views of the screen shown) replaced by those of a series start-up
+// document; the caller's transaction makes the replacement whole.
+void ReplaceViews(CFreeScreenEditor& editor, CSystemConfiguration& modules, CSeriesStartupDocument& document)
+{
+    // The screen shown loses its views as with the context menu's "delete all views"; the
+    // rubber-band selection ends first, as it names views that go now.
+    editor.EndSelection();
+    modules.DeleteAllViews(1);
+    MDB_DeleteViews(-1, -1, ModuleType_Unknown);
+    // Stored together: one write to the disk for all rows instead of one per row; a row the
+    // database refuses is left out as a single insert leaves it out.
+    std::vector<_DLLView_> views;
+    _DLLView_ view{};
+    for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
+        views.push_back(view);
+    MDB_AddViews(views.data(), static_cast<int>(views.size()));
+}
+
 }  // namespace
 
 SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
@@ -184,13 +204,13 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
         if (MDB_GetFunction(position, &function) != 0)
             document->AddFunction(position, function);
     }
-    document->SetLogEvent(m_logEventHandler.GetDoAutoShow(), m_logEventHandler.GetDoAutoHide());
+    document->SetLogEvent(m_parts->m_logEventHandler.GetDoAutoShow(), m_parts->m_logEventHandler.GetDoAutoHide());
     ExportOpcSettings(*document);
 
     {
-        CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
+        CGagingTransferBracket bracket(m_parts->m_systemConfiguration.GetModules());
         CXMLTransferDlg transfer(this);
-        transfer.SetExportToDocument(&m_systemConfiguration.GetModules(), document.get());
+        transfer.SetExportToDocument(&m_parts->m_systemConfiguration.GetModules(), document.get());
         transfer.DoModal();
     }
     return static_cast<SHORT>(call.Returns(document->Save(strXMLFile) ? 1 : 0));
@@ -216,10 +236,10 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
 
     if (numberOfModules > 0 && moduleConfiguration != nullptr) {
         std::vector<WORD> addresses(moduleConfiguration, moduleConfiguration + numberOfModules);
-        CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
+        CGagingTransferBracket bracket(m_parts->m_systemConfiguration.GetModules());
         CXMLTransferDlg transfer(this);
         transfer.SetImportFromDocument(addresses.data(), static_cast<int>(addresses.size()), &document,
-                                       &m_systemConfiguration);
+                                       &m_parts->m_systemConfiguration);
         transfer.DoModal();
     }
     // The machine database's part (views, user functions, OPC connections) is one transaction:
@@ -232,7 +252,7 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
             return static_cast<SHORT>(call.Returns(0));
         }
         if ((dbImport & 1) != 0)
-            ReplaceViews(document);
+            ReplaceViews(m_parts->m_editor, m_parts->m_systemConfiguration, document);
         if ((dbImport & 2) != 0)
             ReplaceFunctions(document);
         if ((dbImport & 4) != 0)
@@ -243,38 +263,23 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         }
     }
     if ((dbImport & 2) != 0) {
-        m_keyEvents.RefreshFunctionsKey();
-        if (m_softkeys.CurrentMenu() == kMenuMain) {
-            m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
-            m_softkeys.Captions()[kFunctionsKey] = m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
+        m_parts->m_keyEvents.RefreshFunctionsKey();
+        if (m_parts->m_softkeys.CurrentMenu() == kMenuMain) {
+            m_parts->m_softkeys.Codes()[kFunctionsKey] = m_parts->m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
+            m_parts->m_softkeys.Captions()[kFunctionsKey] =
+                m_parts->m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
         }
-        ShowMenu(0);
+        m_parts->m_menu.Show(0);
     }
     if ((dbImport & 4) != 0) {
         int autoShow = 0;
         int autoHide = 0;
         if (document.GetLogEvent(&autoShow, &autoHide)) {
             LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing log event settings ...");
-            m_logEventHandler.SetDoAutoShow(autoShow);
-            m_logEventHandler.SetDoAutoHide(autoHide);
+            m_parts->m_logEventHandler.SetDoAutoShow(autoShow);
+            m_parts->m_logEventHandler.SetDoAutoHide(autoHide);
         }
         ImportAccessRights(document);
     }
     return static_cast<SHORT>(call.Returns(1));
-}
-
-void CTarvosCtrl::ReplaceViews(CSeriesStartupDocument& document)
-{
-    // The screen shown loses its views as with the context menu's "delete all views"; the
-    // rubber-band selection ends first, as it names views that go now.
-    EndTrackerSelection();
-    m_systemConfiguration.DeleteAllViews(1);
-    MDB_DeleteViews(-1, -1, ModuleType_Unknown);
-    // Stored together: one write to the disk for all rows instead of one per row; a row the
-    // database refuses is left out as a single insert leaves it out.
-    std::vector<_DLLView_> views;
-    _DLLView_ view{};
-    for (bool read = document.GetFirstView(&view); read; read = document.GetNextView(&view))
-        views.push_back(view);
-    MDB_AddViews(views.data(), static_cast<int>(views.size()));
 }

@@ -3,6 +3,7 @@
 // progress window, the packed bitmap stretched onto the printer page, the page written), against
 // the reference: Qt's QPainter drawing the same picture, scaled to the page's width, into a
 // QPdfWriter. Compare the two means (aim: the hard copy within 1.5 times the reference).
+#include "ControlTestAccess.h"
 #include "platform/core/CString.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiApplication.h"
@@ -40,7 +41,7 @@ QImage g_picture;
 void HardCopyOfTheControl(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_control->OnPrintContent();
+        CTarvosCtrlTestAccess::PrintContent(*g_control);
         if (!std::filesystem::exists(g_pdf)) {
             state.SkipWithError("no PDF file");
             break;

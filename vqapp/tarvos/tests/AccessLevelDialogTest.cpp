@@ -92,7 +92,7 @@ protected:
         if (m_hadStore)
             std::filesystem::copy_file(m_store, m_dir / "cockpit.xdb");
         StorePasswords();
-        ASSERT_EQ(m_control->GetAccessLevel(), kAccessAdministrator);
+        ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
     }
     static void StorePasswords()
     {
@@ -116,7 +116,7 @@ protected:
     }
 
     // The control's event handling of a key of the access menu.
-    void Event(int event) { m_control->ProcessEvent(0, event, 0); }
+    void Event(int event) { CTarvosCtrlTestAccess::ProcessEvent(*m_control, 0, event, 0); }
     std::vector<long> NewLevels() const
     {
         std::vector<long> levels;
@@ -195,7 +195,7 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
     const auto name = [](const char* id) { return std::string(id) == "Service" ? std::string(id) : LanguageText(id); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const int before = m_control->GetAccessLevel();
+        const int before = CTarvosCtrlTestAccess::AccessLevel(*m_control);
         m_sink->fired.clear();
         m_log.Clear();
         int asked = 0;
@@ -219,7 +219,7 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
         });
         Event(row.event);
 
-        EXPECT_EQ(m_control->GetAccessLevel(), row.levelAfter);
+        EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), row.levelAfter);
         EXPECT_EQ(asked, row.typed != nullptr ? 1 : 0);
         if (row.typed != nullptr) {
             EXPECT_EQ(caption, LanguageText("CHANGE_ACCESS_LEVEL"));
@@ -231,7 +231,7 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
         const std::vector<platform::MessageBoxRequest> boxes = MessageBoxes(answer);
         if (*row.boxTextId == '\0') {
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(m_control->GetAccessLevel(), before);
+            EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), before);
             continue;
         }
         ASSERT_EQ(boxes.size(), 1u);
@@ -257,21 +257,21 @@ TEST_F(AccessLevelDialogs, RaisingWorksFromTheAccessMenuKeys)
         return result.lVal;
     };
     LowerTo(kChooseOperator);
-    m_control->SetCurrentMenu(kMenuMain);
+    CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuMain);
     platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& box) {
         if (box.text == "dialog 203")
             ::SetDlgItemText(box.owner, CChangeAccessLevelDlg::kPasswordEdit, kAdministratorPassword);
         return IDOK;
     });
     EXPECT_EQ(up(5), 0);  // "MANAGEMENT"
-    EXPECT_EQ(m_control->IsSoftkeyLocked(1), 1) << "the operator cannot set up functions";
+    EXPECT_EQ(CTarvosCtrlTestAccess::IsSoftkeyLocked(*m_control, 1), 1) << "the operator cannot set up functions";
     EXPECT_EQ(up(0), 0);  // "ACCESS_LEVEL"
     EXPECT_EQ(up(3), 0);  // "ADMINISTRATOR"
-    EXPECT_EQ(m_control->GetAccessLevel(), kAccessAdministrator);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
     EXPECT_EQ(NewLevels(), std::vector<long>{kAccessAdministrator});
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentMenu(*m_control), kMenuManagement);
     // The administrator's key of the management menu is open again.
-    EXPECT_EQ(m_control->IsSoftkeyLocked(1), 0);
+    EXPECT_EQ(CTarvosCtrlTestAccess::IsSoftkeyLocked(*m_control, 1), 0);
 }
 
 TEST_F(AccessLevelDialogs, TheTypedPasswordIsWipedAfterTheCheck)
@@ -317,7 +317,7 @@ TEST_F(AccessLevelDialogs, EnterWalksFromTheOldToTheNewPasswordAndTheConfirmatio
     // Lowered, then the operator's password given: the change asks for the old one.
     LowerTo(kChooseOperator);
     RaiseTo(kChooseOperator, kOperatorPassword);
-    ASSERT_EQ(m_control->GetAccessLevel(), kAccessOperator);
+    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
     struct Step {
         int field;  // where the text goes and Enter is pressed
         const char* typed;
@@ -446,7 +446,8 @@ TEST_F(AccessLevelDialogs, ACancelledPasswordChangeStoresAndShowsNothing)
 TEST_F(AccessLevelDialogs, ThePagesOfTheScreenHearOfEveryNewLevel)
 {
     // A module in the list and a page window of the shown screen.
-    m_control->GetSystemConfiguration().AddModule(new CModule(5, ModuleType_ZUV, ModuleType_ZUV, CString("M 5")));
+    CTarvosCtrlTestAccess::SystemConfiguration(*m_control)
+        .AddModule(new CModule(5, ModuleType_ZUV, ModuleType_ZUV, CString("M 5")));
     LevelRecorder page;
     CModule::m_wndList.AddTail(&page);
     platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& box) {

@@ -161,7 +161,7 @@ TEST_F(BusConnectionTest, SwitchingOffOnAPrebalancingPageTakesTheBalancerAndItsP
         balancer->SetState(7);
         ASSERT_TRUE(balancer->SendState(kBusPc));
         ASSERT_TRUE(PumpUntil([&] { return ModuleAt(address)->m_nModuleState == 7; }));
-        m_control->GetSystemConfiguration().ResetModuleSelection();
+        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).ResetModuleSelection();
         ModuleAt(address)->SetSelected(1, 0);
         CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 110);
 
@@ -206,9 +206,9 @@ TEST_F(BusConnectionTest, SelectCommMediaRules)
 {
     for (const MediaRow& row : kMediaRows) {
         SCOPED_TRACE(row.what);
-        const CIOSettings before = m_control->GetIOSettings();
+        const CIOSettings before = CTarvosCtrlTestAccess::IOSettings(*m_control);
         EXPECT_EQ(SelectCommMedia(row.pcAddress, row.mediaID, row.p1, row.p2), row.result);
-        const CIOSettings& after = m_control->GetIOSettings();
+        const CIOSettings& after = CTarvosCtrlTestAccess::IOSettings(*m_control);
         EXPECT_EQ(after.pcAddress, row.pcAfter);
         const CChannelSettings& channel = after.channel[0];
         EXPECT_EQ(channel.medium, row.mediumAfter == -2 ? before.channel[0].medium : row.mediumAfter);
@@ -216,18 +216,18 @@ TEST_F(BusConnectionTest, SelectCommMediaRules)
         EXPECT_EQ(channel.baudRateCode, row.baudAfter == -2 ? before.channel[0].baudRateCode : row.baudAfter);
         EXPECT_EQ(channel.tcpPort, row.tcpPortAfter == -2 ? before.channel[0].tcpPort : row.tcpPortAfter);
     }
-    EXPECT_EQ(m_control->GetIOSettings().channel[0].ipAddress, "10.1.2.3");
+    EXPECT_EQ(CTarvosCtrlTestAccess::IOSettings(*m_control).channel[0].ipAddress, "10.1.2.3");
     EXPECT_TRUE(Logged("SelectCommMedia(pcAddress=127, mediaID=1, lpszParam1=127.0.0.1, lpszParam2=4001) called"));
     EXPECT_TRUE(Logged("SelectCommMedia() returns: 5 ["));
 
     // The second channel: -1 none, 0 and 1 as the first, anything else 2; no PC address.
     EXPECT_EQ(SelectCommMedia2(1, "127.0.0.2", "4002"), 0);
-    EXPECT_EQ(m_control->GetIOSettings().channel[1].medium, kMediumTcp);
-    EXPECT_EQ(m_control->GetIOSettings().channel[1].tcpPort, 4002);
+    EXPECT_EQ(CTarvosCtrlTestAccess::IOSettings(*m_control).channel[1].medium, kMediumTcp);
+    EXPECT_EQ(CTarvosCtrlTestAccess::IOSettings(*m_control).channel[1].tcpPort, 4002);
     EXPECT_EQ(SelectCommMedia2(-1, "", ""), 0);
-    EXPECT_EQ(m_control->GetIOSettings().channel[1].medium, kMediumNone);
+    EXPECT_EQ(CTarvosCtrlTestAccess::IOSettings(*m_control).channel[1].medium, kMediumNone);
     EXPECT_EQ(SelectCommMedia2(4, "", ""), 2);
-    EXPECT_EQ(m_control->GetIOSettings().pcAddress, 126);
+    EXPECT_EQ(CTarvosCtrlTestAccess::IOSettings(*m_control).pcAddress, 126);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ protected:
     {
         kvtest::TarvosTest::SetUp();
         MDB_Close(kSysConfigDataSource);
-        ASSERT_EQ(CTarvosCtrl::GetInstanceCount(), 0);
+        ASSERT_EQ(CTarvosCtrlTestAccess::InstanceCount(), 0);
     }
     void TearDown() override
     {
@@ -52,15 +52,15 @@ protected:
 TEST_F(ControlLifecycleTest, TwoControlsShareTheCounterAndTheLastClosesTheDatabase)
 {
     kvtest::ControlHolder first;
-    EXPECT_EQ(CTarvosCtrl::GetInstanceCount(), 1);
+    EXPECT_EQ(CTarvosCtrlTestAccess::InstanceCount(), 1);
     EXPECT_TRUE(Logged("*** CREATING ACTIVEX OBJECT ***"));
     EXPECT_TRUE(Logged("Leaving ActiveX constructor..."));
     EXPECT_EQ(MDB_IsOpen(kSysConfigDataSource), 1);
-    EXPECT_FALSE(first->HasStartupErrors());
+    EXPECT_FALSE(CTarvosCtrlTestAccess::HasStartupErrors(*first));
 
     kvtest::ControlHolder second;
     EXPECT_TRUE(Logged("New Instance started (number of current Instances: 2)"));
-    EXPECT_FALSE(second->HasStartupErrors());
+    EXPECT_FALSE(CTarvosCtrlTestAccess::HasStartupErrors(*second));
 
     first.Reset();
     EXPECT_TRUE(Logged("*** DESTROYING ACTIVEX OBJECT (still running instances:1) ***"));
@@ -94,7 +94,7 @@ TEST_F(ControlLifecycleTest, WithoutDatabaseTheControlConstructsWithAStartupErro
     ASSERT_EQ(std::rename(file.c_str(), away.c_str()), 0);
     {
         kvtest::ControlHolder control;
-        EXPECT_TRUE(control->HasStartupErrors());
+        EXPECT_TRUE(CTarvosCtrlTestAccess::HasStartupErrors(*control));
         EXPECT_EQ(CountLogged("Could not open SysConfig.mdb (attempt"), 5u);
         EXPECT_TRUE(Logged("Could not open SysConfig.mdb (attempt 5 of 5)"));
         // It still answers its container.

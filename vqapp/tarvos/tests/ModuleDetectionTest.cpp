@@ -92,7 +92,7 @@ TEST_F(ModuleDetectionTest, IdentificationAnswersCreateKeepAndReplaceModules)
     EXPECT_EQ(NumberOfDetectedModules(), 2);
 
     // Another internal type replaces it, with the control's menu reset first.
-    m_control->SetCurrentMenu(kMenuModule);
+    CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuModule);
     const size_t resets = m_sink->Count(eventResetSoftkeyList);
     ASSERT_TRUE(m_sim->SendTelegram(IdentificationAnswer(5, 3)));
     ASSERT_TRUE(PumpUntil([&] { return ModuleAt(5) != nullptr && ModuleAt(5)->m_strLabel == "   H:05"; }));

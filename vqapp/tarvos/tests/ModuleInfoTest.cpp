@@ -2,6 +2,7 @@
 // the warning of an address conflict: on the simulated bus a second PC answers at the PC's own
 // address 100 and a mechanical balancer never takes its data-rate configuration, so its module
 // object gives up and reports the conflict; the box is answered by the platform's hook.
+#include "ControlTestAccess.h"
 #include "PageTestSupport.h"
 
 #include "SimBusMembers.h"
@@ -110,7 +111,7 @@ TEST_F(ModuleInfoTest, AConflictReportWithoutAModuleAtThePcsAddressShowsNothing)
     EXPECT_EQ(boxes.Count(), 0u);
 
     // The report left the flag clear: with a PC at 100 the next one is shown.
-    m_control->GetSystemConfiguration().AddModule(new CModuleMaster(&*m_control, kBusPc, " PC:100"));
+    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(new CModuleMaster(&*m_control, kBusPc, " PC:100"));
     ::PostMessage(m_window, WM_ADDRESSCONFLICT, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return boxes.Count() >= 1; }));
 }

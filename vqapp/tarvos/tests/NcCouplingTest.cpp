@@ -165,7 +165,7 @@ protected:
         Connect();
         ASSERT_TRUE(m_link == nullptr || m_link->access != nullptr);
         ASSERT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
-        ASSERT_EQ(m_control->GetAccessLevel(), 0) << "NC mode starts as observer";
+        ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), 0) << "NC mode starts as observer";
         m_sink->fired.clear();
     }
     void TearDown() override
@@ -228,7 +228,7 @@ TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheService
         m_sink->fired.clear();
         m_link->access->OnAccessRightsChanged(CString(std::to_string(row.ncLevel).c_str()), row.ncLevel, kNcTime,
                                               kGoodQuality);
-        EXPECT_EQ(m_control->GetAccessLevel(), row.level);
+        EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), row.level);
         EXPECT_EQ(NewLevels(), row.fired ? std::vector<long>{row.level} : std::vector<long>{});
         if (row.fired) {
             EXPECT_GT(m_sink->Count(eventUpdateSoftkeyList), 0u) << "the keys are shown again";
@@ -243,7 +243,7 @@ TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheService
     CTarvosCtrlTestAccess::SetAccessLevel(*m_control, kAccessServiceMax);
     m_sink->fired.clear();
     m_link->access->OnAccessRightsChanged("0", 0, kNcTime, kGoodQuality);
-    EXPECT_EQ(m_control->GetAccessLevel(), kAccessServiceMax);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessServiceMax);
     EXPECT_TRUE(NewLevels().empty());
 }
 
@@ -251,7 +251,7 @@ TEST_F(NcCouplingTest, NcScreensOneToNinetyNineAreSelectedOthersOnlyLogged)
 {
     ASSERT_NE(m_link->screen, nullptr);
     m_link->screen->OnScreenChanged("7", 7, kNcTime, kGoodQuality);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_control->GetCurrentPage() == 7; }));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return CTarvosCtrlTestAccess::CurrentPage(*m_control) == 7; }));
     EXPECT_TRUE(Logged("OPC: calling page 7"));
     for (const int screen : {0, 100}) {
         const std::string text = std::to_string(screen);
@@ -259,7 +259,7 @@ TEST_F(NcCouplingTest, NcScreensOneToNinetyNineAreSelectedOthersOnlyLogged)
         EXPECT_TRUE(Logged("OPC: calling page " + text + " (no change)"));
     }
     kvtest::Pump();
-    EXPECT_EQ(m_control->GetCurrentPage(), 7);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentPage(*m_control), 7);
 }
 
 // When the NC is lost, its items get their last values again with a bad quality: the control
@@ -269,8 +269,8 @@ TEST_F(NcCouplingTest, ValuesOfALostNcAreNotTakenAsTheNcsWord)
     constexpr WORD kLostQuality = 0x18;  // bad, communication failure
     ASSERT_NE(m_link->screen, nullptr);
     m_link->screen->OnScreenChanged("7", 7, kNcTime, kGoodQuality);
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_control->GetCurrentPage() == 7; }));
-    const int level = m_control->GetAccessLevel();
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return CTarvosCtrlTestAccess::CurrentPage(*m_control) == 7; }));
+    const int level = CTarvosCtrlTestAccess::AccessLevel(*m_control);
     ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
     ASSERT_NE(m_link->language, nullptr);
     const CString language = GetCurrentLanguage();
@@ -280,8 +280,8 @@ TEST_F(NcCouplingTest, ValuesOfALostNcAreNotTakenAsTheNcsWord)
     m_link->access->OnAccessRightsChanged("3", 3, kNcTime, kLostQuality);
     m_link->language->OnLanguageSelectionChanged(CLanguageSelection::uk, 1, kNcTime, kLostQuality);
     kvtest::Pump();
-    EXPECT_EQ(m_control->GetCurrentPage(), 7);
-    EXPECT_EQ(m_control->GetAccessLevel(), level);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentPage(*m_control), 7);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), level);
     EXPECT_EQ(GetCurrentLanguage(), language);
     EXPECT_TRUE(m_sink->fired.empty());
 }
@@ -390,23 +390,23 @@ protected:
 TEST_F(NcCouplingOverOpcTest, NcLevelScreenAndLanguageReachTheControl)
 {
     SetNcLevel(3);
-    EXPECT_EQ(m_control->GetAccessLevel(), kExpertLevel);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kExpertLevel);
     EXPECT_EQ(NewLevels(), std::vector<long>{kExpertLevel});
     EXPECT_EQ(DisabledLevelKeys(), (std::vector<bool>{false, false, true, false, false}));
     SetNcLevel(0);
-    EXPECT_EQ(m_control->GetAccessLevel(), kAccessAdministrator);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
     CTarvosCtrlTestAccess::SetAccessLevel(*m_control, kAccessServiceMax);
     m_sink->fired.clear();
     SetNcLevel(3);
-    EXPECT_EQ(m_control->GetAccessLevel(), kAccessServiceMax);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessServiceMax);
     EXPECT_TRUE(NewLevels().empty());
 
     m_nc->Set(simnc::kPathScreenSwitch, COleVariant(7, VT_UI2));
-    ASSERT_TRUE(kvtest::PumpUntil([&] { return m_control->GetCurrentPage() == 7; }));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return CTarvosCtrlTestAccess::CurrentPage(*m_control) == 7; }));
     m_nc->Set(simnc::kPathScreenSwitch, COleVariant(100, VT_UI2));
     ASSERT_TRUE(kvtest::PumpUntil([&] { return Logged("OPC: calling page 100 (no change)"); }));
     kvtest::Pump();
-    EXPECT_EQ(m_control->GetCurrentPage(), 7);
+    EXPECT_EQ(CTarvosCtrlTestAccess::CurrentPage(*m_control), 7);
 
     // The NC holds "uk": its first value after the switch to the NC's language selects English.
     ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);

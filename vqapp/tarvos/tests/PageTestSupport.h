@@ -4,6 +4,7 @@
 // Test thread only.
 #pragma once
 
+#include "ControlTestAccess.h"
 #include "BusTestSupport.h"
 #include "ScriptedModule.h"
 
@@ -34,7 +35,7 @@ protected:
     CScriptedModule* AddScripted(int address, int moduleType, const char* label, int bareViews = 1);
     void Remove(CModule* module) { m_control->RemoveModule(module); }
     int Menu() const;
-    int Page() const { return m_control->GetCurrentPage(); }
+    int Page() const { return CTarvosCtrlTestAccess::CurrentPage(*m_control); }
 };
 
 }  // namespace kvtest

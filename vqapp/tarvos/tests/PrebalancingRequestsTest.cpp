@@ -51,7 +51,7 @@ protected:
         BusTest::SetUp();
         StartBus({});
         Connect();
-        auto& list = m_control->GetSystemConfiguration();
+        auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
         list.AddModule(new CModuleZUV(&*m_control, kPrebalZuv, "   M:05"));
         list.AddModule(new CModuleDUZ(&*m_control, kPrebalDuz, "   H:06"));
         list.AddModule(new CPBAModule(&*m_control, kPrebalPba, "   P:09"));
@@ -72,7 +72,7 @@ protected:
     }
     void Select(BYTE address)
     {
-        m_control->GetSystemConfiguration().DeselectModules();
+        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).DeselectModules();
         if (address != 0)
             ModuleAt(address)->SetSelected(1, 0);
     }

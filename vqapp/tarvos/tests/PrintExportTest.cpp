@@ -121,7 +121,7 @@ protected:
             return printAnswer;
         });
         module = new CRateModule(&*m_control, kModuleAddress);
-        m_control->GetSystemConfiguration().AddModule(module);
+        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
     }
     void TearDown() override
     {
@@ -227,13 +227,13 @@ TEST_F(PrintExportTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
 TEST_F(PrintExportTest, PrintContentPrintsOnePageAndNothingWhenCancelled)
 {
     printAnswer = IDCANCEL;
-    m_control->OnPrintContent();
+    CTarvosCtrlTestAccess::PrintContent(*m_control);
     EXPECT_EQ(printDialogs, 1);
     EXPECT_EQ(printFlags, static_cast<DWORD>(PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE));
     EXPECT_FALSE(std::filesystem::exists(pdf));
 
     printAnswer = IDOK;
-    m_control->OnPrintContent();
+    CTarvosCtrlTestAccess::PrintContent(*m_control);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(PdfPages(pdf), 1u);
 }
@@ -255,7 +255,7 @@ TEST_F(PrintExportTest, PrintSelectedWantsExactlyOneView)
             ASSERT_TRUE(Select(c.selection));
         }
         platform::ScopedMessageBoxAnswer boxes(IDOK);
-        m_control->OnPrintSelected();
+        CTarvosCtrlTestAccess::PrintSelected(*m_control);
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText(c.key).GetString()));
         EXPECT_EQ(boxes.Boxes()[0].caption, "Korvel Cockpit");
@@ -271,7 +271,7 @@ TEST_F(PrintExportTest, ThePageDecidesHowManySheetsItPrints)
     ScriptPrint({-1, -1, 1});
     {
         platform::ScopedMessageBoxAnswer boxes(IDOK);
-        m_control->OnPrintSelected();
+        CTarvosCtrlTestAccess::PrintSelected(*m_control);
         EXPECT_EQ(boxes.Count(), 0u);
     }
     ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -280,7 +280,7 @@ TEST_F(PrintExportTest, ThePageDecidesHowManySheetsItPrints)
     std::filesystem::remove(pdf);
     ScriptPrint({0});
     platform::ScopedMessageBoxAnswer boxes(IDOK);
-    m_control->OnPrintSelected();
+    CTarvosCtrlTestAccess::PrintSelected(*m_control);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText("PRINTING_NOT_SUPPORTED").GetString()));
     EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
@@ -294,15 +294,15 @@ TEST_F(PrintExportTest, ExportIsOfferedForOneViewOfTheExportingPages)
     CModuleView* other = AddView("testpage_full.dll", 0, 10, 30);
     CModuleView* emission = AddView("EmitBasic1.DLL", 0x700, 250, 30);
     ASSERT_TRUE(Select({other}));
-    EXPECT_FALSE(m_control->CanExport());
+    EXPECT_FALSE(CTarvosCtrlTestAccess::CanExport(*m_control));
     ASSERT_TRUE(Select({emission}));
-    EXPECT_TRUE(m_control->CanExport()) << "the name compared without case";
+    EXPECT_TRUE(CTarvosCtrlTestAccess::CanExport(*m_control)) << "the name compared without case";
     ASSERT_TRUE(Select({other, emission}));
-    EXPECT_FALSE(m_control->CanExport());
+    EXPECT_FALSE(CTarvosCtrlTestAccess::CanExport(*m_control));
 
     platform::ScopedMessageBoxAnswer boxes(IDOK);
     platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Cancel());
-    m_control->OnExport();
+    CTarvosCtrlTestAccess::Export(*m_control);
     EXPECT_EQ(boxes.Count() + files.Count(), 0u) << "two selected: no dialog";
 }
 
@@ -372,7 +372,7 @@ TEST_F(PrintExportTest, ExportDialogOffersTheViewsChannels)
         });
         const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / c.fileName;
         platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
-        m_control->OnExport();
+        CTarvosCtrlTestAccess::Export(*m_control);
         EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(module->asked, 1);
         EXPECT_EQ(module->askedView, std::string(c.dll) == "harrier001.dll" ? view : nullptr);
@@ -415,7 +415,7 @@ TEST_F(PrintExportTest, MethodTwoPutsTheChosenRateIntoTheLowByte)
         old << "an older export that is longer than the new one\n";
     }
     platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
-    m_control->OnExport();
+    CTarvosCtrlTestAccess::Export(*m_control);
     EXPECT_EQ(overwritePrompts, 1);
     EXPECT_EQ(ReadWhole(file), "export 0x30B\n") << "channels 1 and 2, rate index 10 + 1; the old file emptied";
 }
@@ -429,7 +429,7 @@ TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
     platform::ScopedMessageBoxAnswer boxes(IDOK);
     platform::ScopedFileDialogAnswer files(
         {platform::FileDialogAnswer::Choose(file.string()), platform::FileDialogAnswer::Choose(unwritable.string())});
-    m_control->OnExport();
+    CTarvosCtrlTestAccess::Export(*m_control);
     EXPECT_EQ(boxes.Count(), 0u) << "no export dialog";
     ASSERT_EQ(files.Count(), 1u);
     EXPECT_EQ(files.Requests()[0].fileName, "checkup.txt");
@@ -439,7 +439,7 @@ TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
     EXPECT_EQ(module->asked, 0) << "no data rates";
 
     // A file that cannot be created ends the export without a word to the operator.
-    m_control->OnExport();
+    CTarvosCtrlTestAccess::Export(*m_control);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }

@@ -3,6 +3,7 @@
 // (a left-button drag that the tracker's loop follows, a right click). Test thread only.
 #pragma once
 
+#include "ControlTestAccess.h"
 #include "PageTestSupport.h"
 
 #include "platform/testing/ui/UiTestKit.h"
@@ -45,7 +46,7 @@ protected:
             EXPECT_EQ(MDB_AddView(&record), 0);
         }
         auto* temp = new CModuleTemp(&*m_control, kTemp, "   T:12");
-        m_control->GetSystemConfiguration().AddModule(temp);
+        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(temp);
         EXPECT_EQ(SelectPage(kScreen), 0);
         EXPECT_EQ(temp->m_viewList.GetCount(), static_cast<INT_PTR>(views.size())) << "test page not installed";
         m_temp = temp;

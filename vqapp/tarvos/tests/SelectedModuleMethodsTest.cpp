@@ -5,6 +5,7 @@
 // their sets from its rows; the ZUV at 15 never reports its set; the acoustic-emission, Harrier
 // and gauging modules are objects of the list without a device. Every telegram is checked as the
 // simulated module received it.
+#include "ControlTestAccess.h"
 #include "BusTestSupport.h"
 
 #include "SimMechBal.h"
@@ -61,7 +62,7 @@ protected:
                    ModuleAt(kDuzAddress) != nullptr && ModuleAt(kDuzAddress)->GetSetting(0) == kDuzSettings[0] &&
                    ModuleAt(kSilentZuvAddress) != nullptr;
         }));
-        auto& list = m_control->GetSystemConfiguration();
+        auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
         list.AddModule(new CModuleAE(&*m_control, kAeAddress, "  AE:07"));
         list.AddModule(new CModuleHarrier(&*m_control, kHarrierAddress, "  VQ:08"));
         list.AddModule(new CModuleGaging(&*m_control, kGagingAddress, "   G:09"));
@@ -72,7 +73,7 @@ protected:
     }
     void Select(BYTE address)
     {
-        m_control->GetSystemConfiguration().DeselectModules();
+        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).DeselectModules();
         ModuleAt(address)->SetSelected(1, 0);
     }
     VARIANT Call(DISPID id, std::vector<VARIANT> arguments)
@@ -399,7 +400,7 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
     // key's timer fires within the 50 ms it is set for; 500 ms of pumping leave it time for that
     // even on a loaded machine (a use of the deleted module would show under the sanitizer).
     EXPECT_EQ(ChangeModuleSettings(3, 1), 0);
-    m_control->GetSystemConfiguration().RemoveModule(gaging);
+    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).RemoveModule(gaging);
     const auto toGaging = [this] {
         return m_sim->CountReceived(
             [](const Bytes& t) { return t.size() > 4 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 2; });

@@ -237,7 +237,7 @@ TEST_F(SeriesStartupImport, ImportingViewsEmptiesTheScreenShownAndEndsItsSelecti
     Pump();
     EXPECT_NE(ui::Picture(m_window).Pixel(handle.x, handle.y), RGB(0, 0, 0)) << "no tracker left";
     platform::ScopedMessageBoxAnswer boxes;
-    m_control->OnPrintSelected();
+    CTarvosCtrlTestAccess::PrintSelected(*m_control);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, GetText("NOTHING_SELECTED").GetString());
     // A drag where the selection's border was is a new rubber band; no view moves.

@@ -3,6 +3,7 @@
 // menus go into the file; written back into changed devices they make the same file again, byte
 // for byte. A module that never answers is given up (the others are transferred all the same, and
 // the operator is told), and the damaged entries of a file are never sent.
+#include "ControlTestAccess.h"
 #include "BusTestSupport.h"
 #include "QuickMenuTestSupport.h"
 
@@ -64,7 +65,7 @@ protected:
         for (CModule* module : {static_cast<CModule*>(new CModuleAE(&*m_control, kTransferAe, "  S6:12")),
                                 static_cast<CModule*>(new CModuleHarrier(&*m_control, kHarrier, "  VQ:14")),
                                 static_cast<CModule*>(new CPBAModule(&*m_control, kWren, "   P:07"))}) {
-            m_control->GetSystemConfiguration().AddModule(module);
+            CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
             module->m_bOnline = 1;
         }
         Harrier().NameRangeBySets(true);
@@ -279,7 +280,7 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
         alive.push_back(kSilent);  // alive, but it answers no set request
     }
     auto* silent = new CModuleAE(&*m_control, kSilent, "  S6:20");
-    m_control->GetSystemConfiguration().AddModule(silent);
+    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(silent);
     silent->m_bOnline = 1;
     const std::string path = files / "silent.ibn";
     const std::string told = std::string(GetText("XML_TRANSFER_GIVEN_UP").GetString()) + "\nS6:20";

@@ -186,7 +186,7 @@ protected:
     KeyModule* AddSelectedModule(int type, std::vector<int> keys)
     {
         auto* module = new KeyModule(5, type, std::move(keys));
-        m_control->GetSystemConfiguration().AddModule(module);
+        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
         module->m_bSelected = 1;
         return module;
     }
@@ -216,12 +216,12 @@ const Event kUpdate{"Update"};
 TEST_F(SoftkeyTest, ShowMenuFiresOnlyChangesUnlessForced)
 {
     // The keys made at construction: the function key is checked again when the main menu is chosen.
-    m_control->ShowMenu(1);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 1);
     const std::vector<Event> mainMenu = {kReset, Add(0, Text("MODULE_MODE"), "NULL", 1),
                                          Add(1, Text("FUNCTIONS"), "NULL", 1), Add(5, Text("MANAGEMENT"), "NULL", 1),
                                          kUpdate};
     EXPECT_EQ(Take(), mainMenu);
-    m_control->ShowMenu(0);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 0);
     EXPECT_TRUE(Take().empty());
     Call(34, {});  // UpdateCurrentMenu
     EXPECT_EQ(Take(), mainMenu);
@@ -242,7 +242,7 @@ TEST_F(SoftkeyTest, PressResultsOnTheMainMenu)
         {1, 7, 1, 0},   // an empty key, pressed
         {0, 5, 1, 0},   // "MANAGEMENT" pressed: only the release acts
     };
-    m_control->ShowMenu(1);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 1);
     Take();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -253,7 +253,7 @@ TEST_F(SoftkeyTest, PressResultsOnTheMainMenu)
 
 TEST_F(SoftkeyTest, ManagementActsOnTheReleaseOnly)
 {
-    m_control->ShowMenu(1);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 1);
     Take();
     EXPECT_EQ(Down(5), 0);
     EXPECT_TRUE(Take().empty());
@@ -289,7 +289,7 @@ TEST_F(SoftkeyTest, AnOperatorCannotUseTheAdministratorKey)
 
     // A lower level is granted without a password.
     EXPECT_EQ(Up(1), 0);
-    EXPECT_EQ(m_control->GetAccessLevel(), kAccessOperator);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
     events = Take();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), (Event{"NewAccessLevel", std::to_string(kAccessOperator)}));
@@ -307,13 +307,13 @@ TEST_F(SoftkeyTest, AnOperatorCannotUseTheAdministratorKey)
     platform::ScopedMessageBoxAnswer cancel(IDCANCEL);
     EXPECT_EQ(Up(0), 0);
     EXPECT_EQ(Up(3), 0);
-    EXPECT_EQ(m_control->GetAccessLevel(), kAccessOperator);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
 }
 
 TEST_F(SoftkeyTest, ModuleKeysReachTheirModule)
 {
     KeyModule* module = AddSelectedModule(ModuleType_ZUV, {0, 6});
-    m_control->ShowMenu(1);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 1);
     Take();
     m_control->SendMessage(WM_SETPREBALMENU, static_cast<WPARAM>(-1), 0);
     EXPECT_EQ(module->calls, (std::vector<std::string>{"SetCurrentMenu 3"}));
@@ -408,7 +408,7 @@ TEST_F(SoftkeyTest, PrebalancingMenuByModuleTypeAndPage)
 TEST_F(SoftkeyTest, ABalancerWithTheNewPrebalancingGetsMenuThreeForTheFirstPage)
 {
     auto* balancer = new CModuleZUV(&*m_control, 5, CString("   M:05"));
-    m_control->GetSystemConfiguration().AddModule(balancer);
+    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(balancer);
     balancer->m_bSelected = 1;
     ASSERT_EQ(balancer->UseOldPrebalancing(), 0);
     EXPECT_EQ(m_control->SendMessage(WM_SETPREBALMENU, static_cast<WPARAM>(-1), 0), 1);
@@ -418,8 +418,8 @@ TEST_F(SoftkeyTest, ABalancerWithTheNewPrebalancingGetsMenuThreeForTheFirstPage)
 TEST_F(SoftkeyTest, KeyPressesWithoutASelectedModuleLeaveTheKeysEmpty)
 {
     // "IDI_NEXT" without a module showing views goes back to the main menu.
-    m_control->SetCurrentMenu(kMenuModule);
-    m_control->ShowMenu(1);
+    CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuModule);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 1);
     Take();
     EXPECT_EQ(Up(6), 0);
     std::vector<Event> events = Take();
@@ -427,8 +427,8 @@ TEST_F(SoftkeyTest, KeyPressesWithoutASelectedModuleLeaveTheKeysEmpty)
     EXPECT_EQ(events[1], Add(0, Text("MODULE_MODE"), "NULL", 1));
 
     // "END_PREBALANCING" needs a selected module: the keys stay empty.
-    m_control->SetCurrentMenu(kMenuPrebalancing);
-    m_control->ShowMenu(1);
+    CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuPrebalancing);
+    CTarvosCtrlTestAccess::ShowMenu(*m_control, 1);
     Take();
     EXPECT_EQ(Up(7), 0);
     EXPECT_EQ(Take(), (std::vector<Event>{kReset, kUpdate}));
@@ -495,7 +495,7 @@ TEST_F(FunctionMenuTest, PagesOfFunctions)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.functions) + " functions, " + std::to_string(c.keysPressed.size()) + " arrows");
         AddFunctions(c.functions);
-        m_control->SetCurrentMenu(kMenuManagement);
+        CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuManagement);
         EXPECT_EQ(Up(7), 0);  // "MENU_BACK": the main menu, now with its function key
         EXPECT_EQ(Up(1), 0);  // "FUNCTIONS"
         for (LONG key : c.keysPressed)
@@ -564,7 +564,7 @@ TEST_F(EndPrebalancingTest, TheModuleAndAKnownPartnerAreTold)
         m_sim->ClearReceived();
         KeyModule* module = AddSelectedModule(c.type, {0});
         module->m_nPartnerAddress = c.partner;
-        m_control->SetCurrentMenu(kMenuPrebalancing);
+        CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuPrebalancing);
         EXPECT_EQ(Up(7), 0);
         // The module's keys come back.
         EXPECT_EQ(module->calls, std::vector<std::string>{"GetMenu"});

@@ -66,7 +66,7 @@ protected:
         }));
         GiveView(kZuvAt);
         GiveView(kDuzAt);
-        auto& list = m_control->GetSystemConfiguration();
+        auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
         list.AddModule(new CModuleHarrier(&*m_control, kHarrierAt, "  VQ:08"));
         list.AddModule(new CModuleGaging(&*m_control, kGagingAt, "   G:09"));
         list.AddModule(new CPBAModule(&*m_control, kZazAt, "   P:12"));
@@ -127,7 +127,7 @@ protected:
     // "FUNCTIONS".
     void OpenFunctionMenu()
     {
-        m_control->SetCurrentMenu(kMenuManagement);
+        CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuManagement);
         ASSERT_EQ(Up(7), 0);
         ASSERT_EQ(Up(1), 0);
         ASSERT_EQ(CTarvosCtrlTestAccess::CurrentMenu(*m_control), kMenuFunctions);
@@ -167,7 +167,7 @@ protected:
         m_sim->ClearReceived();
         return writes;
     }
-    CModule* Selected() { return m_control->GetSystemConfiguration().GetSelectedModule(); }
+    CModule* Selected() { return CTarvosCtrlTestAccess::SystemConfiguration(*m_control).GetSelectedModule(); }
     static Bytes SwitchTelegram(size_t length, BYTE set)
     {
         Bytes data(length, 0xFF);
@@ -200,7 +200,7 @@ TEST_F(UserFunctions, FunctionKeysCarryTheirLevelAndAreDisabledForAnotherModule)
     EXPECT_EQ(Up(5), 0);  // "MANAGEMENT"
     EXPECT_EQ(Up(0), 0);  // "ACCESS_LEVEL"
     EXPECT_EQ(Up(1), 0);  // "OPERATOR"
-    ASSERT_EQ(m_control->GetAccessLevel(), kAccessOperator);
+    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
     OpenFunctionMenu();
     const std::vector<std::string> keys = ShownKeys();
     ASSERT_FALSE(keys.empty());
@@ -384,7 +384,7 @@ TEST_F(UserFunctions, MenuOkOnAModulePageReturnsToTheModuleOrTheFunction)
     CModule* zuv = ModuleAt(kZuvAt);
     zuv->SetSelected(1, 0);
     CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 100);
-    m_control->SetCurrentMenu(kMenuSettings);
+    CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuSettings);
     EXPECT_EQ(Up(7), 0);  // "MENU_OK"
     EXPECT_EQ(SelectedPage(), 1);
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentMenu(*m_control), kMenuModule);
@@ -404,7 +404,7 @@ TEST_F(UserFunctions, MenuOkOnAModulePageReturnsToTheModuleOrTheFunction)
     EXPECT_EQ(Up(0), 0);
     ASSERT_EQ(Selected(), ModuleAt(kDuzAt));
     CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 100);
-    m_control->SetCurrentMenu(kMenuSettings);
+    CTarvosCtrlTestAccess::SetCurrentMenu(*m_control, kMenuSettings);
     EXPECT_EQ(Up(7), 0);
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentMenu(*m_control), 10);
     EXPECT_EQ(Codes()[7], 0x10C7);

@@ -2,6 +2,7 @@
 // temperature module's screen: a rectangle selects the views it meets and becomes the area they
 // cover, a move or a placement is stored and one into an overlap is taken back, and the one
 // selected view or the deletion touches only views a module still holds.
+#include "ControlTestAccess.h"
 #include "ScreenViewsTestSupport.h"
 
 #include "vqapp/tarvos/ViewSelection.h"
@@ -25,7 +26,7 @@ protected:
     {
         ::ClientToScreen(m_window, reinterpret_cast<POINT*>(&rect.left));
         ::ClientToScreen(m_window, reinterpret_cast<POINT*>(&rect.right));
-        const bool found = m_selection.SelectIn(rect, m_control->GetSystemConfiguration());
+        const bool found = m_selection.SelectIn(rect, CTarvosCtrlTestAccess::SystemConfiguration(*m_control));
         ::ScreenToClient(m_window, reinterpret_cast<POINT*>(&rect.left));
         ::ScreenToClient(m_window, reinterpret_cast<POINT*>(&rect.right));
         return found;
@@ -55,11 +56,11 @@ TEST_F(ViewSelectionTest, AMoveIsStoredAndOneIntoAnOverlapIsTakenBack)
     ShowViews(kSelectionViews);
     CRect band(5, 25, 125, 85);
     ASSERT_TRUE(SelectInClient(band));
-    EXPECT_TRUE(m_selection.MoveBy(20, 20, m_control->GetSystemConfiguration()));
+    EXPECT_TRUE(m_selection.MoveBy(20, 20, CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
     EXPECT_EQ(Rows(), (std::vector<CRect>{{30, 50, 80, 100}, {90, 50, 140, 100}, {250, 30, 300, 80}}));
 
     // 130 to the right puts the second view onto the third: nothing moves, the rows stay.
-    EXPECT_FALSE(m_selection.MoveBy(130, 0, m_control->GetSystemConfiguration()));
+    EXPECT_FALSE(m_selection.MoveBy(130, 0, CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
     EXPECT_EQ(ViewRect(1), CRect(90, 50, 140, 100));
     EXPECT_EQ(Rows(), (std::vector<CRect>{{30, 50, 80, 100}, {90, 50, 140, 100}, {250, 30, 300, 80}}));
 }
@@ -77,10 +78,11 @@ TEST_F(ViewSelectionTest, OneViewMayBeResizedAndAPlacementIntoAnOverlapIsTakenBa
     ASSERT_EQ(view, View(0));
     // Placements are in the control's client coordinates, as the tracker gives them.
     const CRect before = ViewRect(0);
-    EXPECT_TRUE(m_selection.PlaceView(*view, CRect(10, 30, 60, 110), before, m_control->GetSystemConfiguration()));
+    EXPECT_TRUE(m_selection.PlaceView(*view, CRect(10, 30, 60, 110), before,
+                                      CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
     EXPECT_EQ(Rows()[0], CRect(10, 30, 60, 110));
-    EXPECT_FALSE(
-        m_selection.PlaceView(*view, CRect(10, 30, 100, 110), ViewRect(0), m_control->GetSystemConfiguration()));
+    EXPECT_FALSE(m_selection.PlaceView(*view, CRect(10, 30, 100, 110), ViewRect(0),
+                                       CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
     EXPECT_EQ(ViewRect(0), CRect(10, 30, 60, 110));
     EXPECT_EQ(Rows()[0], CRect(10, 30, 60, 110));
 }
@@ -91,20 +93,21 @@ TEST_F(ViewSelectionTest, OnlyViewsAModuleStillHoldsAreGivenOutOrDeleted)
     CRect one(5, 25, 15, 35);
     ASSERT_TRUE(SelectInClient(one));
     CModule* owner = nullptr;
-    EXPECT_EQ(m_selection.Single(m_control->GetSystemConfiguration(), &owner), View(0));
+    EXPECT_EQ(m_selection.Single(CTarvosCtrlTestAccess::SystemConfiguration(*m_control), &owner), View(0));
     EXPECT_EQ(owner, m_temp);
-    EXPECT_EQ(CViewSelection::HolderOf(View(2), m_control->GetSystemConfiguration()), m_temp);
+    EXPECT_EQ(CViewSelection::HolderOf(View(2), CTarvosCtrlTestAccess::SystemConfiguration(*m_control)), m_temp);
 
     CRect two(5, 25, 125, 85);
     ASSERT_TRUE(SelectInClient(two));
-    EXPECT_EQ(m_selection.Single(m_control->GetSystemConfiguration(), &owner), nullptr);
+    EXPECT_EQ(m_selection.Single(CTarvosCtrlTestAccess::SystemConfiguration(*m_control), &owner), nullptr);
     EXPECT_EQ(owner, nullptr);
     // The module deletes one of the two itself: only the other is left to delete.
     m_temp->DeleteView(View(0), 1);
-    EXPECT_EQ(m_selection.DeleteViews(m_control->GetSystemConfiguration()), 1);
+    EXPECT_EQ(m_selection.DeleteViews(CTarvosCtrlTestAccess::SystemConfiguration(*m_control)), 1);
     EXPECT_FALSE(m_selection.IsActive());
     EXPECT_EQ(Rows(), (std::vector<CRect>{{250, 30, 300, 80}}));
-    EXPECT_EQ(m_selection.DeleteViews(m_control->GetSystemConfiguration()), 0) << "the selection ended";
+    EXPECT_EQ(m_selection.DeleteViews(CTarvosCtrlTestAccess::SystemConfiguration(*m_control)), 0)
+        << "the selection ended";
 }
 
 }  // namespace

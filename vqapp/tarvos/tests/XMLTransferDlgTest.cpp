@@ -8,6 +8,7 @@
 // dialog went on to the blocks still asks the operator (once, however often the module refuses
 // meanwhile), whose Retry writes the sets again. A module given up is named to the operator in a
 // message box once the transfer is over.
+#include "ControlTestAccess.h"
 #include "BusTestSupport.h"
 #include "ScriptedModule.h"
 
@@ -177,7 +178,7 @@ protected:
         auto* module = new CScriptedModule(&*m_control, address, type, "  M:xx", 0);
         module->m_bOnline = online ? 1 : 0;
         if (inControl)
-            m_control->GetSystemConfiguration().AddModule(module);
+            CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
         else
             owned.emplace_back(module);
         return module;
@@ -452,7 +453,7 @@ TEST_F(XMLTransfer, AnAnswerWithoutDataCountsAndAModuleWithoutBlocksGetsOnlyItsS
     ScriptedDevice& next = Device(27, device(false));
     const WORD addresses[] = {26, 27};
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetImportFromDocument(addresses, 2, &document, &m_control->GetSystemConfiguration());
+    transfer.SetImportFromDocument(addresses, 2, &document, &CTarvosCtrlTestAccess::SystemConfiguration(*m_control));
     EXPECT_EQ(Run(transfer), IDOK);
 
     EXPECT_EQ(silentAcks.Requests(), (std::vector<Bytes>{Request(17, 26, {0}), Request(16, 26, {1, 1, 0xA1, 0xA2}),
@@ -512,7 +513,7 @@ TEST_F(XMLTransfer, ASetRefusedAfterTheSetsWereDoneAsksAndRetryWritesTheSetsAgai
     g_hookWhen = [&] { return device.Count([](const Bytes&) { return true; }) > 0; };
     const WORD address = kHarrier;
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetImportFromDocument(&address, 1, &document, &m_control->GetSystemConfiguration());
+    transfer.SetImportFromDocument(&address, 1, &document, &CTarvosCtrlTestAccess::SystemConfiguration(*m_control));
     EXPECT_EQ(Run(transfer, true), IDOK);
 
     ASSERT_NE(g_hook, nullptr);

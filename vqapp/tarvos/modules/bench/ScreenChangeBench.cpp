@@ -143,11 +143,11 @@ void Enter(World world)
     if (g_world == World::kBenchControl)
         RemoveModules(g_control->modules);
     else if (g_world == World::kControl)
-        RemoveModules(g_tarvos->GetSystemConfiguration());
+        RemoveModules(*g_tarvos->GetModuleList());
     if (world == World::kBenchControl)
         AddModules(g_control, g_control->modules);
     else if (world == World::kControl)
-        AddModules(g_tarvos, g_tarvos->GetSystemConfiguration());
+        AddModules(g_tarvos, *g_tarvos->GetModuleList());
     g_world = world;
 }
 
@@ -265,7 +265,7 @@ void ControlSelectPage10x5(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        if (CModule::m_wndList.GetCount() != 10 * kViewsPerModule || g_tarvos->GetCurrentPage() != kScreens[next]) {
+        if (CModule::m_wndList.GetCount() != 10 * kViewsPerModule || g_tarvos->GetSelectedPage() != kScreens[next]) {
             state.SkipWithError("not every view was shown");
             break;
         }
@@ -283,7 +283,7 @@ BENCHMARK(ControlSelectPage10x5)->Unit(benchmark::kMillisecond);
 void ControlModuleListSelectPage10x5(benchmark::State& state)
 {
     Enter(World::kControl);
-    CSystemConfiguration& list = g_tarvos->GetSystemConfiguration();
+    CSystemConfiguration& list = *g_tarvos->GetModuleList();
     size_t next = 0;
     list.SelectPage(kScreens[1]);
     g_tarvos->Invalidate(FALSE);

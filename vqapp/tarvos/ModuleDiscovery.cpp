@@ -2,7 +2,16 @@
 // (asking unknown addresses for their identification, adding other masters), creates one module
 // object per address from the identification answers (the module factory), announces a module
 // once its settings are known, and shows the proxy service's state reports.
+#include "vqapp/tarvos/ModuleDiscovery.h"
+
+#include "vqapp/tarvos/ControlMenu.h"
+#include "vqapp/tarvos/MeasurementFeed.h"
+#include "vqapp/tarvos/ModuleDetector.h"
 #include "vqapp/tarvos/ModuleFactory.h"
+#include "vqapp/tarvos/PageNavigator.h"
+#include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/UserFunctions.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/ProxyStateText.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
@@ -32,7 +41,7 @@ constexpr BYTE kSettingUnknown = 255;
 
 }  // namespace
 
-LRESULT CTarvosCtrl::OnModuleState(WPARAM wParam, LPARAM lParam)
+LRESULT CModuleDiscovery::OnModuleState(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
     if (telegram.Length() > CDeliveredTelegram::kSender) {
@@ -44,7 +53,7 @@ LRESULT CTarvosCtrl::OnModuleState(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
+void CModuleDiscovery::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
     const int address = message[kSender];
@@ -55,25 +64,25 @@ void CTarvosCtrl::OnModuleStateTelegram(const BYTE* message, LPARAM /*length*/)
         return;
     }
     if (module == nullptr) {
-        m_systemConfiguration.AddModule(new CModuleMaster(this, address, MasterLabel(address)));
-        if (GetSafeHwnd() != nullptr)
-            Invalidate(FALSE);
+        m_systemConfiguration.AddModule(new CModuleMaster(&m_control, address, MasterLabel(address)));
+        if (m_control.GetSafeHwnd() != nullptr)
+            m_control.Invalidate(FALSE);
         return;
     }
     if (module->GetSetting(0) == kSettingUnknown || !m_detector.MarkDetected(address))
         return;
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewModuleDetected(address: %d, type:%d)", address,
                     module->m_nDeviceType);
-    FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
-    UpdateDevlinkNotifyMask(address);
+    m_control.FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
+    m_measurement.UpdateDevlinkNotifyMask(address);
     if (const int startPage = m_detector.TakeStartPage(address); startPage != 0) {
         // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
-        ShowDisplayLayer(startPage, address, m_access.Level());
+        m_control.ShowDisplayLayer(startPage, address, m_access.Level());
     }
 }
 
-void CTarvosCtrl::OnProxyStateIndication(const BYTE* message, LPARAM length)
+void CModuleDiscovery::OnProxyStateIndication(const BYTE* message, LPARAM length)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
     // Only the proxy service's own address may report the proxy's state; anyone else on the bus
@@ -95,7 +104,7 @@ void CTarvosCtrl::OnProxyStateIndication(const BYTE* message, LPARAM length)
     ReportProxyState(indication);
 }
 
-LRESULT CTarvosCtrl::OnModuleSet(WPARAM wParam, LPARAM lParam)
+LRESULT CModuleDiscovery::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
     const CDeliveredTelegram telegram(wParam, lParam);
     if (telegram.Length() >= kIdentificationMinimum && telegram.FrameType() == ModuleTelegram::kConfiguration &&
@@ -104,7 +113,7 @@ LRESULT CTarvosCtrl::OnModuleSet(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-void CTarvosCtrl::OnIdentificationAnswer(const BYTE* message, LPARAM length)
+void CModuleDiscovery::OnIdentificationAnswer(const BYTE* message, LPARAM length)
 {
     const int address = message[kSender];
     const int code = message[kSecondData];
@@ -112,27 +121,24 @@ void CTarvosCtrl::OnIdentificationAnswer(const BYTE* message, LPARAM length)
     if (CModule* const existing = m_systemConfiguration.FindModule(address)) {
         if (existing->m_nModuleType == row.moduleType)
             return;
-        ResetMenu();
+        m_menu.Reset(m_systemConfiguration);
         m_systemConfiguration.RemoveModule(existing);
     }
     CModuleIdentification id;
     id.record = message + kIdentificationRecord;
     id.length = static_cast<int>(length) - static_cast<int>(kIdentificationRecord);
-    m_systemConfiguration.AddModule(MakeModule(this, code, address, m_nCurrentPage, id));
-    if (GetSafeHwnd() != nullptr)
-        Invalidate(FALSE);
-    if (m_softkeys.CurrentMenu() == kMenuFunctions)
-        RefreshFunctionMenu();
+    m_systemConfiguration.AddModule(MakeModule(&m_control, code, address, m_pages.CurrentPage(), id));
+    if (m_control.GetSafeHwnd() != nullptr)
+        m_control.Invalidate(FALSE);
+    if (m_softkeys.CurrentMenu() == kMenuFunctions) {
+        // Modules came: the function menu is built again and shown.
+        m_userFunctions.BuildMenu();
+        m_menu.SetCurrent(kMenuFunctions);
+        m_menu.Show(0);
+    }
 }
 
-void CTarvosCtrl::ResetMenu()
-{
-    m_systemConfiguration.ResetModuleSelection();
-    SetCurrentMenu(kMenuMain);
-    ShowMenu(0);
-}
-
-void CTarvosCtrl::ReportProxyState(const Proxy::CProxyStateIndication& indication)
+void CModuleDiscovery::ReportProxyState(const Proxy::CProxyStateIndication& indication)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
     const CString text = ProxyStateText(indication);
@@ -162,4 +168,10 @@ void CTarvosCtrl::ReportProxyState(const Proxy::CProxyStateIndication& indicatio
         log->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), kFunction, eventLevel->bit, eventLevel->name,
                       "%s", text.GetString());
     TARVOS_CTRL_LOG(kFunction, *lineLevel, "%s", text.GetString());
+}
+
+void CModuleDiscovery::SendIdentificationRequest(int address)
+{
+    const BYTE data[] = {ModuleTelegram::kIdentification};
+    SendData(ModuleTelegram::kConfiguration, address, data, sizeof data);
 }

@@ -1,17 +1,114 @@
-// The export command of the free screens' context menu: the data of the one selected view of an
-// acoustic-emission, Harrier or check-up page into a file the operator chooses; the page writes
-// the file.
+// The print and export commands of the free screens' context menu: the hard copy of the control
+// window, the printout of the one selected view by its page, and the data of the one selected
+// view of an acoustic-emission, Harrier or check-up page into a file the operator chooses; the
+// page writes the file.
+#include "vqapp/tarvos/ViewOutput.h"
+
 #include "platform/core/File.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Printing.h"
+#include "platform/ui/UserApi.h"
 #include "vqapp/tarvos/ExportDlg.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/HardCopy.h"
+#include "vqapp/tarvos/PrintProgress.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/ViewSelection.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <climits>
 #include <vector>
+
+namespace {
+
+constexpr char kPrintBoxCaption[] = "Korvel Cockpit";
+constexpr DWORD kPrintDialogFlags = PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+constexpr UINT kPrintRedraw = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN;
+
+}  // namespace
+
+int CViewOutput::SelectedViewCount() const
+{
+    return m_views.Count();
+}
+
+CModuleView* CViewOutput::GetSingleSelectedView(CModule** owner) const
+{
+    return m_views.Single(m_systemConfiguration, owner);
+}
+
+void CViewOutput::PrintContent()
+{
+    if (m_window.GetSafeHwnd() == nullptr)
+        return;
+    m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+    CHardCopy copy;
+    if (!copy.Capture(m_window))
+        TARVOS_CTRL_LOG("CTarvosCtrl::OnPrintContent", kTarvosWarning, "no picture of the control window");
+    CPrintDialog dialog(FALSE, kPrintDialogFlags, &m_window);
+    if (dialog.DoModal() == IDOK) {
+        if (HDC printer = dialog.GetPrinterDC()) {
+            CPrintProgress progress;
+            if (progress.Create(&m_window)) {
+                progress.CenterWindow();
+                progress.SetRange(0, 7);
+            }
+            if (!copy.Print(printer, progress.GetSafeHwnd() != nullptr ? &progress : nullptr))
+                TARVOS_CTRL_LOG("CTarvosCtrl::OnPrintContent", kTarvosError, "the printer did not start the job");
+            ::DeleteDC(printer);
+        }
+    }
+    m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+}
+
+void CViewOutput::PrintSelected()
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnPrintSelected";
+    const int selected = SelectedViewCount();
+    CModuleView* const view = GetSingleSelectedView(nullptr);
+    if (selected > 1 || view == nullptr || view->m_pWnd == nullptr) {
+        ::MessageBox(m_window.GetSafeHwnd(), GetText(selected > 1 ? "SELECT_ONLY_ONE" : "NOTHING_SELECTED"),
+                     kPrintBoxCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CPrintDialog dialog(FALSE, kPrintDialogFlags, &m_window);
+    if (dialog.DoModal() == IDOK) {
+        HDC printer = dialog.GetPrinterDC();
+        m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+        DOCINFO info{};
+        info.cbSize = sizeof info;
+        info.lpszDocName = kPrintBoxCaption;
+        // The dialog ran the message loop: the view may have gone with its module meanwhile.
+        const bool viewKept = GetSingleSelectedView(nullptr) == view && view->m_pWnd != nullptr;
+        if (viewKept && printer != nullptr && ::StartDoc(printer, &info) > 0) {
+            ::StartPage(printer);
+            LPARAM page = 1;
+            LRESULT answer = view->m_pWnd->SendMessage(WM_PRINTVIEW, reinterpret_cast<WPARAM>(printer), page);
+            while (answer == -1) {
+                ::EndPage(printer);
+                ::StartPage(printer);
+                answer = view->m_pWnd->SendMessage(WM_PRINTVIEW, reinterpret_cast<WPARAM>(printer), ++page);
+            }
+            if (answer == 0) {
+                ::AbortDoc(printer);
+                TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the page of %s cannot print",
+                                view->m_strDLLName.GetString());
+                ::MessageBox(m_window.GetSafeHwnd(), GetText("PRINTING_NOT_SUPPORTED"), kPrintBoxCaption,
+                             MB_OK | MB_ICONERROR);
+            }
+            ::EndPage(printer);
+            ::EndDoc(printer);
+        } else {
+            TARVOS_CTRL_LOG(kFunction, kTarvosError, "the printer did not start the job");
+        }
+        if (printer != nullptr)
+            ::DeleteDC(printer);
+    }
+    m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+}
 
 namespace {
 
@@ -78,17 +175,17 @@ private:
 
 }  // namespace
 
-BOOL CTarvosCtrl::CanExport() const
+bool CViewOutput::CanExport() const
 {
     const CModuleView* view = GetSingleSelectedView(nullptr);
     if (view == nullptr)
-        return FALSE;
+        return false;
     const CString& page = view->m_strDLLName;
     return page.CompareNoCase(kExportEmissionPage) == 0 || page.CompareNoCase(kExportHarrierPage) == 0 ||
            page.CompareNoCase(kExportCheckupPage) == 0;
 }
 
-void CTarvosCtrl::OnExport()
+void CViewOutput::Export()
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnExport";
     CModule* module = nullptr;
@@ -102,7 +199,7 @@ void CTarvosCtrl::OnExport()
     const char* fileName = "checkup.txt";
     const char* filter = "(*.*)|*.*||";
     if (!checkup) {
-        CExportDlg dialog(this);
+        CExportDlg dialog(&m_window);
         double rates[4] = {};
         if (harrier) {
             const std::vector<CString> names = HarrierChannelNames(view->m_nParameter[0]);
@@ -131,7 +228,7 @@ void CTarvosCtrl::OnExport()
     }
 
     const CExportDirectoryKeeper directory;
-    CFileDialog choose(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+    CFileDialog choose(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, &m_window);
     if (choose.DoModal() != IDOK)
         return;
     CFile file;

@@ -1,0 +1,63 @@
+// CBusSession: the control's time on the bus between EnableActiveX(1) and EnableActiveX(0). It
+// makes the Q5 module at 242 when the group's HMI interface is switched on, takes the
+// connection reports of the device communication library (the container hears the state, every
+// module is asked for its identification again), sends the keep-alive telegram every second,
+// warns once per enabling of a device at the PC's own bus address, and runs the switch-off
+// sequence (a plane balancer in pre-balancing is told to leave it, the channels and the NC
+// coupling are closed). Owned with the control (CTarvosCtrl); its user-interface thread.
+#pragma once
+
+#include "platform/core/Types.h"
+
+class CAccessLevel;
+class CBusConnection;
+class CGagingKeys;
+class CLogEventHandler;
+class CNcCoupling;
+class CPageNavigator;
+class CSystemConfiguration;
+class CTarvosCtrl;
+
+class CBusSession {
+public:
+    // Connection reports (wParam of WM_DEVICE_CONNECTION).
+    static constexpr WPARAM kReportConnected = 0;
+    static constexpr WPARAM kReportTerminated = 1;
+    static constexpr WPARAM kReportRefused = 2;
+
+    CBusSession(CTarvosCtrl& control, CBusConnection& connection, CNcCoupling& nc, CAccessLevel& access,
+                CSystemConfiguration& modules, CLogEventHandler& logEvents, CGagingKeys& gagingKeys,
+                const CPageNavigator& pages)
+        : m_control(control), m_connection(connection), m_nc(nc), m_access(access), m_systemConfiguration(modules),
+          m_logEventHandler(logEvents), m_gagingKeys(gagingKeys), m_pages(pages)
+    {
+    }
+
+    // A new enabling: the address conflict may be shown again.
+    void Begin() { m_bAddressConflictShown = 0; }
+    // The Q5 module at 242, made when the group's HMI interface is switched on ("EnableVOXA" of
+    // the configuration store), the control has its window and no module has that address.
+    void CreateQ5ModuleWhenEnabled();
+    // The switch-off sequence of EnableActiveX(0).
+    void SwitchOff();
+
+    // WM_DEVICE_CONNECTION: 0 connected, 1 terminated, 2 refused or lost; answers 1.
+    LRESULT OnConnect(WPARAM report);
+    // WM_TIMER: the keep-alive telegram and the gauging module's pending screen key. The default
+    // handling follows.
+    void OnTimer(UINT_PTR id);
+    // WM_ADDRESSCONFLICT: warns once (until the next enabling) when a module object has the PC's
+    // own bus address; answers 1.
+    LRESULT OnAddressConflict();
+
+private:
+    CTarvosCtrl& m_control;
+    CBusConnection& m_connection;
+    CNcCoupling& m_nc;
+    CAccessLevel& m_access;
+    CSystemConfiguration& m_systemConfiguration;
+    CLogEventHandler& m_logEventHandler;
+    CGagingKeys& m_gagingKeys;
+    const CPageNavigator& m_pages;
+    int m_bAddressConflictShown = 0;
+};

@@ -1,0 +1,127 @@
+// The views of a free screen edited with the mouse on the control window, and the screen's
+// context menu on the right button (its commands: CFreeScreenCommands, CViewOutput).
+#include "vqapp/tarvos/FreeScreenEditor.h"
+
+#include "platform/ui/Menu.h"
+#include "vqapp/tarvos/AccessLevel.h"
+#include "vqapp/tarvos/PageNavigator.h"
+#include "vqapp/tarvos/TarvosContextMenu.h"
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/ViewOutput.h"
+#include "vqapp/tarvos/ViewSelection.h"
+#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+namespace {
+
+// A balancer module repeats a held manual-balancing key on this timer of its window; a click
+// on the control ends the repetition.
+constexpr UINT_PTR kEditingRepeatTimer = 200;
+constexpr char kEditingBoxCaption[] = "Korvel Cockpit";
+
+}  // namespace
+
+void CFreeScreenEditor::StopSelectedModuleTimer()
+{
+    CModule* const selected = m_systemConfiguration.GetSelectedModule();
+    if (selected != nullptr && selected->GetSafeHwnd() != nullptr)
+        selected->KillTimer(kEditingRepeatTimer);
+}
+
+bool CFreeScreenEditor::OnLButtonDown(CPoint point)
+{
+    StopSelectedModuleTimer();
+    CRectTracker* const tracker = m_views.Tracker();
+    if (tracker == nullptr || m_pages.IsModuleScreen() || m_access.Level() == 0)
+        return false;
+    const int hit = tracker->HitTest(point);
+    if (hit != CRectTracker::hitNothing && m_views.IsActive()) {
+        if (hit == CRectTracker::hitMiddle)
+            TrackSelectionMove(point);
+        else
+            TrackSelectionResize(point);
+        m_window.Invalidate(FALSE);
+        return true;
+    }
+    TrackRubberBandSelection(point);
+    return true;
+}
+
+void CFreeScreenEditor::TrackSelectionResize(CPoint point)
+{
+    CModuleView* const view = m_views.ResizableView();
+    if (view == nullptr)
+        return;
+    CRectTracker& tracker = *m_views.Tracker();
+    const CRect before = tracker.m_rect;
+    tracker.Track(&m_window, point, TRUE);
+    tracker.NormalizeRect();
+    if (!m_views.PlaceView(*view, tracker.m_rect, before, m_systemConfiguration))
+        ReportOverlap(before);
+}
+
+void CFreeScreenEditor::TrackSelectionMove(CPoint point)
+{
+    CRectTracker& tracker = *m_views.Tracker();
+    const CRect before = tracker.m_rect;
+    tracker.Track(&m_window, point, TRUE);
+    const int dx = tracker.m_rect.left - before.left;
+    const int dy = tracker.m_rect.top - before.top;
+    if (dx == 0 && dy == 0)
+        return;
+    if (!m_views.MoveBy(dx, dy, m_systemConfiguration))
+        ReportOverlap(before);
+}
+
+void CFreeScreenEditor::TrackRubberBandSelection(CPoint point)
+{
+    CRectTracker& tracker = *m_views.Tracker();
+    m_views.BeginRubberBand();
+    tracker.TrackRubberBand(&m_window, point, TRUE);
+    tracker.NormalizeRect();
+    CRect band = tracker.m_rect;
+    m_window.ClientToScreen(&band);
+    if (m_views.SelectIn(band, m_systemConfiguration)) {
+        m_window.ScreenToClient(&band);
+        tracker.m_rect = band;
+    }
+    m_window.Invalidate(FALSE);
+}
+
+void CFreeScreenEditor::ReportOverlap(const CRect& rect)
+{
+    TARVOS_CTRL_LOG("CTarvosCtrl::OnLButtonDown", kTarvosInformation, "views would overlap: change taken back");
+    m_views.Tracker()->m_rect = rect;
+    m_window.MessageBox(GetText("ERR_OVERLAPPED_REGIONS").GetString(), kEditingBoxCaption, MB_ICONINFORMATION);
+    m_window.Invalidate(TRUE);
+}
+
+bool CFreeScreenEditor::OnSetCursor(const CWnd* window, UINT hitTest)
+{
+    return window == &m_window && m_views.IsActive() && m_views.Tracker() != nullptr &&
+           m_views.Tracker()->SetCursor(&m_window, hitTest);
+}
+
+void CFreeScreenEditor::EndSelection()
+{
+    m_views.Clear();
+    m_window.Invalidate(TRUE);
+}
+
+void CFreeScreenEditor::OnRButtonDown(CPoint point)
+{
+    StopSelectedModuleTimer();
+    if (m_pages.IsModuleScreen())
+        return;
+    HMENU popup = nullptr;
+    HMENU bar = LoadContextMenu(&popup);
+    if (bar == nullptr) {
+        TARVOS_CTRL_LOG("CTarvosCtrl::OnRButtonDown", kTarvosError, "menu %u not loaded", kContextMenuResource);
+        return;
+    }
+    // Only a view whose page writes export files can be exported.
+    ::EnableMenuItem(popup, kContextExportData, MF_BYCOMMAND | (m_output.CanExport() ? MF_ENABLED : MF_GRAYED));
+    m_window.ClientToScreen(&point);
+    ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_window.GetSafeHwnd(), nullptr);
+    ::DestroyMenu(bar);
+}

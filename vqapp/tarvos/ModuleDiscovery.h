@@ -1,0 +1,60 @@
+// CModuleDiscovery: how the control learns which devices are on the bus. Their state telegrams
+// (4, 5) name the addresses: an unknown address below 100 is asked for its identification (paced
+// by CModuleDetector), a master address gets a master object, and a module is announced to the
+// container once its settings are known (and shows its /startpage page). The identification
+// answers (17 sub 8) make one module object per address through the module factory. The proxy
+// service's state reports go to the diagnosis log and the log. Each message gives its receive
+// slot back. Owned with the control (CTarvosCtrl); its user-interface thread.
+#pragma once
+
+#include "platform/core/Types.h"
+
+namespace Proxy {
+class CProxyStateIndication;
+}
+
+class CAccessLevel;
+class CControlMenu;
+class CMeasurementFeed;
+class CModuleDetector;
+class CPageNavigator;
+class CSoftkeyBar;
+class CSystemConfiguration;
+class CTarvosCtrl;
+class CUserFunctions;
+
+class CModuleDiscovery {
+public:
+    // The identification request (17 [8]) to one address.
+    static void SendIdentificationRequest(int address);
+
+    CModuleDiscovery(CTarvosCtrl& control, CSystemConfiguration& modules, CModuleDetector& detector,
+                     const CAccessLevel& access, CControlMenu& menu, const CSoftkeyBar& softkeys,
+                     CUserFunctions& userFunctions, const CPageNavigator& pages, CMeasurementFeed& measurement)
+        : m_control(control), m_systemConfiguration(modules), m_detector(detector), m_access(access), m_menu(menu),
+          m_softkeys(softkeys), m_userFunctions(userFunctions), m_pages(pages), m_measurement(measurement)
+    {
+    }
+
+    // WM_MODULESTATE: state telegrams and the proxy's state reports; answers 1.
+    LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
+    // WM_MODULESET: identification answers; answers 1.
+    LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
+
+private:
+    void OnModuleStateTelegram(const BYTE* message, LPARAM length);
+    void OnProxyStateIndication(const BYTE* message, LPARAM length);
+    void OnIdentificationAnswer(const BYTE* message, LPARAM length);
+    // Shows a decoded proxy state report in the diagnosis log and the log.
+    static void ReportProxyState(const Proxy::CProxyStateIndication& indication);
+
+    CTarvosCtrl& m_control;
+    CSystemConfiguration& m_systemConfiguration;
+    CModuleDetector& m_detector;
+    const CAccessLevel& m_access;
+    CControlMenu& m_menu;
+    const CSoftkeyBar& m_softkeys;
+    CUserFunctions& m_userFunctions;
+    const CPageNavigator& m_pages;
+    CMeasurementFeed& m_measurement;
+};

@@ -1,0 +1,189 @@
+// The control window's messages: the Q5 page's parameter and save messages go on to the module at
+// 242; the messages and menu commands of the table go to the part of the control that handles
+// them; everything else takes the control's message map and the default handling. A routed
+// message answers as its handler says, or the default handling runs after the handler (and may
+// give the answer) where the handler leaves the message to it.
+#include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/TarvosCtrlParts.h"
+
+#include "vqapp/tarvos/TarvosContextMenu.h"
+#include "vqapp/tarvos/modules/ModuleQ5.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+
+namespace {
+
+// What a routed handler answers.
+struct RouteAnswer {
+    enum class Kind {
+        kResult,         // the message is handled: `result`
+        kDefaultAfter,   // the default handling runs, the answer is `result`
+        kDefaultAnswers  // the default handling runs and gives the answer
+    };
+    Kind kind;
+    LRESULT result;
+};
+
+RouteAnswer Handled(LRESULT result)
+{
+    return {RouteAnswer::Kind::kResult, result};
+}
+
+constexpr RouteAnswer kDefaultAfterZero{RouteAnswer::Kind::kDefaultAfter, 0};
+constexpr RouteAnswer kDefaultAnswers{RouteAnswer::Kind::kDefaultAnswers, 0};
+
+// A menu command (WM_COMMAND without a control handle, notification code 0); a handled command
+// answers 1, as the message map's commands do.
+constexpr LRESULT kCommandHandled = 1;
+
+CPoint PointOf(LPARAM lParam)
+{
+    return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+}  // namespace
+
+LRESULT CTarvosCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_VIEWPARAM0 && message <= WM_SAVEVIEWS) {
+        CModule* q5 = m_parts->m_systemConfiguration.FindModule(CQ5Module::kAddress);
+        return q5 != nullptr && ::IsWindow(q5->GetSafeHwnd()) ? q5->SendMessage(message, wParam, lParam) : 0;
+    }
+
+    using Handler = RouteAnswer (*)(CParts & parts, WPARAM wParam, LPARAM lParam);
+    struct Route {
+        UINT message;  // WM_COMMAND for menu commands
+        UINT firstId;  // the commands' identifiers; 0 for a message
+        UINT lastId;
+        Handler handle;
+    };
+    static constexpr Route kRoutes[] = {
+        // Connection reports and the keep-alive timer.
+        {WM_DEVICE_CONNECTION, 0, 0, [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_session.OnConnect(w)); }},
+        {WM_TIMER, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM) {
+             p.m_session.OnTimer(static_cast<UINT_PTR>(w));
+             return kDefaultAfterZero;
+         }},
+        {WM_ADDRESSCONFLICT, 0, 0, [](CParts& p, WPARAM, LPARAM) { return Handled(p.m_session.OnAddressConflict()); }},
+        // Module detection and measurement blocks.
+        {WM_MODULESTATE, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleState(w, l)); }},
+        {WM_MODULESET, 0, 0, [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleSet(w, l)); }},
+        {WM_MODULEDATA, 0, 0, [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_feed.OnModuleData(w, l)); }},
+        // Pages.
+        {WM_SELECTMODULEPAGE, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnSelectModulePage(w, l)); }},
+        {WM_SETHELPCONTEXT, 0, 0, [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnSetHelpContext(w)); }},
+        {WM_PREBALSTATECHANGED, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnPrebalStateChanged(w, l)); }},
+        {WM_DISPLAYLAYERLOADED, 0, 0,
+         [](CParts& p, WPARAM, LPARAM) { return Handled(p.m_pages.OnDisplayLayerLoaded()); }},
+        {WM_DONOTDISTURB, 0, 0, [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnDoNotDisturb(w)); }},
+        // What modules and pages ask of the soft keys.
+        {WM_MODULECHANGED, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM) {
+             return Handled(p.m_softkeyRequests.OnModuleChanged(reinterpret_cast<CModule*>(w)));
+         }},
+        {WM_ENABLEBUTTONS, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtons(w, l)); }},
+        {WM_ENABLEBUTTONSEX, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtonsEx(w, l)); }},
+        {WM_SETPREBALMENU, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM) {
+             return Handled(p.m_softkeyRequests.OnSetPrebalMenu(w, p.m_pages.CurrentPage()));
+         }},
+        {WM_SETQ5MENU, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM) {
+             return Handled(p.m_softkeyRequests.OnSetQ5Menu(w, p.m_pages.CurrentPage()));
+         }},
+        {WM_PREBALTERMINATE, 0, 0,
+         [](CParts& p, WPARAM, LPARAM) { return Handled(p.m_softkeyRequests.OnPrebalTerminate()); }},
+        {WM_SETGAGINGMENU, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_softkeyRequests.OnSetGagingMenu(w)); }},
+        // The end of an envelope transfer.
+        {WM_COMMONAE_ENVELOPE_RECEIVED, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeReceived(w, l)); }},
+        {WM_COMMONAE_ENVELOPE_SENT, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeSent(w, l)); }},
+        // View editing with the mouse and the context menu.
+        {WM_LBUTTONDOWN, 0, 0,
+         [](CParts& p, WPARAM, LPARAM l) {
+             return p.m_editor.OnLButtonDown(PointOf(l)) ? Handled(0) : kDefaultAfterZero;
+         }},
+        {WM_RBUTTONDOWN, 0, 0,
+         [](CParts& p, WPARAM, LPARAM l) {
+             p.m_editor.OnRButtonDown(PointOf(l));
+             return Handled(0);
+         }},
+        {WM_SETCURSOR, 0, 0,
+         [](CParts& p, WPARAM w, LPARAM l) {
+             return p.m_editor.OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(l)) ? Handled(TRUE)
+                                                                                                   : kDefaultAnswers;
+         }},
+        // The context menu's commands.
+        {WM_COMMAND, kContextPage1, kContextPage6,
+         [](CParts& p, WPARAM w, LPARAM) {
+             p.m_commands.OnContextPage(LOWORD(w));
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextPage7, kContextPage20,
+         [](CParts& p, WPARAM w, LPARAM) {
+             p.m_commands.OnContextPage(LOWORD(w));
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextAlignRaster, kContextAlignRaster,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_commands.OnAlignRaster();
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextRearrange, kContextRearrange,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_commands.OnRearrangeViews();
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextDeleteSelectedViews, kContextDeleteSelectedViews,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_commands.OnDeleteSelectedViews();
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextDeleteAllViews, kContextDeleteAllViews,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_commands.OnDeleteAllViews();
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextPrintContent, kContextPrintContent,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_output.PrintContent();
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextPrintSelected, kContextPrintSelected,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_output.PrintSelected();
+             return Handled(kCommandHandled);
+         }},
+        {WM_COMMAND, kContextExportData, kContextExportData,
+         [](CParts& p, WPARAM, LPARAM) {
+             p.m_output.Export();
+             return Handled(kCommandHandled);
+         }},
+    };
+
+    const bool menuCommand = message == WM_COMMAND && HIWORD(wParam) == CN_COMMAND && lParam == 0;
+    const UINT id = menuCommand ? LOWORD(wParam) : 0;
+    for (const Route& route : kRoutes) {
+        if (route.message != message || id < route.firstId || id > route.lastId)
+            continue;
+        const RouteAnswer answer = route.handle(*m_parts, wParam, lParam);
+        switch (answer.kind) {
+        case RouteAnswer::Kind::kResult:
+            return answer.result;
+        case RouteAnswer::Kind::kDefaultAfter:
+            Default();
+            return answer.result;
+        case RouteAnswer::Kind::kDefaultAnswers:
+            return static_cast<BOOL>(Default());  // as a BOOL handler passes it on
+        }
+    }
+    return COleControl::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,45 @@
+// CViewOutput: the print and export commands of the free screens' context menu. The hard copy of
+// the control window scaled onto one page of the printer the operator chooses ("<PrintContent>");
+// the one selected view's page printing itself page after page ("<PrintSelected>"); the data of
+// the one selected view of an acoustic-emission, Harrier or check-up page into a file the
+// operator chooses, written by the page ("<Export>"). Owned with the control (CTarvosCtrl); its
+// user-interface thread; the dialogs run the message loop.
+#pragma once
+
+#include "platform/core/Types.h"
+
+class CModule;
+class CModuleView;
+class CSystemConfiguration;
+class CViewSelection;
+class CWnd;
+
+class CViewOutput {
+public:
+    CViewOutput(CWnd& window, const CViewSelection& views, const CSystemConfiguration& modules)
+        : m_window(window), m_views(views), m_systemConfiguration(modules)
+    {
+    }
+
+    // The hard copy of the control window.
+    void PrintContent();
+    // The printout of the one selected view; "NOTHING_SELECTED" or "SELECT_ONLY_ONE" in a
+    // message box otherwise.
+    void PrintSelected();
+    // The export of the one selected view's data.
+    void Export();
+    // Whether "<Export>" may be chosen: exactly one view selected, of "emitbasic1.dll",
+    // "harrier001.dll" or "checkup.dll" (any case).
+    bool CanExport() const;
+
+private:
+    // The number of views in the tracker's selection (0 without a selection).
+    int SelectedViewCount() const;
+    // The one selected view while its module still holds it (its module into *owner); null
+    // otherwise.
+    CModuleView* GetSingleSelectedView(CModule** owner) const;
+
+    CWnd& m_window;
+    const CViewSelection& m_views;
+    const CSystemConfiguration& m_systemConfiguration;
+};
