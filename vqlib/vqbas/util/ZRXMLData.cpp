@@ -274,6 +274,11 @@ CZRXMLData::CZRXMLData() : m_arena(std::make_unique<CZRXMLArena>()), m_version("
 
 CZRXMLData::~CZRXMLData() = default;
 
+void CZRXMLData::ReleaseKeptMemory()
+{
+    CZRXMLArena::ReleaseShelvedBlocks();
+}
+
 void CZRXMLData::Clear()
 {
     m_root = nullptr;

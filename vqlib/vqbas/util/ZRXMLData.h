@@ -176,6 +176,9 @@ public:
 
     CZRXMLData();
     virtual ~CZRXMLData();
+    // A closed or cleared document's memory is kept (up to a few megabytes) for the next one the
+    // process opens; this gives it back to the heap.
+    static void ReleaseKeptMemory();
     CZRXMLData(const CZRXMLData&) = delete;
     CZRXMLData& operator=(const CZRXMLData&) = delete;
 

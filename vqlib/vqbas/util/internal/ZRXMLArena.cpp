@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #ifdef __linux__
@@ -64,6 +65,77 @@ void XdbArenaPreferHugePages([[maybe_unused]] void* block, [[maybe_unused]] size
 struct CZRXMLArena::Block {
     Block* next;
     size_t bytes;  // with this header
+};
+
+// The blocks of documents that were closed or cleared, kept for the next document of the
+// process: a program opens, reads and closes its stores again and again, and each fresh block
+// costs a page fault for every page it fills (dear in a virtual machine), where a kept block is
+// already in memory. At most kShelvedBytes are kept; the rest goes back to the heap.
+class CZRXMLArena::Shelf {
+public:
+    static Shelf& Instance()
+    {
+        // Never destroyed: documents of static objects may close after the end of main.
+        static Shelf* shelf = new Shelf;
+        return *shelf;
+    }
+
+    // The smallest kept block of at least `bytes` bytes, or none.
+    Block* Take(size_t bytes)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Block** best = nullptr;
+        for (Block** link = &m_blocks; *link != nullptr; link = &(*link)->next) {
+            if ((*link)->bytes >= bytes && (best == nullptr || (*link)->bytes < (*best)->bytes))
+                best = link;
+        }
+        if (best == nullptr)
+            return nullptr;
+        Block* block = *best;
+        *best = block->next;
+        m_bytes -= block->bytes;
+        XdbArenaUnpoison(block + 1, block->bytes - sizeof(Block));
+        return block;
+    }
+
+    // Keeps the block, or frees it when the shelf is full.
+    void Put(Block* block)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_bytes + block->bytes <= kShelvedBytes) {
+                block->next = m_blocks;
+                m_blocks = block;
+                m_bytes += block->bytes;
+                XdbArenaPoison(block + 1, block->bytes - sizeof(Block));
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+    void ReleaseAll()
+    {
+        Block* blocks = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            blocks = m_blocks;
+            m_blocks = nullptr;
+            m_bytes = 0;
+        }
+        while (blocks != nullptr) {
+            Block* next = blocks->next;
+            ::operator delete(blocks);
+            blocks = next;
+        }
+    }
+
+private:
+    static constexpr size_t kShelvedBytes = 8u << 20;
+
+    std::mutex m_mutex;
+    Block* m_blocks = nullptr;
+    size_t m_bytes = 0;
 };
 
 struct alignas(std::max_align_t) CZRXMLArena::Large {
@@ -130,13 +202,17 @@ void* CZRXMLArena::Carve(size_t bytes)
 
 void CZRXMLArena::AddBlock(size_t atLeast)
 {
-    const size_t bytes =
+    const size_t wanted =
         std::max(std::clamp(m_blockTotal / 8, kFirstBlockBytes, kLargestBlockBytes), atLeast + Rounded(sizeof(Block)));
-    auto* block = static_cast<Block*>(::operator new(bytes));
-    if (bytes >= kLargestBlockBytes)
-        XdbArenaPreferHugePages(block, bytes);
+    Block* block = Shelf::Instance().Take(wanted);
+    if (block == nullptr) {
+        block = static_cast<Block*>(::operator new(wanted));
+        if (wanted >= kLargestBlockBytes)
+            XdbArenaPreferHugePages(block, wanted);
+        block->bytes = wanted;
+    }
+    const size_t bytes = block->bytes;
     block->next = m_blocks;
-    block->bytes = bytes;
     m_blocks = block;
     m_blockTotal += bytes;
     m_next = reinterpret_cast<char*>(block) + Rounded(sizeof(Block));
@@ -148,7 +224,7 @@ void CZRXMLArena::Clear()
     while (m_blocks != nullptr) {
         Block* next = m_blocks->next;
         XdbArenaUnpoison(m_blocks, m_blocks->bytes);
-        ::operator delete(m_blocks);
+        Shelf::Instance().Put(m_blocks);
         m_blocks = next;
     }
     while (m_large != nullptr) {
@@ -160,6 +236,11 @@ void CZRXMLArena::Clear()
     m_next = nullptr;
     m_end = nullptr;
     m_blockTotal = 0;
+}
+
+void CZRXMLArena::ReleaseShelvedBlocks()
+{
+    Shelf::Instance().ReleaseAll();
 }
 
 const char* CZRXMLArena::CopyString(std::string_view text)

@@ -3,8 +3,9 @@
 // many small nodes could not afford (a heap block costs its header and rounding on top of a few
 // bytes of content). What an edit frees goes to a free list of its size and is handed out again
 // for the next piece of that size, so editing a document does not make it grow without bound;
-// everything is returned when the arena is destroyed or cleared. Pieces above kLargeBytes are
-// single heap blocks, chained so that the arena frees them too.
+// everything is returned when the arena is destroyed or cleared: its blocks to a bounded shelf
+// of the process, from which the next document takes them before new memory. Pieces above
+// kLargeBytes are single heap blocks, chained so that the arena frees them too.
 //
 // Owned by its document and used by the document's thread only. Private to the utility classes.
 #pragma once
@@ -30,6 +31,8 @@ public:
     void Release(void* piece, size_t bytes);
     // Frees every piece at once.
     void Clear();
+    // Gives the blocks kept on the shelf back to the heap.
+    static void ReleaseShelvedBlocks();
 
     // A NUL-terminated copy of the text; NULL for an empty text (the arena's empty string).
     const char* CopyString(std::string_view text);
@@ -51,6 +54,7 @@ public:
 private:
     struct Block;
     struct Large;
+    class Shelf;
 
     static size_t Rounded(size_t bytes) { return (bytes + kGrain - 1) / kGrain * kGrain; }
     void* Carve(size_t bytes);

@@ -5,7 +5,8 @@
 // the document. A store of many small nodes (the shape that costs most per byte of text) costs at
 // most 4 times its file to open, everything counted (a node of a one-letter name and text, a line of a
 // dozen bytes, would cost more than that if its strings and empty lists took room of their own).
-// Peak heap bytes are counted by the program's own operator new (HeapPeak).
+// Peak heap bytes are counted by the program's own operator new (HeapPeak). A closed document's
+// memory is kept for the next one the process opens: the next open takes it instead of the heap.
 #include "platform/testing/heap/HeapPeak.h"
 #include "platform/testing/TempDir.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
@@ -74,6 +75,7 @@ TEST(StoreMemoryTest, LoadAndSaveCostTheDocumentAndAFewTimesTheFile)
         }
         const auto file = static_cast<double>(std::filesystem::file_size(path));
 
+        CZRXMLData::ReleaseKeptMemory();  // everything the open takes is counted
         kvtest::HeapPeak load;
         CVQXMLConfig config;
         ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
@@ -128,6 +130,7 @@ TEST(StoreMemoryTest, OpeningManySmallNodesCostsAtMostFourTimesTheFile)
         }
         const auto file = static_cast<double>(std::filesystem::file_size(path));
 
+        CZRXMLData::ReleaseKeptMemory();  // everything the open takes is counted
         kvtest::HeapPeak open;
         CVQXMLConfig config;
         ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
@@ -169,4 +172,31 @@ TEST(StoreMemoryTest, EditsReuseTheMemoryOfWhatTheyReplace)
     CString text;
     ASSERT_TRUE(document.GetText(text, 1));
     EXPECT_EQ(text.Find("Module"), -1);
+}
+
+TEST(StoreMemoryTest, ReopeningTakesTheMemoryOfTheClosedDocument)
+{
+    // A program opens, reads and closes its store again and again: the second open takes the
+    // first one's blocks (already in memory) instead of new memory from the heap.
+    kvtest::TempDir dir;
+    const std::string path = dir / "cockpit.xdb";
+    {
+        CZRXMLData document;
+        ASSERT_TRUE(document.CreateRoot(CVQXMLConfig::kRootName));
+        kShapes[0].fill(document, document.AddNode(nullptr, "Bulk"), 200u << 10);
+        ASSERT_TRUE(document.SaveToFile(path.c_str())) << document.GetErrorText();
+    }
+    CZRXMLData::ReleaseKeptMemory();
+    long long firstDocument = 0;
+    {
+        kvtest::HeapPeak first;
+        CVQXMLConfig config;
+        ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
+        firstDocument = first.Live();
+    }
+    kvtest::HeapPeak second;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
+    EXPECT_LT(second.Live(), firstDocument / 4) << "first open kept " << firstDocument;
+    EXPECT_EQ(config.GetString("Bulk\\Module00003", "Parameter07", "").View(), "value 7 of module 3 with text");
 }
