@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Tests of the growth measure of tools/bench-table's scaling rows, on costs written for the case."""
+"""Tests of tools/bench-table: the growth measure of its scaling rows, on costs written for the case, and
+what each row is judged against and whether it is met at the median and at the p90 of the runs."""
 import importlib.machinery
 import importlib.util
 import os
@@ -40,6 +41,41 @@ class MarginalGrowthTests(unittest.TestCase):
 
     def test_fewer_than_three_sizes_give_no_growth(self):
         self.assertIsNone(bench_table.marginal_growth({500: 1.0, 2000: 1.0}))
+
+
+class JudgementTests(unittest.TestCase):
+    def test_every_row_with_an_anchor_is_judged_against_it_or_says_it_is_information_only(self):
+        for row in bench_table.ROWS:
+            with self.subTest(row=row["key"]):
+                judged = bench_table.judged_text(row)
+                if row.get("anchor") and not row.get("baseline"):
+                    self.assertTrue(judged.startswith("`" + row["anchor"]) or "information only" in judged, judged)
+                    relative = any(row.get(k) is not None for k in ("max_ratio", "min_ratio", "max_added"))
+                    self.assertEqual("information only" in judged, not relative or bool(row.get("info")), judged)
+
+    def test_targets_are_met_at_the_median_and_at_the_p90_each(self):
+        row = dict(key="r", title="t", program="p", figure="F", anchor="A", metric="p99_us",
+                   anchor_metric="closed_us", sense="cost", max_added=1000)
+        cases = [  # (figure, anchor) per run, met at the median, met at the p90
+            ([(1500, 1000)] * 10, "yes", "yes"),
+            ([(1500, 1000)] * 8 + [(9000, 1000)] * 2, "yes", "no"),
+            ([(2500, 1000)] * 10, "no", "no"),
+        ]
+        for runs, median_met, p90_met in cases:
+            with self.subTest(runs=runs):
+                measured = [bench_table.measure(row, {"F": {"real": 1, "cpu": 1, "p99_us": f, "closed_us": a},
+                                                      "A": {"real": 1, "cpu": 1, "p99_us": f, "closed_us": a}})
+                            for f, a in runs]
+                s = bench_table.summarize(row, measured)
+                self.assertEqual((bench_table.met(row, s), bench_table.met(row, s, "_p90")), (median_met, p90_met))
+
+    def test_a_baseline_row_takes_its_anchor_from_the_baseline_programs_run(self):
+        row = dict(key="r", title="t", program="p", figure="BM_Open", anchor=None, baseline="abc",
+                   metric="time", sense="cost", max_ratio=1.0)
+        m = bench_table.measure(row, {"BM_Open": {"real": 3.0, "cpu": 3.0}}, {"BM_Open": {"real": 2.0, "cpu": 2.0}})
+        self.assertEqual((m["value"], m["anchor"], m["ratio"]), (3.0, 2.0, 1.5))
+        self.assertIn("commit abc", bench_table.judged_text(row))
+        self.assertEqual(bench_table.target_text(row), "no regression (<= 1x)")
 
 
 if __name__ == "__main__":
