@@ -87,9 +87,13 @@ function(kv_write_target_graph)
     # The sources' layout (.clang-format); run in the plain checks of CI's gcc tree too.
     add_test(NAME format COMMAND ${PROJECT_SOURCE_DIR}/tools/check-format)
     set_tests_properties(format PROPERTIES LABELS "platform;plain-build")
-    # The other tool of tools/ with logic of its own: the benchmark table's growth measure.
+    # The other tools of tools/ with logic of their own: the benchmark table's growth measure and
+    # the choice of sources the check of sources compiling on their own parses again.
     add_test(NAME bench_table_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/bench_table_tests.py)
     set_tests_properties(bench_table_selftest PROPERTIES LABELS platform)
+    add_test(NAME check_standalone_selftest
+             COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/check_standalone_tests.py)
+    set_tests_properties(check_standalone_selftest PROPERTIES LABELS "platform;plain-build")
   endif()
 endfunction()
 
