@@ -1,6 +1,7 @@
 #include "vqlib/vqbas/util/internal/ZRXMLArena.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -73,11 +74,22 @@ struct CZRXMLArena::Block {
 // already in memory. At most kShelvedBytes are kept; the rest goes back to the heap.
 class CZRXMLArena::Shelf {
 public:
-    static Shelf& Instance()
+    // The shelf, or none once it is gone. It goes at the end of the process, or when the library
+    // holding this copy of the base library is unloaded (a page plug-in), and gives its blocks
+    // back then; documents of static objects that close after that free their blocks at once.
+    static Shelf* Instance()
     {
-        // Never destroyed: documents of static objects may close after the end of main.
-        static Shelf* shelf = new Shelf;
-        return *shelf;
+        static Shelf shelf;
+        return s_gone.load(std::memory_order_acquire) ? nullptr : &shelf;
+    }
+
+    Shelf() = default;
+    Shelf(const Shelf&) = delete;
+    Shelf& operator=(const Shelf&) = delete;
+    ~Shelf()
+    {
+        ReleaseAll();
+        s_gone.store(true, std::memory_order_release);
     }
 
     // The smallest kept block of at least `bytes` bytes, or none.
@@ -132,6 +144,7 @@ public:
 
 private:
     static constexpr size_t kShelvedBytes = 8u << 20;
+    static inline std::atomic<bool> s_gone{false};
 
     std::mutex m_mutex;
     Block* m_blocks = nullptr;
@@ -204,7 +217,8 @@ void CZRXMLArena::AddBlock(size_t atLeast)
 {
     const size_t wanted =
         std::max(std::clamp(m_blockTotal / 8, kFirstBlockBytes, kLargestBlockBytes), atLeast + Rounded(sizeof(Block)));
-    Block* block = Shelf::Instance().Take(wanted);
+    Shelf* shelf = Shelf::Instance();
+    Block* block = shelf != nullptr ? shelf->Take(wanted) : nullptr;
     if (block == nullptr) {
         block = static_cast<Block*>(::operator new(wanted));
         if (wanted >= kLargestBlockBytes)
@@ -224,7 +238,10 @@ void CZRXMLArena::Clear()
     while (m_blocks != nullptr) {
         Block* next = m_blocks->next;
         XdbArenaUnpoison(m_blocks, m_blocks->bytes);
-        Shelf::Instance().Put(m_blocks);
+        if (Shelf* shelf = Shelf::Instance())
+            shelf->Put(m_blocks);
+        else
+            ::operator delete(m_blocks);
         m_blocks = next;
     }
     while (m_large != nullptr) {
@@ -240,7 +257,8 @@ void CZRXMLArena::Clear()
 
 void CZRXMLArena::ReleaseShelvedBlocks()
 {
-    Shelf::Instance().ReleaseAll();
+    if (Shelf* shelf = Shelf::Instance())
+        shelf->ReleaseAll();
 }
 
 const char* CZRXMLArena::CopyString(std::string_view text)
