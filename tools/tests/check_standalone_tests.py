@@ -88,6 +88,20 @@ class CheckStandaloneTests(unittest.TestCase):
         self.assertNotIn("src/a.cpp (tool) does not", output)
         self.assertIn("2 of 3 compile on their own", output)
 
+    def test_a_record_names_what_failed_and_later_checks_parse_it_until_it_compiles(self):
+        status, output = self.checkout.run("--all", "--record")
+        self.assertEqual(status, 1, output)
+        self.assertIn("naming 1 that do not compile on their own", output)
+        self.checkout.git("add", ".ci")
+        self.checkout.commit("record")
+        self.assertEqual(self.checkout.listed(), (0, ["src/b.cpp"]))
+        self.checkout.write("src/b.cpp", '#include <string>\n' + SOURCES["src/b.cpp"])
+        self.checkout.commit("b includes what it uses")
+        status, output = self.checkout.run("--record")
+        self.assertEqual(status, 0, output)
+        self.checkout.commit("record")
+        self.assertEqual(self.checkout.listed(), (0, []))
+
     def test_the_record_selects_what_changed_and_what_includes_it(self):
         self.checkout.write("src/b.cpp", '#include <string>\n' + SOURCES["src/b.cpp"])
         self.checkout.commit("b includes what it uses")
