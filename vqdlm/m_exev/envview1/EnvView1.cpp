@@ -17,12 +17,6 @@ constexpr PageFrame::CPictureShape kPreview[] = {
     Sawtooth(0, 188, 100, 1, 7, 1, 30, 0x00FF00u),
 };
 
-// The graph's pointer cursors: magnifier 12001, zooming in 12003, zooming out 12002, cross-hair 12004.
-void RegisterResources()
-{
-    TimeGraph::RegisterGraphCursors(12001, 12003, 12002, 12004);
-}
-
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "envview1",
     .startText = "ENVVIEW1.DLL Initializing!",
@@ -32,7 +26,8 @@ constexpr PageFrame::CPageRow kPageRow{
     .scalingAllowed = 1,
     .makeWindow = PageFrame::NewWindow<EnvView1::CAEWindow>,
     .preview = {.bitmap = 12000, .shapes = kPreview, .background = 0x000000u},
-    .registerResources = RegisterResources,
+    // The graph's pointer cursors: magnifier 12001, zooming in 12003, zooming out 12002, cross-hair 12004.
+    .registerResources = TimeGraph::RegisterGraphCursorsOf<12001, 12003, 12002, 12004>,
 };
 
 }  // namespace

@@ -19,12 +19,6 @@ constexpr PageFrame::CPictureShape kPreview[] = {
     Sawtooth(0, 188, 140, -1, 3, 1, 20, 0xFFFF00u),
 };
 
-// The graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
-void RegisterResources()
-{
-    TimeGraph::RegisterGraphCursors(104, 25001, 25002, 0);
-}
-
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "harrier001",
     .startText = "HARRIER001.DLL Initializing!",
@@ -34,7 +28,8 @@ constexpr PageFrame::CPageRow kPageRow{
     .scalingAllowed = 1,
     .makeWindow = PageFrame::NewWindow<CStandardDataWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
-    .registerResources = RegisterResources,
+    // The graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
+    .registerResources = TimeGraph::RegisterGraphCursorsOf<104, 25001, 25002, 0>,
 };
 
 }  // namespace

@@ -17,12 +17,6 @@ constexpr PageFrame::CPictureShape kPreview[] = {
     Sawtooth(0, 188, 95, 1, 7, 1, 20, 0x00FF00u),
 };
 
-// The graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
-void RegisterResources()
-{
-    TimeGraph::RegisterGraphCursors(104, 25001, 25002, 0);
-}
-
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "harrier002",
     .startText = "HARRIER002.DLL Initializing!",
@@ -32,7 +26,8 @@ constexpr PageFrame::CPageRow kPageRow{
     .scalingAllowed = 1,
     .makeWindow = PageFrame::NewWindow<CExtendedDataWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
-    .registerResources = RegisterResources,
+    // The graph's magnifier (104), zooming-in (25001) and zooming-out (25002) cursors.
+    .registerResources = TimeGraph::RegisterGraphCursorsOf<104, 25001, 25002, 0>,
 };
 
 }  // namespace

@@ -18,13 +18,6 @@ constexpr PageFrame::CPictureShape kPreview[] = {
     Sawtooth(0, 188, 120, 1, 5, 1, 47, 0x00FF00u),
 };
 
-// The graph's magnifier (104), zooming-in (25001), zooming-out (25002) and position-dragging
-// (25003) cursors.
-void RegisterResources()
-{
-    TimeGraph::RegisterGraphCursors(104, 25001, 25002, 25003);
-}
-
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "harrier003",
     .startText = "HARRIER003.DLL Initializing!",
@@ -34,7 +27,9 @@ constexpr PageFrame::CPageRow kPageRow{
     .scalingAllowed = 1,
     .makeWindow = PageFrame::NewWindow<CDistanceDataWindow>,
     .preview = {.bitmap = 25000, .shapes = kPreview, .background = 0x000000u},
-    .registerResources = RegisterResources,
+    // The graph's magnifier (104), zooming-in (25001), zooming-out (25002) and position-dragging
+    // (25003) cursors.
+    .registerResources = TimeGraph::RegisterGraphCursorsOf<104, 25001, 25002, 25003>,
 };
 
 }  // namespace

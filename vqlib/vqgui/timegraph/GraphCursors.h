@@ -12,4 +12,12 @@ namespace TimeGraph {
 // cross-hair then stands in for a missing cross-hair).
 void RegisterGraphCursors(UINT magnifier, UINT zoomIn, UINT zoomOut, UINT crossHair);
 
+// The same with the resource numbers fixed, as a function a page library's row can name for its
+// resources (PageFrame::CPageRow::registerResources) when the cursors are all it registers.
+template <UINT Magnifier, UINT ZoomIn, UINT ZoomOut, UINT CrossHair>
+void RegisterGraphCursorsOf()
+{
+    RegisterGraphCursors(Magnifier, ZoomIn, ZoomOut, CrossHair);
+}
+
 }  // namespace TimeGraph
