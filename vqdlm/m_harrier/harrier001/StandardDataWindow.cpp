@@ -30,10 +30,7 @@ LRESULT CStandardDataWindow::OnExportData(WPARAM wParam, LPARAM lParam)
 void CStandardDataWindow::ApplyConfiguration(const Harrier::CAEConfiguration& c)
 {
     using C = Harrier::CAEConfiguration;
-    const struct {
-        int kind;
-        BYTE (C::*field)() const;
-    } channels[] = {
+    static constexpr CRateField kRates[] = {
         {eAECurve, &C::GetMaxAEDatarate},
         {eCrashCurve, &C::GetMaxCrashDatarate},
         {eVoltageCurve, &C::GetMaxVoltageDatarate},
@@ -42,16 +39,7 @@ void CStandardDataWindow::ApplyConfiguration(const Harrier::CAEConfiguration& c)
         {eProfibus3Curve, &C::GetMaxProfibus3Datarate},
         {eProfibus4Curve, &C::GetMaxProfibus4Datarate},
     };
-    bool changed = false;
-    for (const auto& channel : channels) {
-        const int curve = CurveOfKind(channel.kind);
-        if (curve == 0)
-            continue;
-        const double rate = DecodeDataRate((c.*channel.field)());
-        changed = m_graph.SetDataRates(1, curve, rate) || changed;
-    }
-    if (changed)
-        ResetCurves();
+    ApplyDataRates(c, kRates);
 }
 
 void CStandardDataWindow::ApplyActiveSet(const Harrier::CSetParams* params)

@@ -34,10 +34,7 @@ void CExtendedDataWindow::ApplyConfiguration(const Harrier::CAEConfiguration& c)
 {
     using C = Harrier::CAEConfiguration;
     // The crash curve has no extended rate of its own: it goes with the AE's.
-    const struct {
-        int kind;
-        BYTE (C::*field)() const;
-    } channels[] = {
+    static constexpr CRateField kRates[] = {
         {eAECurve, &C::GetMaxAEDatarateEx},
         {eCrashCurve, &C::GetMaxAEDatarateEx},
         {eVoltageCurve, &C::GetMaxVoltageDatarateEx},
@@ -46,15 +43,7 @@ void CExtendedDataWindow::ApplyConfiguration(const Harrier::CAEConfiguration& c)
         {eProfibus3Curve, &C::GetMaxProfibus3DatarateEx},
         {eProfibus4Curve, &C::GetMaxProfibus4DatarateEx},
     };
-    bool changed = false;
-    for (const auto& channel : channels) {
-        const int curve = CurveOfKind(channel.kind);
-        if (curve == 0)
-            continue;
-        changed = m_graph.SetDataRates(1, curve, DecodeDataRate((c.*channel.field)())) || changed;
-    }
-    if (changed)
-        ResetCurves();
+    ApplyDataRates(c, kRates);
 }
 
 // --- Active set and its envelope -------------------------------------------------------------------

@@ -95,6 +95,20 @@ double CHarrierPageWindow::DecodeDataRate(int code)
     return index < 12 ? kRates[index] : 0.5;
 }
 
+void CHarrierPageWindow::ApplyDataRates(const Harrier::CAEConfiguration& configuration,
+                                        std::span<const CRateField> fields)
+{
+    bool changed = false;
+    for (const CRateField& channel : fields) {
+        const int curve = CurveOfKind(channel.kind);
+        if (curve == 0)
+            continue;
+        changed = m_graph.SetDataRates(1, curve, DecodeDataRate((configuration.*channel.field)())) || changed;
+    }
+    if (changed)
+        ResetCurves();
+}
+
 int CHarrierPageWindow::CurveOfKind(int kind) const
 {
     return kind > eNoCurve && kind <= eProfibus4Curve ? m_curveOfKind[kind] : 0;

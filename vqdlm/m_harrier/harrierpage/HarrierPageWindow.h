@@ -20,6 +20,7 @@
 #include "vqlib/vqprt/harrier/SetRange.h"
 
 #include <memory>
+#include <span>
 
 class CHarrierSetConfiguration;
 class CLogComponent;
@@ -111,6 +112,15 @@ protected:
     virtual void OnModuleStateConfirmed() {}
 
     // --- for the page --------------------------------------------------------------------------------
+    // The configuration's field that holds the data rate of a curve kind (a page's table of them
+    // says which rates it shows).
+    struct CRateField {
+        int kind;
+        BYTE (Harrier::CAEConfiguration::*field)() const;
+    };
+    // The data rates of the shown curves, each from its field of `configuration`; the curves start
+    // afresh when one changed.
+    void ApplyDataRates(const Harrier::CAEConfiguration& configuration, std::span<const CRateField> fields);
     CLogComponent* Log() const;
     static bool IsReported(int reason);
     // Samples a second of a channel's data-rate byte (its high nibble).
