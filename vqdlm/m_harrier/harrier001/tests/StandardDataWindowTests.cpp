@@ -15,6 +15,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
+#include "vqdlm/m_harrier/harrierpage/testing/HarrierPageFixture.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
@@ -30,16 +31,9 @@
 
 namespace {
 
-// One installation for the whole program: the machine database library keeps the installation
-// root it found first, so every test uses the same one.
-kvtest::OdbcTestInstallation& Installation()
-{
-    static kvtest::OdbcTestInstallation installation;
-    return installation;
-}
-
-using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
+using harriertest::Bytes;
+using harriertest::Installation;
+using harriertest::kPc;
 constexpr BYTE kModule = 6;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier001_tests");
@@ -57,9 +51,9 @@ unsigned Slots(const std::vector<unsigned>& kinds, unsigned history = 0)
 }
 
 // The page window made directly under a test window (no plug-in loaded).
-class StandardDataPage : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
+class StandardDataPage : public harriertest::CHarrierPageFixture {
 protected:
-    StandardDataPage() : CSimPageFixture(kModule, simmodule::kHarrierTypeCode, nullptr) {}
+    StandardDataPage() : CHarrierPageFixture(kModule) {}
 
     void PrepareDevice() override
     {
@@ -71,11 +65,8 @@ protected:
     }
     void SetUp() override
     {
-        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CHarrierPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartBus());
         page = std::make_unique<CStandardDataWindow>();
         ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
     }
@@ -83,12 +74,7 @@ protected:
     {
         page.reset();
         kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-        platform::SetRegistryFile("");
-    }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+        CHarrierPageFixture::TearDown();
     }
 
     // Attaches and waits for the end of the start-up chain.
@@ -126,7 +112,6 @@ protected:
         return kvtest::ui::PumpUntil([&] { return page->GetGraph().GetSampleCount(curve) >= count; });
     }
 
-    simmodule::CSimHarrier*& harrier = device;
     // The key states the page posted to its parent, in order.
     std::vector<std::pair<WPARAM, LPARAM>> KeyStates() const
     {

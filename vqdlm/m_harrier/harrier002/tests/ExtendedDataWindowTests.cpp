@@ -12,6 +12,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_harrier/harrierpage/testing/HarrierPageFixture.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
@@ -25,14 +26,7 @@
 
 namespace {
 
-kvtest::OdbcTestInstallation& Installation()
-{
-    static kvtest::OdbcTestInstallation installation;
-    return installation;
-}
-
-using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
+using harriertest::Bytes;
 constexpr BYTE kModule = 6;
 constexpr COLORREF kTeachInGrey = RGB(64, 64, 64);
 
@@ -40,9 +34,9 @@ constexpr COLORREF kTeachInGrey = RGB(64, 64, 64);
 
 enum class Envelope { eNone, ePlain, eSegments };
 
-class ExtendedDataPage : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
+class ExtendedDataPage : public harriertest::CHarrierPageFixture {
 protected:
-    ExtendedDataPage() : CSimPageFixture(kModule, simmodule::kHarrierTypeCode, nullptr) {}
+    ExtendedDataPage() : CHarrierPageFixture(kModule) {}
 
     void PrepareDevice() override
     {
@@ -50,20 +44,13 @@ protected:
         harrier->ConfirmCorrectionsSilently(true);
         harrier->SetModuleState({moduleState, 0, 0x41, 0, 0x34, 0x12});
     }
-    void SetUp() override
-    {
-        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        SetTransmitAddress(kPc);
-    }
     // Starts the device with the envelope and module state of the test, makes the page, attaches
     // it with the AE as curve 1 and waits for the end of the start-up chain.
     void Start(Envelope kind, BYTE state)
     {
         envelope = kind;
         moduleState = state;
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartBus());
         page = std::make_unique<CExtendedDataWindow>();
         ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
         page->SendMessage(WM_CONFIGWINDOW, 0, 1);
@@ -93,14 +80,7 @@ protected:
     {
         page.reset();
         kvtest::ui::Pump();
-        if (started())
-            CSimPageFixture::TearDown();
-        platform::SetRegistryFile("");
-    }
-    bool started() const { return harrier != nullptr; }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+        CHarrierPageFixture::TearDown();
     }
 
     // A module-state indication with `state`.
@@ -111,7 +91,6 @@ protected:
     }
     size_t Corrections() const { return harrier->EnvelopeCorrections().size(); }
 
-    simmodule::CSimHarrier*& harrier = device;
     pagetest::CViewWindow view;
     std::unique_ptr<CExtendedDataWindow> page;
     Envelope envelope = Envelope::eNone;

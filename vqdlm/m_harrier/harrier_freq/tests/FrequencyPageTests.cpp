@@ -13,6 +13,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_harrier/harrierpage/testing/HarrierPageFixture.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
@@ -32,14 +33,7 @@ using HarrierFreq::CAEWindow;
 
 namespace {
 
-kvtest::OdbcTestInstallation& Installation()
-{
-    static kvtest::OdbcTestInstallation installation;
-    return installation;
-}
-
-using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
+using harriertest::Bytes;
 constexpr BYTE kModule = 7;
 constexpr size_t kSamples = 600;
 
@@ -87,9 +81,9 @@ Bytes Triangle(BYTE lowest, size_t count)
     return levels;
 }
 
-class FrequencyPage : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
+class FrequencyPage : public harriertest::CHarrierPageFixture {
 protected:
-    FrequencyPage() : CSimPageFixture(kModule, simmodule::kHarrierTypeCode, nullptr) {}
+    FrequencyPage() : CHarrierPageFixture(kModule) {}
 
     void PrepareDevice() override
     {
@@ -103,20 +97,13 @@ protected:
         harrier->SetRangeSetNumber(127, 8);
         sim.SetSilent(silentAtStart);
     }
-    void SetUp() override
-    {
-        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        SetTransmitAddress(kPc);
-    }
     // Starts the device with the offset ranges of its minimum and maximum set values and makes
     // the page (AE stopped at the module).
     void Start(BYTE minimum, BYTE maximum, bool waitForStartup = true)
     {
         minimumRange = minimum;
         maximumRange = maximum;
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartBus());
         page = std::make_unique<CAEWindow>();
         ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 500), &view, 1));
         page->SendMessage(WM_INITWINDOW, kModule, 0);
@@ -128,13 +115,7 @@ protected:
     {
         page.reset();
         kvtest::ui::Pump();
-        if (harrier != nullptr)
-            CSimPageFixture::TearDown();
-        platform::SetRegistryFile("");
-    }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+        CHarrierPageFixture::TearDown();
     }
 
     // A module-state indication with `state` (1 stopped, 2 started).
@@ -184,7 +165,6 @@ protected:
             [&] { return states() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0; }));
     }
 
-    simmodule::CSimHarrier*& harrier = device;
     pagetest::CViewWindow view;
     std::unique_ptr<CAEWindow> page;
     BYTE minimumRange = 0;
