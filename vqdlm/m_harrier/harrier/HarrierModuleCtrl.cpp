@@ -171,7 +171,7 @@ LRESULT CHarrierModuleCtrl::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == 1) {
         m_tabs.SetCurSel((m_tabs.GetCurSel() + 1) % CHarrierTabCtrl::kTabs);
-        m_tabs.ShowCurrentPage();
+        m_tabs.ShowCurrentTab();
     } else if (wParam == 101) {
         m_tabs.Undo();
     } else {
@@ -201,7 +201,7 @@ void CHarrierModuleCtrl::OnTabChanged(NMHDR*, LRESULT* result)
 {
     if (result != nullptr)
         *result = 0;
-    m_tabs.ShowCurrentPage();
+    m_tabs.ShowCurrentTab();
 }
 
 // --- The graph of the chosen signal source ----------------------------------------------------------------

@@ -16,49 +16,57 @@ namespace HarrierPage {
 
 namespace {
 
-constexpr WPARAM kAllKeys = 127;
-constexpr WPARAM kAllButFifth = 111;
-constexpr WPARAM kUndoKey = 64;
+// The soft keys of the Harrier trees.
+constexpr PageFrame::CModuleTabCtrl::Keys kHarrierKeys{.upMovesForward = false,
+                                                       .combosStepOnce = false,
+                                                       .spinClickAtCentre = true,
+                                                       .activateMarks = false,
+                                                       .reactivateOnEveryTab = true,
+                                                       .askStateWhenBusy = true};
+constexpr int kSaveQuickMenuKey = 5;
 
 bool IsSuccess(int reason)
 {
     return reason == Harrier::CStateBase::eSuccess;
 }
 
-bool ModuleConfigurationsDiffer(const Harrier::CModuleConfiguration& a, const Harrier::CModuleConfiguration& b)
-{
-    return a.GetBaudRate() != b.GetBaudRate() || a.GetStopBits() != b.GetStopBits() ||
-           a.GetFanPowerOnTemperature() != b.GetFanPowerOnTemperature() || a.GetTestFlags() != b.GetTestFlags() ||
-           a.GetAttachedSlaveModuleID() != b.GetAttachedSlaveModuleID();
-}
-
 }  // namespace
 
 CHarrierTabCtrl::CHarrierTabCtrl(CHarrierModuleCtrl* owner)
-    : Harrier::CHarrier("cfg"), m_owner(owner),
+    : PageFrame::CModuleTabCtrl(kHarrierKeys), Harrier::CHarrier("cfg"), m_owner(owner),
       m_setDlg(std::make_unique<CSetDlg>(static_cast<Harrier::CSetStates*>(this))),
       m_aeDlg(std::make_unique<CAESettingsDlg>()), m_moduleDlg(std::make_unique<CModuleSettingsDlg>()),
       m_aeConfiguration("cfg"), m_moduleConfiguration("cfg")
 {
     SetModuleName("cfg");
-    Base::CTimer::SetTimer(kRetryMs, 1);
+    SetTabs(
+        {Tab{m_setDlg.get(), "SetDlg changed. Sending set configuration...", "sending set failed",
+             [this] {
+                 return CSetStates::SetSet(
+                     m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr));
+             },
+             [this] {
+                 if (m_undoSet)
+                     CSetStates::SetSet(*m_undoSet);
+             }},
+         Tab{m_aeDlg.get(), "AESettingsDlg changed. Sending new configuration...", "sending AE configuration failed",
+             [this] { return SetAEConfiguration(m_aeDlg->GetAEConfiguration()); },
+             [this] {
+                 if (m_undoAE)
+                     SetAEConfiguration(*m_undoAE);
+             }},
+         Tab{m_moduleDlg.get(), "ModuleSettingsDlg changed", "send module configuration failed",
+             [this] {
+                 const auto changed = m_moduleDlg->GetChangedConfiguration();
+                 return changed ? SetModuleConfiguration(*changed) : 1;
+             },
+             [this] {
+                 if (m_undoModule)
+                     SetModuleConfiguration(*m_undoModule);
+             }}});
 }
 
-CHarrierTabCtrl::~CHarrierTabCtrl()
-{
-    if (Base::CTimer::IsActive())
-        Base::CTimer::Stop();
-    m_setDlg.reset();
-    m_aeDlg.reset();
-    m_moduleDlg.reset();
-    if (GetSafeHwnd() != nullptr)
-        DestroyWindow();
-}
-
-CLogComponent* CHarrierTabCtrl::Log() const
-{
-    return PageFrame::CPageLibrary::LibraryLog();
-}
+CHarrierTabCtrl::~CHarrierTabCtrl() = default;
 
 int CHarrierTabCtrl::SendDataToModule(const BYTE* data, UINT length)
 {
@@ -68,19 +76,7 @@ int CHarrierTabCtrl::SendDataToModule(const BYTE* data, UINT length)
 
 CSettingDlg& CHarrierTabCtrl::GetDialog(int tab) const
 {
-    switch (tab) {
-    case 0:
-        return *m_setDlg;
-    case 1:
-        return *m_aeDlg;
-    default:
-        return *m_moduleDlg;
-    }
-}
-
-ModuleSettings::CSettingsTabDlg& CHarrierTabCtrl::TabDialog(int tab) const
-{
-    return GetDialog(tab);
+    return static_cast<CSettingDlg&>(TabDialog(tab));
 }
 
 void CHarrierTabCtrl::SetService(int service)
@@ -148,148 +144,40 @@ void CHarrierTabCtrl::CreateDialogs()
         SetImageList(&m_images);
     InsertTabs();
     LayoutDialogs();
-    ShowCurrentPage();
+    ShowCurrentTab();
 }
 
-void CHarrierTabCtrl::SendEnableButtons(WPARAM mask, LPARAM fifthKey)
+void CHarrierTabCtrl::OnSettingsTabShown()
 {
-    if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
-        page->GetParent()->SendMessage(WM_ENABLEBUTTONS, mask, fifthKey);
+    m_selectedType = 0;
+    m_selectedIndex = 0;
+    m_owner->ShowSignal(0, 0);
 }
 
-void CHarrierTabCtrl::ShowCurrentPage()
+CSpinButtonCtrl* CHarrierTabCtrl::SelectedSetNumberSpin()
 {
-    const int tab = GetCurSel();
-    if (tab >= 0 && tab < kTabs) {
-        for (int other = 0; other < kTabs; ++other) {
-            if (GetDialog(other).GetSafeHwnd() != nullptr)
-                GetDialog(other).ShowWindow(other == tab ? SW_SHOW : SW_HIDE);
-        }
-        if (tab == 0) {
-            SendEnableButtons(kAllButFifth, 0);
-        } else {
-            m_selectedType = 0;
-            m_selectedIndex = 0;
-            m_owner->ShowSignal(0, 0);
-            SendEnableButtons(kAllKeys, 1);
-        }
-    }
-    UpdateUndoKey();
+    return m_setDlg->IsSetNumberSelected() ? &m_setDlg->GetSpin() : nullptr;
 }
 
-void CHarrierTabCtrl::UpdateUndoKey()
+void CHarrierTabCtrl::SelectSetNumber()
 {
-    const int tab = GetCurSel();
-    if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
-        page->GetParent()->SendMessage(WM_ENABLEBUTTONSEX, kUndoKey, IsModified(tab) != 0 ? kUndoKey : 0);
-    if (tab >= 0 && tab < kTabs) {
-        if (PropTree::CPropTreeItem* item = GetDialog(tab).Tree().GetFocusedItem())
-            item->OnActivate();
-    }
+    SendToHost(WM_ENABLEBUTTONS, kAllButFifth, 0);
+    m_selectedType = 0;
+    m_setDlg->SetSetNumberSelected(true);
+    PropTree::CPropTree& tree = GetDialog(0).Tree();
+    tree.DeselectAll();
+    tree.SetFocusedItem(nullptr);
 }
 
-void CHarrierTabCtrl::Undo()
+void CHarrierTabCtrl::LeaveSetNumber()
 {
-    switch (GetCurSel()) {
-    case 0:
-        if (m_undoSet)
-            CSetStates::SetSet(*m_undoSet);
-        break;
-    case 1:
-        if (m_undoAE)
-            SetAEConfiguration(*m_undoAE);
-        break;
-    case 2:
-        if (m_undoModule)
-            SetModuleConfiguration(*m_undoModule);
-        break;
-    default:
-        LOG_ASSERT(Log(), false, "impossible!");
-        break;
-    }
+    m_setDlg->SetSetNumberSelected(false);
 }
 
-void CHarrierTabCtrl::Navigate(int command, LPARAM argument)
+void CHarrierTabCtrl::OnFamilyKey(int command, int /*tab*/)
 {
-    const int tab = GetCurSel();
-    if (tab < 0 || tab >= kTabs) {
-        LOG_ASSERT(Log(), false, "impossible");
-        return;
-    }
-    PropTree::CPropTree& tree = GetDialog(tab).Tree();
-    if (tree.IsDisabled())
-        return;
-    PropTree::CPropTreeItem* item = tree.GetFocusedItem();
-    switch (command) {
-    case 2:
-        if (item == nullptr && tab == 0 && m_setDlg->IsSetNumberSelected() && (argument == 1 || argument == 2)) {
-            // The set number steps as if its up-down were clicked at the top or bottom edge.
-            CSpinButtonCtrl& spin = m_setDlg->GetSpin();
-            CRect area;
-            spin.GetClientRect(&area);
-            const LPARAM point = MAKELPARAM(area.Width() / 2, argument == 1 ? 0 : area.Height() - 1);
-            spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
-            spin.PostMessage(WM_LBUTTONUP, 0, point);
-        } else if (item != nullptr && (argument == 1 || argument == 2)) {
-            if (argument == 1)
-                item->StartAutoIncrement();
-            else
-                item->StartAutoDecrement();
-            tree.EnsureVisible(item);
-        }
-        break;
-    case 3:
-        if (item != nullptr) {
-            item->StopAutoIncrement();
-            item->StopAutoDecrement();
-        }
-        break;
-    case 4:
-        if (item != nullptr) {
-            item->StopAutoIncrement();
-            item->StopAutoDecrement();
-            item->Commit();
-        }
-        if (IsDeletionQueued(tree)) {
-            // Items are about to go (the set's trees are rebuilt): the focus stays where it is.
-        } else if (argument == 1 || argument == 2) {
-            PropTree::CPropTreeItem* moved = argument == 1 ? tree.FocusPrev() : tree.FocusNext();
-            if (moved == nullptr && tab != 0)
-                moved = argument == 1 ? tree.FocusLast() : tree.FocusFirst();
-            if (tab == 0 && moved == nullptr) {
-                SendEnableButtons(kAllButFifth, 0);
-                m_selectedType = 0;
-                m_setDlg->SetSetNumberSelected(true);
-                tree.DeselectAll();
-                tree.SetFocusedItem(nullptr);
-                item = nullptr;
-            } else if (moved != nullptr) {
-                if (tab == 0)
-                    m_setDlg->SetSetNumberSelected(false);
-                item = moved;
-            }
-        }
-        if (item != nullptr && !item->IsReadOnly())
-            item->OnActivate();
-        break;
-    case 5:
+    if (command == kSaveQuickMenuKey)
         m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
-        break;
-    case 80:
-        if (tab == 0 && item != nullptr) {
-            item->Check(!item->IsChecked());
-            tree.SendNotify(static_cast<UINT>(-1112), item);
-            tree.InvalidateTree();
-            if (!item->IsReadOnly())
-                item->OnActivate();
-        }
-        break;
-    case 81:
-        ToggleBranch(tree, item);
-        break;
-    default:
-        break;
-    }
 }
 
 LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -310,71 +198,19 @@ LRESULT CHarrierTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    if (message != WM_CONFIGURATIONCHANGED)
-        return CTabCtrl::WindowProc(message, wParam, lParam);
-    if (wParam == reinterpret_cast<WPARAM>(m_setDlg.get())) {
-        LOG_MSG(Log(), LOGLEVEL_DEBUG, "SetDlg changed. Sending set configuration...");
-        const Harrier::CSet set = m_setDlg->Configuration().GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
-        if (CSetStates::SetSet(set) == 0)
-            LOG_MSG(Log(), LOGLEVEL_WARNING, "sending set failed");
-    } else if (wParam == reinterpret_cast<WPARAM>(m_aeDlg.get())) {
-        LOG_MSG(Log(), LOGLEVEL_DEBUG, "AESettingsDlg changed. Sending new configuration...");
-        if (SetAEConfiguration(m_aeDlg->GetAEConfiguration()) == 0)
-            LOG_MSG(Log(), LOGLEVEL_WARNING, "sending AE configuration failed");
-    } else if (wParam == reinterpret_cast<WPARAM>(m_moduleDlg.get())) {
-        LOG_MSG(Log(), LOGLEVEL_DEBUG, "ModuleSettingsDlg changed");
-        if (const auto changed = m_moduleDlg->GetChangedConfiguration()) {
-            if (SetModuleConfiguration(*changed) == 0)
-                LOG_MSG(Log(), LOGLEVEL_WARNING, "send module configuration failed");
-        }
-    }
-    return 1;
+    return PageFrame::CModuleTabCtrl::WindowProc(message, wParam, lParam);
 }
 
 // --- Phases and the chain -----------------------------------------------------------------------------
 
-void CHarrierTabCtrl::SetPhase(int phase)
+int CHarrierTabCtrl::SendModuleStateQuery()
 {
-    if (phase == m_phase)
-        return;
-    m_phase = phase;
-    if (phase == eOffline) {
-        for (int tab = 0; tab < kTabs; ++tab)
-            GetDialog(tab).Tree().SetDisabled(TRUE);
-        Base::CTimer::Start();
-    } else if (phase == eOnline) {
-        for (int tab = 0; tab < kTabs; ++tab)
-            GetDialog(tab).Tree().SetDisabled(FALSE);
-    }
-}
-
-void CHarrierTabCtrl::QueryModuleState()
-{
-    if (m_phase != eIdle) {
-        LOG_ASSERT(Log(), m_phase == eIdle, "impossible");
-        CModuleStates::QueryModuleState();
-        return;
-    }
-    SetPhase(CModuleStates::QueryModuleState() != 0 ? eLoading : eOffline);
-}
-
-void CHarrierTabCtrl::OnTimer()
-{
-    if (m_phase == eIdle || m_phase == eOffline) {
-        m_phase = eIdle;
-        QueryModuleState();
-    }
-}
-
-void CHarrierTabCtrl::Continue(int sent)
-{
-    if (sent == 0)
-        SetPhase(eOffline);
+    return CModuleStates::QueryModuleState();
 }
 
 void CHarrierTabCtrl::OnRequestFailed(int reason)
 {
-    if ((reason == eTimeout || reason == eError) && m_phase != eOffline)
+    if ((reason == eTimeout || reason == eError) && GetPhase() != eOffline)
         SetPhase(eOffline);
 }
 
@@ -435,17 +271,17 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
     Harrier::CHarrier::OnSetRequest(reason, set);
     CHarrierSetConfiguration& configuration = m_setDlg->Configuration();
     if (reason == eTimeout || reason == eError || set == nullptr) {
-        if (m_phase != eOffline)
+        if (GetPhase() != eOffline)
             SetPhase(eOffline);
         if (m_undoSet)
             m_setDlg->SetSet(*m_undoSet, CHarrierSetConfiguration::eKeepQuickMenu);
-        m_modified[0] = 0;
-        UpdateUndoKey();
+        SetChanged(0, false);
+        UpdateChangedState();
         return;
     }
     if (IsSuccess(reason) && Loading())
         Continue(QueryMinAEConfiguration());
-    if (m_undoSet && m_phase == eOnline && set->GetSet() != m_undoSet->GetSet()) {
+    if (m_undoSet && GetPhase() == eOnline && set->GetSet() != m_undoSet->GetSet()) {
         // The module switched sets: the marks of the old set are kept before the new one shows.
         m_setDlg->EndEdit();
         configuration.GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
@@ -457,10 +293,10 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
     } else {
         m_setDlg->SetSet(*set, CHarrierSetConfiguration::eKeepQuickMenu);
     }
-    m_modified[0] = set->IsEqual(*m_undoSet) ? 0 : 1;
+    SetChanged(0, !set->IsEqual(*m_undoSet));
     m_owner->RefreshSignal();
-    UpdateUndoKey();
-    if (configuration.GetProfibusMismatch() != 0 && m_phase != eOffline)
+    UpdateChangedState();
+    if (configuration.GetProfibusMismatch() != 0 && GetPhase() != eOffline)
         SetPhase(eOffline);
 }
 
@@ -486,7 +322,7 @@ void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfigurat
 {
     Harrier::CHarrier::OnAEConfiguration(reason, configuration);
     const bool take =
-        configuration != nullptr && ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
+        configuration != nullptr && ((IsSuccess(reason)) || (reason == eIndication && GetPhase() == eOnline));
     if (take) {
         if (IsSuccess(reason) && Loading())
             Continue(QueryMinModuleConfiguration());
@@ -497,8 +333,8 @@ void CHarrierTabCtrl::OnAEConfiguration(int reason, const Harrier::CAEConfigurat
     }
     if (!m_undoAE && configuration != nullptr && Loading())
         m_undoAE = std::make_unique<Harrier::CAEConfiguration>(*configuration);
-    m_modified[1] = configuration != nullptr && m_undoAE && *configuration != *m_undoAE ? 1 : 0;
-    UpdateUndoKey();
+    SetChanged(1, configuration != nullptr && m_undoAE && *configuration != *m_undoAE);
+    UpdateChangedState();
 }
 
 void CHarrierTabCtrl::OnQueryMinModuleConfiguration(int reason, const Harrier::CModuleConfiguration* configuration)
@@ -523,7 +359,7 @@ void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleCo
 {
     Harrier::CHarrier::OnModuleConfiguration(reason, configuration);
     const bool take =
-        configuration != nullptr && ((IsSuccess(reason)) || (reason == eIndication && m_phase == eOnline));
+        configuration != nullptr && ((IsSuccess(reason)) || (reason == eIndication && GetPhase() == eOnline));
     if (take) {
         if (IsSuccess(reason) && Loading())
             Continue(QueryModuleIdentification());
@@ -532,9 +368,8 @@ void CHarrierTabCtrl::OnModuleConfiguration(int reason, const Harrier::CModuleCo
     }
     if (!m_undoModule && configuration != nullptr && Loading())
         m_undoModule = std::make_unique<Harrier::CModuleConfiguration>(*configuration);
-    m_modified[2] =
-        configuration != nullptr && m_undoModule && ModuleConfigurationsDiffer(*configuration, *m_undoModule) ? 1 : 0;
-    UpdateUndoKey();
+    SetChanged(2, configuration != nullptr && m_undoModule && SerialSettingsDiffer(*configuration, *m_undoModule));
+    UpdateChangedState();
 }
 
 void CHarrierTabCtrl::OnQueryModuleIdentification(int reason, const Harrier::CModuleIdentification* identification)
@@ -554,7 +389,7 @@ void CHarrierTabCtrl::OnModuleDiagnosisData(int reason, const Harrier::CModuleDi
     m_moduleDlg->SetModuleDiagnosisData(*data);
     if (!IsSuccess(reason))
         return;
-    if (m_phase != eOnline)
+    if (GetPhase() != eOnline)
         SetPhase(eOnline);
     if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
         page->GetParent()->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);

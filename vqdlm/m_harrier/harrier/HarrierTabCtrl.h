@@ -10,8 +10,7 @@
 #pragma once
 
 #include "platform/ui/ImageList.h"
-#include "vqlib/vqbas/BaseTimer.h"
-#include "vqlib/vqgui/modulesettings/SettingsTabCtrl.h"
+#include "vqdlm/pageframe/settingstabs/ModuleTabCtrl.h"
 #include "vqlib/vqprt/harrier/Harrier.h"
 #include "vqlib/vqprt/harrier/ModuleIdentification.h"
 
@@ -27,20 +26,15 @@ class CAESettingsDlg;
 class CModuleSettingsDlg;
 class CSetDlg;
 
-#ifndef WM_ENABLEBUTTONSEX
-#define WM_ENABLEBUTTONSEX (WM_USER + 98)
-#endif
-
 // The tabs' pictures: three 16 x 16 images, the colour 0xCCFF00 see-through.
 inline constexpr UINT kTabBitmap = 2000;
 inline constexpr COLORREF kTabBitmapMask = 0xCCFF00;
 // Registers bitmap 2000 (drawn here) unless the program registered a picture of its own.
 void RegisterTabBitmap();
 
-class CHarrierTabCtrl : public ModuleSettings::CSettingsTabCtrl, public Harrier::CHarrier, public Base::CTimer {
+class CHarrierTabCtrl : public PageFrame::CModuleTabCtrl, public Harrier::CHarrier {
 public:
-    enum Phase { eIdle = 0, eLoading = 1, eOffline = 2, eOnline = 3 };
-    static constexpr int kRetryMs = 2500;
+    using PageFrame::CModuleTabCtrl::QueryModuleState;
 
     explicit CHarrierTabCtrl(CHarrierModuleCtrl* owner);
     ~CHarrierTabCtrl() override;
@@ -49,14 +43,6 @@ public:
 
     // Creates the tabs and the three panes (after the control's window exists).
     void CreateDialogs();
-    // Starts the chain (phase idle); in another phase reports "impossible" and only asks.
-    void QueryModuleState();
-    void ShowCurrentPage();
-    void UpdateUndoKey();
-    void Undo();
-    void Navigate(int command, LPARAM argument);
-    void SetPhase(int phase);
-    int GetPhase() const { return m_phase; }
     void SetModuleID(int address);
     CSetDlg& GetSetDlg() { return *m_setDlg; }
     CAESettingsDlg& GetAEDlg() { return *m_aeDlg; }
@@ -65,10 +51,8 @@ public:
     void SetService(int service);
     void DropServiceBranches();
     CSettingDlg& GetDialog(int tab) const;
-    int IsModified(int tab) const { return tab >= 0 && tab < kTabs ? m_modified[tab] : 0; }
 
 protected:
-    ModuleSettings::CSettingsTabDlg& TabDialog(int tab) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int SendDataToModule(const BYTE* data, UINT length) override;
     void OnModuleState(int reason, const Harrier::CModuleStateResponse* state) override;
@@ -85,20 +69,21 @@ protected:
     void OnQueryModuleIdentification(int reason, const Harrier::CModuleIdentification* identification) override;
     void OnModuleDiagnosisData(int reason, const Harrier::CModuleDiagnosisData* data) override;
     void OnDataBlock(const Harrier::CDataBlock* block) override;
-    void OnTimer() override;
+    int SendModuleStateQuery() override;
+    CSpinButtonCtrl* SelectedSetNumberSpin() override;
+    void SelectSetNumber() override;
+    void LeaveSetNumber() override;
+    // The signal chosen in the set tree is shown no longer.
+    void OnSettingsTabShown() override;
+    // Key 5 keeps the set's quick-menu marks.
+    void OnFamilyKey(int command, int tab) override;
 
 private:
-    CLogComponent* Log() const;
-    bool Loading() const { return m_phase == eLoading; }
-    // A step of the chain; a request that cannot be sent makes the page offline.
-    void Continue(int sent);
     void OnRequestFailed(int reason);
     void Unexpected(int reason, bool hasData);
-    void SendEnableButtons(WPARAM mask, LPARAM fifthKey);
 
     CHarrierModuleCtrl* m_owner;
     CImageList m_images;  // the tabs' pictures, bitmap 2000
-    int m_phase = eIdle;
     std::unique_ptr<CSetDlg> m_setDlg;
     std::unique_ptr<Harrier::CSet> m_undoSet;
     std::unique_ptr<CAESettingsDlg> m_aeDlg;
@@ -107,7 +92,6 @@ private:
     std::unique_ptr<Harrier::CModuleConfiguration> m_undoModule;
     Harrier::CAEConfiguration m_aeConfiguration;
     Harrier::CModuleConfiguration m_moduleConfiguration;
-    int m_modified[kTabs] = {0, 0, 0};
     int m_selectedType = 0;  // last signal source chosen in the set tree
     BYTE m_selectedIndex = 255;
 };

@@ -15,26 +15,21 @@ namespace Planebal {
 
 namespace {
 
-constexpr WPARAM kUndoKey = 64;
+// The soft keys of the Wren trees.
+constexpr PageFrame::CModuleTabCtrl::Keys kWrenKeys{.upMovesForward = true,
+                                                    .combosStepOnce = true,
+                                                    .spinClickAtCentre = false,
+                                                    .activateMarks = true,
+                                                    .reactivateOnEveryTab = false,
+                                                    .askStateWhenBusy = false};
 constexpr COLORREF kTabImageMask = 0xCCFF00;  // RGB 0, 255, 204
 constexpr int kServiceLevelCode = 0x05000000;
-
-CLogComponent* TabLog()
-{
-    return PageFrame::CPageLibrary::LibraryLog();
-}
-
-bool TabModuleConfigurationsDiffer(const Wren::CModuleConfiguration& a, const Wren::CModuleConfiguration& b)
-{
-    return a.GetBaudRate() != b.GetBaudRate() || a.GetStopBits() != b.GetStopBits() ||
-           a.GetFanPowerOnTemperature() != b.GetFanPowerOnTemperature() || a.GetTestFlags() != b.GetTestFlags() ||
-           a.GetAttachedSlaveModuleID() != b.GetAttachedSlaveModuleID();
-}
 
 }  // namespace
 
 CPBATabCtrl::CPBATabCtrl(PropTree::CDynamicHelpIF* help, CPBAViewLink* view)
-    : m_help(help), m_view(view), m_setDlg(std::make_unique<CSetDlg>(static_cast<Wren::CSetStates*>(this))),
+    : PageFrame::CModuleTabCtrl(kWrenKeys), m_help(help), m_view(view),
+      m_setDlg(std::make_unique<CSetDlg>(static_cast<Wren::CSetStates*>(this))),
       m_balDlg(std::make_unique<CPBASettingsDlg>()), m_moduleDlg(std::make_unique<CModuleSettingsDlg>())
 {
     SetLogID("cfg");
@@ -44,19 +39,38 @@ CPBATabCtrl::CPBATabCtrl(PropTree::CDynamicHelpIF* help, CPBAViewLink* view)
     CSetStates::SetRetries(kRetries);
     CCommonStates::SetTimeout(kTimeoutMs);
     CCommonStates::SetRetries(kRetries);
-    Base::CTimer::SetTimer(kRetryMs, 1);
+    SetTabs(
+        {Tab{m_setDlg.get(), "SetDlg changed. Sending set configuration...", "sending set failed",
+             [this] {
+                 Wren::CSet set = m_setDlg->GetSet();
+                 return CSetStates::SetSet(set);
+             },
+             [this] {
+                 if (m_undoSet)
+                     CSetStates::SetSet(*m_undoSet);
+             }},
+         Tab{m_balDlg.get(), "ZAZSettingsDlg changed. Sending new configuration...", "sending ZAZ configuration failed",
+             [this] {
+                 if (m_balDlg->IsTreeCreated())
+                     m_balDlg->UpdateConfiguration();
+                 return SetBalConfiguration(m_balDlg->GetCurrent());
+             },
+             [this] {
+                 if (m_undoBal)
+                     SetBalConfiguration(*m_undoBal);
+             }},
+         Tab{m_moduleDlg.get(), "ModuleSettingsDlg changed", "send module configuration failed",
+             [this] {
+                 const auto configuration = m_moduleDlg->GetModuleConfiguration();
+                 return configuration ? SetModuleConfiguration(*configuration) : 1;
+             },
+             [this] {
+                 if (m_undoModule)
+                     SetModuleConfiguration(*m_undoModule);
+             }}});
 }
 
-CPBATabCtrl::~CPBATabCtrl()
-{
-    if (Base::CTimer::IsActive())
-        Base::CTimer::Stop();
-    m_setDlg.reset();
-    m_balDlg.reset();
-    m_moduleDlg.reset();
-    if (GetSafeHwnd() != nullptr)
-        DestroyWindow();
-}
+CPBATabCtrl::~CPBATabCtrl() = default;
 
 int CPBATabCtrl::SendDataToModule(const BYTE* data, UINT length)
 {
@@ -66,33 +80,7 @@ int CPBATabCtrl::SendDataToModule(const BYTE* data, UINT length)
 
 CPBADialog& CPBATabCtrl::GetDialog(int tab) const
 {
-    switch (tab) {
-    case 0:
-        return *m_setDlg;
-    case 1:
-        return *m_balDlg;
-    default:
-        return *m_moduleDlg;
-    }
-}
-
-ModuleSettings::CSettingsTabDlg& CPBATabCtrl::TabDialog(int tab) const
-{
-    return GetDialog(tab);
-}
-
-int CPBATabCtrl::IsChanged(int tab) const
-{
-    switch (tab) {
-    case 0:
-        return m_setChanged;
-    case 1:
-        return m_balChanged;
-    case 2:
-        return m_moduleChanged;
-    default:
-        return 0;
-    }
+    return static_cast<CPBADialog&>(TabDialog(tab));
 }
 
 void CPBATabCtrl::SetAccessLevel(int levelCode)
@@ -112,13 +100,6 @@ void CPBATabCtrl::LowerAccessLevel(int levelCode)
     m_balDlg->LowerAccessLevel(levelCode & 0x0F000000);
     if (levelCode != kServiceLevelCode && m_moduleDlg->IsService() != 0)
         m_moduleDlg->DropServiceBranches();
-}
-
-LRESULT CPBATabCtrl::SendToHost(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CWnd* page = GetParent();
-    CWnd* host = page != nullptr ? page->GetParent() : nullptr;
-    return host != nullptr ? host->SendMessage(message, wParam, lParam) : 0;
 }
 
 // --- Tabs and dialogs ---------------------------------------------------------------------------------
@@ -141,226 +122,35 @@ void CPBATabCtrl::CreateDialogs()
     ShowCurrentTab();
 }
 
-void CPBATabCtrl::ShowCurrentTab()
+CSpinButtonCtrl* CPBATabCtrl::SelectedSetNumberSpin()
 {
-    const int tab = GetCurSel();
-    if (tab >= 0 && tab < kTabs) {
-        for (int other = 0; other < kTabs; ++other) {
-            if (GetDialog(other).GetSafeHwnd() != nullptr && other != tab)
-                GetDialog(other).ShowWindow(SW_HIDE);
-        }
-        if (GetDialog(tab).GetSafeHwnd() != nullptr)
-            GetDialog(tab).ShowWindow(SW_SHOW);
-        if (tab == 0)
-            SendToHost(WM_ENABLEBUTTONS, CPBADialog::kAllButFifth, 0);
-        else
-            SendToHost(WM_ENABLEBUTTONS, CPBADialog::kAllKeys, 1);
-    }
-    UpdateChangedState();
+    CSpinButtonCtrl& spin = m_setDlg->GetSpin();
+    return m_setDlg->IsSetLineSelected() && spin.GetSafeHwnd() != nullptr ? &spin : nullptr;
 }
 
-void CPBATabCtrl::UpdateChangedState()
+void CPBATabCtrl::SelectSetNumber()
 {
-    const int tab = GetCurSel();
-    SendToHost(WM_ENABLEBUTTONSEX, kUndoKey, IsChanged(tab) != 0 ? kUndoKey : 0);
-    if (tab == 2) {
-        if (PropTree::CPropTreeItem* item = m_moduleDlg->Tree().GetFocusedItem())
-            item->Activate();
-    }
+    m_setDlg->SelectSetLine();
 }
 
-void CPBATabCtrl::Undo()
+void CPBATabCtrl::LeaveSetNumber()
 {
-    switch (GetCurSel()) {
-    case 0:
-        if (m_undoSet)
-            CSetStates::SetSet(*m_undoSet);
-        break;
-    case 1:
-        if (m_undoBal)
-            SetBalConfiguration(*m_undoBal);
-        break;
-    case 2:
-        if (m_undoModule)
-            SetModuleConfiguration(*m_undoModule);
-        break;
-    default:
-        LOG_ASSERT(TabLog(), false, "impossible!");
-        break;
-    }
-}
-
-void CPBATabCtrl::Navigate(int action, LPARAM argument)
-{
-    const int tab = GetCurSel();
-    if (tab < 0 || tab >= kTabs) {
-        LOG_ASSERT(TabLog(), false, "impossible");
-        return;
-    }
-    PropTree::CPropTree& tree = GetDialog(tab).Tree();
-    if (tree.IsDisabled())
-        return;
-    PropTree::CPropTreeItem* item = tree.GetFocusedItem();
-    switch (action) {
-    case 2:
-        if (argument != 1 && argument != 2)
-            break;
-        if (item == nullptr) {
-            if (tab == 0 && m_setDlg->IsSetLineSelected() && m_setDlg->GetSpin().GetSafeHwnd() != nullptr) {
-                // The set number steps as if its up-down were clicked at the top or the bottom edge.
-                CSpinButtonCtrl& spin = m_setDlg->GetSpin();
-                CRect area;
-                spin.GetClientRect(&area);
-                const LPARAM point = MAKELPARAM(0, argument == 1 ? 0 : area.Height() - 1);
-                spin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
-                spin.PostMessage(WM_LBUTTONUP, 0, point);
-            }
-            break;
-        }
-        if (dynamic_cast<PropTree::CPropTreeItemCombo*>(item) != nullptr) {
-            if (argument == 1)
-                item->OnIncrement();
-            else
-                item->OnDecrement();
-        } else if (argument == 1) {
-            item->StartAutoIncrement();
-        } else {
-            item->StartAutoDecrement();
-        }
-        tree.EnsureVisible(item);
-        break;
-    case 3:
-        if (item != nullptr && dynamic_cast<PropTree::CPropTreeItemCombo*>(item) == nullptr) {
-            item->StopAutoIncrement();
-            item->StopAutoDecrement();
-        }
-        break;
-    case 4: {
-        if (item != nullptr) {
-            item->StopAutoIncrement();
-            item->StopAutoDecrement();
-            item->Commit();
-        }
-        if (IsDeletionQueued(tree)) {
-            // Items are about to go: the focus stays where it is.
-        } else if (argument == 1 || argument == 2) {
-            PropTree::CPropTreeItem* moved = argument == 1 ? tree.FocusNext() : tree.FocusPrev();
-            if (tab == 0) {
-                if (moved == nullptr || moved == item) {
-                    m_setDlg->SelectSetLine();
-                    item = nullptr;
-                } else {
-                    m_setDlg->DeselectSetLine();
-                    item = moved;
-                }
-            } else {
-                if (moved == nullptr || moved == item)
-                    moved = argument == 1 ? tree.FocusFirst() : tree.FocusLast();
-                item = moved;
-            }
-        }
-        if (item != nullptr && !item->IsReadOnly())
-            item->Activate();
-        break;
-    }
-    case 80:
-        if (tab == 0 && item != nullptr) {
-            item->Check(!item->IsChecked());
-            if (tree.GetSafeHwnd() != nullptr)
-                tree.SendNotify(PTN_CHECKCLICK, item);
-            tree.InvalidateTree();
-            if (!item->IsReadOnly())
-                item->Activate();
-        }
-        break;
-    case 81:
-        ToggleBranch(tree, item);
-        break;
-    default:
-        break;
-    }
+    m_setDlg->DeselectSetLine();
 }
 
 LRESULT CPBATabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CONFIGURATIONCHANGED) {
-        OnConfigurationChanged(wParam);
-        return 1;
-    }
-    const LRESULT result = CTabCtrl::WindowProc(message, wParam, lParam);
+    const LRESULT result = PageFrame::CModuleTabCtrl::WindowProc(message, wParam, lParam);
     if (message == WM_LBUTTONDOWN)
         ShowCurrentTab();
     return result;
 }
 
-void CPBATabCtrl::OnConfigurationChanged(WPARAM dialog)
-{
-    if (dialog == reinterpret_cast<WPARAM>(m_setDlg.get())) {
-        LOG_MSG(TabLog(), LOGLEVEL_DEBUG, "SetDlg changed. Sending set configuration...");
-        Wren::CSet set = m_setDlg->GetSet();
-        if (CSetStates::SetSet(set) == 0)
-            LOG_MSG(TabLog(), LOGLEVEL_WARNING, "sending set failed");
-    } else if (dialog == reinterpret_cast<WPARAM>(m_balDlg.get())) {
-        LOG_MSG(TabLog(), LOGLEVEL_DEBUG, "ZAZSettingsDlg changed. Sending new configuration...");
-        if (m_balDlg->IsTreeCreated())
-            m_balDlg->UpdateConfiguration();
-        if (SetBalConfiguration(m_balDlg->GetCurrent()) == 0)
-            LOG_MSG(TabLog(), LOGLEVEL_WARNING, "sending ZAZ configuration failed");
-    } else if (dialog == reinterpret_cast<WPARAM>(m_moduleDlg.get())) {
-        LOG_MSG(TabLog(), LOGLEVEL_DEBUG, "ModuleSettingsDlg changed");
-        if (const auto configuration = m_moduleDlg->GetModuleConfiguration()) {
-            if (SetModuleConfiguration(*configuration) == 0)
-                LOG_MSG(TabLog(), LOGLEVEL_WARNING, "send module configuration failed");
-        }
-    }
-}
-
 // --- Phases and the loading chain ------------------------------------------------------------------------
 
-void CPBATabCtrl::SetPhase(int phase)
+int CPBATabCtrl::SendModuleStateQuery()
 {
-    if (phase == eOffline) {
-        if (m_phase == eOffline)
-            return;
-        m_phase = eOffline;
-        for (int tab = 0; tab < kTabs; ++tab)
-            GetDialog(tab).Tree().SetDisabled(TRUE);
-        Base::CTimer::Start();
-        return;
-    }
-    m_phase = phase;
-    if (phase == eLoaded) {
-        for (int tab = 0; tab < kTabs; ++tab)
-            GetDialog(tab).Tree().SetDisabled(FALSE);
-    }
-}
-
-int CPBATabCtrl::QueryModuleState()
-{
-    if (m_phase != eIdle) {
-        LOG_ASSERT(TabLog(), m_phase == eIdle, "impossible");
-        return 0;
-    }
-    if (CModuleStates::QueryModuleState() == 0) {
-        SetPhase(eOffline);
-        return 0;
-    }
-    m_phase = eLoading;
-    return 1;
-}
-
-void CPBATabCtrl::OnTimer()
-{
-    if (m_phase == eIdle || m_phase == eOffline) {
-        m_phase = eIdle;
-        QueryModuleState();
-    }
-}
-
-void CPBATabCtrl::Continue(int sent)
-{
-    if (sent == 0)
-        SetPhase(eOffline);
+    return CModuleStates::QueryModuleState();
 }
 
 void CPBATabCtrl::FailWhileLoading(int reason)
@@ -373,7 +163,7 @@ bool CPBATabCtrl::ExpectLoading(const char* name)
 {
     if (Loading())
         return true;
-    LOG_MSG(TabLog(), LOGLEVEL_WARNING, "%s: Unexpected message", name);
+    LOG_MSG(Log(), LOGLEVEL_WARNING, "%s: Unexpected message", name);
     return false;
 }
 
@@ -432,7 +222,7 @@ void CPBATabCtrl::OnSetRequest(int reason, const Wren::CSet* set)
             Continue(QueryMinBalConfiguration());
         if (m_view != nullptr)
             m_view->ShowSet(*set);
-        if (m_undoSet && m_phase == eLoaded && set->GetSetNumber() != m_undoSet->GetSetNumber()) {
+        if (m_undoSet && GetPhase() == eOnline && set->GetSetNumber() != m_undoSet->GetSetNumber()) {
             // The module works with another set now: its first state is the new undo copy.
             m_setDlg->EndEdit();
             m_setDlg->SelectSetLine();
@@ -442,12 +232,12 @@ void CPBATabCtrl::OnSetRequest(int reason, const Wren::CSet* set)
             m_undoSet = std::make_unique<Wren::CSet>(*set);
         m_setDlg->SetSet(*set);
         m_setDlg->SetRPMLimitLocked(m_rpmLimitLocked);
-        m_setChanged = m_undoSet->IsDifferent(*set);
+        SetChanged(0, m_undoSet->IsDifferent(*set) != 0);
     } else {
         SetPhase(eOffline);
         if (m_undoSet)
             m_setDlg->SetSet(*m_undoSet);
-        m_setChanged = 0;
+        SetChanged(0, false);
     }
     UpdateChangedState();
 }
@@ -488,14 +278,14 @@ void CPBATabCtrl::OnBalConfiguration(int reason, const Wren::CBalConfiguration* 
         m_balDlg->SetCurrent(*configuration);
         if (m_balDlg->HasLimits())
             m_balDlg->UpdateTree(m_singlePlane);
-    } else if (reason == eIndication && m_phase == eLoaded) {
+    } else if (reason == eIndication && GetPhase() == eOnline) {
         m_balDlg->TakeConfiguration(*configuration, m_singlePlane);
     }
     if (!m_undoBal && Loading())
         m_undoBal = std::make_unique<Wren::CBalConfiguration>(*configuration);
     m_rpmLimitLocked = configuration->GetRPMLimitLocked() ? 1 : 0;
     m_setDlg->SetRPMLimitLocked(m_rpmLimitLocked);
-    m_balChanged = m_undoBal && *m_undoBal != *configuration ? 1 : 0;
+    SetChanged(1, m_undoBal && *m_undoBal != *configuration);
     UpdateChangedState();
 }
 
@@ -533,12 +323,12 @@ void CPBATabCtrl::OnModuleConfiguration(int reason, const Wren::CModuleConfigura
         if (Loading())
             Continue(QueryModuleIdentification());
         m_moduleDlg->SetModuleConfiguration(*configuration, service);
-    } else if (reason == eIndication && m_phase == eLoaded) {
+    } else if (reason == eIndication && GetPhase() == eOnline) {
         m_moduleDlg->SetModuleConfiguration(*configuration, service);
     }
     if (!m_undoModule && Loading())
         m_undoModule = std::make_unique<Wren::CModuleConfiguration>(*configuration);
-    m_moduleChanged = m_undoModule && TabModuleConfigurationsDiffer(*m_undoModule, *configuration) ? 1 : 0;
+    SetChanged(2, m_undoModule && SerialSettingsDiffer(*m_undoModule, *configuration));
     UpdateChangedState();
 }
 
@@ -574,12 +364,12 @@ void CPBATabCtrl::OnRPMData(int reason, const UINT* plane, const WORD* rpm)
         return;
     }
     if (plane == nullptr || rpm == nullptr) {
-        LOG_ASSERT(TabLog(), false, "impossible");
+        LOG_ASSERT(Log(), false, "impossible");
         return;
     }
-    if (reason == eSuccess && m_phase != eLoaded) {
+    if (reason == eSuccess && GetPhase() != eOnline) {
         if (QueryUnbalanceAmplitude() == 0)
-            LOG_ASSERT(TabLog(), false, "QueryUnbalanceAmplitude() failed!");
+            LOG_ASSERT(Log(), false, "QueryUnbalanceAmplitude() failed!");
     }
     if (m_view != nullptr)
         m_view->ShowRPMData(*plane, *rpm);
@@ -593,18 +383,18 @@ void CPBATabCtrl::OnUnbalanceAmplitude(int reason, const UINT* plane, const WORD
         return;
     }
     if (plane == nullptr || amplitude == nullptr) {
-        LOG_ASSERT(TabLog(), false, "impossible");
+        LOG_ASSERT(Log(), false, "impossible");
         return;
     }
     if (m_view != nullptr)
         m_view->ShowUnbalanceAmplitude(*plane, *amplitude);
-    if (reason == eSuccess && m_phase != eLoaded)
+    if (reason == eSuccess && GetPhase() != eOnline)
         ConfigurationLoaded();
 }
 
 void CPBATabCtrl::ConfigurationLoaded()
 {
-    SetPhase(eLoaded);
+    SetPhase(eOnline);
     if (CWnd* page = GetParent(); page != nullptr && page->GetParent() != nullptr)
         page->GetParent()->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
 }

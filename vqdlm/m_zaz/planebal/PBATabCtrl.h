@@ -12,9 +12,8 @@
 #pragma once
 
 #include "platform/ui/ImageList.h"
-#include "vqlib/vqbas/BaseTimer.h"
+#include "vqdlm/pageframe/settingstabs/ModuleTabCtrl.h"
 #include "vqlib/vqgui/PropTree.h"
-#include "vqlib/vqgui/modulesettings/SettingsTabCtrl.h"
 #include "vqlib/vqprt/wren/WrenProtocol.h"
 
 #include <memory>
@@ -38,10 +37,9 @@ protected:
     ~CPBAViewLink() = default;
 };
 
-class CPBATabCtrl : public ModuleSettings::CSettingsTabCtrl, public Wren::CWrenProtocol, public Base::CTimer {
+class CPBATabCtrl : public PageFrame::CModuleTabCtrl, public Wren::CWrenProtocol {
 public:
-    enum Phase { eIdle = 0, eLoading = 1, eOffline = 2, eLoaded = 3 };
-    static constexpr int kRetryMs = 2500;
+    using PageFrame::CModuleTabCtrl::QueryModuleState;
     static constexpr int kTimeoutMs = 500;
     static constexpr int kRetries = 3;
     static constexpr UINT kTabBitmap = 2000;
@@ -54,14 +52,6 @@ public:
 
     // Creates the font, the tab images, the three dialogs and the tabs (after the window exists).
     void CreateDialogs();
-    // Starts the loading chain (phase idle); 1 when the first request was sent.
-    int QueryModuleState();
-    void ShowCurrentTab();
-    void UpdateChangedState();
-    void Undo();
-    void Navigate(int action, LPARAM argument);
-    void SetPhase(int phase);
-    int GetPhase() const { return m_phase; }
     // The access level of the attach (level code) and a later lower one.
     void SetAccessLevel(int levelCode);
     void LowerAccessLevel(int levelCode);
@@ -72,11 +62,9 @@ public:
     CPBADialog& GetDialog(int tab) const;
     bool HasSetUndoCopy() const { return static_cast<bool>(m_undoSet); }
     const Wren::CSet* GetSetUndoCopy() const { return m_undoSet.get(); }
-    int IsChanged(int tab) const;
     int IsSinglePlaneDevice() const { return m_singlePlane; }
 
 protected:
-    ModuleSettings::CSettingsTabDlg& TabDialog(int tab) const override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int SendDataToModule(const BYTE* data, UINT length) override;
     void OnModuleState(int reason, const Wren::CModuleStateResponse* state) override;
@@ -94,24 +82,21 @@ protected:
     void OnModuleDiagnosisData(int reason, const Wren::CModuleDiagnosisData* data) override;
     void OnRPMData(int reason, const UINT* plane, const WORD* rpm) override;
     void OnUnbalanceAmplitude(int reason, const UINT* plane, const WORD* amplitude) override;
-    void OnTimer() override;
+    int SendModuleStateQuery() override;
+    CSpinButtonCtrl* SelectedSetNumberSpin() override;
+    void SelectSetNumber() override;
+    void LeaveSetNumber() override;
 
 private:
-    bool Loading() const { return m_phase == eLoading; }
-    // The next step of the chain; a request that was not sent makes the page offline.
-    void Continue(int sent);
     // A time-out or an error while loading makes the page offline.
     void FailWhileLoading(int reason);
     // Outside the loading: "Unexpected message" under `name`; true when the callback goes on.
     bool ExpectLoading(const char* name);
-    void OnConfigurationChanged(WPARAM dialog);
-    LRESULT SendToHost(UINT message, WPARAM wParam, LPARAM lParam);
     void ConfigurationLoaded();
 
     PropTree::CDynamicHelpIF* m_help;
     CPBAViewLink* m_view;
     CImageList m_images;
-    int m_phase = eIdle;
     int m_levelCode = 0;
     std::unique_ptr<CSetDlg> m_setDlg;
     std::unique_ptr<Wren::CSet> m_undoSet;
@@ -120,9 +105,6 @@ private:
     int m_rpmLimitLocked = 0;
     std::unique_ptr<CModuleSettingsDlg> m_moduleDlg;
     std::unique_ptr<Wren::CModuleConfiguration> m_undoModule;
-    int m_setChanged = 0;
-    int m_balChanged = 0;
-    int m_moduleChanged = 0;
     int m_singlePlane = 0;
 };
 

@@ -430,7 +430,7 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.item, nullptr);
         tabs.SetCurSel(c.tab);
-        tabs.ShowCurrentPage();
+        tabs.ShowCurrentTab();
         PropTree::CPropTree& tree = tabs.GetDialog(c.tab).Tree();
         // The focus moves over the rows as last drawn: the tree is drawn first. Then the focus
         // walks to the item, one row away and back, the last move being the one looked at.
@@ -460,7 +460,7 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
     }
     // Leaving the set tree at its top selects the set number again.
     tabs.SetCurSel(0);
-    tabs.ShowCurrentPage();
+    tabs.ShowCurrentTab();
     set.Tree().FocusFirst();
     tabs.Navigate(4, 1);
     EXPECT_TRUE(set.IsSetNumberSelected());

@@ -224,7 +224,7 @@ bool ReadLoadedPage(PageContent& content)
     page->UpdateWindow();
     kvbench::Pump();
     page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
-    if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eLoaded; }))
+    if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; }))
         return false;
     kvbench::Pump();
     CPBATabCtrl& tabs = page->GetTabs();
@@ -617,7 +617,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
         kvbench::Pump();
         const auto start = Clock::now();
         page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
-        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eLoaded; })) {
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; })) {
             state.SkipWithError("the loading chain did not complete");
             break;
         }
@@ -627,7 +627,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
         page->GetTabs().SetPhase(CPBATabCtrl::eIdle);
         const auto again = Clock::now();
         page->GetTabs().QueryModuleState();
-        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eLoaded; })) {
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; })) {
             state.SkipWithError("the second chain did not complete");
             break;
         }
@@ -675,7 +675,7 @@ void BM_AttachToLoadedAlone(benchmark::State& state)
         state.ResumeTiming();
         const auto start = Clock::now();
         page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
-        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eLoaded; })) {
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; })) {
             state.SkipWithError("the loading chain did not complete");
             break;
         }

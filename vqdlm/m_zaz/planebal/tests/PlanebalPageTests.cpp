@@ -158,7 +158,7 @@ TEST_F(PlanebalPage, LoadingChainAsksFifteenRequestsThenReportsLoadedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
     EXPECT_EQ(Requests(), kChain);
-    EXPECT_EQ(Tabs().GetPhase(), CPBATabCtrl::eLoaded);
+    EXPECT_EQ(Tabs().GetPhase(), CPBATabCtrl::eOnline);
     EXPECT_FALSE(TreesDisabled());
     // The view shows the module's set; the tabs hold what the module sent.
     EXPECT_EQ(Page().GetView().GetCachedSet().GetSetNumber(), 1);
