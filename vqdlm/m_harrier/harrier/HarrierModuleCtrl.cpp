@@ -11,7 +11,6 @@
 #include "vqdlm/m_harrier/harrier/SettingDialogs.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 
 #include <cstdio>
@@ -51,13 +50,7 @@ ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
 ON_NOTIFY(TCN_SELCHANGE, CHarrierModuleCtrl::kTabsID, OnTabChanged)
 END_MESSAGE_MAP()
 
-CHarrierModuleCtrl::CHarrierModuleCtrl() : m_tabs(this), m_lastModuleState("notSet"), m_aeConfiguration("notSet")
-{
-    // The help of a topic: "<help directory>/<prefix>_Falcon.chm::/<topic>.htm".
-    CString folder = GetHelpDirectory();
-    folder += "/";
-    m_helpTemplate.Format("mk:@MSITStore:%s%%s_Falcon.chm::/%%s.htm", folder.GetString());
-}
+CHarrierModuleCtrl::CHarrierModuleCtrl() : m_tabs(this), m_lastModuleState("notSet"), m_aeConfiguration("notSet") {}
 
 CHarrierModuleCtrl::~CHarrierModuleCtrl()
 {
@@ -103,7 +96,7 @@ void CHarrierModuleCtrl::OnPaint()
 
 void CHarrierModuleCtrl::ShowHelp(const char* topic)
 {
-    m_helpTopic = topic != nullptr ? topic : "";
+    m_topicHelp.SetTopic(topic);
     if (GetSafeHwnd() != nullptr)
         SetTimer(kHelpTimer, kHelpDelayMs, nullptr);
 }
@@ -111,8 +104,7 @@ void CHarrierModuleCtrl::ShowHelp(const char* topic)
 void CHarrierModuleCtrl::OnTimer(UINT_PTR id)
 {
     if (id == kHelpTimer) {
-        CString url;
-        url.Format(m_helpTemplate.GetString(), GetText("ONLINE_HELP_PREFIX").GetString(), m_helpTopic.GetString());
+        const CString url = m_topicHelp.Url();
         LOG_MSG(PageFrame::CPageLibrary::LibraryLog(), LOGLEVEL_DEBUG, "Help: %s", url.GetString());
         m_help.Navigate(url);
         KillTimer(kHelpTimer);
@@ -140,8 +132,7 @@ LRESULT CHarrierModuleCtrl::OnInitWindow(WPARAM wParam, LPARAM lParam)
 
 LRESULT CHarrierModuleCtrl::OnModuleOffline(WPARAM, LPARAM)
 {
-    if (m_tabs.GetPhase() != CHarrierTabCtrl::eOffline)
-        m_tabs.SetPhase(CHarrierTabCtrl::eOffline);
+    m_tabs.SetPhase(CHarrierTabCtrl::eOffline);
     return 1;
 }
 
@@ -169,14 +160,7 @@ LRESULT CHarrierModuleCtrl::OnModuleData(WPARAM wParam, LPARAM lParam)
 
 LRESULT CHarrierModuleCtrl::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 1) {
-        m_tabs.SetCurSel((m_tabs.GetCurSel() + 1) % CHarrierTabCtrl::kTabs);
-        m_tabs.ShowCurrentTab();
-    } else if (wParam == 101) {
-        m_tabs.Undo();
-    } else {
-        m_tabs.Navigate(static_cast<int>(wParam), lParam);
-    }
+    m_tabs.OnModuleAction(wParam, lParam);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_harrier/harrier/HarrierTabCtrl.h"
 #include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/settingstabs/TopicHelp.h"
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/timegraph/AEGraph.h"
 #include "vqlib/vqprt/harrier/ModuleStateResponse.h"
@@ -47,7 +48,7 @@ public:
     int GetModuleAddress() const { return m_moduleAddress; }
     int IsService() const { return m_service; }
     int GetShownType() const { return m_shownType; }
-    const CString& GetHelpTemplate() const { return m_helpTemplate; }
+    const CString& GetHelpTemplate() const { return m_topicHelp.GetTemplate(); }
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -69,8 +70,7 @@ private:
     void PlaceLimits(const Harrier::CSignalSource& source);
 
     CHarrierTabCtrl m_tabs;
-    CString m_helpTemplate;
-    CString m_helpTopic;
+    PageFrame::CTopicHelp m_topicHelp;
     CHelpView m_help;
     int m_moduleAddress = -1;
     int m_service = 0;

@@ -8,7 +8,6 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqbas/config/InstallPaths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,13 +44,7 @@ ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 ON_NOTIFY(TCN_SELCHANGE, CPBASettingsWindow::kTabsID, OnTabChanged)
 END_MESSAGE_MAP()
 
-CPBASettingsWindow::CPBASettingsWindow() : m_tabs(this, this)
-{
-    // "<help directory>/<prefix>_Falcon.chm::/<topic>.htm" once the prefix and the topic are in.
-    CString folder = GetHelpDirectory();
-    folder += "/";
-    m_helpFormat.Format("mk:@MSITStore:%s%%s_Falcon.chm::/%%s.htm", folder.GetString());
-}
+CPBASettingsWindow::CPBASettingsWindow() : m_tabs(this, this) {}
 
 CPBASettingsWindow::~CPBASettingsWindow()
 {
@@ -103,7 +96,7 @@ void CPBASettingsWindow::OnPaint()
 
 void CPBASettingsWindow::ShowHelp(const char* topic)
 {
-    m_helpTopic = topic != nullptr ? topic : "";
+    m_topicHelp.SetTopic(topic);
     if (GetSafeHwnd() != nullptr)
         SetTimer(kHelpTimer, kHelpDelayMs, nullptr);
 }
@@ -111,8 +104,7 @@ void CPBASettingsWindow::ShowHelp(const char* topic)
 void CPBASettingsWindow::OnTimer(UINT_PTR id)
 {
     if (id == kHelpTimer) {
-        CString url;
-        url.Format(m_helpFormat.GetString(), GetText("ONLINE_HELP_PREFIX").GetString(), m_helpTopic.GetString());
+        const CString url = m_topicHelp.Url();
         if (m_browser.GetSafeHwnd() != nullptr)
             m_browser.Navigate(url);
         KillTimer(kHelpTimer);
@@ -167,21 +159,13 @@ LRESULT CPBASettingsWindow::OnModuleOffline(WPARAM, LPARAM)
 {
     if (m_view.GetSafeHwnd() != nullptr)
         m_view.SetOffline(TRUE);
-    if (m_tabs.GetPhase() != CPBATabCtrl::eOffline)
-        m_tabs.SetPhase(CPBATabCtrl::eOffline);
+    m_tabs.SetPhase(CPBATabCtrl::eOffline);
     return 1;
 }
 
 LRESULT CPBASettingsWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 1) {
-        m_tabs.SetCurSel((m_tabs.GetCurSel() + 1) % CPBATabCtrl::kTabs);
-        m_tabs.ShowCurrentTab();
-    } else if (wParam == 101) {
-        m_tabs.Undo();
-    } else {
-        m_tabs.Navigate(static_cast<int>(wParam), lParam);
-    }
+    m_tabs.OnModuleAction(wParam, lParam);
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/HelpView.h"
 #include "vqdlm/m_zaz/planebal/PBATabCtrl.h"
 #include "vqdlm/pageframe/PageWindow.h"
+#include "vqdlm/pageframe/settingstabs/TopicHelp.h"
 #include "vqlib/vqgui/PropTree.h"
 #include "vqlib/vqgui/wren/WrenView.h"
 
@@ -39,7 +40,7 @@ public:
     CWrenView& GetView() { return m_view; }
     CWebBrowser2& GetBrowser() { return m_browser; }
     int GetModuleAddress() const { return m_moduleAddress; }
-    const CString& GetHelpFormat() const { return m_helpFormat; }
+    const CString& GetHelpFormat() const { return m_topicHelp.GetTemplate(); }
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
@@ -63,8 +64,7 @@ protected:
 
 private:
     CPBATabCtrl m_tabs;
-    CString m_helpFormat;
-    CString m_helpTopic;
+    PageFrame::CTopicHelp m_topicHelp;
     CWrenView m_view;
     CWebBrowser2 m_browser;
     int m_moduleAddress = -1;

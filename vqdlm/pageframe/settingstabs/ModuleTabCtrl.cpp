@@ -157,6 +157,18 @@ void CModuleTabCtrl::Undo()
 
 // --- Soft keys ----------------------------------------------------------------------------------------
 
+void CModuleTabCtrl::OnModuleAction(WPARAM key, LPARAM argument)
+{
+    if (key == 1) {
+        SetCurSel((GetCurSel() + 1) % kTabs);
+        ShowCurrentTab();
+    } else if (key == 101) {
+        Undo();
+    } else {
+        Navigate(static_cast<int>(key), argument);
+    }
+}
+
 void CModuleTabCtrl::Activate(PropTree::CPropTreeItem& item) const
 {
     if (m_keys.activateMarks)

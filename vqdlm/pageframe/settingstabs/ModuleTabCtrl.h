@@ -39,12 +39,12 @@ public:
 
     // What the soft keys do on the family's trees where the families differ.
     struct Keys {
-        bool upMovesForward;           // the up key moves the focus to the next item (else the previous)
-        bool combosStepOnce;           // a combo steps once a key press instead of repeating
-        bool spinClickAtCentre;        // the set number's up-down is clicked at its centre (else its left edge)
-        bool activateMarks;            // activating an item marks it active (else only its OnActivate)
-        bool reactivateOnEveryTab;     // the changed state activates the focused item on every tab (else tab 2)
-        bool askStateWhenBusy;         // QueryModuleState outside the idle phase still asks the module
+        bool upMovesForward;        // the up key moves the focus to the next item (else the previous)
+        bool combosStepOnce;        // a combo steps once a key press instead of repeating
+        bool spinClickAtCentre;     // the set number's up-down is clicked at its centre (else its left edge)
+        bool activateMarks;         // activating an item marks it active (else only its OnActivate)
+        bool reactivateOnEveryTab;  // the changed state activates the focused item on every tab (else tab 2)
+        bool askStateWhenBusy;      // QueryModuleState outside the idle phase still asks the module
     };
     // One tab: its dialog, how the dialog's change goes to the module (0: not sent) and how the
     // copy first read goes back (Undo).
@@ -71,6 +71,8 @@ public:
     void UpdateChangedState();
     // Sends the chosen tab's undo copy.
     void Undo();
+    // WM_MODULEACTION of the host: key 1 the next tab, 101 the undo, the others Navigate.
+    void OnModuleAction(WPARAM key, LPARAM argument);
     // A soft key on the chosen tab's tree: 2 up (argument 1) or down (2) pressed, 3 released,
     // 4 commit and move the focus up (1) or down (2), 80 the check box, 81 the branch; others go
     // to OnFamilyKey.
