@@ -72,6 +72,26 @@ void SetTextFromKey(CWnd* dialog, int id, const char* key)
         dialog->SetDlgItemText(id, text);
 }
 
+// Lists each record of `list` in `combo` by its combo-box name, the record as the item's data.
+template <class List>
+void ListRecords(CComboBox& combo, const List& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const int index = combo.AddString(list.GetAt(i)->GetCmbName());
+        combo.SetItemDataPtr(index, list.GetAt(i));
+    }
+}
+
+// Lists the records anew, keeping the selected row where it still exists (else the first).
+template <class List>
+void RelistRecords(CComboBox& combo, const List& list)
+{
+    const int selected = combo.GetCurSel();
+    combo.ResetContent();
+    ListRecords(combo, list);
+    combo.SetCurSel(selected >= 0 && selected < combo.GetCount() ? selected : 0);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAxDialog, CDialog)
@@ -160,26 +180,10 @@ void CAxDialog::SetLanguageTexts()
 void CAxDialog::FullRefresh()
 {
     SetLanguageTexts();
-    if (IsControlCreated() && m_pContainer->QueryInstInfoContainer(m_instances)) {
-        const int selected = m_cmbInst.GetCurSel();
-        m_cmbInst.ResetContent();
-        const CVXSCtrlInstInfoList& list = m_instances.GetList();
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const int index = m_cmbInst.AddString(list.GetAt(i)->GetCmbName());
-            m_cmbInst.SetItemDataPtr(index, list.GetAt(i));
-        }
-        m_cmbInst.SetCurSel(selected >= 0 && selected < m_cmbInst.GetCount() ? selected : 0);
-    }
-    if (IsControlCreated() && m_pContainer->QueryTypeInfoContainer(m_types)) {
-        const int selected = m_cmbType.GetCurSel();
-        m_cmbType.ResetContent();
-        const CVXSCtrlTypeInfoList& list = m_types.GetList();
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const int index = m_cmbType.AddString(list.GetAt(i)->GetCmbName());
-            m_cmbType.SetItemDataPtr(index, list.GetAt(i));
-        }
-        m_cmbType.SetCurSel(selected >= 0 && selected < m_cmbType.GetCount() ? selected : 0);
-    }
+    if (IsControlCreated() && m_pContainer->QueryInstInfoContainer(m_instances))
+        RelistRecords(m_cmbInst, m_instances.GetList());
+    if (IsControlCreated() && m_pContainer->QueryTypeInfoContainer(m_types))
+        RelistRecords(m_cmbType, m_types.GetList());
     SetTextFromKey(this, IDC_CHK_BYNR, "Q5_BTN_PAGE_BYNR");
     SetTextFromKey(this, IDC_BTN_APPLY, "Q5_BTN_APPLY");
     RefreshSelectors();
@@ -219,11 +223,7 @@ void CAxDialog::RefreshPageList()
         m_pContainer->QueryPageInfoContainer(m_pages,
                                              static_cast<const CVXSCtrlInstInfo*>(m_cmbInst.GetItemDataPtr(instance)),
                                              static_cast<const CVXSCtrlTypeInfo*>(m_cmbType.GetItemDataPtr(type)))) {
-        const CVXSCtrlPageInfoList& list = m_pages.GetList();
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const int index = m_cmbPage.AddString(list.GetAt(i)->GetCmbName());
-            m_cmbPage.SetItemDataPtr(index, list.GetAt(i));
-        }
+        ListRecords(m_cmbPage, m_pages.GetList());
     }
     if (m_cmbPage.GetCount() == 0)
         m_cmbPage.AddString("No data available");
