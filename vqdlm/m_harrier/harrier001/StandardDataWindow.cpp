@@ -1,8 +1,6 @@
 #include "vqdlm/m_harrier/harrier001/StandardDataWindow.h"
 
-#include "vqdll/journal/LogMacros.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqprt/harrier/ModuleStateResponse.h"
 
 BEGIN_MESSAGE_MAP(CStandardDataWindow, CHarrierPageWindow)
 ON_MESSAGE(WM_EXPORTDATA, OnExportData)
@@ -87,62 +85,16 @@ void CStandardDataWindow::ApplyLimits(const Harrier::CSet& set)
     }
 }
 
-void CStandardDataWindow::ApplyModuleState(const Harrier::CModuleStateResponse& state)
-{
-    switch (state.GetModuleState()) {
-    case Harrier::CModuleStateRequest::eAEStopped:
-        m_graph.SetInteractive(1);
-        m_graph.EnableScrolling(1);
-        m_aeStoppedSeen = 1;
-        break;
-    case Harrier::CModuleStateRequest::eAEStarted:
-        m_graph.SetInteractive(0);
-        m_graph.EnableScrolling(0);
-        RestoreCursor();
-        if (m_aeStoppedSeen == 1)
-            ResetCurves();
-        m_aeStoppedSeen = 0;
-        break;
-    default:
-        if (Log() != nullptr)
-            Log()->LogAssert(LOGLEVEL_ERROR, "GetModuleState()", "unknown module state");
-        break;
-    }
-}
-
 // --- Data blocks -----------------------------------------------------------------------------------
-
-int CStandardDataWindow::CurveOfBlock(const Harrier::CDataBlock& block) const
-{
-    switch (block.GetType()) {
-    case Harrier::eAE:
-        return CurveOfKind(eAECurve);
-    case Harrier::eCrash:
-        return CurveOfKind(eCrashCurve);
-    case Harrier::eVoltage:
-        return CurveOfKind(eVoltageCurve);
-    case Harrier::eProfibus:
-        return ProfibusCurve(block.GetID());
-    default:
-        return 0;
-    }
-}
 
 void CStandardDataWindow::OnDataBlock(const Harrier::CDataBlock* received)
 {
     if (received == nullptr)
         return;
-    const int curve = CurveOfBlock(*received);
+    static constexpr CBlockTypes kPlain{
+        .ae = Harrier::eAE, .voltage = Harrier::eVoltage, .profibus = Harrier::eProfibus};
+    const int curve = CurveOfBlock(*received, kPlain);
     if (curve == 0)
         return;
-    // The kept block itself, whose read marks this page advances.
-    Harrier::CDataBlock* block = GetDataBlock(received->GetType(), received->GetID());
-    if (curve <= m_graph.GetCurveCount() && block->GetCounterDifference() != 0)
-        m_graph.SkipSamples(curve, block->GetCounterDifference());
-    const BYTE* data = block->GetData();
-    while (block->GetReadPosition() < block->GetLength()) {
-        const int value = data[block->GetReadPosition()];
-        block->AdvanceRead();
-        m_graph.DrawCurves(curve, value);
-    }
+    ReadSamples(KeptBlock(*received, curve), 1, [&](const BYTE* sample) { m_graph.DrawCurves(curve, sample[0]); });
 }

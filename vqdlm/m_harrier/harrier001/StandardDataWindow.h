@@ -21,17 +21,14 @@ public:
     afx_msg LRESULT OnExportData(WPARAM wParam, LPARAM lParam);
 
 protected:
-    DECLARE_MESSAGE_MAP()
-
-protected:
     void SetUpGraph() override;
     void ApplyConfiguration(const Harrier::CAEConfiguration& configuration) override;
     void ApplyActiveSet(const Harrier::CSetParams* params) override;
-    void ApplyModuleState(const Harrier::CModuleStateResponse& state) override;
     void OnDataBlock(const Harrier::CDataBlock* block) override;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     void ApplyLimits(const Harrier::CSet& set);
     void LimitsOfSource(const Harrier::CSignalSource& source);
-    int CurveOfBlock(const Harrier::CDataBlock& block) const;
 };

@@ -109,29 +109,16 @@ void CExtendedDataWindow::ApplyActiveSet(const Harrier::CSetParams* params)
 
 // --- Module state and the envelope correction ------------------------------------------------------
 
-void CExtendedDataWindow::ApplyModuleState(const Harrier::CModuleStateResponse& state)
+void CExtendedDataWindow::OnAEStopped()
 {
-    switch (state.GetModuleState()) {
-    case Harrier::CModuleStateRequest::eAEStopped:
-        m_graph.SetStatusText(CString());
-        m_graph.SetInteractive(1);
-        m_graph.EnableScrolling(1);
-        m_aeStoppedSeen = 1;
-        break;
-    case Harrier::CModuleStateRequest::eAEStarted:
-        m_graph.SetInteractive(0);
-        m_graph.EnableScrolling(0);
-        RestoreCursor();
-        if (m_aeStoppedSeen == 1)
-            ResetCurves();
-        m_graph.SetStatusText(m_extendedSupervision != 0 ? CString() : GetText("NO_EXTENDED_SUPERVISION"));
-        m_aeStoppedSeen = 0;
-        break;
-    default:
-        if (Log() != nullptr)
-            Log()->LogAssert(LOGLEVEL_ERROR, "GetModuleState()", "unknown module state");
-        break;
-    }
+    m_graph.SetStatusText(CString());
+    CHarrierPageWindow::OnAEStopped();
+}
+
+void CExtendedDataWindow::OnAEStarted()
+{
+    CHarrierPageWindow::OnAEStarted();
+    m_graph.SetStatusText(m_extendedSupervision != 0 ? CString() : GetText("NO_EXTENDED_SUPERVISION"));
 }
 
 void CExtendedDataWindow::OnModuleStateConfirmed()
@@ -212,55 +199,27 @@ void CExtendedDataWindow::OnQueryEnvelopeData(int reason, int moduleFailureCode,
 
 // --- Data blocks -----------------------------------------------------------------------------------
 
-int CExtendedDataWindow::CurveOfBlock(const Harrier::CDataBlock& block) const
-{
-    switch (block.GetType()) {
-    case Harrier::eAEextended:
-        return CurveOfKind(eAECurve);
-    case Harrier::eCrash:
-        return CurveOfKind(eCrashCurve);
-    case Harrier::eVoltageExtended:
-        return CurveOfKind(eVoltageCurve);
-    case Harrier::eProfibusExtended:
-        return ProfibusCurve(block.GetID());
-    default:
-        return 0;
-    }
-}
-
 void CExtendedDataWindow::OnDataBlock(const Harrier::CDataBlock* received)
 {
     if (received == nullptr || m_extendedSupervision == 0)
         return;
-    const int curve = CurveOfBlock(*received);
+    static constexpr CBlockTypes kExtended{
+        .ae = Harrier::eAEextended, .voltage = Harrier::eVoltageExtended, .profibus = Harrier::eProfibusExtended};
+    const int curve = CurveOfBlock(*received, kExtended);
     if (curve == 0)
         return;
-    Harrier::CDataBlock* block = GetDataBlock(received->GetType(), received->GetID());
-    m_lastBlockID = block->GetID();
-    if (curve <= m_graph.GetCurveCount() && block->GetCounterDifference() != 0)
-        m_graph.SkipSamples(curve, block->GetCounterDifference());
-    const BYTE* data = block->GetData();
-    const bool extended = block->GetType() != Harrier::eCrash;
+    Harrier::CDataBlock& block = KeptBlock(*received, curve);
+    m_lastBlockID = block.GetID();
+    // Crash samples are plain bytes, the others carry their envelope and state bits.
+    const bool extended = block.GetType() != Harrier::eCrash;
     // Curve 1 of an envelope graph draws the band; other curves draw only the value.
     const bool band = curve == 1 && m_graph.m_envelope.m_active != 0;
-    if (!extended) {
-        while (block->GetReadPosition() < block->GetLength()) {
-            const int value = data[block->GetReadPosition()];
-            block->AdvanceRead();
-            if (band)
-                m_graph.DrawEnvelopeSample(value, 0, 0, 0);
-            else
-                m_graph.DrawCurves(curve, value);
-        }
-        return;
-    }
-    // A sample whose four bytes do not all lie in the block's used length is not read.
-    while (static_cast<DWORD>(block->GetReadPosition()) + kExtendedSampleSize <= block->GetLength()) {
-        const BYTE* sample = data + block->GetReadPosition();
-        block->AdvanceRead(kExtendedSampleSize);
-        if (band)
+    ReadSamples(block, extended ? kExtendedSampleSize : WORD{1}, [&](const BYTE* sample) {
+        if (!band)
+            m_graph.DrawCurves(curve, sample[0]);
+        else if (extended)
             m_graph.DrawEnvelopeSample(sample[0], sample[1], sample[2], sample[3]);
         else
-            m_graph.DrawCurves(curve, sample[0]);
-    }
+            m_graph.DrawEnvelopeSample(sample[0], 0, 0, 0);
+    });
 }

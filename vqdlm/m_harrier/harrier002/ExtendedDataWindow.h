@@ -35,22 +35,21 @@ public:
     afx_msg LRESULT OnEnvelopeAccept(WPARAM wParam, LPARAM lParam);
 
 protected:
-    DECLARE_MESSAGE_MAP()
-
-protected:
     void SetUpGraph() override;
     void ApplyConfiguration(const Harrier::CAEConfiguration& configuration) override;
     void ApplyActiveSet(const Harrier::CSetParams* params) override;
-    void ApplyModuleState(const Harrier::CModuleStateResponse& state) override;
+    void OnAEStopped() override;
+    void OnAEStarted() override;
     void OnModuleStateConfirmed() override;
     void OnDataBlock(const Harrier::CDataBlock* block) override;
     void OnQueryEnvelopeData(int reason, int moduleFailureCode, const Harrier::CEnvelopeData* data) override;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     // The envelope supervision of a shown channel in the active set (the last one found), or none.
     const Harrier::CSignalSource* FindEnvelopeSource();
     void TakeEnvelope(const Harrier::CEnvelope& envelope);
-    int CurveOfBlock(const Harrier::CDataBlock& block) const;
     // Sends the state-and-correct request over [start, end] ms and shows "CREATING_ENVELOPE".
     void CorrectEnvelope(DWORD start, LONG end);
 

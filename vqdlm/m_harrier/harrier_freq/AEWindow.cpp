@@ -18,7 +18,7 @@ namespace HarrierFreq {
 namespace {
 
 const char* const kFrequencyBandKeys[CAEWindow::kBands] = {"LOW_FRQ", "MIDDLE_LOW_FRQ", "MIDDLE_HIGH_FRQ", "HIGH_FRQ"};
-constexpr int kFrequencySampleSize = 4;  // the four band levels of one sample
+constexpr WORD kFrequencySampleSize = 4;  // the four band levels of one sample
 constexpr int kFrequencyMargin = 10;
 constexpr UINT kFrequencyLabelID = 0xFFFF;
 
@@ -309,32 +309,29 @@ void CAEWindow::ApplyActiveSet(const Harrier::CSetParams* params)
 
 void CAEWindow::ApplyModuleState(const Harrier::CModuleStateResponse& state)
 {
-    switch (state.GetModuleState()) {
-    case Harrier::CModuleStateRequest::eAEStopped:
-        if (!m_graph.HasNoSamples()) {
-            if (!m_bandMenus)
-                SendKeyState(kAutoSetupKey, kAutoSetupKey);
-            FindRecommendedFrequency();
-            SetupOffset();
-        }
-        m_aeStoppedSeen = 1;
-        break;
-    case Harrier::CModuleStateRequest::eAEStarted:
-        if (!m_bandMenus)
-            SendKeyState(kAutoSetupKey, 0);
-        m_bandLabel.SetWindowText("");
-        m_offsetLabel.SetWindowText("");
-        if (m_aeStoppedSeen == 1)
-            ResetBands();
-        m_aeStoppedSeen = 0;
-        break;
-    default:
-        if (Log() != nullptr)
-            Log()->LogAssert(LOGLEVEL_ERROR, "GetModuleState()", "unknown module state");
-        break;
-    }
+    CHarrierPageWindow::ApplyModuleState(state);
     for (int band = 0; band < kBands; ++band)
         GetBandGraph(band).SetAlarmState(1, state.GetAESensorFailure());
+}
+
+void CAEWindow::OnAEStopped()
+{
+    if (m_graph.HasNoSamples())
+        return;
+    if (!m_bandMenus)
+        SendKeyState(kAutoSetupKey, kAutoSetupKey);
+    FindRecommendedFrequency();
+    SetupOffset();
+}
+
+void CAEWindow::OnAEStarted()
+{
+    if (!m_bandMenus)
+        SendKeyState(kAutoSetupKey, 0);
+    m_bandLabel.SetWindowText("");
+    m_offsetLabel.SetWindowText("");
+    if (m_aeStoppedSeen == 1)
+        ResetBands();
 }
 
 void CAEWindow::OnDataBlock(const Harrier::CDataBlock* received)
@@ -350,14 +347,10 @@ void CAEWindow::OnDataBlock(const Harrier::CDataBlock* received)
                 graph.SkipSamples(1, block->GetCounterDifference());
         }
     }
-    const BYTE* data = block->GetData();
-    // A sample is read only whole: bytes past the last complete one stay unread.
-    while (static_cast<DWORD>(block->GetReadPosition()) + kFrequencySampleSize <= block->GetLength()) {
-        const BYTE* levels = data + block->GetReadPosition();
-        block->AdvanceRead(kFrequencySampleSize);
+    ReadSamples(*block, kFrequencySampleSize, [&](const BYTE* levels) {
         for (int band = 0; band < kBands; ++band)
             GetBandGraph(band).DrawCurves(1, levels[band]);
-    }
+    });
 }
 
 // --- Band and offset -----------------------------------------------------------------------------

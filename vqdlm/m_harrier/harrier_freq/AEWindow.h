@@ -74,13 +74,12 @@ public:
     afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
 
 protected:
-    DECLARE_MESSAGE_MAP()
-
-protected:
     void SetUpGraph() override;
     void ApplyConfiguration(const Harrier::CAEConfiguration& configuration) override;
     void ApplyActiveSet(const Harrier::CSetParams* params) override;
     void ApplyModuleState(const Harrier::CModuleStateResponse& state) override;
+    void OnAEStopped() override;
+    void OnAEStarted() override;
 
     void OnModuleState(int reason, const Harrier::CModuleStateResponse* state) override;
     void OnSetRequest(int reason, const Harrier::CSet* set) override;
@@ -88,6 +87,8 @@ protected:
     void OnMaxSetValues(int reason, const Harrier::CSetRange* range) override;
     void OnAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration) override;
     void OnDataBlock(const Harrier::CDataBlock* block) override;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     struct BandMenus;

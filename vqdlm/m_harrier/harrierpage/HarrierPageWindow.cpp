@@ -119,6 +119,61 @@ int CHarrierPageWindow::ProfibusCurve(int id) const
     return id >= 0 && id <= 3 ? m_curveOfKind[eProfibus1Curve + id] : 0;
 }
 
+int CHarrierPageWindow::CurveOfBlock(const Harrier::CDataBlock& block, const CBlockTypes& types) const
+{
+    const int type = block.GetType();
+    if (type == types.ae)
+        return CurveOfKind(eAECurve);
+    if (type == Harrier::eCrash)
+        return CurveOfKind(eCrashCurve);
+    if (type == types.voltage)
+        return CurveOfKind(eVoltageCurve);
+    if (type == types.profibus)
+        return ProfibusCurve(block.GetID());
+    return 0;
+}
+
+Harrier::CDataBlock& CHarrierPageWindow::KeptBlock(const Harrier::CDataBlock& received, int curve)
+{
+    Harrier::CDataBlock& block = *GetDataBlock(received.GetType(), received.GetID());
+    if (curve <= m_graph.GetCurveCount() && block.GetCounterDifference() != 0)
+        m_graph.SkipSamples(curve, block.GetCounterDifference());
+    return block;
+}
+
+void CHarrierPageWindow::ApplyModuleState(const Harrier::CModuleStateResponse& state)
+{
+    switch (state.GetModuleState()) {
+    case Harrier::CModuleStateRequest::eAEStopped:
+        OnAEStopped();
+        m_aeStoppedSeen = 1;
+        break;
+    case Harrier::CModuleStateRequest::eAEStarted:
+        OnAEStarted();
+        m_aeStoppedSeen = 0;
+        break;
+    default:
+        if (Log() != nullptr)
+            Log()->LogAssert(LOGLEVEL_ERROR, "GetModuleState()", "unknown module state");
+        break;
+    }
+}
+
+void CHarrierPageWindow::OnAEStopped()
+{
+    m_graph.SetInteractive(1);
+    m_graph.EnableScrolling(1);
+}
+
+void CHarrierPageWindow::OnAEStarted()
+{
+    m_graph.SetInteractive(0);
+    m_graph.EnableScrolling(0);
+    RestoreCursor();
+    if (m_aeStoppedSeen == 1)
+        ResetCurves();
+}
+
 int CHarrierPageWindow::SendDataToModule(const BYTE* data, UINT length)
 {
     ::SendRawData(data, static_cast<int>(length));

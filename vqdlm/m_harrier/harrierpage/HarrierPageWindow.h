@@ -106,8 +106,14 @@ protected:
     // A reported active set (m_activeSet), after the copy, the quick menu and the hidden limit
     // items; `params` its parameters, nullptr when the set has none.
     virtual void ApplyActiveSet(const Harrier::CSetParams* params) = 0;
-    // A reported module state with its answer, before the alarm marks.
-    virtual void ApplyModuleState(const Harrier::CModuleStateResponse& state) = 0;
+    // A reported module state with its answer, before the alarm marks: OnAEStopped or
+    // OnAEStarted (m_aeStoppedSeen, during either, says whether a stop came before), another
+    // state is logged.
+    virtual void ApplyModuleState(const Harrier::CModuleStateResponse& state);
+    // The AE stopped: by default the operator may scroll and zoom the graph.
+    virtual void OnAEStopped();
+    // The AE started: by default the graph shows the live curves again, begun afresh after a stop.
+    virtual void OnAEStarted();
     // A reported module state without an answer (a confirmed state-and-correct request).
     virtual void OnModuleStateConfirmed() {}
 
@@ -129,6 +135,30 @@ protected:
     int CurveOfKind(int kind) const;
     // The curve of a Profibus channel 0..3 (0 for another ID or when not shown).
     int ProfibusCurve(int id) const;
+    // The block types of a page's stream for the AE, the voltage and the Profibus channels (crash
+    // blocks are plain in every stream).
+    struct CBlockTypes {
+        int ae;
+        int voltage;
+        int profibus;
+    };
+    // The graph's curve of a data block of the page's stream `types`, 0 when it shows none.
+    int CurveOfBlock(const Harrier::CDataBlock& block, const CBlockTypes& types) const;
+    // The kept block of `received`, whose read marks this page advances; the samples the module
+    // left out since the last block are skipped on `curve` as well.
+    Harrier::CDataBlock& KeptBlock(const Harrier::CDataBlock& received, int curve);
+    // Hands each unread sample of `block`, `size` bytes, to `draw` and marks it read; bytes past
+    // the last whole sample stay unread.
+    template <class Draw>
+    static void ReadSamples(Harrier::CDataBlock& block, WORD size, Draw&& draw)
+    {
+        const BYTE* data = block.GetData();
+        while (static_cast<DWORD>(block.GetReadPosition()) + size <= block.GetLength()) {
+            const BYTE* sample = data + block.GetReadPosition();
+            block.AdvanceRead(size);
+            draw(sample);
+        }
+    }
     // The graph and the protocol's data blocks start afresh.
     void ResetCurves();
     // While the AE runs the graph's pointer is the arrow, or the tool's own cursor.
