@@ -11,7 +11,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/DirectPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,56 +21,24 @@
 namespace pagetest {
 
 template <class Page>
-class CEmitPageFixture : public CSimPageFixture<simmodule::CSimDevice> {
+class CEmitPageFixture : public CDirectPageFixture<simmodule::CSimDevice, Page> {
 protected:
-    using Bytes = std::vector<BYTE>;
-    static constexpr BYTE kPc = 100;
+    using Base = CDirectPageFixture<simmodule::CSimDevice, Page>;
+    using Base::kPc;
+    using Base::Requests;
+    using typename Base::Bytes;
     static constexpr BYTE kModule = 6;
-    static constexpr BYTE kLinkCommand = 4;  // the link's own telegram, no request of the page
 
-    CEmitPageFixture() : CSimPageFixture(kModule, 1, nullptr) {}
+    CEmitPageFixture() : Base({{kModule, 1}}) {}
 
-    void PrepareDevice() override { sim.SetSilent(true); }
-    void SetUp() override
-    {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
-    }
-
-    void CreatePage(int width, int height)
-    {
-        page = std::make_unique<Page>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &view, 1));
-    }
+    void PrepareDevice() override { this->sim.SetSilent(true); }
 
     // Sends the module's telegram `command` with `data` to the PC.
     void Module(BYTE command, const Bytes& data)
     {
         Bytes telegram{command, kModule, kPc};
         telegram.insert(telegram.end(), data.begin(), data.end());
-        ASSERT_TRUE(sim.SendTelegram(telegram));
-    }
-    // The requests (command and data) the module got, in order.
-    std::vector<Bytes> Requests()
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& t : sim.Received()) {
-            if (t.size() >= 3 && t[2] == kModule && t[0] != kLinkCommand) {
-                found.push_back(Bytes{t[0]});
-                found.back().insert(found.back().end(), t.begin() + 3, t.end());
-            }
-        }
-        return found;
+        ASSERT_TRUE(this->sim.SendTelegram(telegram));
     }
     size_t CountRequests(const Bytes& request)
     {
@@ -85,9 +53,6 @@ protected:
     }
     // A module state: measurement state (1 stopped, 2 running) and alarm bits.
     static Bytes Status(BYTE state, BYTE alarm = 0) { return {state, 0, 0, 0, alarm}; }
-
-    CViewWindow view;  // the page's parent
-    std::unique_ptr<Page> page;
 };
 
 }  // namespace pagetest

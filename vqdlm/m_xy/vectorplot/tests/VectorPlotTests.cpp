@@ -12,6 +12,7 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/testing/DirectPageFixture.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -76,27 +77,19 @@ protected:
     }
 };
 
-class VectorPlotPage : public pagetest::CSimPageFixture<simmodule::CSimWren> {
+class VectorPlotPage : public pagetest::CDirectPageFixture<simmodule::CSimWren, CXYMainWnd> {
 protected:
-    VectorPlotPage() : CSimPageFixture(kModule, simmodule::kWrenTypeCode, nullptr) {}
+    VectorPlotPage() : CDirectPageFixture({{kModule, simmodule::kWrenTypeCode}}) {}
 
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-        page = std::make_unique<CXYMainWnd>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 290), &view, 1));
+        ASSERT_NO_FATAL_FAILURE(CDirectPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CreatePage(290, 290));
     }
     void TearDown() override
     {
         device->Stream(0ms);
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+        CDirectPageFixture::TearDown();
     }
 
     // Attached; the answer to the page's one query has been plotted.
@@ -111,9 +104,6 @@ protected:
         label.GetWindowText(text);
         return text;
     }
-
-    pagetest::CViewWindow view;
-    std::unique_ptr<CXYMainWnd> page;
 };
 
 TEST_F(VectorPlotPage, LabelsShowMagnitudeAndAngleOfEachPlane)

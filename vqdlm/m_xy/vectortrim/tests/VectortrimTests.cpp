@@ -10,7 +10,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UserApi.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/HydroBalPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/xyplot/XYWnd.h"
 
@@ -21,18 +21,13 @@ namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("vectortrim_tests");
 
-using simmodule::Bytes;
-using simmodule::CSimBalStream;
-
-constexpr BYTE kModule = 6;
-constexpr BYTE kPc = 100;
 constexpr int kServiceLevel = 0x05000000;
 constexpr int kExpertLevel = 0x02000000;
 constexpr UINT kPlotId = 101;
 
-class VectorPage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
+class VectorPage : public pagetest::CHydroBalPageFixture {
 protected:
-    VectorPage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "vectortrim.dll") {}
+    VectorPage() : CHydroBalPageFixture("vectortrim.dll") {}
 
     void Open(int accessLevel)
     {
@@ -40,10 +35,6 @@ protected:
         // Attached: the module's answer to the state request has shown the page, so every
         // telegram sent from now on reaches it, in order.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Shown(); }));
-    }
-    size_t Requests(const Bytes& request) const
-    {
-        return sim.CountReceived([&](const Bytes& t) { return t == request; });
     }
 
     CXYWnd* Plot() const { return static_cast<CXYWnd*>(host->Page()->GetDlgItem(kPlotId)); }
@@ -61,29 +52,23 @@ protected:
     bool Shown() const { return Plot() != nullptr && Plot()->IsWindowVisible(); }
     // Sends a state telegram and waits until the page has taken it (the telegram that follows it
     // is then handled after it).
-    void State(BYTE state, BYTE byte7 = 0)
-    {
-        hydro->SetState({state, byte7, 0, 0, 0});
-        ASSERT_TRUE(hydro->SendLive(CSimBalStream::kState, kPc));
-    }
+    void State(BYTE state, BYTE byte7 = 0) { SendState(state, byte7); }
     void Vector(short x, short y)
     {
-        hydro->SetVector(x, y);
-        ASSERT_TRUE(hydro->SendLive(CSimBalStream::kVector, kPc));
+        module->SetVector(x, y);
+        Send(CSimBalStream::kVector);
     }
     bool WaitForPoints(size_t count)
     {
         return pagetest::PumpUntil([&] { return Plot()->GetPlane1Points().size() == count; });
     }
-
-    simmodule::CSimHydroBal*& hydro = device;
 };
 
 TEST_F(VectorPage, AttachingAsksOnceForStateAndVectorAndTheAnswerShowsThePage)
 {
     Open(0);
-    EXPECT_EQ(Requests(Bytes{0x08, kPc, kModule}), 1u);
-    EXPECT_EQ(Requests(Bytes{0x1E, kPc, kModule}), 1u);
+    EXPECT_EQ(CountRequests(0x08), 1u);
+    EXPECT_EQ(CountRequests(0x1E), 1u);
     host->Send(WM_MODULEOFFLINE);
     EXPECT_FALSE(Shown());
 }

@@ -10,7 +10,7 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/DirectPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@ using namespace Planebal1;
 namespace {
 
 using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
 constexpr BYTE kModule = 5;
 constexpr COLORREF kPane = RGB(244, 242, 232);
 constexpr COLORREF kBackground = RGB(236, 233, 216);
@@ -38,41 +37,15 @@ bool IsDark(COLORREF c)
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("planebal1_tests");
 
-// The requests the module got (command, then the bytes from byte 3), keep-alives left out.
-std::vector<Bytes> RequestsOf(const simmodule::CSimModule& sim)
-{
-    std::vector<Bytes> found;
-    for (const Bytes& t : sim.Received()) {
-        if (t.size() >= 3 && t[2] == kModule && t[0] != 4) {
-            Bytes r{t[0]};
-            r.insert(r.end(), t.begin() + 3, t.end());
-            found.push_back(r);
-        }
-    }
-    return found;
-}
-
 // The page window made directly under a test window.
-class Planebal1Page : public pagetest::CSimPageFixture<simmodule::CSimWren> {
+class Planebal1Page : public pagetest::CDirectPageFixture<simmodule::CSimWren, CPBAWindow> {
 protected:
-    Planebal1Page() : CSimPageFixture(kModule, simmodule::kWrenTypeCode, nullptr) {}
+    Planebal1Page() : CDirectPageFixture({{kModule, simmodule::kWrenTypeCode}}) {}
 
     void SetUp() override
     {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-        page = std::make_unique<CPBAWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 270, 268), &view, 1));
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
+        ASSERT_NO_FATAL_FAILURE(CDirectPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CreatePage(270, 268));
     }
 
     void Attach()
@@ -81,16 +54,13 @@ protected:
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsChainDone() == TRUE; }));
     }
     CString AngleText(int plane) { return page->GetView().GetLine(plane, CWrenView::eAngle).m_Value.m_Text; }
-
-    pagetest::CViewWindow view;
-    std::unique_ptr<CPBAWindow> page;
 };
 
 TEST_F(Planebal1Page, AttachAsksTheChainOneAnswerAfterTheOtherAndThenNothingMore)
 {
     ASSERT_NO_FATAL_FAILURE(Attach());
     const std::vector<Bytes> chain = {{0x10, 2}, {0x1C}, {0x1D}, {0x1E}, {0x08}};
-    EXPECT_EQ(RequestsOf(sim), chain);
+    EXPECT_EQ(Requests(), chain);
     EXPECT_EQ(page->GetView().GetMode(), 4) << "set 1 of the simulated module: two planes";
 
     // A set the module announces by itself updates the view and asks nothing: once the page showed
@@ -100,7 +70,7 @@ TEST_F(Planebal1Page, AttachAsksTheChainOneAnswerAfterTheOtherAndThenNothingMore
     ASSERT_TRUE(sim.SendTelegram(indication));
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->GetView().GetCachedSet().GetSetNumber() == 7; }));
     EXPECT_EQ(page->GetView().GetMode(), 1);
-    EXPECT_EQ(RequestsOf(sim), chain);
+    EXPECT_EQ(Requests(), chain);
 }
 
 TEST_F(Planebal1Page, ConstantCoordinatesGiveTheirAngle)
@@ -136,7 +106,7 @@ TEST_F(Planebal1Page, KeepAliveAfterOfflineRestartsTheChain)
     const std::vector<Bytes> chain = {{0x10, 2}, {0x1C}, {0x1D}, {0x1E}, {0x08}};
     std::vector<Bytes> twice = chain;
     twice.insert(twice.end(), chain.begin(), chain.end());
-    EXPECT_EQ(RequestsOf(sim), twice);
+    EXPECT_EQ(Requests(), twice);
 }
 
 TEST_F(Planebal1Page, ViewConfigurationShowsAnglesAndDisplacement)

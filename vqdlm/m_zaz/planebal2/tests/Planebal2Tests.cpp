@@ -11,6 +11,7 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdlm/testing/DirectPageFixture.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -24,7 +25,6 @@ using namespace Planebal2;
 namespace {
 
 using Bytes = std::vector<BYTE>;
-constexpr BYTE kPc = 100;
 constexpr BYTE kModule = 5;
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -39,34 +39,17 @@ bool IsDark(COLORREF c)
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("planebal2_tests");
 
-class Planebal2Page : public pagetest::CSimPageFixture<simmodule::CSimWren> {
+class Planebal2Page : public pagetest::CDirectPageFixture<simmodule::CSimWren, CPBAWindow> {
 protected:
     explicit Planebal2Page(std::vector<simmodule::ModuleConfig> modules = {{kModule, simmodule::kWrenTypeCode}})
-        : CSimPageFixture(std::move(modules), nullptr)
+        : CDirectPageFixture(std::move(modules))
     {
-    }
-
-    void SetUp() override
-    {
-        SetTransmitAddress(kPc);
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CSimPageFixture::TearDown();
-    }
-    void AfterClose() override
-    {
-        kvtest::ui::PumpUntil([] { return GetWorkload() == 0.0; });
     }
 
     // A page of width x height, attached, its chain done.
     void Start(int width, int height)
     {
-        page = std::make_unique<CPBAWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &view, 1));
+        ASSERT_NO_FATAL_FAILURE(CreatePage(width, height));
         page->SendMessage(WM_INITWINDOW, kModule, 0);
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsChainDone() == TRUE; }));
     }
@@ -78,9 +61,6 @@ protected:
         return rect;
     }
     void Send(const Bytes& telegram) { ASSERT_TRUE(sim.SendTelegram(telegram)); }
-
-    pagetest::CViewWindow view;
-    std::unique_ptr<CPBAWindow> page;
 };
 
 TEST_F(Planebal2Page, LinesFollowTheAspectRatioAndTheAngle)

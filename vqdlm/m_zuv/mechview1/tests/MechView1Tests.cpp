@@ -6,7 +6,7 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/HydroBalPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +14,18 @@ namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("mechview1_tests");
 
-using simmodule::Bytes;
-using simmodule::CSimBalStream;
-
-constexpr BYTE kModule = 6;
-constexpr BYTE kPc = 100;
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 const POINT kModePaper{62 + 5, 195 + 2 + 60};                             // white paper of every mode picture
 const POINT kCell[5] = {{}, {23, 128}, {23, 163}, {23, 198}, {23, 233}};  // paper corner of each cell
 
-class MechLivePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
+class MechLivePage : public pagetest::CHydroBalPageFixture {
 protected:
-    MechLivePage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "mechview1.dll") {}
+    MechLivePage() : CHydroBalPageFixture("mechview1.dll") {}
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CHydroBalPageFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Load());
         pagetest::Pump();  // the posted WM_INITWINDOW
     }
@@ -38,13 +33,6 @@ protected:
     {
         return pagetest::PumpUntil([&] { return host->Picture().Pixel(at.x, at.y) == colour; });
     }
-    void SendState(BYTE state, BYTE segment)
-    {
-        module->SetState({state, segment, 0, 0, 0});
-        ASSERT_TRUE(module->SendLive(CSimBalStream::kState, kPc));
-    }
-
-    simmodule::CSimHydroBal*& module = device;
 };
 
 TEST_F(MechLivePage, StateNineInvertsTheDoubleLoopOnlyWithByteSevenBitThree)
@@ -63,7 +51,7 @@ TEST_F(MechLivePage, StateNineInvertsTheDoubleLoopOnlyWithByteSevenBitThree)
 TEST_F(MechLivePage, NoConfigurationIsAskedAndNoneChangesTheFourCells)
 {
     module->SetSilentOn(0x10, 0);  // the set request repeats: its second copy follows everything the wake sent
-    ASSERT_TRUE(module->SendLive(CSimBalStream::kSpeed, kPc));
+    Send(CSimBalStream::kSpeed);
     ASSERT_TRUE(pagetest::PumpUntil([&] {
         return sim.CountReceived([](const Bytes& t) { return t == Bytes{0x10, kPc, kModule, 0}; }) >= 2;
     }));

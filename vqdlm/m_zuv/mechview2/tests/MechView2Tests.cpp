@@ -8,7 +8,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Printing.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/HydroBalPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,13 @@ namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("mechview2_tests");
 
-using simmodule::Bytes;
-using simmodule::CSimBalStream;
-
-constexpr BYTE kModule = 6;
-constexpr BYTE kPc = 100;
-
-class CompactPage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
+class CompactPage : public pagetest::CHydroBalPageFixture {
 protected:
-    CompactPage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "mechview2.dll") {}
+    CompactPage() : CHydroBalPageFixture("mechview2.dll") {}
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CHydroBalPageFixture::SetUp());
         module->SetSpeed(3000);
         module->SetUnbalance(0x15, 0xFC);
         ASSERT_NO_FATAL_FAILURE(Load());
@@ -41,19 +35,13 @@ protected:
     CString TextAt(int x, int y) const { return host->ChildTextAt(x, y); }
     CString Unbalance() const { return TextAt(55, 12); }
     CString Speed() const { return TextAt(55, 42); }
-    size_t UnbalanceRequests() const
-    {
-        return sim.CountReceived([](const Bytes& t) { return t == Bytes{0x1D, kPc, kModule}; });
-    }
-    void Send(BYTE command) { ASSERT_TRUE(module->SendLive(command, kPc)); }
-
-    simmodule::CSimHydroBal*& module = device;
+    size_t UnbalanceRequests() const { return CountRequests(0x1D); }
 };
 
 TEST_F(CompactPage, AttachingAndTheWakeAskOnceEachForStateSpeedAndUnbalance)
 {
     for (BYTE command : {BYTE{0x08}, BYTE{0x1C}, BYTE{0x1D}})
-        EXPECT_EQ(sim.CountReceived([command](const Bytes& t) { return t == Bytes{command, kPc, kModule}; }), 2u);
+        EXPECT_EQ(CountRequests(command), 2u);
     CRect client;
     host->Page()->GetClientRect(&client);
     EXPECT_EQ(client.Width(), 185);

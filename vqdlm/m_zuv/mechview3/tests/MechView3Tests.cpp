@@ -6,7 +6,7 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/HydroBalPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +15,13 @@ namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("mechview3_tests");
 
-using simmodule::Bytes;
-using simmodule::CSimBalStream;
-
-constexpr BYTE kModule = 6;
-constexpr BYTE kPc = 100;
-
-class OneLinePage : public pagetest::CSimPageFixture<simmodule::CSimHydroBal> {
+class OneLinePage : public pagetest::CHydroBalPageFixture {
 protected:
-    OneLinePage() : CSimPageFixture(kModule, simmodule::kHydroBalRecordsTypeCode, "mechview3.dll") {}
+    OneLinePage() : CHydroBalPageFixture("mechview3.dll") {}
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(CHydroBalPageFixture::SetUp());
         module->SetSpeed(3000);
         module->SetUnbalance(0x15, 0xFC);
         ASSERT_NO_FATAL_FAILURE(Load());
@@ -55,13 +49,7 @@ protected:
         host->Page()->ScreenToClient(&rect);
         return rect;
     }
-    size_t UnbalanceRequests() const
-    {
-        return sim.CountReceived([](const Bytes& t) { return t == Bytes{0x1D, kPc, kModule}; });
-    }
-    void Send(BYTE command) { ASSERT_TRUE(module->SendLive(command, kPc)); }
-
-    simmodule::CSimHydroBal*& module = device;
+    size_t UnbalanceRequests() const { return CountRequests(0x1D); }
 };
 
 TEST_F(OneLinePage, LabelsAreLaidOutByTheSize)

@@ -5,6 +5,7 @@
 #include "SimModule.h"
 #include "SimTarvos.h"
 #include "SimWren.h"
+#include "PlaneOneSet.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
@@ -211,25 +212,6 @@ protected:
     platform::ScopedMessageBoxAnswer boxes;
 };
 
-// The set blocks of a one-plane pre-balancer set: plane 1 on speed input 0 with adaption 3.
-Bytes PlaneOneSetBlocks()
-{
-    Wren::CSet set("test");
-    set.SetSetNumber(2);
-    Wren::CSetParams* params = set.GetSetParams();
-    params->SetMode(1);
-    params->SetAnalogScaling(1);
-    params->SetSetName("Wheel");
-    set.GetFirstPlane()->SetSensorAdaption(3);
-    set.GetFirstPlane()->SetRPMInput(0);
-    set.GetSecondPlane()->SetSensorAdaption(4);
-    set.GetSecondPlane()->SetRPMInput(1);
-    BYTE buffer[256];
-    UINT written = 0;
-    EXPECT_EQ(set.Encode(buffer, sizeof buffer, &written), 1);
-    return Bytes(buffer + 1, buffer + written);  // behind the set number
-}
-
 TEST_F(CommunicationLoopback, PreBalancerBringUpAsksOneQueryAtATime)
 {
     Start({{kMaster, simmodule::kWrenTypeCode}});
@@ -242,7 +224,7 @@ TEST_F(CommunicationLoopback, PreBalancerBringUpAsksOneQueryAtATime)
     identification[7] = 0x2C;
     identification[9] = 0x02;  // serial 512
     wren->SetIdentification(identification);
-    wren->StoreSet(2, PlaneOneSetBlocks());
+    wren->StoreSet(2, trimguidetest::PlaneOneSetBlocks());
     wren->SetMeasuredValues(0, 2400, 0, 5, 6);
     Make([this] { return new CWrenMapper(&page, kMaster); });
     // The module switches to set 2 by itself; its indication reaches the page first.

@@ -6,6 +6,7 @@
 // with its inactive plane hatched; the NC coupling with the simulated NC behind the OPC client.
 #include "SimModule.h"
 #include "SimWren.h"
+#include "PlaneOneSet.h"
 #include "TrimguideTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -47,25 +48,6 @@ constexpr const char* kTwoPlaneKey = "0#3#4-2-0A1B2C-512-2";
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kRing = RGB(192, 192, 192);
 constexpr COLORREF kWeight = 0x683800;
-
-// Set 2 of a one-plane pre-balancer: plane 1 on speed input 0 with adaption 3, speed factor 1.
-Bytes PlaneOneSetBlocks()
-{
-    Wren::CSet set("test");
-    set.SetSetNumber(2);
-    Wren::CSetParams* params = set.GetSetParams();
-    params->SetMode(1);
-    params->SetAnalogScaling(1);
-    params->SetSetName("Wheel");
-    set.GetFirstPlane()->SetSensorAdaption(3);
-    set.GetFirstPlane()->SetRPMInput(0);
-    set.GetSecondPlane()->SetSensorAdaption(4);
-    set.GetSecondPlane()->SetRPMInput(1);
-    BYTE buffer[256];
-    UINT written = 0;
-    EXPECT_EQ(set.Encode(buffer, sizeof buffer, &written), 1);
-    return Bytes(buffer + 1, buffer + written);
-}
 
 // A configuration "Wheel" with weights for a machine key: one plane (plane 1) or two planes.
 void StoreConfiguration(const char* machineKey, bool calibrated, bool twoPlanes)
@@ -142,7 +124,7 @@ protected:
         identification[7] = 0x2C;
         identification[9] = 0x02;  // serial 512
         wren->SetIdentification(identification);
-        wren->StoreSet(2, PlaneOneSetBlocks());
+        wren->StoreSet(2, trimguidetest::PlaneOneSetBlocks());
         wren->SwitchActiveSetItself(2);  // nobody listens yet
         wren->SetMeasuredValues(0, 2000, 0, 5, 6);
     }
