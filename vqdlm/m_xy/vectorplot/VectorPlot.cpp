@@ -18,7 +18,7 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 // Cursor 104: the magnifier.
 void RegisterResources()
 {
-    XYPlot::RegisterMagnifierCursor(CXYMainWnd::kMagnifierCursorRegistered);
+    XYPlot::RegisterMagnifierCursor(VectorPage::kMagnifierCursorRegistered);
 }
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -7,43 +7,25 @@
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr int kVectorPlotMargin = 10;
 
-// "%.1f / %.1f°": the vector's length and its angle (0 to 360 degrees).
-CString VectorPlotText(int x, int y)
-{
-    double angle = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180.0 / 3.141592653589793;
-    if (angle < 0)
-        angle += 360.0;
-    CString text;
-    text.Format("%.1f / %.1f°", std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y), angle);
-    return text;
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CXYMainWnd, CWrenPageWindow)
+BEGIN_MESSAGE_MAP(CXYMainWnd, VectorPage::CMagnifiedPlotPage<CWrenPageWindow>)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
-ON_WM_SETCURSOR()
-ON_WM_MOUSEMOVE()
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONDBLCLK()
-ON_WM_RBUTTONDOWN()
-ON_WM_RBUTTONDBLCLK()
 ON_WM_MBUTTONDOWN()
 ON_WM_MBUTTONDBLCLK()
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 END_MESSAGE_MAP()
 
-CXYMainWnd::CXYMainWnd() : CWrenPageWindow("vectorplot")
+CXYMainWnd::CXYMainWnd() : CMagnifiedPlotPage("vectorplot")
 {
     Base::CreateBoldGuiFont(&m_labelFont);
+    RepaintOnZoom(m_plane1Label, m_plane2Label);
 }
 
 CXYMainWnd::~CXYMainWnd()
@@ -134,69 +116,13 @@ void CXYMainWnd::OnUnbalanceXYValues(int reason, const UINT* plane, const WORD* 
     const int vy = static_cast<short>(*y);
     if (*plane == 0) {
         m_plot.AddPlane1Point(vx, vy);
-        m_plane1Label.SetWindowText(VectorPlotText(vx, vy));
+        m_plane1Label.SetWindowText(VectorPage::VectorText(vx, vy));
     } else if (*plane == 1) {
         m_plot.AddPlane2Point(vx, vy);
-        m_plane2Label.SetWindowText(VectorPlotText(vx, vy));
+        m_plane2Label.SetWindowText(VectorPage::VectorText(vx, vy));
     } else {
         LOG_ASSERT(Log(), FALSE, "impossible");
     }
-}
-
-BOOL CXYMainWnd::OnSetCursor(CWnd* /*wnd*/, UINT /*hitTest*/, UINT /*message*/)
-{
-    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kMagnifierCursorRegistered));
-    ::SetCursor(cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_CROSS));
-    SetCapture();
-    return TRUE;
-}
-
-void CXYMainWnd::OnMouseMove(UINT flags, CPoint point)
-{
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    const CWnd* under = CWnd::WindowFromPoint(screen);
-    if (under == nullptr || under->GetSafeHwnd() != m_plot.GetSafeHwnd())
-        ::ReleaseCapture();
-    CWnd::OnMouseMove(flags, point);
-}
-
-void CXYMainWnd::ZoomIn()
-{
-    m_plot.ZoomIn();
-    m_plane1Label.Invalidate(TRUE);
-    m_plane2Label.Invalidate(TRUE);
-}
-
-void CXYMainWnd::ZoomOut()
-{
-    m_plot.ZoomOut();
-    m_plane1Label.Invalidate(TRUE);
-    m_plane2Label.Invalidate(TRUE);
-}
-
-void CXYMainWnd::OnLButtonDown(UINT flags, CPoint point)
-{
-    ZoomIn();
-    CWnd::OnLButtonDown(flags, point);
-}
-
-void CXYMainWnd::OnLButtonDblClk(UINT flags, CPoint point)
-{
-    ZoomIn();
-    CWnd::OnLButtonDblClk(flags, point);
-}
-
-void CXYMainWnd::OnRButtonDown(UINT flags, CPoint point)
-{
-    ZoomOut();
-    CWnd::OnRButtonDown(flags, point);
-}
-
-void CXYMainWnd::OnRButtonDblClk(UINT flags, CPoint point)
-{
-    ZoomOut();
-    CWnd::OnRButtonDblClk(flags, point);
 }
 
 void CXYMainWnd::OnMButtonDown(UINT flags, CPoint point)

@@ -3,31 +3,27 @@
 // magnitude and angle in a label of its trace's colour. After one coordinate query on the attach
 // it follows the coordinate telegrams the module sends on its own. Left button zooms in, right
 // button out, the middle button stops and resumes the supervision, a middle double-click clears
-// the traces (and leaves the page supervising).
+// the traces (and leaves the page supervising). The zoom and the magnifier are CMagnifiedPlotPage's.
 // Thread: the host's user-interface thread. Made by the library's GetWindow, deleted through
 // DeleteDllWindow (or at the library's end).
 #pragma once
 
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/MessageMap.h"
+#include "vqdlm/m_xy/vectorpage/MagnifiedPlotPage.h"
 #include "vqdlm/m_zaz/wrenpage/WrenPageWindow.h"
 #include "vqlib/vqgui/label/Label.h"
-#include "vqlib/vqgui/xyplot/XYWnd.h"
 
-class CXYMainWnd : public CWrenPageWindow {
+class CXYMainWnd : public VectorPage::CMagnifiedPlotPage<CWrenPageWindow> {
 public:
     static constexpr UINT kPlotId = 101;
     static constexpr UINT kPlane1LabelId = 102;
     static constexpr UINT kPlane2LabelId = 103;
     static constexpr COLORREF kLabelBack = RGB(64, 64, 64);
-    // The magnifying glass, cursor 104 of this library, registered under a number of its own in the
-    // process's one cursor registry.
-    static constexpr UINT kMagnifierCursorRegistered = 18104;
 
     CXYMainWnd();
     ~CXYMainWnd() override;
 
-    CXYWnd& Plot() { return m_plot; }
     CLabel& Plane1Label() { return m_plane1Label; }
     CLabel& Plane2Label() { return m_plane2Label; }
     BOOL IsSupervising() const { return m_supervising; }
@@ -39,12 +35,6 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
-    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
-    afx_msg void OnRButtonDown(UINT flags, CPoint point);
-    afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMButtonDown(UINT flags, CPoint point);
     afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
     afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
@@ -53,14 +43,11 @@ protected:
 
 private:
     void AskVector();
-    void ZoomIn();
-    void ZoomOut();
 
     BOOL m_active = FALSE;
     BOOL m_supervising = TRUE;  // vectors are plotted only while set
     COLORREF m_background = 0;
     COLORREF m_activeFrame = 0;
-    CXYWnd m_plot;
     CLabel m_plane1Label;
     CLabel m_plane2Label;
     CFont m_labelFont;  // the default GUI font, bold, 16 pixels

@@ -21,7 +21,7 @@ constexpr PageFrame::CPictureShape kPreview[] = {
 void RegisterResources()
 {
     // Cursor 104: the magnifying glass.
-    XYPlot::RegisterMagnifierCursor(CVectortrimWindow::kMagnifierCursorRegistered);
+    XYPlot::RegisterMagnifierCursor(VectorPage::kMagnifierCursorRegistered);
 }
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -38,24 +38,19 @@ short SignedWord(const CDeliveredTelegram& telegram, int offset)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CVectortrimWindow, PageFrame::CPageWindow)
+BEGIN_MESSAGE_MAP(CVectortrimWindow, VectorPage::CMagnifiedPlotPage<PageFrame::CPageWindow>)
 ON_WM_CREATE()
 ON_WM_SIZE()
-ON_WM_SETCURSOR()
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONDBLCLK()
-ON_WM_RBUTTONDOWN()
-ON_WM_RBUTTONDBLCLK()
-ON_WM_MOUSEMOVE()
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_MODULEVECTOR, OnModuleVector)
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
-CVectortrimWindow::CVectortrimWindow() : m_degreesPerRadian(45.0 / std::atan(1.0))
+CVectortrimWindow::CVectortrimWindow()
 {
     Base::CreateBoldGuiFont(&m_labelFont);
+    RepaintOnZoom(m_magnitude, m_elapsed);
 }
 
 CVectortrimWindow::~CVectortrimWindow()
@@ -117,64 +112,6 @@ void CVectortrimWindow::OnSize(UINT type, int cx, int cy)
         m_magnitude.ShowWindow(SW_SHOW);
     m_magnitude.MoveWindow(right - 128, bottom - 39, 105, 20);
     m_elapsed.MoveWindow(10, bottom - 39, 60, 20);
-}
-
-BOOL CVectortrimWindow::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
-{
-    if (!m_shown)
-        return CWnd::OnSetCursor(wnd, hitTest, message);
-    HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kMagnifierCursorRegistered));
-    ::SetCursor(cursor != nullptr ? cursor : ::LoadCursor(nullptr, IDC_CROSS));
-    SetCapture();
-    return TRUE;
-}
-
-void CVectortrimWindow::ZoomIn()
-{
-    m_plot.ZoomIn();
-    m_magnitude.Invalidate(TRUE);
-    m_elapsed.Invalidate(TRUE);
-}
-
-void CVectortrimWindow::ZoomOut()
-{
-    m_plot.ZoomOut();
-    m_magnitude.Invalidate(TRUE);
-    m_elapsed.Invalidate(TRUE);
-}
-
-void CVectortrimWindow::OnLButtonDown(UINT flags, CPoint point)
-{
-    ZoomIn();
-    CWnd::OnLButtonDown(flags, point);
-}
-
-void CVectortrimWindow::OnLButtonDblClk(UINT flags, CPoint point)
-{
-    ZoomIn();
-    CWnd::OnLButtonDblClk(flags, point);
-}
-
-void CVectortrimWindow::OnRButtonDown(UINT flags, CPoint point)
-{
-    ZoomOut();
-    CWnd::OnRButtonDown(flags, point);
-}
-
-void CVectortrimWindow::OnRButtonDblClk(UINT flags, CPoint point)
-{
-    ZoomOut();
-    CWnd::OnRButtonDblClk(flags, point);
-}
-
-void CVectortrimWindow::OnMouseMove(UINT flags, CPoint point)
-{
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    const CWnd* under = CWnd::WindowFromPoint(screen);
-    if (under == nullptr || under->GetSafeHwnd() != m_plot.GetSafeHwnd())
-        ::ReleaseCapture();
-    CWnd::OnMouseMove(flags, point);
 }
 
 LRESULT CVectortrimWindow::OnInitWindow(WPARAM wParam, LPARAM lParam)
@@ -293,13 +230,7 @@ LRESULT CVectortrimWindow::OnModuleVector(WPARAM wParam, LPARAM lParam)
         return 1;
     const int x = SignedWord(telegram, 6);
     const int y = SignedWord(telegram, 8);
-    double angle = std::atan2(static_cast<double>(y), static_cast<double>(x)) * m_degreesPerRadian;
-    if (angle < 0)
-        angle += 360.0;
-    const double magnitude = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
-    CString text;
-    text.Format("%.1f / %.1f°", magnitude, angle);
-    m_magnitude.SetWindowText(text);
+    m_magnitude.SetWindowText(VectorPage::VectorText(x, y));
     m_plot.AddPoint(x, y);
     ShowElapsed();
     return 1;
