@@ -1,6 +1,6 @@
 // The guide page's side of its module communication, the same whether the module is a
 // pre-balancer or one or two balancer modules: IFFromCommunication (what the page window
-// receives), IFToCommunication (what the window asks of its one communication object: the
+// receives), IFModuleRequests (the requests every communication object takes), IFToCommunication (what the window asks of its one communication object: the
 // pre-balancer mapper or the plane handler) and IFToTarvosKestrel (what the plane handler asks of
 // each balancer mapper). Queries return 1 when the request went out, 0 otherwise; results come
 // back as callbacks with a reason: 0 eSuccess, 1 eIndication, 2 eTimeout, 3 eError (no values
@@ -31,12 +31,13 @@ public:
     virtual ~IFFromCommunication() = default;
 };
 
-class IFToCommunication {
+// The requests every communication object takes, whatever stands behind it.
+class IFModuleRequests {
 public:
-    explicit IFToCommunication(IFFromCommunication* owner) : m_pOwner(owner) {}
-    virtual ~IFToCommunication() = default;
-    IFToCommunication(const IFToCommunication&) = delete;
-    IFToCommunication& operator=(const IFToCommunication&) = delete;
+    IFModuleRequests() = default;
+    virtual ~IFModuleRequests() = default;
+    IFModuleRequests(const IFModuleRequests&) = delete;
+    IFModuleRequests& operator=(const IFModuleRequests&) = delete;
 
     // A telegram of the bus (from its command byte); nonzero when a part of the protocol took it.
     virtual int PutReceivedData(const BYTE* data, UINT length) = 0;
@@ -45,24 +46,16 @@ public:
     virtual int QueryModuleState() = 0;
     virtual int QueryRPMData() = 0;
     virtual int QueryUnbalanceXYValues() = 0;
+};
+
+class IFToCommunication : public IFModuleRequests {
+public:
+    explicit IFToCommunication(IFFromCommunication* owner) : m_pOwner(owner) {}
 
 protected:
     IFFromCommunication* m_pOwner;  // the page window; not owned
 };
 
-class IFToTarvosKestrel {
-public:
-    IFToTarvosKestrel() = default;
-    virtual ~IFToTarvosKestrel() = default;
-    IFToTarvosKestrel(const IFToTarvosKestrel&) = delete;
-    IFToTarvosKestrel& operator=(const IFToTarvosKestrel&) = delete;
-
-    virtual int PutReceivedData(const BYTE* data, UINT length) = 0;
-    virtual int QueryModuleIdentification() = 0;
-    virtual int QueryActiveSet() = 0;
-    virtual int QueryModuleState() = 0;
-    virtual int QueryRPMData() = 0;
-    virtual int QueryUnbalanceXYValues() = 0;
-};
+class IFToTarvosKestrel : public IFModuleRequests {};
 
 }  // namespace Trimguide

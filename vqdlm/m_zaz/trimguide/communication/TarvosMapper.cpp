@@ -1,7 +1,6 @@
 #include "vqdlm/m_zaz/trimguide/communication/TarvosMapper.h"
 
 #include "vqdlm/m_zaz/trimguide/communication/PlaneHandler.h"
-#include "vqdlm/m_zaz/trimguide/communication/internal/RequestTiming.h"
 
 namespace Trimguide {
 
@@ -9,41 +8,10 @@ CTarvosMapper::CTarvosMapper(CPlaneHandler* handler, BYTE moduleAddress)
     : m_pHandler(handler), m_ModuleAddress(moduleAddress)
 {
     AttachToModule(moduleAddress, "TMapper");
-    CModuleStates::SetTimeout(kTimeout);
-    CModuleStates::SetRetries(kRetries);
-    CSetStates::SetTimeout(kTimeout);
-    CSetStates::SetRetries(kRetries);
-    CCommonStates::SetTimeout(kTimeout);
-    CCommonStates::SetRetries(kRetries);
+    UseRequestTiming();
 }
 
 CTarvosMapper::~CTarvosMapper() = default;
-
-int CTarvosMapper::PutReceivedData(const BYTE* data, UINT length)
-{
-    return PutReceivedModuleData(data, length);
-}
-
-int CTarvosMapper::QueryModuleIdentification()
-{
-    return CCommonStates::QueryModuleIdentification();
-}
-int CTarvosMapper::QueryActiveSet()
-{
-    return CSetStates::QueryActiveSet();
-}
-int CTarvosMapper::QueryModuleState()
-{
-    return CModuleStates::QueryModuleState();
-}
-int CTarvosMapper::QueryRPMData()
-{
-    return CCommonStates::QueryRPMData();
-}
-int CTarvosMapper::QueryUnbalanceXYValues()
-{
-    return CCommonStates::QueryUnbalanceXYValues();
-}
 
 int CTarvosMapper::SendDataToModule(const BYTE* data, UINT length)
 {

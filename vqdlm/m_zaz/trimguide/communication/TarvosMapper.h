@@ -6,6 +6,7 @@
 #pragma once
 
 #include "vqdlm/m_zaz/trimguide/communication/CommunicationInterfaces.h"
+#include "vqdlm/m_zaz/trimguide/communication/ProtocolMapper.h"
 
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
@@ -13,18 +14,10 @@ namespace Trimguide {
 
 class CPlaneHandler;
 
-class CTarvosMapper : public IFToTarvosKestrel, public Tarvos::CTarvosProtocol {
+class CTarvosMapper : public CProtocolMapper<IFToTarvosKestrel, Tarvos::CTarvosProtocol> {
 public:
     CTarvosMapper(CPlaneHandler* handler, BYTE moduleAddress);
     ~CTarvosMapper() override;
-
-    // Request matching first, then the client's indication handling.
-    int PutReceivedData(const BYTE* data, UINT length) override;
-    int QueryModuleIdentification() override;
-    int QueryActiveSet() override;
-    int QueryModuleState() override;
-    int QueryRPMData() override;
-    int QueryUnbalanceXYValues() override;
 
 protected:
     int SendDataToModule(const BYTE* data, UINT length) override;

@@ -1,7 +1,6 @@
 #include "vqdlm/m_zaz/trimguide/communication/WrenMapper.h"
 
 #include "vqdlm/m_zaz/trimguide/communication/CommunicationLog.h"
-#include "vqdlm/m_zaz/trimguide/communication/internal/RequestTiming.h"
 #include "vqlib/vqprt/wren/Plane.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 
@@ -20,45 +19,14 @@ bool IsFailure(int reason)
 
 }  // namespace
 
-CWrenMapper::CWrenMapper(IFFromCommunication* owner, BYTE moduleAddress) : IFToCommunication(owner)
+CWrenMapper::CWrenMapper(IFFromCommunication* owner, BYTE moduleAddress) : CProtocolMapper(owner)
 {
     AttachToModule(nullptr, moduleAddress);
     SetLogID("trimpage");
-    CModuleStates::SetTimeout(kTimeout);
-    CModuleStates::SetRetries(kRetries);
-    CSetStates::SetTimeout(kTimeout);
-    CSetStates::SetRetries(kRetries);
-    CCommonStates::SetTimeout(kTimeout);
-    CCommonStates::SetRetries(kRetries);
+    UseRequestTiming();
 }
 
 CWrenMapper::~CWrenMapper() = default;
-
-int CWrenMapper::PutReceivedData(const BYTE* data, UINT length)
-{
-    return PutReceivedModuleData(data, length);
-}
-
-int CWrenMapper::QueryModuleIdentification()
-{
-    return CCommonStates::QueryModuleIdentification();
-}
-int CWrenMapper::QueryActiveSet()
-{
-    return CSetStates::QueryActiveSet();
-}
-int CWrenMapper::QueryModuleState()
-{
-    return CModuleStates::QueryModuleState();
-}
-int CWrenMapper::QueryRPMData()
-{
-    return CCommonStates::QueryRPMData();
-}
-int CWrenMapper::QueryUnbalanceXYValues()
-{
-    return CCommonStates::QueryUnbalanceXYValues();
-}
 
 int CWrenMapper::SendDataToModule(const BYTE* data, UINT length)
 {

@@ -7,23 +7,16 @@
 #pragma once
 
 #include "vqdlm/m_zaz/trimguide/communication/CommunicationInterfaces.h"
+#include "vqdlm/m_zaz/trimguide/communication/ProtocolMapper.h"
 
 #include "vqlib/vqprt/wren/WrenProtocol.h"
 
 namespace Trimguide {
 
-class CWrenMapper : public IFToCommunication, public Wren::CWrenProtocol {
+class CWrenMapper : public CProtocolMapper<IFToCommunication, Wren::CWrenProtocol> {
 public:
     CWrenMapper(IFFromCommunication* owner, BYTE moduleAddress);
     ~CWrenMapper() override;
-
-    // Request matching first, then the module-state, set and common indication handlers.
-    int PutReceivedData(const BYTE* data, UINT length) override;
-    int QueryModuleIdentification() override;
-    int QueryActiveSet() override;
-    int QueryModuleState() override;
-    int QueryRPMData() override;
-    int QueryUnbalanceXYValues() override;
 
 protected:
     int SendDataToModule(const BYTE* data, UINT length) override;
