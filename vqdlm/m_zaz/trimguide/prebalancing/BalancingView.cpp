@@ -221,4 +221,22 @@ void CBalancingView::PaintInactive(CDC* pDC, const CRect& rect)
     pDC->RestoreDC(saved);
 }
 
+void CBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredValues* values, bool redrawAll, int state)
+{
+    if (pDC == nullptr)
+        return;
+    const int saved = pDC->SaveDC();
+    CPoint c;
+    const int s = BeginPlane(pDC, rect, redrawAll, c);
+    if (s >= 1) {
+        PaintPlane(pDC, c, s, values, redrawAll);
+        if (m_ShowRotationArrow && values == nullptr)
+            PaintRotationArrow(pDC, c, m_ViewRotationDirection);
+        if (values != nullptr)
+            DrawMeasurementValue(values->meanAmplitude, values->meanAngle, values->lastAmplitude, pDC, c, 3 * s / 8,
+                                 state);
+    }
+    pDC->RestoreDC(saved);
+}
+
 }  // namespace Trimguide

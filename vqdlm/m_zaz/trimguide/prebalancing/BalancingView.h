@@ -42,14 +42,23 @@ public:
     void PaintAmplitudeBar(CDC* pDC, const CRect& rect, double amplitude);
     void PaintInactive(CDC* pDC, const CRect& rect);
 
+    // The plane in the rectangle the run gives: the frame, the view's own picture (PaintPlane),
+    // then the rotation arrow (while no values are shown and m_ShowRotationArrow) or the
+    // measured values (`values`; null when none are shown) with their state.
+    void Paint(CDC* pDC, const CRect& rect, const CMeasuredValues* values, bool redrawAll, int state);
+
     int m_ViewRotationDirection = 0;  // 0 "cw", 1 "ccw"
-    bool m_Colorize;                  // feature flag "PreBalancingColorizeFinalUnbalance"
+    bool m_ShowRotationArrow = true;
+    bool m_Colorize;  // feature flag "PreBalancingColorizeFinalUnbalance"
 
 protected:
     // The common frame: moves the viewport so that the square (0, 0, s, s) is centred in rect
     // 10 pixels below its top, draws the square and the ring when redrawAll; returns s (below 1:
     // nothing to draw) and the centre.
     int BeginPlane(CDC* pDC, const CRect& rect, bool redrawAll, CPoint& centre);
+    // The view's own picture in the square of side s around centre c (viewport moved by
+    // BeginPlane, the context restored after).
+    virtual void PaintPlane(CDC* pDC, CPoint c, int s, const CMeasuredValues* values, bool redrawAll) = 0;
 
     CTextRect m_ValueField;
     CTextRect m_UnitField;

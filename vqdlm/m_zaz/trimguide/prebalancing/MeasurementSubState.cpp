@@ -149,6 +149,27 @@ void CMeasurementSubState::Interrupt()
     m_HiResTimerID = 0;
 }
 
+void CMeasurementSubState::StartSettling()
+{
+    if (m_OutOfLockTimerID == 0 || !CIDTimer::IsActive(m_OutOfLockTimerID)) {
+        ClearWarning();
+        m_OutOfLockTimerID = CIDTimer::Start(m_SettleTimeMs, 1, nullptr);
+    }
+}
+
+void CMeasurementSubState::StopSettling()
+{
+    if (m_OutOfLockTimerID != 0 && CIDTimer::IsActive(m_OutOfLockTimerID))
+        CIDTimer::Stop(m_OutOfLockTimerID);
+    PB_CHECK(CIDTimer::IsActive(m_PaintXYTimerID), "PaintXYTimer timer must be active");
+    if (m_HiResTimer.IsActive(kHiResTimerID)) {
+        PB_CHECK_FALSE("impossible");
+        m_HiResTimer.Stop(kHiResTimerID);
+    }
+    m_OutOfLockTimerID = 0;
+    m_HiResTimerID = 0;
+}
+
 void CMeasurementSubState::MeasurementSubStateHandler()
 {
     if (m_IgnoreOutOfLock) {
@@ -165,22 +186,11 @@ void CMeasurementSubState::MeasurementSubStateHandler()
         return;
     }
     if (right) {
-        if (m_OutOfLockTimerID == 0 || !CIDTimer::IsActive(m_OutOfLockTimerID)) {
-            ClearWarning();
-            m_OutOfLockTimerID = CIDTimer::Start(m_SettleTimeMs, 1, nullptr);
-        }
+        StartSettling();
         return;
     }
     ShowWarningForState();
-    if (m_OutOfLockTimerID != 0 && CIDTimer::IsActive(m_OutOfLockTimerID))
-        CIDTimer::Stop(m_OutOfLockTimerID);
-    PB_CHECK(CIDTimer::IsActive(m_PaintXYTimerID), "PaintXYTimer timer must be active");
-    if (m_HiResTimer.IsActive(kHiResTimerID)) {
-        PB_CHECK_FALSE("impossible");
-        m_HiResTimer.Stop(kHiResTimerID);
-    }
-    m_OutOfLockTimerID = 0;
-    m_HiResTimerID = 0;
+    StopSettling();
 }
 
 void CMeasurementSubState::MeasurementSubStateHandlerIgnoreOutOfLock()
@@ -197,24 +207,13 @@ void CMeasurementSubState::MeasurementSubStateHandlerIgnoreOutOfLock()
         return;
     }
     if (inBand) {
-        if (m_OutOfLockTimerID == 0 || !CIDTimer::IsActive(m_OutOfLockTimerID)) {
-            ClearWarning();
-            m_OutOfLockTimerID = CIDTimer::Start(m_SettleTimeMs, 1, nullptr);
-        }
+        StartSettling();
         if (m_SpeedNotLocked)
             ShowOutOfLockWarning(m_CurrentSpeed, GetLowerRPM(), GetUpperRPM());
         return;
     }
     ShowWarningForState();
-    if (m_OutOfLockTimerID != 0 && CIDTimer::IsActive(m_OutOfLockTimerID))
-        CIDTimer::Stop(m_OutOfLockTimerID);
-    PB_CHECK(CIDTimer::IsActive(m_PaintXYTimerID), "PaintXYTimer timer must be active");
-    if (m_HiResTimer.IsActive(kHiResTimerID)) {
-        PB_CHECK_FALSE("impossible");
-        m_HiResTimer.Stop(kHiResTimerID);
-    }
-    m_OutOfLockTimerID = 0;
-    m_HiResTimerID = 0;
+    StopSettling();
 }
 
 void CMeasurementSubState::OnIDTimeout(UINT TimerID)

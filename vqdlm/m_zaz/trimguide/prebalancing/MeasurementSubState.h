@@ -86,6 +86,10 @@ protected:
     int m_SamplePeriodMs = 50;
 
 private:
+    // The speed came into the band: the settle time starts (once) and the warning goes.
+    void StartSettling();
+    // The speed left the band before the values settled: the settle time and sampling stop.
+    void StopSettling();
     void ShowWarningForState();
     void Interrupt();
 };

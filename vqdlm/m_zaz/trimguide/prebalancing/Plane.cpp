@@ -204,9 +204,9 @@ void CPlane::TakeUnbalance(int type, const MeasurementRoles& roles)
     }
 }
 
-int CMasterPlane::AddXYValue(int x, int y)
+int CDirectedPlane::AddXYValue(int x, int y)
 {
-    return StoreSample(m_RotationDirection == 0 ? -x : x, y);
+    return StoreSample(m_RotationDirection == m_MirroredDirection ? -x : x, y);
 }
 
 void CMasterPlane::SetUnbalance(int type)
@@ -214,11 +214,6 @@ void CMasterPlane::SetUnbalance(int type)
     // Plane 1 sees its own test weight second and plane 2's third.
     TakeUnbalance(type, {SecondMeasurementUnbalance, FirstMeasurementUnbalance, ThirdMeasurementUnbalance,
                          SecondMeasurementUnbalance, "Calculating Master Plane:", "Calculating Master Plane:"});
-}
-
-int CSlavePlane::AddXYValue(int x, int y)
-{
-    return StoreSample(m_RotationDirection == 1 ? -x : x, y);
 }
 
 void CSlavePlane::SetUnbalance(int type)

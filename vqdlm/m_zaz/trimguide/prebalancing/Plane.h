@@ -96,28 +96,33 @@ protected:
     bool m_CrossMoved = true;
 };
 
-class CMasterPlane : public CPlane {
+// A plane of the two-plane run: the x of its samples is negated while the rotation direction is
+// the plane's mirrored one (plane 1: 0, plane 2: 1), which is also the direction it starts with.
+class CDirectedPlane : public CPlane {
 public:
-    explicit CMasterPlane(UINT numberOfSamples) : CPlane(numberOfSamples) {}
-    void SetUnbalance(int type) override;
+    CDirectedPlane(UINT numberOfSamples, unsigned mirroredDirection)
+        : CPlane(numberOfSamples), m_MirroredDirection(mirroredDirection), m_RotationDirection(mirroredDirection)
+    {
+    }
     int AddXYValue(int x, int y) override;
     void SetRotationDirection(unsigned direction) { m_RotationDirection = direction; }
     unsigned GetRotationDirection() const { return m_RotationDirection; }
 
 private:
-    unsigned m_RotationDirection = 0;  // 0: x of every sample is negated
+    unsigned m_MirroredDirection;
+    unsigned m_RotationDirection;
 };
 
-class CSlavePlane : public CPlane {
+class CMasterPlane : public CDirectedPlane {
 public:
-    explicit CSlavePlane(UINT numberOfSamples) : CPlane(numberOfSamples) {}
+    explicit CMasterPlane(UINT numberOfSamples) : CDirectedPlane(numberOfSamples, 0) {}
     void SetUnbalance(int type) override;
-    int AddXYValue(int x, int y) override;
-    void SetRotationDirection(unsigned direction) { m_RotationDirection = direction; }
-    unsigned GetRotationDirection() const { return m_RotationDirection; }
+};
 
-private:
-    unsigned m_RotationDirection = 1;  // 1: x of every sample is negated
+class CSlavePlane : public CDirectedPlane {
+public:
+    explicit CSlavePlane(UINT numberOfSamples) : CDirectedPlane(numberOfSamples, 1) {}
+    void SetUnbalance(int type) override;
 };
 
 }  // namespace Trimguide

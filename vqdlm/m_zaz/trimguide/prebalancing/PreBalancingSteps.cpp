@@ -294,6 +294,18 @@ int CPreBalancing::HandleCorrectionSetWeights(int state, int kind)
     return Unnamed(kind);
 }
 
+int CPreBalancing::HandleClosingState(int state, int kind, const ClosingStates& states)
+{
+    if (state == states.spindleStop)
+        return HandleSpindleStop(state, kind, nullptr);
+    if (state == states.setWeights)
+        return HandleCorrectionSetWeights(state, kind);
+    if (state == states.measurement)
+        return HandleFinalMeasurement(state, kind);
+    PB_CHECK_FALSE("invalid state: %d", state);
+    return 0;
+}
+
 int CPreBalancing::HandleFinalMeasurement(int state, int kind)
 {
     if (kind == kNewState) {

@@ -86,17 +86,8 @@ void CScrewBalancingView::PaintEmptyHole(CDC* pDC, CPoint circleCentre, int radi
     PaintHole(pDC, circleCentre, radius, angle, diameter, holeNumber, BackgroundColor(pDC), RGB(0x80, 0x80, 0x80));
 }
 
-void CScrewBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredValues* values, bool redrawAll, int state)
+void CScrewBalancingView::PaintPlane(CDC* pDC, CPoint c, int s, const CMeasuredValues* values, bool redrawAll)
 {
-    if (pDC == nullptr)
-        return;
-    const int saved = pDC->SaveDC();
-    CPoint c;
-    const int s = BeginPlane(pDC, rect, redrawAll, c);
-    if (s < 1) {
-        pDC->RestoreDC(saved);
-        return;
-    }
     const int inner = 3 * s / 8;
     const int r = (inner + s / 2 - 1) / 2;
     const int v = 2 * (s / 2 - inner - 1) / 3;
@@ -125,11 +116,6 @@ void CScrewBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredValu
             PaintEmptyHole(pDC, c, r, t, v, i + 1);
         }
     }
-    if (m_ShowRotationArrow && values == nullptr)
-        PaintRotationArrow(pDC, c, m_ViewRotationDirection);
-    if (values != nullptr)
-        DrawMeasurementValue(values->meanAmplitude, values->meanAngle, values->lastAmplitude, pDC, c, inner, state);
-    pDC->RestoreDC(saved);
 }
 
 }  // namespace Trimguide

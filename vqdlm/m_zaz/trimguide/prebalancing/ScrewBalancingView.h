@@ -17,8 +17,6 @@ class CScrewBalancingView : public CBalancingView {
 public:
     CScrewBalancingView(double radius, int numberOfHoles, int scalingDirection);
 
-    // values: null when none are shown.
-    void Paint(CDC* pDC, const CRect& rect, const CMeasuredValues* values, bool redrawAll, int state);
     // The label of the screws in the hole at angle t (radians, clockwise from the top): a
     // screw's name, or its weight ("%.2lfg" below 100 g, "%.0lfg" from 100 g); the last wins.
     CString GetWeightFromAngle(double t) const;
@@ -28,8 +26,10 @@ public:
     std::vector<CScrew> m_ViewScrews;  // copied from the method before each paint
     double m_ViewRadius;               // of the hole circle; not used for drawing
     int m_ViewHoles;                   // N
-    bool m_ShowRotationArrow = true;
-    int m_ViewScalingDirection;  // 0 cw, 1 ccw
+    int m_ViewScalingDirection;        // 0 cw, 1 ccw
+
+protected:
+    void PaintPlane(CDC* pDC, CPoint c, int s, const CMeasuredValues* values, bool redrawAll) override;
 
 private:
     void PaintHole(CDC* pDC, CPoint circleCentre, int radius, double angle, int diameter, int holeNumber, COLORREF fill,

@@ -85,16 +85,8 @@ int CTwoPlaneBalancing::HandlePreBalancingState(int state, int kind)
         }
         return TakeMeasuringEvent(kind, false) ? 1 : Unnamed(kind);
 
-    case ePreBalanceSpindleStop:
-        return HandleSpindleStop(state, kind, nullptr);
-    case ePreBalanceSetWeights:
-        return HandleCorrectionSetWeights(state, kind);
-    case ePreBalanceMeasurement:
-        return HandleFinalMeasurement(state, kind);
-
     default:
-        PB_CHECK_FALSE("invalid state: %d", state);
-        return 0;
+        return HandleClosingState(state, kind, {ePreBalanceSpindleStop, ePreBalanceSetWeights, ePreBalanceMeasurement});
     }
 }
 

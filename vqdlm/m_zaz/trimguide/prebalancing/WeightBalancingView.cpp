@@ -40,17 +40,8 @@ CWeightBalancingView::CWeightBalancingView(int scalingDirection) : m_ViewScaling
     m_BoldFont.CreateFontIndirect(&log);
 }
 
-void CWeightBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredValues* values, bool redrawAll, int state)
+void CWeightBalancingView::PaintPlane(CDC* pDC, CPoint c, int s, const CMeasuredValues* values, bool redrawAll)
 {
-    if (pDC == nullptr)
-        return;
-    const int saved = pDC->SaveDC();
-    CPoint c;
-    const int s = BeginPlane(pDC, rect, redrawAll, c);
-    if (s < 1) {
-        pDC->RestoreDC(saved);
-        return;
-    }
     if (redrawAll) {
         const int inner = 3 * s / 8;
         if (values == nullptr) {
@@ -75,11 +66,6 @@ void CWeightBalancingView::Paint(CDC* pDC, const CRect& rect, const CMeasuredVal
             DrawWeight(pDC, s, c, m_ViewAngle2, values != nullptr, true, nullptr);
         }
     }
-    if (m_ShowRotationArrow && values == nullptr)
-        PaintRotationArrow(pDC, c, m_ViewRotationDirection);
-    if (values != nullptr)
-        DrawMeasurementValue(values->meanAmplitude, values->meanAngle, values->lastAmplitude, pDC, c, 3 * s / 8, state);
-    pDC->RestoreDC(saved);
 }
 
 void CWeightBalancingView::DrawWeight(CDC* pDC, int s, CPoint centre, int angle, bool valuesShown, bool drawAngleLine,

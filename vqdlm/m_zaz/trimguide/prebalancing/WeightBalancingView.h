@@ -12,8 +12,6 @@ class CWeightBalancingView : public CBalancingView {
 public:
     explicit CWeightBalancingView(int scalingDirection);
 
-    // values: null when none are shown.
-    void Paint(CDC* pDC, const CRect& rect, const CMeasuredValues* values, bool redrawAll, int state);
     // One weight at `angle` (degrees) on the ring of the square of side s around centre; the label
     // is the angle, or `textValue` when given (then without the angle line).
     void DrawWeight(CDC* pDC, int s, CPoint centre, int angle, bool valuesShown, bool drawAngleLine,
@@ -21,8 +19,10 @@ public:
 
     int m_ViewAngle1 = 0;  // degrees, copied from the method
     int m_ViewAngle2 = 0;
-    bool m_ShowRotationArrow = true;
     int m_ViewScalingDirection;  // 0 cw, 1 ccw
+
+protected:
+    void PaintPlane(CDC* pDC, CPoint c, int s, const CMeasuredValues* values, bool redrawAll) override;
 
 private:
     // Screen angle of a weight angle: t = 0 points down (Paint's point rule).
