@@ -94,6 +94,27 @@ function(kv_add_page_plugin name)
     REQUIRED ${required})
 endfunction()
 
+# kv_add_page_tests(<page> [SOURCES <files...>] [LIBS <targets...>])
+# The test program <page>_tests of a page plug-in: its SOURCES, or else every tests/*.cpp of the
+# folder, linked to LIBS beside what every page test takes (the page test host, the simulated
+# bus module, the UI test kit, Qt Widgets and Test), label "pages", and built after the plug-in,
+# which the tests load through the page test host.
+function(kv_add_page_tests name)
+  if(NOT KV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  set(sources ${ARG_SOURCES})
+  if(NOT sources)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  kv_add_test(${name}_tests SOURCES ${sources}
+              LIBS ${ARG_LIBS} vqdlm_pagetesthost devlink devlink_simmodule kv_testing_ui Qt6::Widgets Qt6::Test
+              LABELS pages)
+  add_dependencies(${name}_tests ${name})
+endfunction()
+
 # kv_add_subfolders([EXCEPT <names...>])
 # Adds every direct sub-folder of the current folder that has a CMakeLists.txt, in name order,
 # except tests/, bench/ and the named ones: a device family's folder holds its pages and the
