@@ -183,14 +183,20 @@ protected:
     int HandleCorrectionSetWeights(int state, int kind);
     // The final measurement, from which the rebalance key enters the re-balancing branch.
     int HandleFinalMeasurement(int state, int kind);
-    // The states every run ends with, numbered by the run: the correction's spindle stop, its
-    // weights and the final measurement. Any other state is invalid (checked, 0).
+    // The states both runs take the same way, numbered by the run: the neutral position, the state
+    // its measurement enters, and the closing states (the correction's spindle stop, its weights
+    // and the final measurement). Any other state is invalid (checked, 0).
     struct ClosingStates {
         int spindleStop;
         int setWeights;
         int measurement;
     };
-    int HandleClosingState(int state, int kind, const ClosingStates& states);
+    struct SharedStates {
+        NeutralPositionStates neutral;
+        int afterNeutral;
+        ClosingStates closing;
+    };
+    int HandleSharedState(int state, int kind, const SharedStates& states);
 
     // ---- the re-balancing branch (state - FirstReBalancingState(): 0 to 8) ------------------
     int HandleReBalancingState(int branchState, int kind);

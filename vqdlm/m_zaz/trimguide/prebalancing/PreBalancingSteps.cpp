@@ -294,13 +294,22 @@ int CPreBalancing::HandleCorrectionSetWeights(int state, int kind)
     return Unnamed(kind);
 }
 
-int CPreBalancing::HandleClosingState(int state, int kind, const ClosingStates& states)
+int CPreBalancing::HandleSharedState(int state, int kind, const SharedStates& states)
 {
-    if (state == states.spindleStop)
+    const NeutralPositionStates& neutral = states.neutral;
+    if (state == neutral.spindleStop)
+        return HandleNeutralSpindleStop(state, kind, neutral);
+    if (state == neutral.removeWeights)
+        return HandleNeutralRemoveWeights(state, kind, neutral);
+    if (state == neutral.speedStart)
+        return HandleNeutralSpeedStart(state, kind, neutral);
+    if (state == neutral.measurement)
+        return HandleNeutralMeasurement(state, kind, states.afterNeutral);
+    if (state == states.closing.spindleStop)
         return HandleSpindleStop(state, kind, nullptr);
-    if (state == states.setWeights)
+    if (state == states.closing.setWeights)
         return HandleCorrectionSetWeights(state, kind);
-    if (state == states.measurement)
+    if (state == states.closing.measurement)
         return HandleFinalMeasurement(state, kind);
     PB_CHECK_FALSE("invalid state: %d", state);
     return 0;

@@ -213,18 +213,12 @@ int CSinglePlaneBalancing::TakeTestResult()
 
 int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
 {
-    static const NeutralPositionStates neutral = {
-        eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart, eNeutralPosMeasurement, 12, 11};
+    static const SharedStates shared = {
+        {eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart, eNeutralPosMeasurement, 12, 11},
+        eTestUnbalanceSpindleStop,
+        {ePreBalanceSpindleStop, ePreBalanceSetWeights, ePreBalanceMeasurement}};
     Method& method = GetMethod(0);
     switch (state) {
-    case eNeutralPosSpindleStop:
-        return HandleNeutralSpindleStop(state, kind, neutral);
-    case eNeutralPosRemoveWeights:
-        return HandleNeutralRemoveWeights(state, kind, neutral);
-    case eNeutralPosRPMStart:
-        return HandleNeutralSpeedStart(state, kind, neutral);
-    case eNeutralPosMeasurement:
-        return HandleNeutralMeasurement(state, kind, eTestUnbalanceSpindleStop);
     case eTestUnbalanceSpindleStop:
         return HandleSpindleStop(state, kind, &method);
     case eTestUnbalanceSetWeights:
@@ -251,7 +245,7 @@ int CSinglePlaneBalancing::HandlePreBalancingState(int state, int kind)
         return TakeMeasuringEvent(kind, false) ? 1 : Unnamed(kind);
 
     default:
-        return HandleClosingState(state, kind, {ePreBalanceSpindleStop, ePreBalanceSetWeights, ePreBalanceMeasurement});
+        return HandleSharedState(state, kind, shared);
     }
 }
 

@@ -36,17 +36,11 @@ enum State : int {
 
 int CTwoPlaneBalancing::HandlePreBalancingState(int state, int kind)
 {
-    static const NeutralPositionStates neutral = {
-        eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart, eNeutralPosMeasurement, 16, 15};
+    static const SharedStates shared = {
+        {eNeutralPosSpindleStop, eNeutralPosRemoveWeights, eNeutralPosRPMStart, eNeutralPosMeasurement, 16, 15},
+        ePlane1SpindleStop,
+        {ePreBalanceSpindleStop, ePreBalanceSetWeights, ePreBalanceMeasurement}};
     switch (state) {
-    case eNeutralPosSpindleStop:
-        return HandleNeutralSpindleStop(state, kind, neutral);
-    case eNeutralPosRemoveWeights:
-        return HandleNeutralRemoveWeights(state, kind, neutral);
-    case eNeutralPosRPMStart:
-        return HandleNeutralSpeedStart(state, kind, neutral);
-    case eNeutralPosMeasurement:
-        return HandleNeutralMeasurement(state, kind, ePlane1SpindleStop);
     case ePlane1SpindleStop:
         return HandleSpindleStop(state, kind, &GetMethod(0));
     case ePlane2SpindleStop:
@@ -86,7 +80,7 @@ int CTwoPlaneBalancing::HandlePreBalancingState(int state, int kind)
         return TakeMeasuringEvent(kind, false) ? 1 : Unnamed(kind);
 
     default:
-        return HandleClosingState(state, kind, {ePreBalanceSpindleStop, ePreBalanceSetWeights, ePreBalanceMeasurement});
+        return HandleSharedState(state, kind, shared);
     }
 }
 
