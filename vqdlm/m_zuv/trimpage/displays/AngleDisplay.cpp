@@ -12,17 +12,6 @@ using namespace trimpage;
 
 namespace {
 
-// Registers a window class of the class library's procedure under `name` (once).
-void RegisterDisplayClass(const char* name)
-{
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &AfxWndProc;
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = name;
-    ::RegisterClassEx(&wc);  // a second registration finds the class there
-}
-
 double Rad(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
@@ -30,25 +19,11 @@ double Rad(double degrees)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAngleDisplay, CWnd)
+BEGIN_MESSAGE_MAP(CAngleDisplay, CDialDisplay)
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CAngleDisplay::CAngleDisplay(int plane) : m_plane(plane)
-{
-    LOGFONT lf{};
-    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_BOLD;
-    m_font.CreateFontIndirect(&lf);
-}
-
-BOOL CAngleDisplay::Create(const RECT& rect, CWnd* parent, UINT id)
-{
-    RegisterDisplayClass("CAngleDisplay");
-    return CWnd::Create("CAngleDisplay", "", WS_CHILD | WS_VISIBLE, rect, parent, id);
-}
+CAngleDisplay::CAngleDisplay(int plane) : CDialDisplay(plane, "CAngleDisplay") {}
 
 void CAngleDisplay::SetAngles(const math::matrix<int>& angles)
 {
@@ -73,22 +48,6 @@ void CAngleDisplay::SetAngleTexts(const CString& first, const CString& second)
 {
     std::sscanf(first.GetString(), "%d", &m_angle1);
     std::sscanf(second.GetString(), "%d", &m_angle2);
-}
-
-void CAngleDisplay::SetActive(BOOL active)
-{
-    m_active = active ? 1 : 0;
-    if (m_hWnd)
-        Invalidate(TRUE);
-}
-
-BOOL CAngleDisplay::OnEraseBkgnd(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    m_background = ::GetSysColor(COLOR_BTNFACE);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
 }
 
 void CAngleDisplay::DrawWedge(CDC& dc, int angle, COLORREF ink)

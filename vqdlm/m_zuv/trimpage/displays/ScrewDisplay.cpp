@@ -22,31 +22,14 @@ bool WeightBeside(double t)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CScrewDisplay, CWnd)
+BEGIN_MESSAGE_MAP(CScrewDisplay, CDialDisplay)
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CScrewDisplay::CScrewDisplay(int plane) : m_plane(plane)
+CScrewDisplay::CScrewDisplay(int plane) : CDialDisplay(plane, "CScrewDisplay")
 {
-    LOGFONT lf{};
-    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_BOLD;
-    m_font.CreateFontIndirect(&lf);
     m_radiusFont.CreateFont(12, 4, -450, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-}
-
-BOOL CScrewDisplay::Create(const RECT& rect, CWnd* parent, UINT id)
-{
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &AfxWndProc;
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = "CScrewDisplay";
-    ::RegisterClassEx(&wc);  // a second registration finds the class there
-    return CWnd::Create("CScrewDisplay", "", WS_CHILD | WS_VISIBLE, rect, parent, id);
 }
 
 void CScrewDisplay::SetScrews(const math::matrix<double>& angles, const math::matrix<double>& weights)
@@ -65,22 +48,6 @@ void CScrewDisplay::ClearScrews()
 {
     m_angles.SetSize(0, 0);
     m_weights.SetSize(0, 0);
-}
-
-void CScrewDisplay::SetActive(BOOL active)
-{
-    m_active = active ? 1 : 0;
-    if (m_hWnd)
-        Invalidate(TRUE);
-}
-
-BOOL CScrewDisplay::OnEraseBkgnd(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    m_background = ::GetSysColor(COLOR_BTNFACE);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
 }
 
 int CScrewDisplay::ScrewAt(double t) const

@@ -1,0 +1,45 @@
+#include "vqdlm/m_zuv/trimpage/displays/DialDisplay.h"
+
+namespace Trimpage {
+
+BEGIN_MESSAGE_MAP(CDialDisplay, CWnd)
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CDialDisplay::CDialDisplay(int plane, const char* className) : m_plane(plane), m_className(className)
+{
+    LOGFONT lf{};
+    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = 16;
+    lf.lfWeight = FW_BOLD;
+    m_font.CreateFontIndirect(&lf);
+}
+
+BOOL CDialDisplay::Create(const RECT& rect, CWnd* parent, UINT id)
+{
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &AfxWndProc;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = m_className;
+    ::RegisterClassEx(&wc);  // a second registration finds the class there
+    return CWnd::Create(m_className, "", WS_CHILD | WS_VISIBLE, rect, parent, id);
+}
+
+void CDialDisplay::SetActive(BOOL active)
+{
+    m_active = active ? 1 : 0;
+    if (m_hWnd)
+        Invalidate(TRUE);
+}
+
+BOOL CDialDisplay::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    m_background = ::GetSysColor(COLOR_BTNFACE);
+    dc->FillSolidRect(&client, m_background);
+    return TRUE;
+}
+
+}  // namespace Trimpage
