@@ -12,19 +12,6 @@ BEGIN_MESSAGE_MAP(CBackgroundWnd, CBalWidget)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-namespace {
-
-// A fraction bar unit: `top` over `bottom`, the bar from x0 to x1 at y.
-void StackedUnit(CDC& dc, POINT top, const char* upper, POINT bottom, const char* lower, int x0, int x1, int y)
-{
-    dc.TextOut(top.x, top.y, CString(upper));
-    dc.TextOut(bottom.x, bottom.y, CString(lower));
-    dc.MoveTo(x0, y);
-    dc.LineTo(x1, y);
-}
-
-}  // namespace
-
 CBackgroundWnd::CBackgroundWnd()
 {
     Base::CreateGuiFont(&m_captionFont, "Arial", 12, FW_NORMAL);
@@ -59,31 +46,58 @@ void CBackgroundWnd::PaintContent(CDC& dc, const CRect& client)
     dc.TextOut(20, 20, GetText("BALANCING"));
     if (m_online) {
         dc.SelectObject(&m_captionFont);
-        CGdiObject* previousBrush = dc.SelectStockObject(BLACK_BRUSH);
-        // The unbalance symbol: one period of a sine, one pixel per step.
-        dc.MoveTo(90, 140);
-        int x = 90;
-        for (double angle = 3.14159; angle < 9.424777; angle += 0.25)
-            dc.LineTo(x++, 140 + static_cast<int>(8 * std::sin(angle)));
-        // The speed symbol: an arrow head outlined, then flood-filled black from inside, on a circle.
-        dc.MoveTo(100, 156);
-        dc.LineTo(105, 161);
-        dc.LineTo(100, 166);
-        dc.LineTo(100, 156);
-        dc.FloodFill(102, 160, RGB(0, 0, 0));
-        dc.SelectStockObject(NULL_BRUSH);
-        dc.Ellipse(93, 160, 113, 180);
-        if (m_unitMode == 1)
-            dc.TextOut(215, 139, CString("nm"));
-        else
-            StackedUnit(dc, {215, 131}, "µm", {220, 140}, "s", 213, 228, 142);
-        StackedUnit(dc, {255, 85}, "µm", {260, 94}, "s", 253, 268, 96);
-        StackedUnit(dc, {218, 161}, "1", {214, 170}, "min", 213, 228, 171);
-        dc.SelectObject(previousBrush);
+        PaintSymbols(dc, {90, 140});
+        PaintUnbalanceUnit(dc, {215, 139});
+        PaintMicronsPerSecond(dc, {255, 93});
+        PaintPerMinute(dc, {213, 171});
     } else {
         dc.TextOut(40, client.Height() / 2 - 10, GetText("MODULE_IS_OFFLINE"));
     }
     dc.SelectObject(previousFont);
+}
+
+void CBackgroundWnd::PaintSymbols(CDC& dc, POINT sine)
+{
+    CGdiObject* previousBrush = dc.SelectStockObject(BLACK_BRUSH);
+    // The unbalance symbol: one period of a sine, one pixel per step.
+    dc.MoveTo(sine.x, sine.y);
+    int x = sine.x;
+    for (double angle = 3.14159; angle < 9.424777; angle += 0.25)
+        dc.LineTo(x++, sine.y + static_cast<int>(8 * std::sin(angle)));
+    // The speed symbol: an arrow head outlined, then flood-filled black from inside, on a circle.
+    const POINT arrow{sine.x + 10, sine.y + 16};
+    dc.MoveTo(arrow.x, arrow.y);
+    dc.LineTo(arrow.x + 5, arrow.y + 5);
+    dc.LineTo(arrow.x, arrow.y + 10);
+    dc.LineTo(arrow.x, arrow.y);
+    dc.FloodFill(arrow.x + 2, arrow.y + 4, RGB(0, 0, 0));
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Ellipse(arrow.x - 7, arrow.y + 4, arrow.x + 13, arrow.y + 24);
+    dc.SelectObject(previousBrush);
+}
+
+void CBackgroundWnd::PaintUnbalanceUnit(CDC& dc, POINT at) const
+{
+    if (m_unitMode == 1)
+        dc.TextOut(at.x, at.y, CString("nm"));
+    else
+        PaintMicronsPerSecond(dc, at);
+}
+
+void CBackgroundWnd::PaintMicronsPerSecond(CDC& dc, POINT at)
+{
+    dc.TextOut(at.x, at.y - 8, CString("µm"));
+    dc.TextOut(at.x + 5, at.y + 1, CString("s"));
+    dc.MoveTo(at.x - 2, at.y + 3);
+    dc.LineTo(at.x + 13, at.y + 3);
+}
+
+void CBackgroundWnd::PaintPerMinute(CDC& dc, POINT bar)
+{
+    dc.TextOut(bar.x + 5, bar.y - 10, CString("1"));
+    dc.TextOut(bar.x + 1, bar.y - 1, CString("min"));
+    dc.MoveTo(bar.x, bar.y);
+    dc.LineTo(bar.x + 15, bar.y);
 }
 
 void CBackgroundWnd::PaintEtchedEdge(CDC& dc, int width, int height)

@@ -37,6 +37,15 @@ protected:
     // Everything inside the frame (title, symbols, units or the offline text).
     virtual void PaintContent(CDC& dc, const CRect& client);
     void PaintFrame(CDC& dc, const CRect& client);
+    // The unbalance symbol (a sine period from `sine`) and the speed symbol (a filled arrow head
+    // on a circle, 10 right of and 16 below it), black, in the caption pen.
+    static void PaintSymbols(CDC& dc, POINT sine);
+    // The unbalance unit with "nm" at `at` in unit mode 1, else µm over s (PaintMicronsPerSecond).
+    void PaintUnbalanceUnit(CDC& dc, POINT at) const;
+    // µm over s, a fraction bar 3 below `at`, µm 8 above it.
+    static void PaintMicronsPerSecond(CDC& dc, POINT at);
+    // 1 over min, the fraction bar 15 wide from `bar`.
+    static void PaintPerMinute(CDC& dc, POINT bar);
 
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
