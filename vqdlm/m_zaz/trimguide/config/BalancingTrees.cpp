@@ -86,17 +86,17 @@ void ReportNCReadFailure()
 
 CSinglePlaneBalancingTree::~CSinglePlaneBalancingTree() = default;
 
-void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD quality)
+void CPlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD quality)
 {
     ShowNCRotationDirection(m_pRotationDirection, value, quality);
 }
 
-void CSinglePlaneBalancingTree::OnValueFromNCRotationDirectionFailure()
+void CPlaneBalancingTree::OnValueFromNCRotationDirectionFailure()
 {
     ReportNCReadFailure();
 }
 
-CPropTreeItemStatic* CSinglePlaneBalancingTree::AddText(const char* label, const CString& value)
+CPropTreeItemStatic* CPlaneBalancingTree::AddText(const CString& label, const CString& value)
 {
     auto* item = new CPropTreeItemStatic();
     item->SetLabelText(label);
@@ -272,27 +272,6 @@ void CSinglePlaneBalancingTree::RemoveItems()
 // --- two planes ---------------------------------------------------------------------------------
 
 CTwoPlaneBalancingTree::~CTwoPlaneBalancingTree() = default;
-
-void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionChanged(int value, const FILETIME&, WORD quality)
-{
-    ShowNCRotationDirection(m_pRotationDirection, value, quality);
-}
-
-void CTwoPlaneBalancingTree::OnValueFromNCRotationDirectionFailure()
-{
-    ReportNCReadFailure();
-}
-
-CPropTreeItemStatic* CTwoPlaneBalancingTree::AddText(const CString& label, const CString& value)
-{
-    auto* item = new CPropTreeItemStatic();
-    item->SetLabelText(label);
-    item->SetReadOnly(TRUE);
-    m_pTree->InsertItem(item, m_pHeader);
-    item->SetItemValue(reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
-    m_ServiceItems.push_back(item);
-    return item;
-}
 
 void CTwoPlaneBalancingTree::SetServiceView(int serviceView)
 {

@@ -43,15 +43,35 @@ protected:
     int m_ServiceView = 0;
 };
 
-class CSinglePlaneBalancingTree : public CBalancingBase, public CPreBalRotationDirectionInterface {
+// What both plane trees hold: the rotation direction choice, which follows the NC's direction,
+// the read-only service lines under the plane header, and that header.
+class CPlaneBalancingTree : public CBalancingBase, public CPreBalRotationDirectionInterface {
 public:
     using CBalancingBase::CBalancingBase;
-    ~CSinglePlaneBalancingTree() override;
 
     // The NC's rotation direction: that entry of the choice is selected, stale while the quality
     // is not good.
     void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality) override;
     void OnValueFromNCRotationDirectionFailure() override;
+
+    PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
+    CPreBalInterfaceFromNcRotationDirection* GetNCRotationDirection() const { return m_NCRotationDirection.Get(); }
+    const std::vector<PropTree::CPropTreeItemStatic*>& GetServiceItems() const { return m_ServiceItems; }
+
+protected:
+    // A read-only service line under the header.
+    PropTree::CPropTreeItemStatic* AddText(const CString& label, const CString& value);
+
+    PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
+    std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaptions, speed input, INV, UA
+    PropTree::CPropTreeItem* m_pHeader = nullptr;
+    CTreeNCItem<CPreBalInterfaceFromNcRotationDirection> m_NCRotationDirection;  // none without the NC's value
+};
+
+class CSinglePlaneBalancingTree : public CPlaneBalancingTree {
+public:
+    using CPlaneBalancingTree::CPlaneBalancingTree;
+    ~CSinglePlaneBalancingTree() override;
 
     int GetBalancingMethod() override { return 0; }
     void RemoveItems() override;
@@ -64,37 +84,24 @@ public:
                    const Base::CStringArray& screwTableNames);
     PropTree::CPropTreeItem* GetConfig(PreBalDB::CSinglePlaneBalancingTableEntry& row);
 
-    PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
     PropTree::CPropTreeItemCombo* GetCompensationMethodItem() const { return m_pCompensationMethod; }
     CCompensationBase* GetCompensationTree() const { return m_pCompensation.get(); }
-    CPreBalInterfaceFromNcRotationDirection* GetNCRotationDirection() const { return m_NCRotationDirection.Get(); }
-    const std::vector<PropTree::CPropTreeItemStatic*>& GetServiceItems() const { return m_ServiceItems; }
 
 private:
     // Makes the sub-tree of a method (0 weights, 1 screws) under the method choice from a row
     // (or defaults without one).
     void MakeCompensationTree(int method, PreBalDB::CSinglePlaneBalancingTableEntry* row);
     void RemoveCompensationTree();
-    PropTree::CPropTreeItemStatic* AddText(const char* label, const CString& value);
 
     int m_Plane = PreBalDB::CTypeBase::eUnknownPlane;  // 0 plane 1, 1 plane 2, 255 not set
-    PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
-    std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaption, speed input, INV, UA
-    PropTree::CPropTreeItem* m_pHeader = nullptr;
     PropTree::CPropTreeItemCombo* m_pCompensationMethod = nullptr;
     std::unique_ptr<CCompensationBase> m_pCompensation;
-    CTreeNCItem<CPreBalInterfaceFromNcRotationDirection> m_NCRotationDirection;  // none without the NC's value
 };
 
-class CTwoPlaneBalancingTree : public CBalancingBase, public CPreBalRotationDirectionInterface {
+class CTwoPlaneBalancingTree : public CPlaneBalancingTree {
 public:
-    using CBalancingBase::CBalancingBase;
+    using CPlaneBalancingTree::CPlaneBalancingTree;
     ~CTwoPlaneBalancingTree() override;
-
-    // The NC's rotation direction: that entry of the choice is selected, stale while the quality
-    // is not good.
-    void OnValueFromNCRotationDirectionChanged(int value, const FILETIME& timeStamp, WORD quality) override;
-    void OnValueFromNCRotationDirectionFailure() override;
 
     int GetBalancingMethod() override { return 1; }
     void RemoveItems() override;
@@ -109,22 +116,14 @@ public:
     // Plane 1 first; the first blocking item is returned.
     PropTree::CPropTreeItem* GetConfig(PreBalDB::CTwoPlaneBalancingTableEntry& row);
 
-    PropTree::CPropTreeItemCombo* GetRotationDirectionItem() const { return m_pRotationDirection; }
     PropTree::CPropTreeItemCombo* GetCompensationMethodItem(int plane) const { return m_pMethod[plane]; }
     CCompensationBase* GetCompensationTree(int plane) const { return m_pCompensation[plane].get(); }
-    CPreBalInterfaceFromNcRotationDirection* GetNCRotationDirection() const { return m_NCRotationDirection.Get(); }
-    const std::vector<PropTree::CPropTreeItemStatic*>& GetServiceItems() const { return m_ServiceItems; }
 
 private:
     void MakeCompensationTree(int plane, int method, const PreBalDB::CTwoPlaneBalancingTableEntry* row);
-    PropTree::CPropTreeItemStatic* AddText(const CString& label, const CString& value);
 
-    PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
-    std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaptions, speed input, INV, UA
-    PropTree::CPropTreeItem* m_pHeader = nullptr;
     PropTree::CPropTreeItemCombo* m_pMethod[2] = {nullptr, nullptr};
     std::unique_ptr<CCompensationBase> m_pCompensation[2];
-    CTreeNCItem<CPreBalInterfaceFromNcRotationDirection> m_NCRotationDirection;  // none without the NC's value
 };
 
 }  // namespace Trimguide
