@@ -6,6 +6,8 @@
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/testing/PageTestHost.h"
 
+#include "StandInPage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,22 +20,8 @@ namespace {
 
 constexpr COLORREF kWindowColour = 0x00F0E0D0;
 
-class GridValues : public ::testing::Test {
+class GridValues : public StandInViews {
 protected:
-    void SetUp() override
-    {
-        RegisterInputDialogTemplates();  // the library does it when it loads
-        view = std::make_unique<pagetest::CViewWindow>();
-        ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 440), view.get(), 1, nullptr));
-        views.Create(page, 0x808080, 0xC0C0C0);
-        views.m_pTabCtrl->MoveWindow(4, 4, 592, 432);
-    }
-    void TearDown() override
-    {
-        page.DestroyWindow();
-        view.reset();
-    }
-
     // The modules as the connection knows them after their answers, and the parameter tab laid
     // out for them (the page sizes itself before it fills its grids).
     void Modules(int slave, const char* masterArticle = "123456")
@@ -50,9 +38,6 @@ protected:
         views.LayoutParameterTab(page, client.Width(), client.Height(), slave > 0, true, slave > 0);
     }
 
-    std::unique_ptr<pagetest::CViewWindow> view;
-    CWnd page;
-    CPreBalViews views;
     CPreBalSet set{&page};
     CPreBalModuleLink link;
     CPreBalGridValues values{views, set, link};

@@ -4,6 +4,8 @@
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/testing/PageTestHost.h"
 
+#include "StandInPage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,21 +27,10 @@ std::vector<SoftKeyMessage> SoftKeyMessages(const pagetest::CViewWindow& view)
     return messages;
 }
 
-class SoftKeys : public ::testing::Test {
+class SoftKeys : public StandInPage {
 protected:
-    void SetUp() override
-    {
-        view = std::make_unique<pagetest::CViewWindow>();
-        ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), view.get(), 1, nullptr));
-    }
-    void TearDown() override
-    {
-        page.DestroyWindow();
-        view.reset();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakePage(CRect(0, 0, 10, 10), WS_CHILD)); }
 
-    std::unique_ptr<pagetest::CViewWindow> view;
-    CWnd page;
     CPreBalSoftKeys keys{page};
 };
 

@@ -5,6 +5,8 @@
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/testing/PageTestHost.h"
 
+#include "StandInPage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,35 +16,9 @@ using namespace Trimpage;
 namespace trimpagetest {
 namespace {
 
-class Views : public ::testing::Test {
+class Views : public StandInViews {
 protected:
-    void SetUp() override
-    {
-        RegisterInputDialogTemplates();  // the library does it when it loads
-        view = std::make_unique<pagetest::CViewWindow>();
-        ASSERT_TRUE(page.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 440), view.get(), 1, nullptr));
-        views.Create(page, 0x808080, 0xC0C0C0);
-        // Where the page's size handler puts the tab control: 4 pixels inside the page.
-        views.m_pTabCtrl->MoveWindow(4, 4, 592, 432);
-    }
-    void TearDown() override
-    {
-        page.DestroyWindow();
-        view.reset();
-    }
-
-    // The tab control's client size, as the size handler passes it.
-    CRect Tab() const
-    {
-        CRect client;
-        views.m_pTabCtrl->GetClientRect(&client);
-        return client;
-    }
     static bool Shown(const CWnd& wnd) { return wnd.IsWindowVisible() != FALSE; }
-
-    std::unique_ptr<pagetest::CViewWindow> view;
-    CWnd page;
-    CPreBalViews views;
 };
 
 TEST_F(Views, TheViewsAreChildrenOfTheTabControlTheCursorOfThePage)
