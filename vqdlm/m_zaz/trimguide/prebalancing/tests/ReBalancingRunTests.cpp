@@ -18,17 +18,7 @@ using PreBalDB::CPreBalBaseTableEntry;
 using PreBalDB::CPreBalDatabase;
 using Matrix = math::matrix<double>;
 
-class CFastRun : public CSinglePlaneBalancing {
-public:
-    using CSinglePlaneBalancing::CSinglePlaneBalancing;
-    void Shorten()
-    {
-        m_SettleTimeMs = 50;
-        m_SamplePeriodMs = 10;
-    }
-    std::pair<unsigned, unsigned> Steps() const { return {m_CurrentStep, m_NumberOfSteps}; }
-    unsigned Warning() const { return m_WarningMode; }
-};
+using CFastSingleRun = CFastRun<CSinglePlaneBalancing>;
 
 Matrix Vec(double x, double y)
 {
@@ -54,7 +44,7 @@ protected:
         plane.CreateWeightCompensationTableEntry();
         plane.SetUA(ua);
         plane.SetInvA(invA);
-        m_Run = std::make_unique<CFastRun>(m_Page, 0, *m_Config, "");
+        m_Run = std::make_unique<CFastSingleRun>(m_Page, 0, *m_Config, "");
         m_Run->Shorten();
     }
     static Matrix SmallInverse()
@@ -74,7 +64,7 @@ protected:
     std::unique_ptr<CPreBalDatabase> m_Db;
     CPreBalBaseTableEntry* m_Config = nullptr;
     CTestGuidePage m_Page;
-    std::unique_ptr<CFastRun> m_Run;
+    std::unique_ptr<CFastSingleRun> m_Run;
 };
 
 TEST_F(ReBalancingRun, SpindleStoppedStartsInTheCommitStateThenMeasuresAtStepThree)
@@ -82,12 +72,12 @@ TEST_F(ReBalancingRun, SpindleStoppedStartsInTheCommitStateThenMeasuresAtStepThr
     Make(Vec(0.5, 0.2), SmallInverse());
     EXPECT_EQ(m_Run->StartReBalancing(0, 0, 1), 1);
     EXPECT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceCommitWeights);
-    EXPECT_EQ(m_Run->Steps(), std::make_pair(1u, 7u));
+    EXPECT_EQ(m_Run->Progress(), std::make_pair(1u, 7u));
     EXPECT_EQ(m_Page.LastPhase(), 2);
     EXPECT_EQ(m_Page.LastNotification(), std::make_pair(4, 4));
     m_Run->InvalidRPM(0);
     EXPECT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceMeasurement1);
-    EXPECT_EQ(m_Run->Steps(), std::make_pair(3u, 7u));
+    EXPECT_EQ(m_Run->Progress(), std::make_pair(3u, 7u));
 }
 
 TEST_F(ReBalancingRun, SpindleTurningStartsWithTheMeasurementAndIteratesWithRebalance)
@@ -95,7 +85,7 @@ TEST_F(ReBalancingRun, SpindleTurningStartsWithTheMeasurementAndIteratesWithReba
     Make(Vec(0.5, 0.2), SmallInverse());
     EXPECT_EQ(m_Run->StartReBalancing(3000, 0, 0), 1);
     EXPECT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceMeasurement1);
-    EXPECT_EQ(m_Run->Steps(), std::make_pair(1u, 5u));
+    EXPECT_EQ(m_Run->Progress(), std::make_pair(1u, 5u));
     EXPECT_EQ(m_Run->KeyPressed(PreBal::eNext), 1);  // ignored until the measurement is complete
     EXPECT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceMeasurement1);
     m_Run->CurrentXYValuePlane1(20, -10);
@@ -108,10 +98,10 @@ TEST_F(ReBalancingRun, SpindleTurningStartsWithTheMeasurementAndIteratesWithReba
     EXPECT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceRPMStart2);
     m_Run->CurrentRPM(3000);
     ASSERT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceMeasurement2);
-    EXPECT_EQ(m_Run->Steps(), std::make_pair(5u, 5u));
+    EXPECT_EQ(m_Run->Progress(), std::make_pair(5u, 5u));
     m_Run->KeyPressed(PreBal::eRebalance);
     EXPECT_EQ(m_Run->GetState(), CSinglePlaneBalancing::eReBalanceMeasurement1);
-    EXPECT_EQ(m_Run->Steps(), std::make_pair(1u, 5u));
+    EXPECT_EQ(m_Run->Progress(), std::make_pair(1u, 5u));
 }
 
 TEST_F(ReBalancingRun, UncalibratedConfigurationRefuses)

@@ -107,4 +107,22 @@ private:
     platform::ScopedMessageBoxAnswer m_Boxes;  // failed checks shown in the "Error" box
 };
 
+// A run of kind Run on the real clock with the settle time (50 ms) and the sample period (10 ms)
+// shortened by Shorten, its step, number of steps and warning mode readable.
+template <class Run>
+class CFastRun : public Run {
+public:
+    using Run::Run;
+    void Shorten()
+    {
+        this->m_SettleTimeMs = 50;
+        this->m_SamplePeriodMs = 10;
+    }
+    unsigned Step() const { return this->m_CurrentStep; }
+    unsigned Steps() const { return this->m_NumberOfSteps; }
+    // The current step and the number of steps.
+    std::pair<unsigned, unsigned> Progress() const { return {Step(), Steps()}; }
+    unsigned Warning() const { return this->m_WarningMode; }
+};
+
 }  // namespace pbtest

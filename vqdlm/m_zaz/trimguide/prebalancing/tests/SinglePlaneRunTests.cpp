@@ -18,18 +18,7 @@ using namespace std::chrono_literals;
 using PreBalDB::CPreBalBaseTableEntry;
 using PreBalDB::CPreBalDatabase;
 
-class CFastSingleRun : public CSinglePlaneBalancing {
-public:
-    using CSinglePlaneBalancing::CSinglePlaneBalancing;
-    void Shorten()
-    {
-        m_SettleTimeMs = 50;
-        m_SamplePeriodMs = 10;
-    }
-    unsigned Step() const { return m_CurrentStep; }
-    unsigned Steps() const { return m_NumberOfSteps; }
-    unsigned Warning() const { return m_WarningMode; }
-};
+using CFastSingleRun = CFastRun<CSinglePlaneBalancing>;
 
 CPreBalBaseTableEntry& SinglePlaneConfiguration(CPreBalDatabase& db)
 {

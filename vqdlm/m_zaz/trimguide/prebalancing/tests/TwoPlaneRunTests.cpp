@@ -17,16 +17,7 @@ using Method = CPlaneBalancingMethod;
 using PreBalDB::CPreBalBaseTableEntry;
 using PreBalDB::CPreBalDatabase;
 
-class CFastTwoPlaneRun : public CTwoPlaneBalancing {
-public:
-    using CTwoPlaneBalancing::CTwoPlaneBalancing;
-    void Shorten()
-    {
-        m_SettleTimeMs = 50;
-        m_SamplePeriodMs = 10;
-    }
-    std::pair<unsigned, unsigned> Steps() const { return {m_CurrentStep, m_NumberOfSteps}; }
-};
+using CFastTwoPlaneRun = CFastRun<CTwoPlaneBalancing>;
 
 class TwoPlaneRun : public testing::Test {
 protected:
@@ -67,14 +58,14 @@ TEST_F(TwoPlaneRun, StepCountsAtRestAndTurning)
     auto atRest = NewRun();
     atRest->StartPreBalancing(0, 0, 1);
     EXPECT_EQ(atRest->GetState(), 4);
-    EXPECT_EQ(atRest->Steps(), std::make_pair(1u, 15u));
+    EXPECT_EQ(atRest->Progress(), std::make_pair(1u, 15u));
     auto turning = NewRun();
     turning->StartPreBalancing(2000, 0, 0);
     EXPECT_EQ(turning->GetState(), 3);
-    EXPECT_EQ(turning->Steps(), std::make_pair(1u, 16u));
+    EXPECT_EQ(turning->Progress(), std::make_pair(1u, 16u));
     turning->CurrentRPM(0);
     EXPECT_EQ(turning->GetState(), 4);
-    EXPECT_EQ(turning->Steps(), std::make_pair(2u, 16u));
+    EXPECT_EQ(turning->Progress(), std::make_pair(2u, 16u));
 }
 
 TEST_F(TwoPlaneRun, TogglePlaneMovesTheActiveDisplayToPlaneTwo)
@@ -143,7 +134,7 @@ TEST_F(TwoPlaneRun, WholeRunThroughBothTestWeights)
     run->KeyPressed(PreBal::eNext);
     run->CurrentRPM(2000);
     ASSERT_EQ(run->GetState(), 18);
-    EXPECT_EQ(run->Steps(), std::make_pair(15u, 15u));
+    EXPECT_EQ(run->Progress(), std::make_pair(15u, 15u));
     run->CurrentXYValuePlane1(1, 0);
     run->CurrentXYValuePlane2(40, 0);  // plane 2 over the target
     ASSERT_TRUE(kvtest::PumpUntil([&] { return m_Page.LastNotification().first == 9; }, kBound));
