@@ -5,7 +5,7 @@
 #include "SimModule.h"
 #include "SimTarvos.h"
 #include "SimWren.h"
-#include "PlaneOneSet.h"
+#include "TestPreBalancer.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
@@ -217,14 +217,7 @@ TEST_F(CommunicationLoopback, PreBalancerBringUpAsksOneQueryAtATime)
     Start({{kMaster, simmodule::kWrenTypeCode}});
     auto* wren = dynamic_cast<CSimWren*>(sim->Device(kMaster));
     ASSERT_NE(wren, nullptr);
-    Bytes identification(45, 0);
-    identification[0] = simmodule::kWrenTypeCode;
-    identification[5] = 0x0A;
-    identification[6] = 0x1B;
-    identification[7] = 0x2C;
-    identification[9] = 0x02;  // serial 512
-    wren->SetIdentification(identification);
-    wren->StoreSet(2, trimguidetest::PlaneOneSetBlocks());
+    trimguidetest::PrepareTestPreBalancer(*wren);
     wren->SetMeasuredValues(0, 2400, 0, 5, 6);
     Make([this] { return new CWrenMapper(&page, kMaster); });
     // The module switches to set 2 by itself; its indication reaches the page first.

@@ -6,7 +6,7 @@
 // with its inactive plane hatched; the NC coupling with the simulated NC behind the OPC client.
 #include "SimModule.h"
 #include "SimWren.h"
-#include "PlaneOneSet.h"
+#include "TestPreBalancer.h"
 #include "TrimguideTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -117,14 +117,7 @@ protected:
     }
     void PrepareDevice() override
     {
-        Bytes identification(45, 0);
-        identification[0] = simmodule::kWrenTypeCode;
-        identification[5] = 0x0A;
-        identification[6] = 0x1B;
-        identification[7] = 0x2C;
-        identification[9] = 0x02;  // serial 512
-        wren->SetIdentification(identification);
-        wren->StoreSet(2, trimguidetest::PlaneOneSetBlocks());
+        trimguidetest::PrepareTestPreBalancer(*wren);
         wren->SwitchActiveSetItself(2);  // nobody listens yet
         wren->SetMeasuredValues(0, 2000, 0, 5, 6);
     }
