@@ -19,10 +19,6 @@ double Rad(double degrees)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAngleDisplay, CDialDisplay)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 CAngleDisplay::CAngleDisplay(int plane) : CDialDisplay(plane, "CAngleDisplay") {}
 
 void CAngleDisplay::SetAngles(const math::matrix<int>& angles)
@@ -91,24 +87,16 @@ void CAngleDisplay::DrawWedge(CDC& dc, int angle, COLORREF ink)
     }
 }
 
-void CAngleDisplay::OnPaint()
+void CAngleDisplay::DrawDial(CDC& dc, const DialGeometry& g, COLORREF ink)
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    const DialGeometry g(client);
-    const DialTools tools(dc, m_active != 0, m_background);
-    DrawDialFrame(dc, g);
     dc.TextOut(g.cx + 2, g.cy - g.inner + 3, CString("0\xC2\xB0"));
     dc.TextOut(g.cx + 2, g.cy + g.inner - 15, CString("180\xC2\xB0"));
     const CString left = m_scaleDirection == 1 ? "90\xC2\xB0" : "270\xC2\xB0";
     const CString right = m_scaleDirection == 1 ? "270\xC2\xB0" : "90\xC2\xB0";
     dc.TextOut(g.cx - g.inner + 15, g.cy - 6, left);
     dc.TextOut(g.cx + g.inner - 15, g.cy - 6, right);
-    DrawWedge(dc, m_angle1, tools.Ink());
-    DrawWedge(dc, m_angle2, tools.Ink());
-    if (m_showRotationArc)
-        DrawRotationArc(dc, g, m_rotationDirection != 0);
+    DrawWedge(dc, m_angle1, ink);
+    DrawWedge(dc, m_angle2, ink);
 }
 
 }  // namespace Trimpage

@@ -20,11 +20,8 @@ public:
     void GetAngleTexts(CString& first, CString& second) const;
     void SetAngleTexts(const CString& first, const CString& second);
 
-protected:
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
-
 private:
+    void DrawDial(CDC& dc, const trimpage::DialGeometry& g, COLORREF ink) override;
     void DrawWedge(CDC& dc, int angle, COLORREF ink);
 
     int m_angle1 = 0;

@@ -1,9 +1,12 @@
 #include "vqdlm/m_zuv/trimpage/displays/DialDisplay.h"
 
+#include "vqdlm/m_zuv/trimpage/displays/DialDrawing.h"
+
 namespace Trimpage {
 
 BEGIN_MESSAGE_MAP(CDialDisplay, CWnd)
 ON_WM_ERASEBKGND()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CDialDisplay::CDialDisplay(int plane, const char* className) : m_plane(plane), m_className(className)
@@ -40,6 +43,19 @@ BOOL CDialDisplay::OnEraseBkgnd(CDC* dc)
     m_background = ::GetSysColor(COLOR_BTNFACE);
     dc->FillSolidRect(&client, m_background);
     return TRUE;
+}
+
+void CDialDisplay::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    const trimpage::DialGeometry g(client);
+    const trimpage::DialTools tools(dc, m_active != 0, m_background);
+    trimpage::DrawDialFrame(dc, g);
+    DrawDial(dc, g, tools.Ink());
+    if (m_showRotationArc)
+        trimpage::DrawRotationArc(dc, g, m_rotationDirection != 0);
 }
 
 }  // namespace Trimpage

@@ -1,7 +1,8 @@
 // CDialDisplay: the window both dials of the page are (the angle and the screw display): a child
 // window of a window class of its own name, the plane it shows, the active flag (the dial drawn
 // green), the button face as its background, the rotation arc with its direction and the
-// direction the scale counts. The dial itself is the derived display's OnPaint.
+// direction the scale counts. The base paints the frame and the rotation arc; what the dial
+// shows between them is the derived display's DrawDial.
 // UI thread; a child of the page window, which owns it.
 #pragma once
 
@@ -9,6 +10,10 @@
 #include "platform/ui/Wnd.h"
 
 namespace Trimpage {
+
+namespace trimpage {
+struct DialGeometry;
+}
 
 class CDialDisplay : public CWnd {
 public:
@@ -26,7 +31,11 @@ protected:
     // `className` names the window class ("CAngleDisplay"); a literal.
     CDialDisplay(int plane, const char* className);
 
+    // The dial's own marks over the frame, in the pen and brush of the active state (`ink`).
+    virtual void DrawDial(CDC& dc, const trimpage::DialGeometry& g, COLORREF ink) = 0;
+
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
 protected:

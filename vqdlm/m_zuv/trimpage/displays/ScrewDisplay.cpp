@@ -22,10 +22,6 @@ bool WeightBeside(double t)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CScrewDisplay, CDialDisplay)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 CScrewDisplay::CScrewDisplay(int plane) : CDialDisplay(plane, "CScrewDisplay")
 {
     m_radiusFont.CreateFont(12, 4, -450, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -61,14 +57,8 @@ int CScrewDisplay::ScrewAt(double t) const
     return -1;
 }
 
-void CScrewDisplay::OnPaint()
+void CScrewDisplay::DrawDial(CDC& dc, const DialGeometry& g, COLORREF /*ink*/)
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    const DialGeometry g(client);
-    const DialTools tools(dc, m_active != 0, m_background);
-    DrawDialFrame(dc, g);
     const int ring = (g.inner + g.width / 2 - 1) / 2;
     // The double-headed arrow towards the lower right and the radius along it.
     const int reach = static_cast<int>(ring * std::numbers::sqrt2 / 2);
@@ -126,8 +116,6 @@ void CScrewDisplay::OnPaint()
             dc.SetTextAlign(align);
         }
     }
-    if (m_showRotationArc)
-        DrawRotationArc(dc, g, m_rotationDirection != 0);
 }
 
 }  // namespace Trimpage

@@ -23,11 +23,8 @@ public:
     int m_nNumberOfScrews = 2;
     int m_nNumberOfHoles = 12;  // at most 99: the numbers are drawn with two digits
 
-protected:
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
-
 private:
+    void DrawDial(CDC& dc, const trimpage::DialGeometry& g, COLORREF ink) override;
     // The row of the screw at hole angle t (within 1e-6), or -1.
     int ScrewAt(double t) const;
 

@@ -11,29 +11,30 @@ namespace {
 constexpr UINT kNameGridId = 1157;
 constexpr UINT kMarkerId = 1361;
 
+// The layout both one-line input dialogs share: a prompt, the text under it, OK and Cancel.
+platform::DialogTemplate OneLineInputTemplate(const char* caption, UINT promptId, UINT textId)
+{
+    using platform::DialogItem;
+    platform::DialogTemplate input;
+    input.caption = caption;
+    input.cx = 200;
+    input.cy = 70;
+    input.items = {DialogItem::LText("", promptId, 7, 7, 186, 16),
+                   DialogItem::EditText(textId, 7, 26, 186, 14, ES_AUTOHSCROLL | WS_TABSTOP),
+                   DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14),
+                   DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
+    return input;
+}
+
 }  // namespace
 
 void RegisterInputDialogTemplates()
 {
     using platform::DialogItem;
-    platform::DialogTemplate input;
-    input.caption = "Input Box";
-    input.cx = 200;
-    input.cy = 70;
-    input.items = {DialogItem::LText("", CInputDlg::kPrompt, 7, 7, 186, 16),
-                   DialogItem::EditText(CInputDlg::kText, 7, 26, 186, 14, ES_AUTOHSCROLL | WS_TABSTOP),
-                   DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14),
-                   DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
-    platform::RegisterDialogTemplate(CInputDlg::IDD, input);
-    platform::DialogTemplate saveAs;
-    saveAs.caption = "";
-    saveAs.cx = 200;
-    saveAs.cy = 70;
-    saveAs.items = {DialogItem::LText("", CSaveAsEdit::kPrompt, 7, 7, 186, 16),
-                    DialogItem::EditText(CSaveAsEdit::kName, 7, 26, 186, 14, ES_AUTOHSCROLL | WS_TABSTOP),
-                    DialogItem::DefPushButton("OK", IDOK, 89, 49, 50, 14),
-                    DialogItem::PushButton("Cancel", IDCANCEL, 143, 49, 50, 14)};
-    platform::RegisterDialogTemplate(CSaveAsEdit::IDD, saveAs);
+    platform::RegisterDialogTemplate(CInputDlg::IDD,
+                                     OneLineInputTemplate("Input Box", CInputDlg::kPrompt, CInputDlg::kText));
+    platform::RegisterDialogTemplate(CSaveAsEdit::IDD,
+                                     OneLineInputTemplate("", CSaveAsEdit::kPrompt, CSaveAsEdit::kName));
     platform::DialogTemplate admin;
     admin.style = WS_CHILD | WS_VISIBLE;
     admin.cx = 300;

@@ -60,6 +60,16 @@ bool CPlaneMath::IsRunSet(int type) const
     }
 }
 
+CPlaneMath::Vec CPlaneMath::TestDifference(double x, double y, int otherPlaneIndex, const Vec& otherTest) const
+{
+    Vec d{x - m_V0.x, y - m_V0.y};
+    if (m_planeIndex == otherPlaneIndex) {
+        d.x -= otherTest.x;
+        d.y -= otherTest.y;
+    }
+    return d;
+}
+
 void CPlaneMath::SetRun(int type, double x, double y, double crossReference)
 {
     switch (type) {
@@ -73,12 +83,7 @@ void CPlaneMath::SetRun(int type, double x, double y, double crossReference)
             m_D2 = Vec{m_V2.x - m_V0.x, m_V2.y - m_V0.y};
         break;
     case 1: {
-        Vec d{x - m_V0.x, y - m_V0.y};
-        if (m_planeIndex == 1) {
-            d.x -= m_d2.x;
-            d.y -= m_d2.y;
-        }
-        m_d1 = d;
+        m_d1 = TestDifference(x, y, 1, m_d2);
         m_D1 = Apply(m_M1, m_d1);
         m_V1 = Vec{m_V0.x + m_D1.x, m_V0.y + m_D1.y};
         if (IsRunSet(0) && IsRunSet(1))
@@ -86,12 +91,7 @@ void CPlaneMath::SetRun(int type, double x, double y, double crossReference)
         break;
     }
     case 2: {
-        Vec d{x - m_V0.x, y - m_V0.y};
-        if (m_planeIndex == 0) {
-            d.x -= m_d1.x;
-            d.y -= m_d1.y;
-        }
-        m_d2 = d;
+        m_d2 = TestDifference(x, y, 0, m_d1);
         m_D2 = Apply(m_M2, m_d2);
         m_V2 = Vec{m_V0.x + m_D2.x, m_V0.y + m_D2.y};
         if (crossReference != 0.0)

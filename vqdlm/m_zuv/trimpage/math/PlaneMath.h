@@ -55,6 +55,9 @@ private:
     static bool IsSet(const Vec& v);
     static Vec Apply(const math::matrix<double>& m, const Vec& v);
     static math::matrix<double> Rotation(const Vec& v);
+    // A test run's difference from run 0; on the page of the other plane (`otherPlaneIndex`)
+    // without the share of that plane's own test (`otherTest`).
+    Vec TestDifference(double x, double y, int otherPlaneIndex, const Vec& otherTest) const;
 
     Vec m_V0;
     Vec m_V1;

@@ -106,39 +106,38 @@ void CPreBalWindow::SendRestoreTelegram()
 
 // --- Delivery messages ----------------------------------------------------------------------
 
-LRESULT CPreBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
+void CPreBalWindow::DeliverTelegram(WPARAM wParam, LPARAM lParam, bool repeatRequests,
+                                    std::initializer_list<TelegramHandler> handlers)
 {
     Devlink::CDeliveredTelegram telegram(wParam, lParam);
-    RepeatRequestsOnce();
+    if (repeatRequests)
+        RepeatRequestsOnce();
     if (const BYTE* t = telegram.Bytes(0, telegram.Length()))
-        HandleStateTelegram(t, telegram.Length());
+        for (const TelegramHandler handle : handlers)
+            (this->*handle)(t, telegram.Length());
+}
+
+LRESULT CPreBalWindow::OnModuleState(WPARAM wParam, LPARAM lParam)
+{
+    DeliverTelegram(wParam, lParam, true, {&CPreBalWindow::HandleStateTelegram});
     return 1;
 }
 
 LRESULT CPreBalWindow::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
-    Devlink::CDeliveredTelegram telegram(wParam, lParam);
-    RepeatRequestsOnce();
-    if (const BYTE* t = telegram.Bytes(0, telegram.Length())) {
-        HandleSpeedTelegram(t, telegram.Length());
-        HandleVectorTelegram(t, telegram.Length());
-    }
+    DeliverTelegram(wParam, lParam, true, {&CPreBalWindow::HandleSpeedTelegram, &CPreBalWindow::HandleVectorTelegram});
     return 1;
 }
 
 LRESULT CPreBalWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
 {
-    Devlink::CDeliveredTelegram telegram(wParam, lParam);
-    if (const BYTE* t = telegram.Bytes(0, telegram.Length())) {
-        HandleConfigTelegram(t, telegram.Length());
-        HandleSetTelegram(t, telegram.Length());
-    }
+    DeliverTelegram(wParam, lParam, false, {&CPreBalWindow::HandleConfigTelegram, &CPreBalWindow::HandleSetTelegram});
     return 1;
 }
 
 LRESULT CPreBalWindow::OnModuleOther(WPARAM wParam, LPARAM lParam)
 {
-    Devlink::CDeliveredTelegram telegram(wParam, lParam);
+    DeliverTelegram(wParam, lParam, false, {});
     return 1;
 }
 

@@ -56,6 +56,7 @@
 #include "vqdlm/pageframe/PageWindow.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace Trimpage {
@@ -233,6 +234,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // Telegram handling (ModuleTraffic.cpp).
+    using TelegramHandler = void (CPreBalWindow::*)(const BYTE* telegram, int length);
+    // Takes a delivered telegram, first repeating the master's requests once when asked, hands
+    // its bytes to `handlers` in order and gives its slot back.
+    void DeliverTelegram(WPARAM wParam, LPARAM lParam, bool repeatRequests,
+                         std::initializer_list<TelegramHandler> handlers);
     void HandleStateTelegram(const BYTE* telegram, int length);
     void HandleSpeedTelegram(const BYTE* telegram, int length);
     void HandleVectorTelegram(const BYTE* telegram, int length);

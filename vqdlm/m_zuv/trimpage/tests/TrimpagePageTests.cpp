@@ -5,6 +5,7 @@
 // complete, and the restore telegram when the host deletes the view.
 #include "SimMechBal.h"
 #include "SimModule.h"
+#include "StartRequests.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
@@ -87,13 +88,7 @@ TEST_F(TrimpagePage, InitAsksBothModulesAndTheFirstDeliveryRepeatsTheMastersRequ
 {
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
-    const std::vector<Bytes> expected = {
-        {0x08, kPc, kMaster},   {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
-        {0x1E, kPc, kSlave},    {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
-        {0x11, kPc, kSlave, 8}, {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
-        {0x1C, kPc, kMaster},   {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
-    };
-    EXPECT_EQ(Requests(), expected);
+    EXPECT_EQ(Requests(), trimpagetest::TwoPlaneStartRequests(kPc, kMaster, kSlave));
     EXPECT_EQ(host->Page()->GetDlgItem(1356)->GetParent(), host->Page());
 
     // The machine of both modules (article number and serial number each) got its default set.

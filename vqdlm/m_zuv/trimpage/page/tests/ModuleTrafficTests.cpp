@@ -3,6 +3,7 @@
 // the state supervision, the warning line, short and foreign telegrams and the restore
 // telegram.
 #include "PreBalPageFixture.h"
+#include "StartRequests.h"
 
 #include "platform/core/Sync.h"
 
@@ -34,13 +35,7 @@ TEST_F(ModuleTraffic, TwoPlanesAskBothModulesInOrderAndRepeatTheMastersRequestsO
     MakePage(true);
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
-    const std::vector<Bytes> expected = {
-        {0x08, kPc, kMaster},   {0x08, kPc, kSlave},     {0x1C, kPc, kMaster},    {0x1E, kPc, kMaster},
-        {0x1E, kPc, kSlave},    {0x11, kPc, kMaster, 4}, {0x11, kPc, kSlave, 4},  {0x11, kPc, kMaster, 8},
-        {0x11, kPc, kSlave, 8}, {0x10, kPc, kMaster, 0}, {0x10, kPc, kSlave, 0},  {0x08, kPc, kMaster},
-        {0x1C, kPc, kMaster},   {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
-    };
-    EXPECT_EQ(Requests(), expected);
+    EXPECT_EQ(Requests(), trimpagetest::TwoPlaneStartRequests(kPc, kMaster, kSlave));
     EXPECT_TRUE(page->Link().m_bSlaveIdentReceived);
     EXPECT_STREQ(page->Link().m_pSlaveIdent->m_articleNumber, "123456");
     EXPECT_STREQ(page->Link().m_pSlaveIdent->m_moduleNumber, "262");
