@@ -181,6 +181,35 @@ void DrawArrowPair(CDC& dc, POINT first, POINT second)
     Block(dc, second.x - 2, second.y - 2, second.x + 3, second.y + 3);
 }
 
+// The symbols of the running machine both balancer families show, black on red, each family
+// under its own ids.
+struct RunningSymbolIds {
+    UINT sine;
+    UINT speed;
+    UINT speedHeld;
+    UINT speedOver500;
+    UINT limitedSine;
+    UINT funnel;
+};
+constexpr RunningSymbolIds kMechanicalBalancerRunning{15005, 15008, 15009, 15023, 15015, 15016};
+constexpr RunningSymbolIds kBalancerRunning{5002, 5004, 5006, 5005, 5012, 5014};
+
+void RegisterRunningSymbols(const RunningSymbolIds& ids)
+{
+    Register(ids.sine, 30, 29, kSymbolRed, DrawSine);
+    Register(ids.speed, 30, 29, kSymbolRed, DrawSpeedCircle);
+    Register(ids.speedHeld, 30, 29, kSymbolRed, [](CDC& dc) {
+        DrawSpeedCircle(dc);
+        Block(dc, 13, 25, 18, 28);
+    });
+    Register(ids.speedOver500, 30, 29, kSymbolRed, [](CDC& dc) {
+        DrawSpeedCircle(dc);
+        dc.TextOut(4, 10, CString(">500"));
+    });
+    Register(ids.limitedSine, 30, 29, kSymbolRed, DrawLimitedSine);
+    Register(ids.funnel, 30, 29, kSymbolRed, DrawFunnel);
+}
+
 }  // namespace
 
 void RegisterMechanicalBalancerPictures()
@@ -211,18 +240,7 @@ void RegisterMechanicalBalancerPictures()
             dc.LineTo(21, y - 3);
         }
     });
-    Register(15005, 30, 29, kSymbolRed, DrawSine);
-    Register(15008, 30, 29, kSymbolRed, DrawSpeedCircle);
-    Register(15009, 30, 29, kSymbolRed, [](CDC& dc) {
-        DrawSpeedCircle(dc);
-        Block(dc, 13, 25, 18, 28);
-    });
-    Register(15023, 30, 29, kSymbolRed, [](CDC& dc) {
-        DrawSpeedCircle(dc);
-        dc.TextOut(4, 10, CString(">500"));
-    });
-    Register(15015, 30, 29, kSymbolRed, DrawLimitedSine);
-    Register(15016, 30, 29, kSymbolRed, DrawFunnel);
+    RegisterRunningSymbols(kMechanicalBalancerRunning);
 }
 
 void RegisterBalancerPictures()
@@ -262,16 +280,5 @@ void RegisterBalancerPictures()
         const POINT valve[] = {{10, 6}, {20, 22}, {20, 6}, {10, 22}, {10, 6}};
         dc.Polyline(valve, 5);
     });
-    Register(5002, 30, 29, kSymbolRed, DrawSine);
-    Register(5004, 30, 29, kSymbolRed, DrawSpeedCircle);
-    Register(5006, 30, 29, kSymbolRed, [](CDC& dc) {
-        DrawSpeedCircle(dc);
-        Block(dc, 13, 25, 18, 28);
-    });
-    Register(5005, 30, 29, kSymbolRed, [](CDC& dc) {
-        DrawSpeedCircle(dc);
-        dc.TextOut(4, 10, CString(">500"));
-    });
-    Register(5012, 30, 29, kSymbolRed, DrawLimitedSine);
-    Register(5014, 30, 29, kSymbolRed, DrawFunnel);
+    RegisterRunningSymbols(kBalancerRunning);
 }

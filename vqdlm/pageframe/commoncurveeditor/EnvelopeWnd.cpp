@@ -362,6 +362,17 @@ void CEnvelopeWnd::UpdateSelectionMarks()
         m_previews[i].SetSelected(m_firstShown + i + 1 == m_selectedSet ? 1 : 0);
 }
 
+void CEnvelopeWnd::ShowRowAnew(const CommonAE::CCommonEnvelope& empty)
+{
+    m_loadIdle = 0;
+    m_nextSet = m_firstShown + 1;
+    UpdateSelectionMarks();
+    for (CPreviewGraph& preview : m_previews) {
+        preview.ClearLoading();
+        preview.SetEnvelope(empty);
+    }
+}
+
 void CEnvelopeWnd::OnPrevious()
 {
     SetActiveMark(false);
@@ -371,13 +382,7 @@ void CEnvelopeWnd::OnPrevious()
         // Wrap to the last five sets; with fewer sets than previews the row starts at the lowest
         // set, so no set below it (nor 0, nor a negative one) is asked for.
         m_firstShown = std::max(m_highestSet - kPreviews, std::max(m_lowestSet, 1) - 1);
-        m_loadIdle = 0;
-        m_nextSet = m_firstShown + 1;
-        UpdateSelectionMarks();
-        for (CPreviewGraph& preview : m_previews) {
-            preview.ClearLoading();
-            preview.SetEnvelope(empty);
-        }
+        ShowRowAnew(empty);
         m_previews[0].SetLoading();
     } else {
         UpdateSelectionMarks();
@@ -400,13 +405,7 @@ void CEnvelopeWnd::OnNext()
     const CommonAE::CCommonEnvelope empty(m_communication.GetInvalidType());
     if (m_firstShown > m_highestSet - kPreviews) {
         m_firstShown = std::max(m_lowestSet, 1) - 1;
-        m_loadIdle = 0;
-        m_nextSet = m_firstShown + 1;
-        UpdateSelectionMarks();
-        for (CPreviewGraph& preview : m_previews) {
-            preview.ClearLoading();
-            preview.SetEnvelope(empty);
-        }
+        ShowRowAnew(empty);
     } else {
         UpdateSelectionMarks();
         m_nextSet = m_firstShown + kPreviews;

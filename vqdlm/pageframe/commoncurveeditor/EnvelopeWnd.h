@@ -90,6 +90,9 @@ private:
     CPreviewGraph* PreviewOf(int set);
     void SetActiveMark(bool on);
     void UpdateSelectionMarks();
+    // After a wrap of the row: every preview emptied and not loading, the loading restarted at
+    // the row's first set.
+    void ShowRowAnew(const CommonAE::CCommonEnvelope& empty);
     void FinishLoad(bool selectFirst);
     void RequestNext();
     void SelectPreview(int index);
