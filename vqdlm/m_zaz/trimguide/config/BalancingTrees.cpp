@@ -170,26 +170,27 @@ void CSinglePlaneBalancingTree::SetConfig(PreBalDB::CSinglePlaneBalancingTableEn
     }
 }
 
+template <class Tree>
+Tree& CSinglePlaneBalancingTree::CompensationTree()
+{
+    if (!m_pCompensation)
+        m_pCompensation = std::make_unique<Tree>(m_pTree);
+    m_pCompensation->SetServiceView(m_ServiceView);
+    return static_cast<Tree&>(*m_pCompensation);
+}
+
 void CSinglePlaneBalancingTree::MakeCompensationTree(int method, PreBalDB::CSinglePlaneBalancingTableEntry* row)
 {
     if (method == CCompensationTableEntry::eScrewCompensation) {
-        if (!m_pCompensation)
-            m_pCompensation = std::make_unique<CScrewCompensationTree>(m_pTree);
-        m_pCompensation->SetServiceView(m_ServiceView);
-        const PreBalDB::CScrewCompensationTableEntry* screws = row ? row->GetScrewCompensationTableEntry() : nullptr;
+        const auto* screws = row ? row->GetScrewCompensationTableEntry() : nullptr;
         if (row != nullptr && screws == nullptr)
             PB_CHECK_FALSE("inconsistent");
-        static_cast<CScrewCompensationTree*>(m_pCompensation.get())
-            ->SetConfig(screws, m_Plane, m_pCompensationMethod, m_ScrewTableNames);
+        CompensationTree<CScrewCompensationTree>().SetConfig(screws, m_Plane, m_pCompensationMethod, m_ScrewTableNames);
     } else {
-        if (!m_pCompensation)
-            m_pCompensation = std::make_unique<CWeightCompensationTree>(m_pTree);
-        m_pCompensation->SetServiceView(m_ServiceView);
-        const PreBalDB::CWeightCompensationTableEntry* weights = row ? row->GetWeightCompensationTableEntry() : nullptr;
+        const auto* weights = row ? row->GetWeightCompensationTableEntry() : nullptr;
         if (row != nullptr && weights == nullptr)
             PB_CHECK_FALSE("inconsistent");
-        static_cast<CWeightCompensationTree*>(m_pCompensation.get())
-            ->SetConfig(weights, m_Plane, m_pCompensationMethod);
+        CompensationTree<CWeightCompensationTree>().SetConfig(weights, m_Plane, m_pCompensationMethod);
     }
 }
 

@@ -92,6 +92,10 @@ private:
     // (or defaults without one).
     void MakeCompensationTree(int method, PreBalDB::CSinglePlaneBalancingTableEntry* row);
     void RemoveCompensationTree();
+    // The method's sub-tree, made when there is none (the caller removed one of the other
+    // method), shown in the present service view.
+    template <class Tree>
+    Tree& CompensationTree();
 
     int m_Plane = PreBalDB::CTypeBase::eUnknownPlane;  // 0 plane 1, 1 plane 2, 255 not set
     PropTree::CPropTreeItemCombo* m_pCompensationMethod = nullptr;
