@@ -107,6 +107,21 @@ CPropTreeItemStatic* CPlaneBalancingTree::AddText(const CString& label, const CS
     return item;
 }
 
+void CPlaneBalancingTree::PostDeleteItem(CPropTreeItem* item)
+{
+    if (item != nullptr && m_pTree->m_hWnd != nullptr)
+        m_pTree->PostMessage(WM_PROPTREE_DELETEITEM, reinterpret_cast<WPARAM>(item), 0);
+}
+
+void CPlaneBalancingTree::RemovePlaneItems()
+{
+    PostDeleteItem(m_pRotationDirection);
+    for (CPropTreeItemStatic* item : m_ServiceItems)
+        PostDeleteItem(item);
+    m_pRotationDirection = nullptr;
+    m_ServiceItems.clear();
+}
+
 void CSinglePlaneBalancingTree::SetServiceView(int serviceView)
 {
     CBalancingBase::SetServiceView(serviceView);
@@ -257,16 +272,8 @@ bool CSinglePlaneBalancingTree::HasScrewCompensation()
 void CSinglePlaneBalancingTree::RemoveItems()
 {
     RemoveCompensationTree();
-    const auto remove = [this](CPropTreeItem* item) {
-        if (item != nullptr && m_pTree->m_hWnd != nullptr)
-            m_pTree->PostMessage(WM_PROPTREE_DELETEITEM, reinterpret_cast<WPARAM>(item), 0);
-    };
-    remove(m_pRotationDirection);
-    for (CPropTreeItemStatic* item : m_ServiceItems)
-        remove(item);
-    remove(m_pCompensationMethod);
-    m_pRotationDirection = nullptr;
-    m_ServiceItems.clear();
+    RemovePlaneItems();
+    PostDeleteItem(m_pCompensationMethod);
     m_pCompensationMethod = nullptr;
 }
 
@@ -454,17 +461,9 @@ void CTwoPlaneBalancingTree::RemoveItems()
             compensation->RemoveItems();
         compensation.reset();
     }
-    const auto remove = [this](CPropTreeItem* item) {
-        if (item != nullptr && m_pTree->m_hWnd != nullptr)
-            m_pTree->PostMessage(WM_PROPTREE_DELETEITEM, reinterpret_cast<WPARAM>(item), 0);
-    };
-    remove(m_pRotationDirection);
-    for (CPropTreeItemStatic* item : m_ServiceItems)
-        remove(item);
-    remove(m_pMethod[0]);
-    remove(m_pMethod[1]);
-    m_pRotationDirection = nullptr;
-    m_ServiceItems.clear();
+    RemovePlaneItems();
+    PostDeleteItem(m_pMethod[0]);
+    PostDeleteItem(m_pMethod[1]);
     m_pMethod[0] = m_pMethod[1] = nullptr;
 }
 

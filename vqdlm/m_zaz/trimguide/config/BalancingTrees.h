@@ -61,6 +61,10 @@ public:
 protected:
     // A read-only service line under the header.
     PropTree::CPropTreeItemStatic* AddText(const CString& label, const CString& value);
+    // Has the property tree delete `item` once its window exists (nothing for null).
+    void PostDeleteItem(PropTree::CPropTreeItem* item);
+    // Deletes the rotation direction choice and the service lines and forgets them.
+    void RemovePlaneItems();
 
     PropTree::CPropTreeItemCombo* m_pRotationDirection = nullptr;
     std::vector<PropTree::CPropTreeItemStatic*> m_ServiceItems;  // adaptions, speed input, INV, UA
