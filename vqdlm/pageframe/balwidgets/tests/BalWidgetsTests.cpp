@@ -7,6 +7,7 @@
 #include "vqdlm/pageframe/balwidgets/BarGraph.h"
 #include "vqdlm/pageframe/balwidgets/SBAMode.h"
 
+#include "platform/testing/ui/HostWindow.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
@@ -29,20 +30,6 @@ void RegisterWhite(UINT id, int width, int height)
     platform::RegisterBitmapResource(id, image);
 }
 
-class CHost : public CWnd {
-public:
-    CHost()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "widget host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr);
-    }
-    ~CHost() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
-
 template <class Widget>
 struct Shown {
     explicit Shown(const CRect& rect)
@@ -55,7 +42,7 @@ struct Shown {
         kvtest::ui::Pump();
         return kvtest::ui::Picture(widget.GetSafeHwnd());
     }
-    CHost host;
+    kvtest::ui::CHostWindow host{"widget host", 300, 300};
     Widget widget;
 };
 

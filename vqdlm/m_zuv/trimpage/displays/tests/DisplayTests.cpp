@@ -5,6 +5,7 @@
 #include "vqdlm/m_zuv/trimpage/displays/AngleDisplay.h"
 #include "vqdlm/m_zuv/trimpage/displays/ScrewDisplay.h"
 
+#include "platform/testing/ui/HostWindow.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
@@ -25,20 +26,6 @@ namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = 0x00FF00;
-
-class CDisplayHost : public CWnd {
-public:
-    CDisplayHost()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "display host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr);
-    }
-    ~CDisplayHost() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
 
 template <class Display>
 platform::ImageData Picture(Display& display)
@@ -80,7 +67,7 @@ struct Dial {
         display = std::make_unique<CAngleDisplay>(0);
         EXPECT_TRUE(display->Create(CRect(0, 0, side, side), &host, 200));
     }
-    CDisplayHost host;
+    kvtest::ui::CHostWindow host{"display host", 400, 400};
     int side;
     std::unique_ptr<CAngleDisplay> display;
 };
@@ -158,7 +145,7 @@ struct Ring {
         EXPECT_TRUE(display->Create(CRect(0, 0, 240, 240), &host, 201));
         display->SetRadius(123);
     }
-    CDisplayHost host;
+    kvtest::ui::CHostWindow host{"display host", 400, 400};
     std::unique_ptr<CScrewDisplay> display;
 };
 

@@ -3,6 +3,7 @@
 // the static layout on resizing.
 #include "vqdlm/m_zuv/trimpage/displays/Groups.h"
 
+#include "platform/testing/ui/HostWindow.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -15,20 +16,6 @@ using namespace Trimpage;
 
 namespace {
 
-class CGroupHost : public CWnd {
-public:
-    CGroupHost()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "group host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr);
-    }
-    ~CGroupHost() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
-};
-
 CString Expected(const char* format, const char* key, int a, int b = 0)
 {
     CString text;
@@ -38,7 +25,7 @@ CString Expected(const char* format, const char* key, int a, int b = 0)
 
 TEST(TitleGroup, StepNumbersAboveNineReadWithAPoint)
 {
-    CGroupHost host;
+    kvtest::ui::CHostWindow host{"group host", 600, 300};
     CTitleGroup title;
     ASSERT_TRUE(title.Create("Title", CRect(0, 0, 400, 60), &host, 1));
     struct Case {
@@ -60,7 +47,7 @@ TEST(TitleGroup, StepNumbersAboveNineReadWithAPoint)
 
 TEST(RPMGroup, NoValueShowsDashes)
 {
-    CGroupHost host;
+    kvtest::ui::CHostWindow host{"group host", 600, 300};
     CRPMGroup rpm;
     ASSERT_TRUE(rpm.Create(CRect(0, 0, 200, 50), &host));
     EXPECT_EQ(rpm.GetRpm(), -1);
@@ -75,7 +62,7 @@ TEST(RPMGroup, NoValueShowsDashes)
 
 TEST(WarnGroup, TheWarningColourFollowsTheColourDepth)
 {
-    CGroupHost host;
+    kvtest::ui::CHostWindow host{"group host", 600, 300};
     CWarnGroup warn;
     ASSERT_TRUE(warn.Create(CRect(0, 0, 300, 50), &host));
     EXPECT_STREQ(warn.GetText(), "WARNING");
@@ -95,7 +82,7 @@ TEST(WarnGroup, TheWarningColourFollowsTheColourDepth)
 
 TEST(OrderGroup, TheInstructionFollowsTheWidth)
 {
-    CGroupHost host;
+    kvtest::ui::CHostWindow host{"group host", 600, 300};
     COrderGroup order;
     ASSERT_TRUE(order.Create(CRect(0, 0, 300, 80), &host));
     EXPECT_STREQ(order.GetText(), "ORDER");

@@ -3,6 +3,7 @@
 // report to the page, and the marker's row table, toggling and stepping.
 #include "vqdlm/m_zuv/trimpage/grids/PageGrids.h"
 
+#include "platform/testing/ui/HostWindow.h"
 #include "platform/testing/ui/UiTestKit.h"
 
 #include "GridsTestSupport.h"
@@ -17,18 +18,9 @@ using namespace Trimpage;
 namespace {
 
 // A page window that records the messages in the WM_USER range it gets.
-class CPage : public CWnd {
+class CPage : public kvtest::ui::CHostWindow {
 public:
-    CPage()
-    {
-        LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
-        CreateEx(0, cls, "page", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
-    }
-    ~CPage() override
-    {
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-    }
+    CPage() : CHostWindow("page", 600, 400) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message >= WM_USER && message < WM_USER + 0x100)
