@@ -81,12 +81,21 @@ private:
     bool m_bound = false;
 };
 
-TEST(PageFrame, TheExportsAnswerEachLibrarysSizeScalingAndPreview)
+// Runs `check(row, library)` for every listed library, bound afresh each time.
+template <class Check>
+void ForEachBoundLibrary(const Check& check)
 {
     for (const PageLibraryRow& row : kLibraries) {
         SCOPED_TRACE(row.dllName);
         BoundLibrary library(row.dllName);
         ASSERT_TRUE(library.Bound());
+        check(row, library);
+    }
+}
+
+TEST(PageFrame, TheExportsAnswerEachLibrarysSizeScalingAndPreview)
+{
+    ForEachBoundLibrary([&](const PageLibraryRow& row, BoundLibrary& library) {
         EXPECT_EQ(*library.preferredSize(), CRect(0, 0, row.width, row.height));
         EXPECT_EQ(library.preferredSize(), library.preferredSize()) << "one rectangle held by the library";
         EXPECT_EQ(library.scalingAllowed(), row.scalingAllowed);
@@ -97,16 +106,13 @@ TEST(PageFrame, TheExportsAnswerEachLibrarysSizeScalingAndPreview)
         ASSERT_NE(::GetObject(preview->GetSafeHandle(), sizeof size, &size), 0);
         EXPECT_EQ(size.bmWidth, 188);
         EXPECT_EQ(size.bmHeight, 189);
-    }
+    });
 }
 
 TEST(PageFrame, DeleteDllWindowDeletesAListedWindowOnceAndLeavesTheOtherWorking)
 {
     pagetest::CViewWindow parent;
-    for (const PageLibraryRow& row : kLibraries) {
-        SCOPED_TRACE(row.dllName);
-        BoundLibrary library(row.dllName);
-        ASSERT_TRUE(library.Bound());
+    ForEachBoundLibrary([&](const PageLibraryRow& /*row*/, BoundLibrary& library) {
         CWnd* const first = library.NewWindow(&parent);
         CWnd* const second = library.NewWindow(&parent);
         ASSERT_NE(first, nullptr);
@@ -126,16 +132,13 @@ TEST(PageFrame, DeleteDllWindowDeletesAListedWindowOnceAndLeavesTheOtherWorking)
 
         library.deleteWindow(second);
         EXPECT_FALSE(::IsWindow(secondHandle));
-    }
+    });
 }
 
 TEST(PageFrame, UnloadingDeletesTheWindowsStillListedHeadFirst)
 {
     pagetest::CViewWindow parent;
-    for (const PageLibraryRow& row : kLibraries) {
-        SCOPED_TRACE(row.dllName);
-        BoundLibrary library(row.dllName);
-        ASSERT_TRUE(library.Bound());
+    ForEachBoundLibrary([&](const PageLibraryRow& /*row*/, BoundLibrary& library) {
         std::vector<const void*> deleted;
         using AttachSink = void (*)(std::vector<const void*>*);
         const auto attach = reinterpret_cast<AttachSink>(::GetProcAddress(library.Module(), "FramePageAttachSink"));
@@ -150,7 +153,7 @@ TEST(PageFrame, UnloadingDeletesTheWindowsStillListedHeadFirst)
         if (attach != nullptr) {
             EXPECT_EQ(deleted, (std::vector<const void*>{first, second}));
         }
-    }
+    });
 }
 
 TEST(PageFrame, ThePageHostPlacesTheViewAtThePreferredRectangle)
