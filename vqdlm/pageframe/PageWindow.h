@@ -10,6 +10,17 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Wnd.h"
 
+// The message-map entries of a page whose protocol object sorts the delivered telegrams itself:
+// every delivery message with a telegram (debug text, state, data, other, set, vector) goes to
+// the one `handler`. The page includes the delivery messages (vqdll/devlink/delivery/ReceiveSlot.h).
+#define ON_MODULE_TELEGRAM_MESSAGES(handler)                                                                           \
+    ON_MESSAGE(WM_MODULEDEBUGTEXT, handler)                                                                            \
+    ON_MESSAGE(WM_MODULESTATE, handler)                                                                                \
+    ON_MESSAGE(WM_MODULEDATA, handler)                                                                                 \
+    ON_MESSAGE(WM_MODULEOTHER, handler)                                                                                \
+    ON_MESSAGE(WM_MODULESET, handler)                                                                                  \
+    ON_MESSAGE(WM_MODULEVECTOR, handler)
+
 namespace PageFrame {
 
 class CPageWindow : public CWnd {

@@ -9,12 +9,7 @@
 using Devlink::CDeliveredTelegram;
 
 BEGIN_MESSAGE_MAP(CWrenPageWindow, PageFrame::CPageWindow)
-ON_MESSAGE(WM_MODULEDEBUGTEXT, OnModuleTelegram)
-ON_MESSAGE(WM_MODULESTATE, OnModuleTelegram)
-ON_MESSAGE(WM_MODULEDATA, OnModuleTelegram)
-ON_MESSAGE(WM_MODULEOTHER, OnModuleTelegram)
-ON_MESSAGE(WM_MODULESET, OnModuleTelegram)
-ON_MESSAGE(WM_MODULEVECTOR, OnModuleTelegram)
+ON_MODULE_TELEGRAM_MESSAGES(OnModuleTelegram)
 END_MESSAGE_MAP()
 
 CWrenPageWindow::CWrenPageWindow(const char* protocolName)
