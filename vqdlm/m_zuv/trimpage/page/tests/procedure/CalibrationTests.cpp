@@ -96,12 +96,9 @@ TEST_F(ProcedureTest, OnePlaneWeightsCalibrationThenRebalancing)
 
     // The test run passed its check: UA = -u / alpha is stored with the calibrated speed.
     const cd ua = -kU / kAlpha;
-    StoredSet stored = ReadStored(p.Machine(), false);
-    EXPECT_TRUE(stored.calibrated);
+    const StoredSet stored = ReadStored(p.Machine(), false);
+    ExpectCalibratedUa(stored, {ua});
     EXPECT_EQ(stored.calibratedRpm, static_cast<uint32_t>(kRpm));
-    ASSERT_EQ(stored.ua.RowNo(), 2u);
-    EXPECT_NEAR(stored.ua(0, 0), ua.real(), 1e-9);
-    EXPECT_NEAR(stored.ua(1, 0), ua.imag(), 1e-9);
     ASSERT_EQ(stored.invA.RowNo(), 2u);
     const cd invAlpha = 1.0 / kAlpha;
     EXPECT_NEAR(stored.invA(0, 0), invAlpha.real(), 1e-9);
@@ -154,10 +151,7 @@ TEST_F(ProcedureTest, OnePlaneWeightsCalibrationThenRebalancing)
     p.Measure(kU + kAlpha * p.ShownMasses(1));
     p.Command(4);
     EXPECT_EQ(p.Step(), 1);
-    stored = ReadStored(p.Machine(), false);
-    EXPECT_TRUE(stored.calibrated);
-    EXPECT_NEAR(stored.ua(0, 0), ua.real(), 1e-6);
-    EXPECT_NEAR(stored.ua(1, 0), ua.imag(), 1e-6);
+    ExpectCalibratedUa(ReadStored(p.Machine(), false), {ua}, 1e-6);
 }
 
 TEST_F(ProcedureTest, AFailedTestRunLeavesTheStoredSetAsItWas)
@@ -213,18 +207,7 @@ TEST_F(ProcedureTest, TwoPlaneWeightsCalibrationMatchesTheComplexSolve)
     p.Start(false);
     RunTwoPlaneTests(p, kWheel);
     ASSERT_EQ(p.Step(), 18);
-    // alpha ua = -U by Cramer's rule.
-    const cd(&a)[2][2] = kWheel.alpha;
-    const cd det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
-    const cd ua1 = (-kWheel.U[0] * a[1][1] + kWheel.U[1] * a[0][1]) / det;
-    const cd ua2 = (-kWheel.U[1] * a[0][0] + kWheel.U[0] * a[1][0]) / det;
-    const StoredSet stored = ReadStored(p.Machine(), true);
-    EXPECT_TRUE(stored.calibrated);
-    ASSERT_EQ(stored.ua.RowNo(), 4u);
-    EXPECT_NEAR(stored.ua(0, 0), ua1.real(), 1e-9);
-    EXPECT_NEAR(stored.ua(1, 0), ua1.imag(), 1e-9);
-    EXPECT_NEAR(stored.ua(2, 0), ua2.real(), 1e-9);
-    EXPECT_NEAR(stored.ua(3, 0), ua2.imag(), 1e-9);
+    ExpectCalibratedUa(ReadStored(p.Machine(), true), kWheel.BalancingUa());
     p.Speed(0);
     ASSERT_EQ(p.Step(), 19);
     const cd c1 = p.ShownMasses(1);

@@ -158,6 +158,22 @@ cd ProcedurePage::ShownMasses(int plane) const
     return Masses(display.GetAngle1(), display.GetAngle2());
 }
 
+std::vector<cd> Wheel::BalancingUa() const
+{
+    const cd det = alpha[0][0] * alpha[1][1] - alpha[0][1] * alpha[1][0];
+    return {(-U[0] * alpha[1][1] + U[1] * alpha[0][1]) / det, (-U[1] * alpha[0][0] + U[0] * alpha[1][0]) / det};
+}
+
+void ExpectCalibratedUa(const StoredSet& stored, const std::vector<cd>& ua, double tolerance)
+{
+    EXPECT_TRUE(stored.calibrated);
+    ASSERT_EQ(stored.ua.RowNo(), 2 * ua.size());
+    for (std::size_t plane = 0; plane < ua.size(); ++plane) {
+        EXPECT_NEAR(stored.ua(2 * plane, 0), ua[plane].real(), tolerance) << "plane " << plane + 1;
+        EXPECT_NEAR(stored.ua(2 * plane + 1, 0), ua[plane].imag(), tolerance) << "plane " << plane + 1;
+    }
+}
+
 StoredSet ReadStored(const std::string& machine, bool twoPlanes)
 {
     StoredSet stored;

@@ -40,6 +40,8 @@ struct Wheel {
     cd U[2];
     cd alpha[2][2];
     cd Sensor(int s, cd m1, cd m2) const { return U[s] + alpha[s][0] * m1 + alpha[s][1] * m2; }
+    // The UA of both planes that balances the wheel: alpha ua = -U by Cramer's rule.
+    std::vector<cd> BalancingUa() const;
 };
 
 class ProcedurePage {
@@ -81,6 +83,8 @@ struct StoredSet {
     uint32_t calibratedRpm = 0;
 };
 StoredSet ReadStored(const std::string& machine, bool twoPlanes);
+// Expects `stored` calibrated with the UA `ua` (one value a plane, stored as its x and y rows).
+void ExpectCalibratedUa(const StoredSet& stored, const std::vector<cd>& ua, double tolerance = 1e-9);
 
 // A fresh, empty pre-balancing database for the next test.
 void ResetDatabase();

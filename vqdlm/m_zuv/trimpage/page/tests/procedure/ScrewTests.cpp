@@ -50,10 +50,7 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     p.Command(15);
     ASSERT_EQ(p.Step(), 18);
     const cd ua = -u / alpha;
-    const StoredSet stored = ReadStored(p.Machine(), false);
-    EXPECT_TRUE(stored.calibrated);
-    EXPECT_NEAR(stored.ua(0, 0), ua.real(), 1e-9);
-    EXPECT_NEAR(stored.ua(1, 0), ua.imag(), 1e-9);
+    ExpectCalibratedUa(ReadStored(p.Machine(), false), {ua});
     p.Speed(0);
     ASSERT_EQ(p.Step(), 19);
     // The correction: the search's two screws with their weights and hole numbers.
@@ -123,14 +120,7 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
     p.Measure(wheel.Sensor(0, one, one), wheel.Sensor(1, one, one));
     p.Command(15);
     ASSERT_EQ(p.Step(), 18);
-    const cd(&a)[2][2] = wheel.alpha;
-    const cd det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
-    const cd ua1 = (-wheel.U[0] * a[1][1] + wheel.U[1] * a[0][1]) / det;
-    const cd ua2 = (-wheel.U[1] * a[0][0] + wheel.U[0] * a[1][0]) / det;
-    const StoredSet stored = ReadStored(p.Machine(), true);
-    EXPECT_TRUE(stored.calibrated);
-    EXPECT_NEAR(stored.ua(0, 0), ua1.real(), 1e-9);
-    EXPECT_NEAR(stored.ua(3, 0), ua2.imag(), 1e-9);
+    ExpectCalibratedUa(ReadStored(p.Machine(), true), wheel.BalancingUa());
     // The correction screws: plane 2's shown mirrored, as its display sees the ring.
     p.Speed(0);
     ASSERT_EQ(p.Step(), 19);
