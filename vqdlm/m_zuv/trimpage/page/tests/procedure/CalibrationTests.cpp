@@ -21,6 +21,18 @@ protected:
     void SetUp() override { ResetDatabase(); }
 };
 
+// The masses of both planes placed as shown: the spindle stops (the page at `restStep`), the
+// shown masses are read, and the spindle runs again (the page at `runStep`).
+void PlaceShownMasses(ProcedurePage& p, int restStep, int runStep, cd& plane1, cd& plane2)
+{
+    p.Speed(0);
+    ASSERT_EQ(p.Step(), restStep);
+    plane1 = p.ShownMasses(1);
+    plane2 = p.ShownMasses(2);
+    p.Speed(kRpm);
+    ASSERT_EQ(p.Step(), runStep);
+}
+
 // One plane, weights: u and alpha with |u / alpha| below the masses' capacity of 2.
 const cd kU(30.0, -40.0);
 const cd kAlpha(30.0, 16.0);
@@ -208,12 +220,9 @@ TEST_F(ProcedureTest, TwoPlaneWeightsCalibrationMatchesTheComplexSolve)
     RunTwoPlaneTests(p, kWheel);
     ASSERT_EQ(p.Step(), 18);
     ExpectCalibratedUa(ReadStored(p.Machine(), true), kWheel.BalancingUa());
-    p.Speed(0);
-    ASSERT_EQ(p.Step(), 19);
-    const cd c1 = p.ShownMasses(1);
-    const cd c2 = p.ShownMasses(2);
-    p.Speed(kRpm);
-    ASSERT_EQ(p.Step(), 21);
+    cd c1;
+    cd c2;
+    ASSERT_NO_FATAL_FAILURE(PlaceShownMasses(p, 19, 21, c1, c2));
     EXPECT_LT(std::abs(kWheel.Sensor(0, c1, c2)), 0.05 * std::abs(kWheel.U[0]));
     EXPECT_LT(std::abs(kWheel.Sensor(1, c1, c2)), 0.05 * std::abs(kWheel.U[1]));
     p.Measure(kWheel.Sensor(0, c1, c2), kWheel.Sensor(1, c1, c2));
@@ -226,12 +235,9 @@ TEST_F(ProcedureTest, TwoPlaneWeightsCalibrationMatchesTheComplexSolve)
     p.Command(15);
     ASSERT_EQ(p.Step(), 105);
     EXPECT_EQ(p.LastMenu(), 2);
-    p.Speed(0);
-    ASSERT_EQ(p.Step(), 106);
-    const cd d1 = p.ShownMasses(1);
-    const cd d2 = p.ShownMasses(2);
-    p.Speed(kRpm);
-    ASSERT_EQ(p.Step(), 108);
+    cd d1;
+    cd d2;
+    ASSERT_NO_FATAL_FAILURE(PlaceShownMasses(p, 106, 108, d1, d2));
     p.Measure(kWheel.Sensor(0, d1, d2), kWheel.Sensor(1, d1, d2));
     p.Command(15);  // Save: stores the re-balanced UA and ends on the parameter tab
     EXPECT_EQ(p.Step(), 1);
