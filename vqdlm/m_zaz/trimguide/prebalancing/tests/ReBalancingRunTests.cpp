@@ -14,8 +14,6 @@ namespace {
 
 using namespace pbtest;
 using namespace std::chrono_literals;
-using PreBalDB::CPreBalBaseTableEntry;
-using PreBalDB::CPreBalDatabase;
 using Matrix = math::matrix<double>;
 
 using CFastSingleRun = CFastRun<CSinglePlaneBalancing>;
@@ -28,20 +26,14 @@ Matrix Vec(double x, double y)
     return v;
 }
 
-class ReBalancingRun : public testing::Test {
+class ReBalancingRun : public SinglePlaneRunFixture {
 protected:
     // A calibrated configuration with the stored correction `ua` and inverse `invA`.
     void Make(Matrix ua, Matrix invA, std::vector<std::pair<const char*, int>> switches = {})
     {
-        m_Installation = std::make_unique<RunInstallation>(std::move(switches));
-        m_Db = std::make_unique<CPreBalDatabase>("M1-3");
-        m_Config = &m_Db->ReadConfiguration("Wheel A");
-        m_Config->SetCalibratedRPM(3000);
-        m_Config->SetRPMTolerance(50);
-        m_Config->SetNumberOfSamples(4);
+        MakeConfiguration(std::move(switches));
         m_Config->SetIsCalibrated(1);
         auto& plane = m_Config->CreateSinglePlane();
-        plane.CreateWeightCompensationTableEntry();
         plane.SetUA(ua);
         plane.SetInvA(invA);
         m_Run = std::make_unique<CFastSingleRun>(m_Page, 0, *m_Config, "");
@@ -56,14 +48,9 @@ protected:
     void TearDown() override
     {
         m_Run.reset();
-        m_Db.reset();
-        m_Installation.reset();
+        SinglePlaneRunFixture::TearDown();
     }
 
-    std::unique_ptr<RunInstallation> m_Installation;
-    std::unique_ptr<CPreBalDatabase> m_Db;
-    CPreBalBaseTableEntry* m_Config = nullptr;
-    CTestGuidePage m_Page;
     std::unique_ptr<CFastSingleRun> m_Run;
 };
 

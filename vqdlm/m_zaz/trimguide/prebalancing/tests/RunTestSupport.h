@@ -125,4 +125,31 @@ public:
     unsigned Warning() const { return this->m_WarningMode; }
 };
 
+// The fixture of the single-plane runs: the installation with its switches, machine "M1-3" with
+// the configuration "Wheel A" (3000 1/min within 50, 4 samples, one plane with weights) and the
+// guide page. MakeConfiguration renews them; the derived fixture adds what its runs need.
+class SinglePlaneRunFixture : public testing::Test {
+protected:
+    void MakeConfiguration(std::vector<std::pair<const char*, int>> switches = {})
+    {
+        m_Installation = std::make_unique<RunInstallation>(std::move(switches));
+        m_Db = std::make_unique<PreBalDB::CPreBalDatabase>("M1-3");
+        m_Config = &m_Db->ReadConfiguration("Wheel A");
+        m_Config->SetCalibratedRPM(3000);
+        m_Config->SetRPMTolerance(50);
+        m_Config->SetNumberOfSamples(4);
+        m_Config->CreateSinglePlane().CreateWeightCompensationTableEntry();
+    }
+    void TearDown() override
+    {
+        m_Db.reset();
+        m_Installation.reset();
+    }
+
+    std::unique_ptr<RunInstallation> m_Installation;
+    std::unique_ptr<PreBalDB::CPreBalDatabase> m_Db;
+    PreBalDB::CPreBalBaseTableEntry* m_Config = nullptr;
+    CTestGuidePage m_Page;
+};
+
 }  // namespace pbtest

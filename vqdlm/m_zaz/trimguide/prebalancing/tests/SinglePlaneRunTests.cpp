@@ -20,24 +20,12 @@ using PreBalDB::CPreBalDatabase;
 
 using CFastSingleRun = CFastRun<CSinglePlaneBalancing>;
 
-CPreBalBaseTableEntry& SinglePlaneConfiguration(CPreBalDatabase& db)
-{
-    CPreBalBaseTableEntry& config = db.ReadConfiguration("Wheel A");
-    config.SetCalibratedRPM(3000);
-    config.SetRPMTolerance(50);
-    config.SetTargetUnbalance(10);
-    config.SetNumberOfSamples(4);
-    config.CreateSinglePlane().CreateWeightCompensationTableEntry();
-    return config;
-}
-
-class SinglePlaneRun : public testing::Test {
+class SinglePlaneRun : public SinglePlaneRunFixture {
 protected:
     void Make(std::vector<std::pair<const char*, int>> switches = {})
     {
-        m_Installation = std::make_unique<RunInstallation>(std::move(switches));
-        m_Db = std::make_unique<CPreBalDatabase>("M1-3");
-        m_Config = &SinglePlaneConfiguration(*m_Db);
+        MakeConfiguration(std::move(switches));
+        m_Config->SetTargetUnbalance(10);
     }
     std::unique_ptr<CFastSingleRun> NewRun()
     {
@@ -52,16 +40,6 @@ protected:
         ASSERT_TRUE(kvtest::PumpUntil([&] { return m_Page.m_Menu == menu; }, kBound)) << "state " << run.GetState();
     }
     void SetUp() override { Make(); }
-    void TearDown() override
-    {
-        m_Db.reset();
-        m_Installation.reset();
-    }
-
-    std::unique_ptr<RunInstallation> m_Installation;
-    std::unique_ptr<CPreBalDatabase> m_Db;
-    CPreBalBaseTableEntry* m_Config = nullptr;
-    CTestGuidePage m_Page;
 };
 
 TEST_F(SinglePlaneRun, StartAtRestShowsStepOneOfEleven)
