@@ -5,9 +5,7 @@
 namespace Planebal1 {
 
 BEGIN_MESSAGE_MAP(CPBAWindow, CWrenDataPageWindow)
-ON_WM_CREATE()
 ON_WM_SIZE()
-ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 END_MESSAGE_MAP()
 
@@ -19,14 +17,11 @@ CPBAWindow::~CPBAWindow()
         DestroyWindow();
 }
 
-int CPBAWindow::OnCreate(LPCREATESTRUCT create)
+void CPBAWindow::CreateViews()
 {
-    if (CWrenDataPageWindow::OnCreate(create) == -1)
-        return -1;
     CRect client;
     GetClientRect(&client);
     m_view.Create(client, this, kViewId, WS_CHILD | WS_VISIBLE);
-    return 0;
 }
 
 void CPBAWindow::OnSize(UINT type, int cx, int cy)
@@ -34,11 +29,6 @@ void CPBAWindow::OnSize(UINT type, int cx, int cy)
     CWnd::OnSize(type, cx, cy);
     if (m_view.GetSafeHwnd() != nullptr)
         m_view.MoveWindow(0, 0, cx, cy);
-}
-
-BOOL CPBAWindow::OnEraseBkgnd(CDC* /*dc*/)
-{
-    return TRUE;
 }
 
 LRESULT CPBAWindow::OnSelectView(WPARAM wParam, LPARAM)

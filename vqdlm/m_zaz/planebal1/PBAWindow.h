@@ -29,10 +29,9 @@ protected:
     void ShowAngle(int plane, const CString& text) override;
     void ShowOffline() override;
     void ShowOnline() override;
+    void CreateViews() override;
 
-    afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);

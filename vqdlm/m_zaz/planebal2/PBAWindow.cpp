@@ -37,10 +37,8 @@ bool Planebal2TwoPlanes(int mode)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPBAWindow, CWrenDataPageWindow)
-ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 END_MESSAGE_MAP()
 
@@ -55,10 +53,8 @@ CPBAWindow::~CPBAWindow()
         DestroyWindow();
 }
 
-int CPBAWindow::OnCreate(LPCREATESTRUCT create)
+void CPBAWindow::CreateViews()
 {
-    if (CWrenDataPageWindow::OnCreate(create) == -1)
-        return -1;
     TakeFrameColors(m_background, m_activeFrame);
     static const int kSymbols[3] = {CMeasurementLine::eVibration, CMeasurementLine::eRotation,
                                     CMeasurementLine::eNoSymbol};
@@ -76,18 +72,12 @@ int CPBAWindow::OnCreate(LPCREATESTRUCT create)
             l.Create(none, this, kLineId + static_cast<UINT>(3 * plane + line));
         }
     }
-    return 0;
 }
 
 void CPBAWindow::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
     Layout();
-}
-
-BOOL CPBAWindow::OnEraseBkgnd(CDC* /*dc*/)
-{
-    return TRUE;
 }
 
 LRESULT CPBAWindow::OnSelectView(WPARAM wParam, LPARAM)

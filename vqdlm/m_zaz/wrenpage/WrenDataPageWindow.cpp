@@ -7,6 +7,7 @@
 
 BEGIN_MESSAGE_MAP(CWrenDataPageWindow, CWrenPageWindow)
 ON_WM_CREATE()
+ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 END_MESSAGE_MAP()
@@ -22,7 +23,13 @@ int CWrenDataPageWindow::OnCreate(LPCREATESTRUCT create)
         return -1;
     LOG_ASSERT(Log(), CWnd::SetTimer(kSampleTimer, kSampleTimerMs, NULL), "Timer start failed!");
     LOG_ASSERT(Log(), CWnd::SetTimer(kScreenTimer, kScreenTimerMs, NULL), "Timer start failed!");
+    CreateViews();
     return 0;
+}
+
+BOOL CWrenDataPageWindow::OnEraseBkgnd(CDC* /*dc*/)
+{
+    return TRUE;
 }
 
 int CWrenDataPageWindow::MeanAngle(int plane) const

@@ -32,6 +32,8 @@ protected:
     explicit CWrenDataPageWindow(const char* protocolName);
 
     // --- the page's hooks ------------------------------------------------------------------------
+    // The page's child windows, made when its window is created (after the timers started).
+    virtual void CreateViews() = 0;
     virtual void ShowSet(const Wren::CSet& set) = 0;
     virtual void ShowRPM(UINT plane, WORD rpm) = 0;
     virtual void ShowAmplitude(UINT plane, WORD amplitude) = 0;
@@ -52,6 +54,8 @@ protected:
     void OnModuleState(int reason, const Wren::CModuleStateResponse* state) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
+    // The page paints its whole client area itself (or its children cover it): no erasing.
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
