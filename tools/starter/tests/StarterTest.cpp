@@ -3,6 +3,7 @@
 // automatic mode against stub programs that record their arguments and the time they ran.
 #include "tools/starter/StarterOptions.h"
 
+#include "platform/testing/Bounds.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
@@ -86,8 +87,9 @@ TEST(StarterOptions, TheProgramBesideTheStarterWinsOverTheRoot)
     EXPECT_EQ(FindStarterProgramFolder(dir / "own", dir / "root"), dir / "own");
 }
 
-// The starter copied into a program folder with stubs of both programs, which append their
-// arguments (one a line, after a line "run") to a record.
+// The starter copied into a program folder with stubs of both programs, which note the time they
+// started (nanoseconds of the system clock) first and then append their arguments (one a line,
+// after a line "run") to a record.
 class StarterRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,13 +99,20 @@ protected:
         fs::copy_file(kvtest::BuildPath(KV_COCKPITSTARTER_PROGRAM), m_ctrl + "/CockpitStarter");
         for (const char* stub : {"cockpit", "CockpitViewer"}) {
             const std::string path = m_ctrl + "/" + stub;
-            ASSERT_TRUE(kvtest::WriteFile(path, std::string("#!/bin/sh\n{ echo run ") + stub +
+            ASSERT_TRUE(kvtest::WriteFile(path, "#!/bin/sh\ndate +%s%N > \"" + Started() + "\"\n{ echo run " + stub +
                                                     "; for a in \"$@\"; do echo \"$a\"; done; } >> \"" + Record() +
                                                     ".part\" && mv \"" + Record() + ".part\" \"" + Record() + "\"\n"));
             fs::permissions(path, fs::perms::owner_all);
         }
     }
     std::string Record() const { return m_dir / "record"; }
+    std::string Started() const { return m_dir / "started"; }
+    // The system clock's time the stub noted at its start.
+    std::chrono::system_clock::time_point StubStarted() const
+    {
+        return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(std::stoll(kvtest::ReadFile(Started())))));
+    }
     // Runs the starter with the arguments; the time until it ended, or -1 ms when it did not.
     std::chrono::milliseconds Run(const Args& arguments, std::chrono::milliseconds& stubAfter)
     {
@@ -131,10 +140,13 @@ protected:
                 if (stubAfter < 0ms && fs::exists(Record()))
                     stubAfter =
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
-                ended = ended || ::waitpid(child, &status, WNOHANG) == child;
+                if (!ended && ::waitpid(child, &status, WNOHANG) == child) {
+                    ended = true;
+                    m_starterEnded = std::chrono::system_clock::now();
+                }
                 return ended;
             },
-            15s);
+            kvtest::kWorkBound);
         if (!ended) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
@@ -150,6 +162,7 @@ protected:
 
     kvtest::TempDir m_dir;
     std::string m_ctrl;
+    std::chrono::system_clock::time_point m_starterEnded;  // when the test saw the starter end
 };
 
 TEST_F(StarterRun, TheViewerStartsAfterItsDelayWithTheStartersPathAndMode)
@@ -166,9 +179,11 @@ TEST_F(StarterRun, WithoutArgumentsTheProgramStartsAtOnceAndTheStarterQuitsAfter
     std::chrono::milliseconds stubAfter{};
     const std::chrono::milliseconds ran = Run({}, stubAfter);
     ASSERT_GE(ran, 1000ms);
-    // Started without a delay: before the starter's own second is over (a loaded machine may
-    // take a while to run the program at all, so the order is what counts).
-    EXPECT_LT(stubAfter, ran);
+    // Started without a delay: before the starter's own second is over. A loaded machine may take
+    // a while to run the program at all and longer still until its record is written, so the time
+    // the stub noted at its start is what counts.
+    ASSERT_TRUE(fs::exists(Started()));
+    EXPECT_LT(StubStarted(), m_starterEnded);
     EXPECT_EQ(kvtest::ReadFile(Record()), "run cockpit\n" + m_ctrl + "/CockpitStarter\n");
 }
 
