@@ -4,6 +4,7 @@
 // once its settings are known, and shows the proxy service's state reports.
 #include "vqapp/tarvos/ModuleDiscovery.h"
 
+#include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/ControlMenu.h"
 #include "vqapp/tarvos/MeasurementFeed.h"
 #include "vqapp/tarvos/ModuleDetector.h"

@@ -3,6 +3,7 @@
 #include "vqapp/tarvos/TarvosContextMenu.h"
 
 #include "platform/ui/Menu.h"
+#include "platform/ui/UserApi.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <cstdio>
