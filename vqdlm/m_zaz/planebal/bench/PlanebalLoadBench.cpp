@@ -224,7 +224,7 @@ bool ReadLoadedPage(PageContent& content)
     page->UpdateWindow();
     kvbench::Pump();
     page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
-    if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; }))
+    if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == PageFrame::CModuleTabCtrl::eOnline; }))
         return false;
     kvbench::Pump();
     CPBATabCtrl& tabs = page->GetTabs();
@@ -617,17 +617,17 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
         kvbench::Pump();
         const auto start = Clock::now();
         page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
-        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; })) {
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == PageFrame::CModuleTabCtrl::eOnline; })) {
             state.SkipWithError("the loading chain did not complete");
             break;
         }
         perRequest.push_back(kvbench::Micros(Clock::now() - start) / kLoadRequests);
         // The chain once more with the trees built (as after a retry): the protocol's share.
         kvbench::Pump();
-        page->GetTabs().SetPhase(CPBATabCtrl::eIdle);
+        page->GetTabs().SetPhase(PageFrame::CModuleTabCtrl::eIdle);
         const auto again = Clock::now();
         page->GetTabs().QueryModuleState();
-        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; })) {
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == PageFrame::CModuleTabCtrl::eOnline; })) {
             state.SkipWithError("the second chain did not complete");
             break;
         }
@@ -675,7 +675,7 @@ void BM_AttachToLoadedAlone(benchmark::State& state)
         state.ResumeTiming();
         const auto start = Clock::now();
         page->SendMessage(WM_INITWINDOW, kModule, 0x05000000);
-        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == CPBATabCtrl::eOnline; })) {
+        if (!kvbench::PumpUntil([&] { return page->GetTabs().GetPhase() == PageFrame::CModuleTabCtrl::eOnline; })) {
             state.SkipWithError("the loading chain did not complete");
             break;
         }
