@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -76,14 +79,29 @@ public:
             return 127;
         });
     }
+    // Ready once its socket takes a connection: the socket file is there from the bind, a moment
+    // before the daemon listens (a client then is refused).
     bool WaitReady() const
     {
-        return kvtest::WaitUntil([&] { return std::filesystem::exists(m_dir / "bus"); }, kBound,
+        return kvtest::WaitUntil([&] { return TakesConnections(m_dir / "bus"); }, kBound,
                                  std::chrono::milliseconds(10));
     }
     std::string Address() const { return "unix:path=" + (m_dir / "bus"); }
 
 private:
+    static bool TakesConnections(const std::string& path)
+    {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0)
+            return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(socket);
+        return connected;
+    }
+
     kvtest::TempDir m_dir;
     std::unique_ptr<kvtest::ChildProcess> m_daemon;
 };
