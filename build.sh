@@ -64,7 +64,7 @@ install_missing_packages() {
 # reports false races inside Debian's uninstrumented Qt (an event posted from one thread and read
 # on another is handed over by Qt's own locks, which it cannot see), so only these run under it,
 # without their suites that run the message core in Qt's loop.
-tsan_qt_suites="QtLoop.*:QtSocket.*"
+tsan_qt_suites="QtLoop.*:QtSocket.*:QtApplicationLifetime.*"
 tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_serial_tests
             platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests
             platform_opc_tests opc_simnc_tests)
