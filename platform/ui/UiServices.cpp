@@ -61,14 +61,15 @@ QImage ToQImage(const platform::ImageData& image)
 void FromQImage(const QImage& source, platform::ImageData& image)
 {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    const auto width = static_cast<size_t>(rgb.width());
     image.width = rgb.width();
     image.height = rgb.height();
-    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
+    image.pixels.resize(width * static_cast<size_t>(image.height));
+    // Line by line through plain pointers, so that the compiler can take many pixels a step.
+    uint32_t* out = image.pixels.data();
+    for (int y = 0; y < image.height; ++y, out += width) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < image.width; ++x)
-            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] =
-                line[x] & 0x00FFFFFFu;
+        std::transform(line, line + width, out, [](QRgb pixel) { return pixel & 0x00FFFFFFu; });
     }
 }
 

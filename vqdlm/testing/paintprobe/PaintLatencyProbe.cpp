@@ -47,10 +47,10 @@ bool CPaintLatencyProbe::WatchPicture(HWND page, const std::function<void()>& pu
         std::lock_guard lock(m_mutex);
         return m_shownUpTo >= m_written.size();
     };
-    // Between two checks: one pump, then one picture of the page.
+    // Between two checks: one pump, then one picture of the page (into the same memory each time).
+    platform::ImageData picture;
     return kvtest::WaitUntil(allShown, bound, [&](std::chrono::milliseconds) {
         pump();
-        platform::ImageData picture;
         if (platform::RenderWindowToImageData(page, picture)) {
             if (const std::optional<size_t> id = shown(picture))
                 NoteShown(*id);
