@@ -87,7 +87,7 @@ CString EnvelopeUsageText(WORD freePages, WORD maximumFreePages, const CString& 
 }
 
 CAESettingsDlg::CAESettingsDlg()
-    : CSettingDlg(kAESettingsTemplate), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
+    : CSettingsDialog(kAESettingsTemplate, kDialogLook), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
 {
     Tree().SetDefaultHelpText("_D001");
 }
@@ -228,16 +228,12 @@ void CAESettingsDlg::DropServiceBranch()
     m_rates.clear();
 }
 
-void CAESettingsDlg::OnItemChanged(NMHDR*, LRESULT* result)
+void CAESettingsDlg::OnItemCommitted(PropTree::CPropTreeItem*)
 {
-    if (result != nullptr)
-        *result = 0;
     const Harrier::CAEConfiguration before = m_current;
     UpdateConfiguration();
-    if (m_current != before) {
-        if (CWnd* tabs = GetParent())
-            tabs->PostMessage(WM_CONFIGURATIONCHANGED, reinterpret_cast<WPARAM>(this), 0);
-    }
+    if (m_current != before)
+        PostChange();
 }
 
 }  // namespace HarrierPage

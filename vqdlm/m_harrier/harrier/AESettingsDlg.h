@@ -18,7 +18,7 @@ namespace HarrierPage {
 // maximum of 0 with free pages shows "--".
 CString EnvelopeUsageText(WORD freePages, WORD maximumFreePages, const CString& usedText);
 
-class CAESettingsDlg : public CSettingDlg {
+class CAESettingsDlg : public PageFrame::CSettingsDialog {
 public:
     static constexpr int kRateBytes = 21;
 
@@ -41,7 +41,7 @@ public:
     PropTree::CPropTreeItem* GetEnvelopeItem() const { return m_envelope; }
 
 protected:
-    void OnItemChanged(NMHDR* header, LRESULT* result) override;
+    void OnItemCommitted(PropTree::CPropTreeItem* item) override;
 
 private:
     void CreateTree();

@@ -74,9 +74,9 @@ int CHarrierTabCtrl::SendDataToModule(const BYTE* data, UINT length)
     return 1;
 }
 
-CSettingDlg& CHarrierTabCtrl::GetDialog(int tab) const
+PageFrame::CSettingsDialog& CHarrierTabCtrl::GetDialog(int tab) const
 {
-    return static_cast<CSettingDlg&>(TabDialog(tab));
+    return static_cast<PageFrame::CSettingsDialog&>(TabDialog(tab));
 }
 
 void CHarrierTabCtrl::SetService(int service)
@@ -156,7 +156,7 @@ void CHarrierTabCtrl::OnSettingsTabShown()
 
 CSpinButtonCtrl* CHarrierTabCtrl::SelectedSetNumberSpin()
 {
-    return m_setDlg->IsSetNumberSelected() ? &m_setDlg->GetSpin() : nullptr;
+    return m_setDlg->IsSetLineSelected() ? &m_setDlg->GetSpin() : nullptr;
 }
 
 void CHarrierTabCtrl::SelectSetNumber()

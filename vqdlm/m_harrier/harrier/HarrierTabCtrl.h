@@ -18,10 +18,13 @@
 
 class CLogComponent;
 
+namespace PageFrame {
+class CSettingsDialog;
+}
+
 namespace HarrierPage {
 
 class CHarrierModuleCtrl;
-class CSettingDlg;
 class CAESettingsDlg;
 class CModuleSettingsDlg;
 class CSetDlg;
@@ -50,7 +53,7 @@ public:
     // The service branches follow the access level: given at attach, removed when it drops.
     void SetService(int service);
     void DropServiceBranches();
-    CSettingDlg& GetDialog(int tab) const;
+    PageFrame::CSettingsDialog& GetDialog(int tab) const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

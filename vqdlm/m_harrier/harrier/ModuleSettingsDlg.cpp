@@ -41,7 +41,7 @@ const HarrierDiagnosisRow kHarrierDiagnosisRows[] = {
 }  // namespace
 
 CModuleSettingsDlg::CModuleSettingsDlg()
-    : CSettingDlg(kModuleSettingsTemplate), m_configuration(Tree()), m_identification(Tree(), "D_060"),
+    : CSettingsDialog(kModuleSettingsTemplate, kDialogLook), m_configuration(Tree()), m_identification(Tree(), "D_060"),
       m_diagnosis(Tree()), m_record("notSet")
 {
     Tree().SetDefaultHelpText("_D001");

@@ -17,7 +17,7 @@
 
 namespace HarrierPage {
 
-class CModuleSettingsDlg : public CSettingDlg {
+class CModuleSettingsDlg : public PageFrame::CSettingsDialog {
 public:
     CModuleSettingsDlg();
 

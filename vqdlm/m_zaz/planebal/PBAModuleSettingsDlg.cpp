@@ -34,7 +34,7 @@ const WrenDiagnosisRow kWrenDiagnosisRows[] = {
 }  // namespace
 
 CModuleSettingsDlg::CModuleSettingsDlg()
-    : CPBADialog(kModuleSettingsTemplate), m_configuration(Tree()), m_identification(Tree(), "FD005"),
+    : CSettingsDialog(kModuleSettingsTemplate, kDialogLook), m_configuration(Tree()), m_identification(Tree(), "FD005"),
       m_diagnosis(Tree()), m_record("notSet")
 {
     Tree().SetDefaultHelpText("_E001");
@@ -93,17 +93,6 @@ CString CModuleSettingsDlg::ValueOf(const char* key) const
 {
     const CString identification = m_identification.ValueOf(key);
     return identification.IsEmpty() ? m_diagnosis.ValueOf(key) : identification;
-}
-
-void CModuleSettingsDlg::OnItemCommitted(PropTree::CPropTreeItem*)
-{
-    if (CWnd* tabs = GetParent())
-        tabs->PostMessage(WM_CONFIGURATIONCHANGED, reinterpret_cast<WPARAM>(this), 0);
-}
-
-void CModuleSettingsDlg::OnFocusChanged(PropTree::CPropTreeItem* item)
-{
-    EnableKeysFor(item);
 }
 
 }  // namespace Planebal

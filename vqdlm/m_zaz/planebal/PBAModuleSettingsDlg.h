@@ -19,7 +19,7 @@
 
 namespace Planebal {
 
-class CModuleSettingsDlg : public CPBADialog {
+class CModuleSettingsDlg : public PageFrame::CSettingsDialog {
 public:
     CModuleSettingsDlg();
 
@@ -38,10 +38,6 @@ public:
     void DropServiceBranches();
     // The value text of an identification or diagnosis row by its key; empty when none.
     CString ValueOf(const char* key) const;
-
-protected:
-    void OnItemCommitted(PropTree::CPropTreeItem* item) override;
-    void OnFocusChanged(PropTree::CPropTreeItem* item) override;
 
 private:
     int m_service = 0;

@@ -1,19 +1,15 @@
 #include "vqdlm/m_zaz/planebal/PBASetDlg.h"
 
-#include "platform/ui/DeviceContext.h"
 #include "vqdll/journal/LogMacros.h"
-#include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/PageLibrary.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqgui/modulesettings/SetNumberHeader.h"
 #include "vqlib/vqprt/wren/SetStates.h"
 
 namespace Planebal {
 
 namespace {
 
-constexpr COLORREF kSetLineShaded = 0x85CCFF;  // RGB 255, 204, 133
-constexpr COLORREF kSetLineFlat = 0x0080FF;    // RGB 255, 128, 0
+constexpr PageFrame::CSetNumberDialog::SetLine kSetLine{"FD002", false, true};
 
 // The connector kind of plane group 1 and 2 for a mode and swap flag.
 int SetDlgPlane1Kind(int mode, BOOL swap)
@@ -36,20 +32,11 @@ int SetDlgPlane2Kind(int mode, BOOL swap)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CSetDlg, CPBADialog)
-ON_WM_SIZE()
-ON_WM_SHOWWINDOW()
-ON_NOTIFY(UDN_DELTAPOS, CSetDlg::kSpinID, OnSetNumberDelta)
-END_MESSAGE_MAP()
-
 CSetDlg::CSetDlg(Wren::CSetStates* protocol)
-    : CPBADialog(kSetTemplate), m_protocol(protocol), m_minimum("notSet"), m_maximum("notSet"), m_edited("notSet")
+    : CSetNumberDialog(kDialogLook, kSetLine), m_protocol(protocol), m_minimum("notSet"), m_maximum("notSet"),
+      m_edited("notSet")
 {
     Tree().SetDefaultHelpText("_F001");
-    LOGFONT font{};
-    ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-    font.lfWeight = FW_BOLD;
-    m_setLineFont.CreateFontIndirect(&font);
 }
 
 CSetDlg::~CSetDlg()
@@ -61,78 +48,17 @@ CSetDlg::~CSetDlg()
     m_planeTree2.reset();
 }
 
-void CSetDlg::DoDataExchange(CDataExchange* dx)
-{
-    CPBADialog::DoDataExchange(dx);
-    DDX_Control(dx, static_cast<int>(kSpinID), m_spin);
-    DDX_Control(dx, static_cast<int>(kNumberID), m_number);
-    DDX_Control(dx, static_cast<int>(kSetLineID), m_setLine);
-}
-
-BOOL CSetDlg::OnInitDialog()
-{
-    CPBADialog::OnInitDialog();
-    CClientDC screen(this);
-    const bool manyColours = screen.GetDeviceCaps(BITSPIXEL) > 8;
-    m_setLine.m_HighlightedColor = manyColours ? kSetLineShaded : kSetLineFlat;
-    m_setLine.m_bHighlightedShaded = 0;
-    m_setLine.m_bNormalShaded = 0;
-    m_setLine.m_NormalColor = ::GetSysColor(COLOR_BTNFACE);
-    m_setLine.m_pFont = &m_setLineFont;
-    m_setLine.m_sText = GetText("SET_NUMBER");
-    m_number.SetBkColor(0xFFFFFF);
-    m_number.SetWindowText(" 1");
-    ModuleSettings::InitSetNumberSpin(m_spin);
-    m_number.SetParent(&m_setLine);
-    m_spin.SetParent(&m_setLine);
-    return TRUE;
-}
-
-void CSetDlg::OnSize(UINT type, int cx, int cy)
-{
-    CDialog::OnSize(type, cx, cy);
-    PlaceTree(kHeaderHeight, cx, cy);
-    ModuleSettings::PlaceSetNumberHeader(m_setLine, m_number, m_spin, cx);
-}
-
-void CSetDlg::OnShowWindow(BOOL show, UINT status)
-{
-    CDialog::OnShowWindow(show, status);
-    m_setLine.m_bHighlighted = 1;
-    if (m_setLine.GetSafeHwnd() != nullptr)
-        m_setLine.Invalidate();
-    Tree().ShowDynamicHelp("FD002");
-    EndEdit();
-}
-
 bool CSetDlg::IsSinglePlane() const
 {
     const Wren::CSetParams* params = m_maximum.FindSetParams();
     return params != nullptr && params->GetMode() == Wren::CSetParams::ePlane1;
 }
 
-void CSetDlg::ShowNumber(int number)
-{
-    ModuleSettings::ShowSetNumber(m_number, number);
-}
-
-CString CSetDlg::GetNumberText() const
-{
-    CString text;
-    if (m_number.GetSafeHwnd() != nullptr)
-        m_number.GetWindowText(text);
-    return text;
-}
-
 void CSetDlg::SetSet(const Wren::CSet& set)
 {
     m_edited = set;
     RebuildTrees();
-    if (m_spin.GetSafeHwnd() != nullptr) {
-        m_spin.SetRange32(m_minimum.GetSetNumber(), m_maximum.GetSetNumber());
-        m_spin.SetPos32(set.GetSetNumber());
-    }
-    ShowNumber(set.GetSetNumber());
+    ShowSetNumber(m_minimum.GetSetNumber(), m_maximum.GetSetNumber(), set.GetSetNumber());
 }
 
 void CSetDlg::RemoveTrees()
@@ -245,52 +171,23 @@ void CSetDlg::SetRPMLimitLocked(int locked)
 
 void CSetDlg::SelectSetLine()
 {
-    SendToHost(WM_ENABLEBUTTONS, kAllButFifth, 0);
-    m_setLine.m_bHighlighted = 1;
-    if (m_setLine.GetSafeHwnd() != nullptr)
-        m_setLine.Invalidate();
-    if (GetSafeHwnd() != nullptr)
-        Tree().ShowDynamicHelp("FD002");
+    ChooseSetLine();
     Tree().DeselectAll();
     Tree().SetFocusedItem(nullptr);
 }
 
-void CSetDlg::DeselectSetLine()
+void CSetDlg::SwitchActiveSet(int number)
 {
-    if (m_setLine.m_bHighlighted == 0)
-        return;
-    m_setLine.m_bHighlighted = 0;
-    if (m_setLine.GetSafeHwnd() != nullptr)
-        m_setLine.Invalidate();
-}
-
-void CSetDlg::OnSetNumberDelta(NMHDR* header, LRESULT* result)
-{
-    if (result != nullptr)
-        *result = 0;
-    const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
-    if (step == nullptr)
-        return;
-    EndEdit();
-    const int number = ModuleSettings::StepSetNumber(m_spin, *step);
-    ShowNumber(number);
     if (m_protocol != nullptr)
         m_protocol->SwitchActiveSet(static_cast<BYTE>(number));
-    m_setLine.m_bHighlighted = 1;
-    if (m_setLine.GetSafeHwnd() != nullptr)
-        m_setLine.Invalidate();
-    Tree().ShowDynamicHelp("FD002");
-    SendToHost(WM_ENABLEBUTTONS, kAllButFifth, 0);
 }
 
 void CSetDlg::OnItemCommitted(PropTree::CPropTreeItem*)
 {
     Wren::CSet previous("notSet");
     const Wren::CSet& edited = GetSet(&previous);
-    if (edited.IsDifferent(previous) != 0) {
-        if (CWnd* tabs = GetParent())
-            tabs->SendMessage(WM_CONFIGURATIONCHANGED, reinterpret_cast<WPARAM>(this), 0);
-    }
+    if (edited.IsDifferent(previous) != 0)
+        SendChange();
 }
 
 void CSetDlg::OnFocusChanged(PropTree::CPropTreeItem* item)

@@ -7,11 +7,9 @@
 // Thread: the host's user-interface thread. Owner: the tab control.
 #pragma once
 
-#include "platform/ui/RangeCtrls.h"
 #include "vqdlm/m_zaz/planebal/PBADialog.h"
 #include "vqdlm/m_zaz/planebal/PBASetTrees.h"
-#include "vqlib/vqgui/label/Label.h"
-#include "vqlib/vqgui/timegraph/StaticLabel.h"
+#include "vqdlm/pageframe/settingstabs/SetNumberDialog.h"
 #include "vqlib/vqprt/wren/Set.h"
 
 #include <memory>
@@ -22,13 +20,8 @@ class CSetStates;
 
 namespace Planebal {
 
-class CSetDlg : public CPBADialog {
+class CSetDlg : public PageFrame::CSetNumberDialog {
 public:
-    static constexpr UINT kNumberID = 2001;
-    static constexpr UINT kSpinID = 2002;
-    static constexpr UINT kSetLineID = 2004;
-    static constexpr int kHeaderHeight = 40;
-
     // `protocol` switches the active set; not owned.
     explicit CSetDlg(Wren::CSetStates* protocol);
     ~CSetDlg() override;
@@ -44,38 +37,21 @@ public:
     void SetRPMLimitLocked(int locked);
     // Removes the set-parameter and plane groups (new limits: they are built anew).
     void RemoveTrees();
-    // The set line: selected (highlighted) or not.
-    bool IsSetLineSelected() const { return m_setLine.m_bHighlighted != 0; }
     // Selects the set line: keys (111, 0) to the host, help "FD002", no item focused or selected.
     void SelectSetLine();
-    void DeselectSetLine();
-    CString GetNumberText() const;
-    CSpinButtonCtrl& GetSpin() { return m_spin; }
-    CStaticLabel& GetSetLine() { return m_setLine; }
     CPBASetParamsTree* ParamsTree() const { return m_paramsTree.get(); }
     CPlaneTree* PlaneTree(int index) const { return index == 0 ? m_planeTree1.get() : m_planeTree2.get(); }
 
-    BOOL OnInitDialog() override;
-    afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnShowWindow(BOOL show, UINT status);
-    afx_msg void OnSetNumberDelta(NMHDR* header, LRESULT* result);
-
 protected:
-    void DoDataExchange(CDataExchange* dx) override;
     void OnItemCommitted(PropTree::CPropTreeItem* item) override;
     void OnFocusChanged(PropTree::CPropTreeItem* item) override;
-    DECLARE_MESSAGE_MAP()
+    void SwitchActiveSet(int number) override;
 
 private:
     void RebuildTrees();
-    void ShowNumber(int number);
     bool IsSinglePlane() const;
 
     Wren::CSetStates* m_protocol;
-    CStaticLabel m_setLine;
-    CLabel m_number;
-    CSpinButtonCtrl m_spin;
-    CFont m_setLineFont;
     Wren::CSet m_minimum;
     Wren::CSet m_maximum;
     Wren::CSet m_edited;

@@ -80,12 +80,13 @@ int BalEntry(CPropTreeItem* item)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPBASettingsDlg, CPBADialog)
+BEGIN_MESSAGE_MAP(CPBASettingsDlg, PageFrame::CSettingsDialog)
 ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CPBASettingsDlg::CPBASettingsDlg()
-    : CPBADialog(kBalConfigurationTemplate), m_minimum("notSet"), m_maximum("notSet"), m_current("notSet")
+    : CSettingsDialog(kBalConfigurationTemplate, kDialogLook), m_minimum("notSet"), m_maximum("notSet"),
+      m_current("notSet")
 {
     Tree().SetDefaultHelpText("_E001");
 }
@@ -268,15 +269,8 @@ void CPBASettingsDlg::OnItemCommitted(PropTree::CPropTreeItem*)
 {
     const Wren::CBalConfiguration before = m_current;
     UpdateConfiguration();
-    if (m_current != before) {
-        if (CWnd* tabs = GetParent())
-            tabs->PostMessage(WM_CONFIGURATIONCHANGED, reinterpret_cast<WPARAM>(this), 0);
-    }
-}
-
-void CPBASettingsDlg::OnFocusChanged(PropTree::CPropTreeItem* item)
-{
-    EnableKeysFor(item);
+    if (m_current != before)
+        PostChange();
 }
 
 }  // namespace Planebal

@@ -15,7 +15,7 @@
 
 namespace Planebal {
 
-class CPBASettingsDlg : public CPBADialog {
+class CPBASettingsDlg : public PageFrame::CSettingsDialog {
 public:
     static constexpr int kAdministratorLevel = 0x03000000;
     static constexpr int kServiceLevel = 0x05000000;
@@ -46,7 +46,6 @@ public:
 
 protected:
     void OnItemCommitted(PropTree::CPropTreeItem* item) override;
-    void OnFocusChanged(PropTree::CPropTreeItem* item) override;
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -78,9 +78,9 @@ int CPBATabCtrl::SendDataToModule(const BYTE* data, UINT length)
     return 1;
 }
 
-CPBADialog& CPBATabCtrl::GetDialog(int tab) const
+PageFrame::CSettingsDialog& CPBATabCtrl::GetDialog(int tab) const
 {
-    return static_cast<CPBADialog&>(TabDialog(tab));
+    return static_cast<PageFrame::CSettingsDialog&>(TabDialog(tab));
 }
 
 void CPBATabCtrl::SetAccessLevel(int levelCode)

@@ -18,12 +18,15 @@
 
 #include <memory>
 
+namespace PageFrame {
+class CSettingsDialog;
+}
+
 namespace Planebal {
 
 class CSetDlg;
 class CPBASettingsDlg;
 class CModuleSettingsDlg;
-class CPBADialog;
 
 // What the tab control shows of the module in the page's Wren view.
 class CPBAViewLink {
@@ -59,7 +62,7 @@ public:
     CSetDlg& GetSetDlg() { return *m_setDlg; }
     CPBASettingsDlg& GetBalDlg() { return *m_balDlg; }
     CModuleSettingsDlg& GetModuleDlg() { return *m_moduleDlg; }
-    CPBADialog& GetDialog(int tab) const;
+    PageFrame::CSettingsDialog& GetDialog(int tab) const;
     bool HasSetUndoCopy() const { return static_cast<bool>(m_undoSet); }
     const Wren::CSet* GetSetUndoCopy() const { return m_undoSet.get(); }
     int IsSinglePlaneDevice() const { return m_singlePlane; }

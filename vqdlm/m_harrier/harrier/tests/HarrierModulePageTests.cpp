@@ -16,7 +16,7 @@
 #include "vqdlm/m_harrier/harrier/HarrierModuleCtrl.h"
 #include "vqdlm/m_harrier/harrier/ModuleSettingsDlg.h"
 #include "vqdlm/m_harrier/harrier/SettingDialogs.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/SettingsPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -35,74 +35,27 @@ using namespace HarrierPage;
 
 namespace {
 
-// One installation for the whole program: the machine database library keeps the installation
-// root it found first, so every test uses the same one.
-kvtest::OdbcTestInstallation& Installation()
-{
-    static kvtest::OdbcTestInstallation installation;
-    return installation;
-}
-
 using simmodule::Bytes;
 constexpr BYTE kModule = 12;
 constexpr int kServiceLevel = 0x05000000;
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("harrier_tests");
 
-class HarrierModulePage : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
+// The diagnosis request (0x08) is read without its sub-code.
+class HarrierModulePage : public pagetest::CSettingsPageFixture<simmodule::CSimHarrier> {
 protected:
-    HarrierModulePage() : CSimPageFixture(kModule, simmodule::kHarrierTypeCode, "harrier.dll") {}
-
-    void SetUp() override
+    HarrierModulePage()
+        : CSettingsPageFixture(kModule, simmodule::kHarrierTypeCode, "harrier.dll", pagetest::RequestShape{-1, 0x08})
     {
-        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
     }
+
     void AfterClose() override
     {
         pagetest::PumpUntil([] { return GetWorkload() == 0.0; });
     }
-    void TearDown() override
-    {
-        CSimPageFixture::TearDown();
-        platform::SetRegistryFile("");
-    }
 
     CHarrierModuleCtrl& Page() { return *static_cast<CHarrierModuleCtrl*>(host->Page()); }
-    // Command and sub-code (byte 3) of every request the module got, in order.
-    std::vector<Bytes> Requests() const
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& t : sim.Received()) {
-            if (t.size() >= 3 && t[2] == kModule)
-                found.push_back(t[0] == 0x08 || t.size() < 4 ? Bytes{t[0]} : Bytes{t[0], t[3]});
-        }
-        return found;
-    }
-    size_t Count(const Bytes& request) const
-    {
-        size_t n = 0;
-        for (const Bytes& r : Requests())
-            n += r == request ? 1 : 0;
-        return n;
-    }
-    size_t Loaded() const
-    {
-        size_t n = 0;
-        for (const pagetest::ParentMessage& m : host->ParentMessages())
-            n += m.message == WM_DISPLAYLAYERLOADED ? 1 : 0;
-        return n;
-    }
-    bool TreesDisabled()
-    {
-        for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
-            if (!Page().GetTabs().GetDialog(tab).Tree().IsDisabled())
-                return false;
-        }
-        return true;
-    }
+    bool TreesDisabled() { return AllTreesDisabled(Page().GetTabs()); }
 
     simmodule::CSimHarrier*& harrier = device;
 };
@@ -206,7 +159,7 @@ TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
     ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CSetDlg& pane = Page().GetTabs().GetSetDlg();
-    EXPECT_EQ(std::string(pane.GetBoxText()), " 8");
+    EXPECT_EQ(std::string(pane.GetNumberText()), " 8");
     struct Step {
         int y;              // where the up-down is pressed: its upper or lower half
         const char* shown;  // the box afterwards
@@ -222,7 +175,7 @@ TEST_F(HarrierModulePage, SetNumberStepsWrapAndSwitchTheActiveSet)
                 return t.size() == 5 && t[0] == 0x10 && t[2] == kModule && t[3] == 2 && t[4] == step.requested;
             }) == 1;
         })) << step.shown;
-        EXPECT_EQ(std::string(pane.GetBoxText()), step.shown);
+        EXPECT_EQ(std::string(pane.GetNumberText()), step.shown);
         // The module's answer shows the new set.
         ASSERT_TRUE(pagetest::PumpUntil([&] { return pane.Configuration().CurrentSet().GetSet() == step.requested; }));
     }
@@ -350,7 +303,7 @@ TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     CHarrierTabCtrl& tabs = Page().GetTabs();
     for (int tab = 0; tab < CHarrierTabCtrl::kTabs; ++tab) {
-        CSettingDlg& dialog = tabs.GetDialog(tab);
+        PageFrame::CSettingsDialog& dialog = tabs.GetDialog(tab);
         EXPECT_EQ(dialog.GetTemplateId(), static_cast<UINT>(122 + tab));
         EXPECT_EQ(dialog.GetParent(), &tabs);
         EXPECT_EQ(::GetParent(dialog.Tree().GetSafeHwnd()), dialog.GetSafeHwnd());
@@ -367,20 +320,20 @@ TEST_F(HarrierModulePage, TabsAreDialogsFromTheirTemplates)
     }
     // The set dialog's header comes from template 122: caption, number box and up-down.
     CSetDlg& set = tabs.GetSetDlg();
-    EXPECT_EQ(set.GetCaption().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kCaptionID));
+    EXPECT_EQ(set.GetSetLine().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kSetLineID));
     EXPECT_EQ(set.GetSpin().GetSafeHwnd(), ::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kSpinID));
-    EXPECT_NE(::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kBoxID), nullptr);
+    EXPECT_NE(::GetDlgItem(set.GetSafeHwnd(), CSetDlg::kNumberID), nullptr);
     // Tree rows are 21 pixels high.
     PropTree::CPropTreeItem* first = set.Tree().GetRootItem()->GetChild();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetHeight(), 21);
     // Shown, the set number is selected: the caption in its highlighted colour.
-    EXPECT_TRUE(set.IsSetNumberSelected());
+    EXPECT_TRUE(set.IsSetLineSelected());
     CRect caption;
-    set.GetCaption().GetWindowRect(&caption);
+    set.GetSetLine().GetWindowRect(&caption);
     Page().ScreenToClient(&caption);
     EXPECT_EQ(host->Picture().Pixel(caption.left + 4, caption.top + 2), COLORREF{0x85CCFF});
-    EXPECT_EQ(set.GetCaption().m_bHighlightedShaded, 1);
+    EXPECT_EQ(set.GetSetLine().m_bHighlightedShaded, 1);
 }
 
 TEST_F(HarrierModulePage, FewColoursHighlightTheSetNumberFlatOrange)
@@ -390,10 +343,10 @@ TEST_F(HarrierModulePage, FewColoursHighlightTheSetNumberFlatOrange)
     platform::SetScreenBitsPerPixel(0);
     ASSERT_TRUE(host->Created());
     CSetDlg& set = Page().GetTabs().GetSetDlg();
-    EXPECT_EQ(set.GetCaption().m_HighlightedColor, COLORREF{0x0080FF});
-    EXPECT_EQ(set.GetCaption().m_bHighlightedShaded, 0);
+    EXPECT_EQ(set.GetSetLine().m_HighlightedColor, COLORREF{0x0080FF});
+    EXPECT_EQ(set.GetSetLine().m_bHighlightedShaded, 0);
     CRect caption;
-    set.GetCaption().GetWindowRect(&caption);
+    set.GetSetLine().GetWindowRect(&caption);
     Page().ScreenToClient(&caption);
     EXPECT_EQ(host->Picture().Pixel(caption.left + 4, caption.bottom - 3), COLORREF{0x0080FF});
 }
@@ -455,7 +408,7 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
         }
         EXPECT_EQ(keys, (std::vector<std::pair<WPARAM, LPARAM>>{{c.keys, c.fifthKey}}));
         if (c.tab == 0) {
-            EXPECT_FALSE(set.IsSetNumberSelected());
+            EXPECT_FALSE(set.IsSetLineSelected());
         }
     }
     // Leaving the set tree at its top selects the set number again.
@@ -463,7 +416,7 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
     tabs.ShowCurrentTab();
     set.Tree().FocusFirst();
     tabs.Navigate(4, 1);
-    EXPECT_TRUE(set.IsSetNumberSelected());
+    EXPECT_TRUE(set.IsSetLineSelected());
     EXPECT_EQ(set.Tree().GetFocusedItem(), nullptr);
 }
 

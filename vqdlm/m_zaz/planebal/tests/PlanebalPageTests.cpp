@@ -19,7 +19,7 @@
 #include "vqdlm/m_zaz/planebal/PBASetDlg.h"
 #include "vqdlm/m_zaz/planebal/PBASettingsDlg.h"
 #include "vqdlm/m_zaz/planebal/PBASettingsWindow.h"
-#include "vqdlm/testing/SimPageFixture.h"
+#include "vqdlm/testing/SettingsPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -37,12 +37,6 @@
 using namespace Planebal;
 
 namespace {
-
-kvtest::OdbcTestInstallation& Installation()
-{
-    static kvtest::OdbcTestInstallation installation;
-    return installation;
-}
 
 using simmodule::Bytes;
 constexpr BYTE kModule = 9;
@@ -73,42 +67,16 @@ Bytes SetBlocks(int mode, int scaling, const char* name, BYTE adaption, WORD lim
     return Bytes(buffer + 1, buffer + written);
 }
 
-class PlanebalPage : public pagetest::CSimPageFixture<simmodule::CSimWren> {
+// The keep-alives (command 4) are left out.
+class PlanebalPage : public pagetest::CSettingsPageFixture<simmodule::CSimWren> {
 protected:
-    PlanebalPage() : CSimPageFixture(kModule, simmodule::kWrenTypeCode, "planebal.dll") {}
-
-    void SetUp() override
+    PlanebalPage()
+        : CSettingsPageFixture(kModule, simmodule::kWrenTypeCode, "planebal.dll", pagetest::RequestShape{4, -1})
     {
-        platform::SetRegistryFile(Installation().Dir() / "registry.reg");
-        CString error;
-        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
-        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
-    }
-    void TearDown() override
-    {
-        CSimPageFixture::TearDown();
-        platform::SetRegistryFile("");
     }
 
     CPBASettingsWindow& Page() { return *static_cast<CPBASettingsWindow*>(host->Page()); }
     CPBATabCtrl& Tabs() { return Page().GetTabs(); }
-    // Command and sub-code of every request the module got, in order (keep-alives left out).
-    std::vector<Bytes> Requests() const
-    {
-        std::vector<Bytes> found;
-        for (const Bytes& t : sim.Received()) {
-            if (t.size() >= 3 && t[2] == kModule && t[0] != 4)
-                found.push_back(t.size() < 4 ? Bytes{t[0]} : Bytes{t[0], t[3]});
-        }
-        return found;
-    }
-    size_t Count(const Bytes& request) const
-    {
-        size_t n = 0;
-        for (const Bytes& r : Requests())
-            n += r == request ? 1 : 0;
-        return n;
-    }
     size_t CountOf(UINT message, WPARAM wParam, LPARAM lParam) const
     {
         size_t n = 0;
@@ -116,21 +84,7 @@ protected:
             n += m.message == message && m.wParam == wParam && m.lParam == lParam ? 1 : 0;
         return n;
     }
-    size_t Loaded() const
-    {
-        size_t n = 0;
-        for (const pagetest::ParentMessage& m : host->ParentMessages())
-            n += m.message == WM_DISPLAYLAYERLOADED ? 1 : 0;
-        return n;
-    }
-    bool TreesDisabled()
-    {
-        for (int tab = 0; tab < CPBATabCtrl::kTabs; ++tab) {
-            if (!Tabs().GetDialog(tab).Tree().IsDisabled())
-                return false;
-        }
-        return true;
-    }
+    bool TreesDisabled() { return AllTreesDisabled(Tabs()); }
     void LoadAndWait(int level)
     {
         ASSERT_NO_FATAL_FAILURE(Load(level));
