@@ -192,12 +192,10 @@ void CHarrierModuleCtrl::OnTabChanged(NMHDR*, LRESULT* result)
 
 void CHarrierModuleCtrl::PlaceLimits(const Harrier::CSignalSource& source)
 {
-    const Base::CAKArray<Harrier::CLimit>& limits = source.GetLimitArray();
-    for (INT_PTR i = 0; i < limits.GetSize(); ++i) {
-        const Harrier::CLimit& limit = limits[i];
-        if (limit.GetID() <= 10 && limit.GetLimit() <= 99)
-            m_graph.SetLimit(limit.GetID() + 1, limit.GetLimit());
-        m_graph.ShowItems(1, limit.GetID() + 1);
+    for (const Harrier::CLimitLine& line : source.GetLimitLines()) {
+        if (line.levelKnown)
+            m_graph.SetLimit(line.slot, line.percent);
+        m_graph.ShowItems(1, line.slot);
     }
 }
 

@@ -53,12 +53,10 @@ void CStandardDataWindow::ApplyActiveSet(const Harrier::CSetParams* params)
 
 void CStandardDataWindow::LimitsOfSource(const Harrier::CSignalSource& source)
 {
-    const Base::CAKArray<Harrier::CLimit>& limits = source.GetLimitArray();
-    for (INT_PTR i = 0; i < limits.GetSize(); ++i) {
-        const Harrier::CLimit& limit = limits[i];
-        if (limit.GetID() <= 10 && limit.GetLimit() <= 99)
-            m_graph.SetLimit(limit.GetID() + 1, limit.GetLimit());
-        m_graph.ShowItems(1, limit.GetID() + 1);
+    for (const Harrier::CLimitLine& line : source.GetLimitLines()) {
+        if (line.levelKnown)
+            m_graph.SetLimit(line.slot, line.percent);
+        m_graph.ShowItems(1, line.slot);
     }
 }
 

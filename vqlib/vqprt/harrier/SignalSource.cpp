@@ -157,6 +157,20 @@ void CSignalSource::Log() const
         m_Unknown->Log();
 }
 
+std::vector<CLimitLine> CSignalSource::GetLimitLines() const
+{
+    constexpr BYTE kHighestDrawnID = 10;
+    constexpr BYTE kHighestDrawnPercent = 99;
+    std::vector<CLimitLine> lines;
+    lines.reserve(static_cast<size_t>(m_Limits.GetSize()));
+    for (INT_PTR i = 0; i < m_Limits.GetSize(); ++i) {
+        const CLimit& limit = m_Limits[i];
+        lines.push_back({limit.GetID() + 1, limit.GetLimit(),
+                         limit.GetID() <= kHighestDrawnID && limit.GetLimit() <= kHighestDrawnPercent});
+    }
+    return lines;
+}
+
 int CSignalSource::HasDuplicates() const
 {
     for (INT_PTR i = 0; i < m_Limits.GetSize(); ++i) {

@@ -10,10 +10,20 @@
 #include "vqlib/vqprt/harrier/UnknownSupervision.h"
 
 #include <memory>
+#include <vector>
 
 namespace Harrier {
 
 class CSupervisionStrategy;
+
+// A limit as a line of the time graph: the graph's limit line `slot` (the limit ID + 1) and its
+// level in percent. Only IDs up to 10 with a level up to 99 % bring their level (`levelKnown`);
+// the line of any other limit is shown at the level it already had.
+struct CLimitLine {
+    int slot = 0;
+    int percent = 0;
+    bool levelKnown = false;
+};
 
 class CSignalSource {
 public:
@@ -34,6 +44,8 @@ public:
     Base::CAKArray<CLimit>& GetLimitArray() { return m_Limits; }
     const Base::CAKArray<CLimit>& GetLimitArray() const { return m_Limits; }
     int GetExtendedSupervisionType() const { return m_ExtendedType; }
+    // The graph lines of the limits, in the order of the limit array.
+    std::vector<CLimitLine> GetLimitLines() const;
 
     // The envelope, made (ID 0, nodes -1) in place of any other extended supervision if absent.
     CEnvelope* CreateEnvelope();

@@ -1,6 +1,7 @@
 // The Harrier supervision entries byte for byte, both ways: limits, envelopes (wire steps, the
 // optional segment synchronisation), unknown entries kept as bytes, signal-source parts and
-// supervision-strategy records, every record cut short, and the duplicate checks of a set.
+// their limit lines on the time graph, supervision-strategy records, every record cut short, and
+// the duplicate checks of a set.
 #include "vqlib/vqprt/harrier/SignalSource.h"
 #include "vqlib/vqprt/harrier/SupervisionStrategy.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 using namespace Harrier;
@@ -211,6 +213,34 @@ TEST(HarrierSignalSource, DuplicateChecks)
         CSupervisionStrategy collected;
         EXPECT_EQ(c.first.HasDuplicates(collected), 0);
         EXPECT_EQ(c.second.HasDuplicates(collected), c.duplicate);
+    }
+}
+
+TEST(HarrierSignalSource, LimitLinesOnTheGraph)
+{
+    struct Case {
+        BYTE id;
+        BYTE percent;
+        int slot;
+        bool levelKnown;
+    } cases[] = {
+        {0, 0, 1, true},     {10, 99, 11, true},   {4, 100, 5, false},
+        {11, 50, 12, false}, {255, 0, 256, false}, {3, 255, 4, false},
+    };
+    CSignalSource source;
+    for (const Case& c : cases) {
+        CLimit limit;
+        limit.SetID(c.id);
+        limit.SetLimit(c.percent);
+        source.GetLimitArray().Add(limit);
+    }
+    const std::vector<CLimitLine> lines = source.GetLimitLines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].slot, cases[i].slot);
+        EXPECT_EQ(lines[i].percent, cases[i].percent);
+        EXPECT_EQ(lines[i].levelKnown, cases[i].levelKnown);
     }
 }
 
