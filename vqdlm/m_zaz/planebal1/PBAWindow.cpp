@@ -1,12 +1,9 @@
 #include "vqdlm/m_zaz/planebal1/PBAWindow.h"
 
-#include "vqlib/vqbas/PageMessages.h"
-
 namespace Planebal1 {
 
 BEGIN_MESSAGE_MAP(CPBAWindow, CWrenDataPageWindow)
 ON_WM_SIZE()
-ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 END_MESSAGE_MAP()
 
 CPBAWindow::CPBAWindow() : CWrenDataPageWindow("planebal1") {}
@@ -44,11 +41,10 @@ LRESULT CPBAWindow::OnLanguageChanged(WPARAM, LPARAM)
     return 1;
 }
 
-LRESULT CPBAWindow::OnConfigWindow(WPARAM, LPARAM lParam)
+void CPBAWindow::ConfigureView(BOOL showAngle, BOOL displacement)
 {
-    m_view.ShowAngle((lParam & 0x100) != 0 ? TRUE : FALSE);
-    m_view.ShowDisplacement((lParam & 0x1) != 0 ? TRUE : FALSE);
-    return 1;
+    m_view.ShowAngle(showAngle);
+    m_view.ShowDisplacement(displacement);
 }
 
 void CPBAWindow::ShowSet(const Wren::CSet& set)

@@ -30,11 +30,11 @@ protected:
     void ShowOffline() override;
     void ShowOnline() override;
     void CreateViews() override;
+    void ConfigureView(BOOL showAngle, BOOL displacement) override;
 
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -5,7 +5,6 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
-#include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqprt/wren/SetParams.h"
 
 namespace Planebal2 {
@@ -39,7 +38,6 @@ bool Planebal2TwoPlanes(int mode)
 BEGIN_MESSAGE_MAP(CPBAWindow, CWrenDataPageWindow)
 ON_WM_SIZE()
 ON_WM_PAINT()
-ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 END_MESSAGE_MAP()
 
 CPBAWindow::CPBAWindow() : CWrenDataPageWindow("planebal2")
@@ -92,10 +90,10 @@ LRESULT CPBAWindow::OnLanguageChanged(WPARAM, LPARAM)
     return 1;
 }
 
-LRESULT CPBAWindow::OnConfigWindow(WPARAM, LPARAM lParam)
+void CPBAWindow::ConfigureView(BOOL showAngle, BOOL displacement)
 {
-    m_showAngle = (lParam & 0x100) != 0 ? TRUE : FALSE;
-    m_displacement = (lParam & 0x1) != 0 ? TRUE : FALSE;
+    m_showAngle = showAngle;
+    m_displacement = displacement;
     if (m_displacement) {
         for (int plane = 0; plane < 2; ++plane) {
             m_lines[plane][eAmplitude].m_Value.m_SizingText = "300000";
@@ -104,7 +102,6 @@ LRESULT CPBAWindow::OnConfigWindow(WPARAM, LPARAM lParam)
     }
     if (m_showAngle || m_displacement)
         Layout();
-    return 1;
 }
 
 void CPBAWindow::ShowLine(int plane, int line, BOOL show)

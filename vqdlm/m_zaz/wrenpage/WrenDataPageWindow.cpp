@@ -10,6 +10,7 @@ ON_WM_CREATE()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
+ON_MESSAGE(WM_CONFIGWINDOW, OnConfigWindow)
 END_MESSAGE_MAP()
 
 CWrenDataPageWindow::CWrenDataPageWindow(const char* protocolName)
@@ -56,6 +57,12 @@ void CWrenDataPageWindow::OnTimer(UINT_PTR id)
         LOG_ASSERT(Log(), FALSE, "impossible");
     }
     CWnd::OnTimer(id);
+}
+
+LRESULT CWrenDataPageWindow::OnConfigWindow(WPARAM, LPARAM lParam)
+{
+    ConfigureView((lParam & kShowAngleBit) != 0 ? TRUE : FALSE, (lParam & kDisplacementBit) != 0 ? TRUE : FALSE);
+    return 1;
 }
 
 void CWrenDataPageWindow::AskActiveSet()

@@ -6,7 +6,9 @@
 //  - offline and back: WM_MODULEOFFLINE takes the page offline, the module's next keep-alive
 //    brings it back and starts the chain again;
 //  - the angle: every 50 ms the last coordinates of each plane go into a moving average of ten
-//    samples, every 250 ms each plane's mean angle (whole degrees) is shown.
+//    samples, every 250 ms each plane's mean angle (whole degrees) is shown;
+//  - the view configuration word of WM_CONFIGWINDOW: 0x100 shows the angle, 0x1 shows the
+//    amplitude as displacement.
 // A page shows what arrives through the Show... hooks.
 // Thread: the host's user-interface thread. Owner: the page library's window list.
 #pragma once
@@ -22,6 +24,9 @@ public:
     static constexpr UINT_PTR kScreenTimer = 2;
     static constexpr UINT kScreenTimerMs = 250;
     static constexpr UINT kAverageSamples = 10;
+    // Bits of the view configuration word.
+    static constexpr LPARAM kShowAngleBit = 0x100;
+    static constexpr LPARAM kDisplacementBit = 0x1;
 
     BOOL IsOnline() const { return m_online; }
     BOOL IsChainDone() const { return m_chainDone; }
@@ -43,6 +48,8 @@ protected:
     virtual void ShowOffline() = 0;
     // The keep-alive after offline, before the chain starts again.
     virtual void ShowOnline() = 0;
+    // The view configuration: the angle shown or not, the amplitude as displacement or velocity.
+    virtual void ConfigureView(BOOL showAngle, BOOL displacement) = 0;
 
     void OnAttach() override;
     void OnKeepAlive() override;
@@ -58,6 +65,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
