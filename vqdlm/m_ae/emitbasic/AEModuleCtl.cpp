@@ -5,9 +5,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
-#include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
-#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogComponent.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
@@ -19,8 +17,6 @@
 #include <cstring>
 
 namespace EmitBasic {
-
-using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -74,30 +70,19 @@ std::vector<PageFrame::CSpinRepeat::Stage> RepeatStages()
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CAEModuleCtl, PageFrame::CSettingsPage)
+BEGIN_MESSAGE_MAP(CAEModuleCtl, PageFrame::CRecordsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-ON_MESSAGE(WM_MODULEDATA, OnModuleState)
-ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
-ON_MESSAGE(WM_MODULESET, OnModuleSet)
-ON_MESSAGE(WM_SPINUP, OnSpinUp)
-ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
-ON_MESSAGE(WM_SPINRELEASE, OnSpinRelease)
-ON_MESSAGE(WM_SPINOUTSIDE, OnSpinOutside)
-ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
 ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
-ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-ON_MESSAGE(WM_INCREMENTVALUE, OnIncrementValue)
-ON_MESSAGE(WM_DECREMENTVALUE, OnDecrementValue)
 ON_MESSAGE(WM_QUICKMENUBIT, OnQuickMenuBit)
 END_MESSAGE_MAP()
 
 CAEModuleCtl::CAEModuleCtl()
-    : CSettingsPage({4, kCycleComplete, RequestLinks(), RequestRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
-                     kRepeatTimer, FontBase::kGuiFont}),
+    : CRecordsPage({4, kCycleComplete, RequestLinks(), RequestRepeats(), RepeatStages(), kNotifyMask, kRequestTimer,
+                    kRepeatTimer, FontBase::kGuiFont},
+                   kTabId),
       m_database(std::make_unique<CAESysDB>()), m_data(std::make_unique<CAEPageData>()),
       m_arrow(std::make_unique<CArrowCursor>()), m_cover(std::make_unique<CHideWnd>()),
       m_tabs(std::make_unique<CAETabCtrl>()), m_mainGrid(std::make_unique<CCockpitGrid>(31)),
@@ -151,7 +136,7 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
     m_gauge->SetPos(100);
     m_caption->Create("Env-Storage", WS_CHILD | WS_VISIBLE, CRect(0, 96, 133, 115), m_tabs.get(), 0xFFFF);
     m_caption->SetFont(&m_pageFont);
-    m_unsaved = 0;
+    m_modified = 0;
     m_requestCycle.SetStep(4);
     UpdateControls(true);
     ShowView(m_tabs->GetView());
@@ -338,7 +323,7 @@ void CAEModuleCtl::ReloadTexts()
 
 // --- Requests -------------------------------------------------------------------------------------
 
-void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length)
+void CAEModuleCtl::AdvanceLoad(int command, int subCode, const BYTE* payload, size_t length)
 {
     if (m_requestCycle.Step() == 0) {
         if ((subCode & 0x7F) == 0) {
@@ -352,31 +337,12 @@ void CAEModuleCtl::RunRequestCycle(int command, int subCode, const BYTE* payload
         }
         return;
     }
-    if (m_requestCycle.Advance(command, subCode) && m_requestCycle.IsComplete()) {
-        if (CWnd* parent = GetParent())
-            parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
-        OnTabSelChange();
-    }
+    CountLoadStep(command, subCode);
 }
 
 // --- Replies ---------------------------------------------------------------------------------------
 
-LRESULT CAEModuleCtl::OnModuleSet(WPARAM wParam, LPARAM lParam)
-{
-    const CDeliveredTelegram t(wParam, lParam);  // gives the slot back when the handler ends
-    if (t.Length() <= CDeliveredTelegram::kData)
-        return 1;  // no sub-code: nothing to match or decode
-    const int command = t.FrameType();
-    const int subCode = t.SubCode();
-    const size_t length = static_cast<size_t>(t.PayloadLength());
-    const BYTE* payload = t.Payload();
-    RunRequestCycle(command, subCode, payload, length);
-    if ((subCode & 0x80) == 0)
-        DecodeReply(command, subCode, payload, length);
-    return 1;
-}
-
-void CAEModuleCtl::DecodeReply(int command, int subCode, const BYTE* payload, size_t length)
+void CAEModuleCtl::DecodeRecord(int command, int subCode, const BYTE* payload, size_t length)
 {
     CAESet& current = *m_data->GetSet(0);
     CAESet& stored = *m_data->GetSet(1);

@@ -14,7 +14,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_ae/emitbasic/AEControls.h"
 #include "vqdlm/m_ae/emitbasic/AEPageData.h"
-#include "vqdlm/pageframe/SettingsPage.h"
+#include "vqdlm/pageframe/recordspage/RecordsPage.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>
@@ -24,14 +24,11 @@ class CAESysDB;
 
 namespace EmitBasic {
 
-#ifndef WM_INCREMENTVALUE
-#define WM_INCREMENTVALUE (WM_USER + 26)  // wParam the row, lParam the step
-#endif
-#ifndef WM_DECREMENTVALUE
-#define WM_DECREMENTVALUE (WM_USER + 27)
-#endif
+// The page's names of the step messages: wParam the row, lParam the step.
+#define WM_INCREMENTVALUE WM_STEPUP
+#define WM_DECREMENTVALUE WM_STEPDOWN
 
-class CAEModuleCtl : public PageFrame::CSettingsPage {
+class CAEModuleCtl : public PageFrame::CRecordsPage {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 336;
@@ -48,7 +45,7 @@ public:
     int GetViewIndex() const { return m_view; }
     int GetSaveAsNumber() const { return m_saveAsNumber; }
     int GetStoredSetNumber() const { return m_requestedSet; }
-    int GetUnsaved() const { return m_unsaved; }
+    int GetUnsaved() const { return m_modified; }
     int GetDeleteEnvelope() const { return m_deleteEnvelope; }
     int GetRepeatStep() const { return m_spinRepeat.Step(); }
     int GetRepeatTicks() const { return m_spinRepeat.Ticks(); }
@@ -96,37 +93,41 @@ public:
 
     // --- Editing and store commands (AEModuleEditing.cpp) ------------------------------------------
     void StartStep(bool up);
-    void MoveCursor(int direction, int row = 0);  // 1 down, 2 up, 0 to `row`
+    void MoveCursor(int direction, int row = 0) override;  // 1 down, 2 up, 0 to `row`
+    // The typed text taken into the shown set (`apply`) or only shown again.
     void ApplyEditText(bool apply, bool send);
-    void Accept();
-    void Discard();
-    void SaveView();
-    void RevertView();
-    void QuerySave();
+    void StoreView() override;
+    void RevertView() override;
     void QueryDeleteEnvelope();
-    void NextTab();
     void GoToLastRow();
-    void OnTabSelChange();
+    void OnTabChange() override;
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnIncrementValue(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnDecrementValue(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQuickMenuBit(WPARAM wParam, LPARAM lParam);
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     void OnAttach(int level) override;
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
     int RoundingValue(int row) const override;
+    CTabCtrl& Tabs() override { return *m_tabs; }
+    void AdvanceLoad(int command, int subCode, const BYTE* payload, size_t length) override;
+    void DecodeRecord(int command, int subCode, const BYTE* payload, size_t length) override;
+    void Step(int row, uint32_t step, bool up) override;
+    void SpinPressed(int row, CWnd* grid, bool up) override;
+    void StepFromKeys(bool up) override;
+    void TakeTypedValue(bool send) override { ApplyEditText(true, send); }
+    // A typed value is taken before the cursor moves only from a grid row.
+    bool TakesTypedValueBeforeMove() const override { return m_arrow->GetArea() == 1; }
+    bool MayAct(Action action) const override;
+    bool ViewUnchanged() override;
+    bool ViewKeepsChanges() const override { return m_view <= 2 || m_view == 5 || m_view == 6; }
+    // 80: the check box of the cursor's row in the current set's view.
+    void OnPageAction(WPARAM action, LPARAM argument) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -137,11 +138,6 @@ private:
     void SendSet(int target, int setIndex, bool deleteEnvelope);
     void SendConfiguration();
     void SendParameters();
-    void SendSetNumberSelect(int number);
-    void RunRequestCycle(int command, int subCode, const BYTE* payload, size_t length);
-    void DecodeReply(int command, int subCode, const BYTE* payload, size_t length);
-    void Step(int row, uint32_t step, bool up);
-    void SpinPressed(int row, CWnd* grid, bool up);
     void SetCell(CCockpitGrid& grid, int row, int col, const CString& text);
     void LayoutView();
     void FitGrid();
@@ -172,7 +168,6 @@ private:
     COLORREF m_gridBackColor = 0;
     int m_requestedSet = 1;
     int m_saveAsNumber = 1;
-    int m_unsaved = 0;
     int m_deleteEnvelope = 0;
 };
 

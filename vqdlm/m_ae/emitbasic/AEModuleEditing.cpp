@@ -61,16 +61,6 @@ void CAEModuleCtl::SendSet(int target, int setIndex, bool deleteEnvelope)
     SendToModule(ModuleTelegram::kSets, telegram, static_cast<int>(length));
 }
 
-void CAEModuleCtl::SendSetNumberSelect(int number)
-{
-    BYTE telegram[kSetTelegram];
-    for (BYTE& b : telegram)
-        b = 0xFF;
-    telegram[0] = 0;
-    telegram[1] = static_cast<BYTE>(number);
-    SendToModule(ModuleTelegram::kSets, telegram, static_cast<int>(kSetTelegram));
-}
-
 void CAEModuleCtl::SendConfiguration()
 {
     BYTE telegram[1 + CAEConfiguration::kRecordSize] = {};
@@ -88,78 +78,37 @@ void CAEModuleCtl::SendParameters()
 
 // --- Module actions -----------------------------------------------------------------------------------
 
-LRESULT CAEModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
+void CAEModuleCtl::StepFromKeys(bool up)
 {
-    switch (wParam) {
-    case 1:
-        NextTab();
-        break;
-    case 2:
-        if (lParam != 1 && lParam != 2)
-            break;
-        if (m_arrow->GetArea() == 0)
-            SendMessage(lParam == 1 ? WM_SPINUP : WM_SPINDOWN, 0, reinterpret_cast<LPARAM>(m_setGrid.get()));
-        else if (m_arrow->GetArea() == 1 && m_view == 2)
-            SendMessage(lParam == 1 ? WM_SPINUP : WM_SPINDOWN, static_cast<WPARAM>(m_currentRow),
-                        reinterpret_cast<LPARAM>(m_mainGrid.get()));
-        else
-            StartStep(lParam == 1);
-        break;
-    case 3:
-        StopAutoRepeat();
-        break;
-    case 4:
-        if (lParam != 1 && lParam != 2)
-            break;
-        if (m_unsaved && m_arrow->GetArea() == 1)
-            ApplyEditText(true, true);
-        MoveCursor(lParam == 1 ? 1 : 2);
-        break;
-    case 5:
-        if (AccessCell(2, 2))
-            Accept();
-        break;
-    case 6:
-        if (AccessCell(3, 2))
-            Discard();
-        break;
-    case GRIDACT_SELECTROW:
-        if (AccessCell(1, 1)) {
-            if (m_unsaved)
-                ApplyEditText(true, true);
-            MoveCursor(0, static_cast<int>(lParam));
-        }
-        break;
-    case GRIDACT_EDITCHANGED:
-        m_unsaved = 1;
-        break;
-    case GRIDACT_EDITDONE:
-        ApplyEditText(true, m_view == 0);
-        m_unsaved = 1;
-        break;
-    case 80:
-        if (m_view == 0 && m_arrow->GetArea() == 1 && m_currentRow >= 1 && m_currentRow < 22)
-            m_mainGrid->ToggleCheckBox(m_currentRow - 1);
-        break;
-    default:
-        break;
+    const WPARAM spin = up ? WM_SPINUP : WM_SPINDOWN;
+    if (m_arrow->GetArea() == 0)
+        SendMessage(spin, 0, reinterpret_cast<LPARAM>(m_setGrid.get()));
+    else if (m_arrow->GetArea() == 1 && m_view == 2)
+        SendMessage(spin, static_cast<WPARAM>(m_currentRow), reinterpret_cast<LPARAM>(m_mainGrid.get()));
+    else
+        StartStep(up);
+}
+
+bool CAEModuleCtl::MayAct(Action action) const
+{
+    switch (action) {
+    case Action::kAccept:
+        return AccessCell(2, 2);
+    case Action::kDiscard:
+        return AccessCell(3, 2);
+    case Action::kSelectRow:
+        return AccessCell(1, 1);
     }
-    return 0;
+    return false;
+}
+
+void CAEModuleCtl::OnPageAction(WPARAM action, LPARAM)
+{
+    if (action == 80 && m_view == 0 && m_arrow->GetArea() == 1 && m_currentRow >= 1 && m_currentRow < 22)
+        m_mainGrid->ToggleCheckBox(m_currentRow - 1);
 }
 
 // --- Stepping ----------------------------------------------------------------------------------------
-
-LRESULT CAEModuleCtl::OnIncrementValue(WPARAM wParam, LPARAM lParam)
-{
-    Step(static_cast<int>(wParam), static_cast<uint32_t>(lParam), true);
-    return 0;
-}
-
-LRESULT CAEModuleCtl::OnDecrementValue(WPARAM wParam, LPARAM lParam)
-{
-    Step(static_cast<int>(wParam), static_cast<uint32_t>(lParam), false);
-    return 0;
-}
 
 void CAEModuleCtl::Step(int row, uint32_t step, bool up)
 {
@@ -182,15 +131,11 @@ void CAEModuleCtl::Step(int row, uint32_t step, bool up)
             if (m_view == 0) {
                 stepParam(&current.m_setNumber, 1);
                 m_saveAsNumber = current.m_setNumber.GetValue();
-                SendSetNumberSelect(m_saveAsNumber);
+                SendSetNumberSelect(m_saveAsNumber, kSetTelegram);
             } else {
                 const int lo = current.m_setNumber.GetMin();
                 const int hi = current.m_setNumber.GetMax();
-                int n = m_requestedSet + (up ? 1 : -1);
-                if (n > hi)
-                    n = lo;
-                if (n < lo)
-                    n = hi;
+                const int n = WrapSetNumber(m_requestedSet + (up ? 1 : -1), lo, hi);
                 m_requestedSet = n;
                 m_saveAsNumber = n;
                 SendRequest(ModuleTelegram::kSets, n);
@@ -287,13 +232,13 @@ void CAEModuleCtl::StartStep(bool up)
         }
         if (m_spinRepeat.IsHeld())
             break;
-        m_unsaved = 1;
+        m_modified = 1;
         Step(m_currentRow, 1, up);
         m_spinRepeat.Start(up);
         break;
     case 2:
         if (AccessCell(4, 2)) {
-            m_unsaved = 1;
+            m_modified = 1;
             if (up)
                 SaveAsNumberUp();
             else
@@ -495,23 +440,7 @@ void CAEModuleCtl::ApplyEditText(bool apply, bool send)
 
 // --- OK, cancel, save, revert ---------------------------------------------------------------------------
 
-void CAEModuleCtl::Accept()
-{
-    if (m_unsaved)
-        ApplyEditText(true, false);
-    if (m_requestCycle.IsComplete())
-        SaveView();
-    m_unsaved = 0;
-}
-
-void CAEModuleCtl::Discard()
-{
-    if (m_requestCycle.IsComplete())
-        RevertView();
-    m_unsaved = 0;
-}
-
-void CAEModuleCtl::SaveView()
+void CAEModuleCtl::StoreView()
 {
     m_setGrid->EnableSpin(TRUE, 0);
     CAESet& current = *m_data->GetSet(0);
@@ -588,10 +517,8 @@ void CAEModuleCtl::RevertView()
     }
 }
 
-void CAEModuleCtl::QuerySave()
+bool CAEModuleCtl::ViewUnchanged()
 {
-    if (m_unsaved)
-        ApplyEditText(true, false);
     CAESet& current = *m_data->GetSet(0);
     CAESet& stored = *m_data->GetSet(1);
     switch (m_view) {
@@ -599,34 +526,18 @@ void CAEModuleCtl::QuerySave()
     case 2: {
         unsigned long long mask = 0;
         const bool read = m_database->GetMaskValue(GetModuleAddress(), mask, 0) == 0;
-        if (m_data->IsSetUnchanged(current) && m_saveAsNumber == current.m_setNumber.GetValue() &&
-            m_mask != kDefaultMask && read && m_mask == mask)
-            m_unsaved = 0;
-        break;
+        return m_data->IsSetUnchanged(current) && m_saveAsNumber == current.m_setNumber.GetValue() &&
+               m_mask != kDefaultMask && read && m_mask == mask;
     }
     case 1:
-        if (m_data->IsSetUnchanged(stored) && m_saveAsNumber == stored.m_setNumber.GetValue())
-            m_unsaved = 0;
-        break;
+        return m_data->IsSetUnchanged(stored) && m_saveAsNumber == stored.m_setNumber.GetValue();
     case 5:
-        if (m_data->IsConfigurationUnchanged())
-            m_unsaved = 0;
-        break;
+        return m_data->IsConfigurationUnchanged();
     case 6:
-        if (m_data->IsParametersUnchanged())
-            m_unsaved = 0;
-        break;
+        return m_data->IsParametersUnchanged();
     default:
-        break;
+        return false;
     }
-    if (!m_unsaved || !(m_view <= 2 || m_view == 5 || m_view == 6))
-        return;
-    const int answer = AskOperator(GetText("SAVE_QUERY"), MB_YESNO | MB_ICONQUESTION);
-    m_unsaved = 0;
-    if (answer == IDYES)
-        SaveView();
-    else
-        RevertView();
 }
 
 void CAEModuleCtl::QueryDeleteEnvelope()
@@ -639,19 +550,7 @@ void CAEModuleCtl::QueryDeleteEnvelope()
 
 // --- Tabs and the quick menu --------------------------------------------------------------------------
 
-BOOL CAEModuleCtl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == kTabId && header->code == TCN_SELCHANGE) {
-        OnTabSelChange();
-        if (result != nullptr)
-            *result = 0;
-        return TRUE;
-    }
-    return CWnd::OnNotify(wParam, lParam, result);
-}
-
-void CAEModuleCtl::OnTabSelChange()
+void CAEModuleCtl::OnTabChange()
 {
     QuerySave();
     const int selected = m_tabs->GetCurSel();
@@ -680,19 +579,10 @@ void CAEModuleCtl::OnTabSelChange()
     SendMessage(WM_SIZE, SIZE_RESTORED, 0);
 }
 
-void CAEModuleCtl::NextTab()
-{
-    const int count = m_tabs->GetItemCount();
-    if (count <= 0)
-        return;
-    m_tabs->SetCurSel((m_tabs->GetCurSel() + 1) % count);
-    OnTabSelChange();
-}
-
 LRESULT CAEModuleCtl::OnQuickMenuBit(WPARAM wParam, LPARAM lParam)
 {
     m_database->SetSingleMaskBit(GetModuleAddress(), static_cast<int>(wParam), lParam > 0);
-    m_unsaved = 1;
+    m_modified = 1;
     MoveCursor(0, static_cast<int>(wParam));
     return 0;
 }

@@ -20,7 +20,7 @@ constexpr DWORD kWordBreak = 16;  // DT_WORDBREAK
 
 void CAEModuleCtl::SpinPressed(int row, CWnd* grid, bool up)
 {
-    if (m_unsaved == 1 && row != m_currentRow)
+    if (m_modified == 1 && row != m_currentRow)
         ApplyEditText(true, true);
     m_selectAll = 0;
     m_currentRow = row;
@@ -47,24 +47,12 @@ void CAEModuleCtl::SpinPressed(int row, CWnd* grid, bool up)
             SaveAsNumberUp();
         else
             SaveAsNumberDown();
-        m_unsaved = 1;
+        m_modified = 1;
         m_mainGrid->StartEdit(-1, -1, TRUE);
         HighlightRowCaption(true);
     }
     m_arrow->Show(SW_HIDE, SW_SHOW, SW_HIDE);
     PostHelpContext();
-}
-
-LRESULT CAEModuleCtl::OnSpinUp(WPARAM wParam, LPARAM lParam)
-{
-    SpinPressed(static_cast<int>(wParam), reinterpret_cast<CWnd*>(lParam), true);
-    return 0;
-}
-
-LRESULT CAEModuleCtl::OnSpinDown(WPARAM wParam, LPARAM lParam)
-{
-    SpinPressed(static_cast<int>(wParam), reinterpret_cast<CWnd*>(lParam), false);
-    return 1;
 }
 
 int CAEModuleCtl::RoundingValue(int row) const

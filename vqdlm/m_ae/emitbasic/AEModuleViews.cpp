@@ -534,7 +534,7 @@ int CAEModuleCtl::SetAccessLevel(int level)
     if (level >= 0 && level <= 5)
         m_levels->SetLevel(static_cast<uint8_t>(level));
     m_view = 0;
-    OnTabSelChange();
+    OnTabChange();
     UpdateControls(true);
     return m_levels->m_level;
 }

@@ -6,7 +6,6 @@
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
-#include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/journal/LogComponent.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
@@ -16,8 +15,6 @@
 #include <cstring>
 
 namespace HydroBal {
-
-using Devlink::CDeliveredTelegram;
 
 namespace {
 
@@ -77,29 +74,18 @@ std::vector<PageFrame::CSpinRepeat::Stage> RepeatStages()
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CHBAModuleCtl, PageFrame::CSettingsPage)
+BEGIN_MESSAGE_MAP(CHBAModuleCtl, PageFrame::CRecordsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_MESSAGE(WM_MODULESTATE, OnModuleState)
-ON_MESSAGE(WM_MODULEDATA, OnModuleState)
-ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
-ON_MESSAGE(WM_MODULESET, OnModuleSet)
-ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-ON_MESSAGE(WM_STEPUP, OnStepUp)
-ON_MESSAGE(WM_STEPDOWN, OnStepDown)
-ON_MESSAGE(WM_SPINUP, OnSpinUp)
-ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
-ON_MESSAGE(WM_SPINRELEASE, OnSpinRelease)
 ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
-ON_MESSAGE(WM_SPINOUTSIDE, OnSpinOutside)
-ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
 END_MESSAGE_MAP()
 
 CHBAModuleCtl::CHBAModuleCtl()
-    : CSettingsPage(
-          {4, kLoadComplete, LoadLinks(), LoadRepeats(), RepeatStages(), kNotifyMask, kRequestTimer, kRepeatTimer}),
+    : CRecordsPage(
+          {4, kLoadComplete, LoadLinks(), LoadRepeats(), RepeatStages(), kNotifyMask, kRequestTimer, kRepeatTimer},
+          kTabId),
       m_data(std::make_unique<CHBAPageData>()), m_cursor(std::make_unique<CArrowCursor>()),
       m_tabs(std::make_unique<CBALTabCtrl>()), m_grid(std::make_unique<CCockpitGrid>(19)),
       m_setField(std::make_unique<CCockpitGrid>(1)), m_saveAsField(std::make_unique<CCockpitGrid>(1)),
@@ -233,33 +219,13 @@ void CHBAModuleCtl::AdvanceLoad(int command, int subCode, const BYTE* data, size
     }
     if (m_requestCycle.Step() == 0 && sub == 0x00 && length >= 1)
         m_setNumber = data[0];  // the active set number
-    if (m_requestCycle.Advance(command, subCode) && m_requestCycle.IsComplete()) {
-        if (CWnd* parent = GetParent())
-            parent->PostMessage(WM_DISPLAYLAYERLOADED, 0, 0);
-        OnTabChange();
-    }
+    CountLoadStep(command, subCode);
 }
 
 // --- Records -------------------------------------------------------------------------------------------
 
-LRESULT CHBAModuleCtl::OnModuleSet(WPARAM wParam, LPARAM lParam)
+void CHBAModuleCtl::DecodeRecord(int command, int subCode, const BYTE* data, size_t length)
 {
-    const CDeliveredTelegram telegram(wParam, lParam);  // gives the slot back when the handler ends
-    if (telegram.Length() <= CDeliveredTelegram::kData)
-        return 1;  // no set byte or sub-code: nothing to match or decode
-    const int command = telegram.FrameType();
-    const int subCode = telegram.SubCode();
-    const size_t length = static_cast<size_t>(telegram.PayloadLength());
-    const BYTE* data = telegram.Payload();
-    AdvanceLoad(command, subCode, data, length);
-    RouteTelegram(command, subCode, data, length);
-    return 1;
-}
-
-void CHBAModuleCtl::RouteTelegram(int command, int subCode, const BYTE* data, size_t length)
-{
-    if ((subCode & 0x80) != 0)
-        return;
     CHBAPageData& d = *m_data;
     if (command == ModuleTelegram::kSets) {
         if (subCode == 0) {

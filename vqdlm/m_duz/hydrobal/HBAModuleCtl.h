@@ -14,7 +14,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdlm/m_duz/hydrobal/HBAControls.h"
 #include "vqdlm/m_duz/hydrobal/HBAPageData.h"
-#include "vqdlm/pageframe/SettingsPage.h"
+#include "vqdlm/pageframe/recordspage/RecordsPage.h"
 #include "vqlib/vqgui/gridctrl/AccessLevels.h"
 
 #include <cstdint>
@@ -22,14 +22,7 @@
 
 namespace HydroBal {
 
-#ifndef WM_STEPUP
-#define WM_STEPUP (WM_USER + 26)  // wParam the row (0 the set number), lParam the step
-#endif
-#ifndef WM_STEPDOWN
-#define WM_STEPDOWN (WM_USER + 27)
-#endif
-
-class CHBAModuleCtl : public PageFrame::CSettingsPage {
+class CHBAModuleCtl : public PageFrame::CRecordsPage {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 315;
@@ -45,7 +38,6 @@ public:
     int GetLoadStep() const { return m_requestCycle.Step(); }
     int GetView() const { return m_view; }
     int GetSetNumberRegister() const { return m_setNumber; }
-    int GetModified() const { return m_modified; }
     int GetRepeatStep() const { return m_spinRepeat.Step(); }
     int GetLevel() const { return m_levels->m_level; }
     CHBAPageData& GetPageData() { return *m_data; }
@@ -73,14 +65,12 @@ public:
     int64_t HelpCode() const;
 
     // --- Editing (HBAModuleEditing.cpp) --------------------------------------------------------------------
-    void OnTabChange();
-    void NextTab();
-    void MoveCursor(int direction, int row = 0);  // 1 down, 2 up, 0 to `row`
-    void TakeTypedValue(bool send);
-    void Store();
-    void Revert();
-    void SaveQuery();
-    void StepFromKeys(bool up);
+    void OnTabChange() override;
+    void MoveCursor(int direction, int row = 0) override;  // 1 down, 2 up, 0 to `row`
+    void TakeTypedValue(bool send) override;
+    void StoreView() override;
+    void RevertView() override;
+    void StepFromKeys(bool up) override;
     void NextSaveAsNumber();
     void PreviousSaveAsNumber();
 
@@ -88,20 +78,23 @@ public:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnStepUp(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnStepDown(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:
     void OnAttach(int level) override;
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
     int RoundingValue(int row) const override;
+    CTabCtrl& Tabs() override { return *m_tabs; }
+    void AdvanceLoad(int command, int subCode, const BYTE* data, size_t length) override;
+    void DecodeRecord(int command, int subCode, const BYTE* data, size_t length) override;
+    void Step(int row, uint32_t step, bool up) override;
+    void SpinPressed(int row, CWnd* grid, bool up) override;
+    bool MayAct(Action action) const override;
+    bool ViewUnchanged() override;
+    bool ViewKeepsChanges() const override { return m_view <= 1 || m_view == 4 || m_view == 5; }
+    // The question goes to the operator without holding the control center back.
+    int AskToSave() override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -112,10 +105,6 @@ private:
     void SendSet(BYTE setByte, int which);
     void SendConfiguration();
     void SendModuleParameters();
-    void AdvanceLoad(int command, int subCode, const BYTE* data, size_t length);
-    void RouteTelegram(int command, int subCode, const BYTE* data, size_t length);
-    void Step(int row, uint32_t step, bool up);
-    void SpinPressed(int row, CWnd* grid, bool up);
     void ShowSaveAsNumber();
     void SetCell(CCockpitGrid& grid, int row, int col, const CString& text);
     void Layout();
@@ -142,7 +131,6 @@ private:
     COLORREF m_windowColor = 0;
     COLORREF m_gridLineColor = RGB(0xC0, 0xC0, 0xC0);
     int m_setNumber = 0;
-    int m_modified = 0;
 };
 
 }  // namespace HydroBal

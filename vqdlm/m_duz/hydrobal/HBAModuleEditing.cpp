@@ -25,89 +25,14 @@ bool TypedRow(int row)
 
 }  // namespace
 
-// --- Module actions and grid notifications ------------------------------------------------------------
+// --- Access ----------------------------------------------------------------------------------------------
 
-LRESULT CHBAModuleCtl::OnModuleAction(WPARAM wParam, LPARAM lParam)
+bool CHBAModuleCtl::MayAct(Action action) const
 {
-    switch (wParam) {
-    case 1:
-        NextTab();
-        break;
-    case 2:
-        if (lParam == 1 || lParam == 2)
-            StepFromKeys(lParam == 1);
-        break;
-    case 3:
-        StopAutoRepeat();
-        break;
-    case 4:
-        if (lParam != 1 && lParam != 2)
-            break;
-        if (m_modified == 1)
-            TakeTypedValue(true);
-        MoveCursor(lParam == 1 ? 1 : 2);
-        break;
-    case 5:
-        if (Level() > 1) {
-            if (m_modified == 1)
-                TakeTypedValue(false);
-            if (m_requestCycle.IsComplete())
-                Store();
-            m_modified = 0;
-        }
-        break;
-    case 6:
-        if (Level() > 1) {
-            if (m_requestCycle.IsComplete())
-                Revert();
-            m_modified = 0;
-        }
-        break;
-    case GRIDACT_SELECTROW:
-        if (Level() > 0) {
-            if (m_modified == 1)
-                TakeTypedValue(true);
-            MoveCursor(0, static_cast<int>(lParam));
-        }
-        break;
-    case GRIDACT_EDITCHANGED:
-        m_modified = 1;
-        break;
-    case GRIDACT_EDITDONE:
-        TakeTypedValue(true);
-        m_modified = 1;
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-BOOL CHBAModuleCtl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == kTabId && header->code == TCN_SELCHANGE) {
-        OnTabChange();
-        if (result != nullptr)
-            *result = 0;
-        return TRUE;
-    }
-    return CWnd::OnNotify(wParam, lParam, result);
+    return Level() > (action == Action::kSelectRow ? 0 : 1);
 }
 
 // --- Stepping --------------------------------------------------------------------------------------------
-
-LRESULT CHBAModuleCtl::OnStepUp(WPARAM wParam, LPARAM lParam)
-{
-    Step(static_cast<int>(wParam), static_cast<uint32_t>(lParam), true);
-    return 0;
-}
-
-LRESULT CHBAModuleCtl::OnStepDown(WPARAM wParam, LPARAM lParam)
-{
-    Step(static_cast<int>(wParam), static_cast<uint32_t>(lParam), false);
-    return 0;
-}
 
 void CHBAModuleCtl::Step(int row, uint32_t step, bool up)
 {
@@ -124,20 +49,10 @@ void CHBAModuleCtl::Step(int row, uint32_t step, bool up)
             else
                 number.Decrement(1);
             m_setNumber = number.GetValue();
-            BYTE telegram[1 + CHBAPageData::kSetBytes];
-            for (BYTE& b : telegram)
-                b = 0xFF;
-            telegram[0] = 0;
-            telegram[1] = static_cast<BYTE>(m_setNumber);
-            SendToModule(ModuleTelegram::kSets, telegram, sizeof telegram);  // the module switches its active set
+            SendSetNumberSelect(m_setNumber, 1 + CHBAPageData::kSetBytes);  // the module switches its active set
         } else {
-            const int lo = number.GetMin();
-            const int hi = number.GetMax();
-            int n = std::atoi(m_setField->GetItemText(0, 1).GetString()) + (up ? 1 : -1);
-            if (n > hi)
-                n = lo;
-            else if (n < lo)
-                n = hi;
+            const int n = WrapSetNumber(std::atoi(m_setField->GetItemText(0, 1).GetString()) + (up ? 1 : -1),
+                                        number.GetMin(), number.GetMax());
             m_setNumber = n;
             SendRequest(ModuleTelegram::kSets, static_cast<BYTE>(n));  // the module answers with that stored set
         }
@@ -210,18 +125,6 @@ void CHBAModuleCtl::ScrollLine(bool down)
 
 // --- Spins ----------------------------------------------------------------------------------------------------
 
-LRESULT CHBAModuleCtl::OnSpinUp(WPARAM wParam, LPARAM lParam)
-{
-    SpinPressed(static_cast<int>(wParam), reinterpret_cast<CWnd*>(lParam), true);
-    return 0;
-}
-
-LRESULT CHBAModuleCtl::OnSpinDown(WPARAM wParam, LPARAM lParam)
-{
-    SpinPressed(static_cast<int>(wParam), reinterpret_cast<CWnd*>(lParam), false);
-    return 0;
-}
-
 void CHBAModuleCtl::SpinPressed(int row, CWnd* grid, bool up)
 {
     if (m_modified == 1 && row != m_currentRow)
@@ -234,7 +137,7 @@ void CHBAModuleCtl::SpinPressed(int row, CWnd* grid, bool up)
         m_grid->StartEdit(row, 1, FALSE);
         ShowRangeCaption();
     } else if (grid == m_setField.get()) {
-        SaveQuery();
+        QuerySave();
         SendMessage(up ? WM_STEPUP : WM_STEPDOWN, 0, 1);
         CHBAPageData::CommitSet(ViewSet());
         m_setNumber = m_data->GetSet(0).m_setNumber.GetValue();
@@ -323,7 +226,7 @@ void CHBAModuleCtl::TakeTypedValue(bool send)
     }
 }
 
-void CHBAModuleCtl::Store()
+void CHBAModuleCtl::StoreView()
 {
     m_setField->EnableSpin(TRUE, 0);
     CHBAPageData& d = *m_data;
@@ -351,7 +254,7 @@ void CHBAModuleCtl::Store()
     }
 }
 
-void CHBAModuleCtl::Revert()
+void CHBAModuleCtl::RevertView()
 {
     m_setField->EnableSpin(TRUE, 0);
     CHBAPageData& d = *m_data;
@@ -379,46 +282,34 @@ void CHBAModuleCtl::Revert()
     }
 }
 
-void CHBAModuleCtl::SaveQuery()
+bool CHBAModuleCtl::ViewUnchanged()
 {
-    if (m_modified == 1)
-        TakeTypedValue(false);
     CHBAPageData& d = *m_data;
-    bool unchanged = false;
     switch (m_view) {
     case 0:
-        unchanged = CHBAPageData::IsSetUnchanged(d.GetSet(0)) && m_setNumber == d.GetSet(0).m_setNumber.GetValue();
-        break;
+        return CHBAPageData::IsSetUnchanged(d.GetSet(0)) && m_setNumber == d.GetSet(0).m_setNumber.GetValue();
     case 1:
-        unchanged = CHBAPageData::IsSetUnchanged(d.GetSet(1)) && m_setNumber == d.GetSet(1).m_setNumber.GetValue();
-        break;
+        return CHBAPageData::IsSetUnchanged(d.GetSet(1)) && m_setNumber == d.GetSet(1).m_setNumber.GetValue();
     case 4:
-        unchanged = d.IsConfigurationUnchanged();
-        break;
+        return d.IsConfigurationUnchanged();
     case 5:
-        unchanged = d.IsModuleParametersUnchanged();
-        break;
+        return d.IsModuleParametersUnchanged();
     default:
-        break;
+        return false;
     }
-    if (unchanged)
-        m_modified = 0;
-    if (m_modified != 1 || !(m_view <= 1 || m_view == 4 || m_view == 5))
-        return;
-    const int answer = ::MessageBox(GetSafeHwnd(), GetText("SAVE_QUERY").GetString(), Base::kCockpitWindowTitle,
-                                    MB_YESNO | MB_ICONQUESTION);
-    m_modified = 0;
-    if (answer == IDYES)
-        Store();
-    else
-        Revert();
+}
+
+int CHBAModuleCtl::AskToSave()
+{
+    return ::MessageBox(GetSafeHwnd(), GetText("SAVE_QUERY").GetString(), Base::kCockpitWindowTitle,
+                        MB_YESNO | MB_ICONQUESTION);
 }
 
 // --- Tabs --------------------------------------------------------------------------------------------------------
 
 void CHBAModuleCtl::OnTabChange()
 {
-    SaveQuery();
+    QuerySave();
     int selected = m_tabs->GetCurSel();
     if (selected < 0) {
         // Tabs just rebuilt select none: the first tab stands for the view shown.
@@ -460,15 +351,6 @@ void CHBAModuleCtl::EnableParameterSpins()
     } else if (level <= 1) {
         g.EnableSpins(FALSE);
     }
-}
-
-void CHBAModuleCtl::NextTab()
-{
-    const int count = m_tabs->GetItemCount();
-    if (count <= 0)
-        return;
-    m_tabs->SetCurSel((m_tabs->GetCurSel() + 1) % count);
-    OnTabChange();
 }
 
 // --- Row cursor --------------------------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ void BM_ViewBuildOnTabChangeBesideOneRepaint(benchmark::State& state)
     for (auto _ : state) {
         const auto start = Clock::now();
         page.GetTabCtrl().SetCurSel(0);
-        page.OnTabSelChange();
+        page.OnTabChange();
         builds.push_back(Micros(Clock::now() - start));
         const auto paint = Clock::now();
         page.GetMainGrid().Invalidate();

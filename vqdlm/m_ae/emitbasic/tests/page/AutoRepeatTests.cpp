@@ -20,7 +20,7 @@ protected:
         osprey->SetState(state);
         Open(kAdministrator);
         page->GetTabCtrl().SetCurSel(1);
-        page->OnTabSelChange();
+        page->OnTabChange();
         ASSERT_EQ(page->GetViewIndex(), 1);
     }
     int Shown() { return std::atoi(page->GetMainGrid().GetItemText(kRow, 1).GetString()); }

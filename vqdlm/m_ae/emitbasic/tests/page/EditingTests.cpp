@@ -14,7 +14,7 @@ TEST_F(Editing, TypedTextsTakeTheirValueOrAreRefused)
 {
     Open(kAdministrator);
     page->GetTabCtrl().SetCurSel(1);
-    page->OnTabSelChange();
+    page->OnTabChange();
     ASSERT_EQ(page->GetViewIndex(), 1);
     CAESet& set = *page->GetPageData().GetSet(1);
     ASSERT_EQ(set.Mode(), 1);

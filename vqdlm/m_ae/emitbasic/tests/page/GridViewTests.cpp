@@ -19,7 +19,7 @@ protected:
     void Select(int tab)
     {
         page->GetTabCtrl().SetCurSel(tab);
-        page->OnTabSelChange();
+        page->OnTabChange();
     }
     // The last soft-key flags the page sent to its parent.
     WPARAM LastFlags() const

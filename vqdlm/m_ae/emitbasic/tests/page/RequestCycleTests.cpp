@@ -37,7 +37,7 @@ TEST_F(RequestCycle, ReadsEverythingInOrderThenReportsTheLayerOnce)
                                            {0x11, 1},    {0x11, 2},    {0x11, 3},    {0x11, 0},    {0x11, 5},
                                            {0x11, 6},    {0x11, 7},    {0x11, 4},    {0x11, 9},    {0x11, 8}};
     EXPECT_EQ(Prefix(WithoutResends(Requests()), expected.size()), expected);
-    EXPECT_EQ(CountParent(WM_DISPLAYLAYERLOADED), 1u);
+    EXPECT_EQ(Parent(WM_DISPLAYLAYERLOADED).size(), 1u);
     // The next tick stops the request timer: no request follows.
     const size_t sent = Requests().size();
     EXPECT_FALSE(pagetest::PumpUntil([&] { return Requests().size() > sent; }, std::chrono::milliseconds(1500)));

@@ -116,7 +116,7 @@ TEST_F(StoreTelegrams, ModuleSettingsStepTravelsRotated)
     Open(kAdministrator);
     ASSERT_EQ(page->GetPageData().GetParameters()->m_baudRate.GetValue(), 5);
     page->GetTabCtrl().SetCurSel(6);
-    page->OnTabSelChange();
+    page->OnTabChange();
     ASSERT_EQ(page->GetViewIndex(), 6);
     page->SendMessage(WM_DECREMENTVALUE, 1, 1);
     ASSERT_TRUE(WaitWrites(*this, sim, 0x11, 1));
@@ -154,7 +154,7 @@ TEST_F(StoreTelegrams, QuickMenuClickClearsTheBitInTheDatabase)
         Installation().RunScript("SysConfig", "DELETE" + where + ";");
     Open(kAdministrator);
     page->GetTabCtrl().SetCurSel(2);
-    page->OnTabSelChange();
+    page->OnTabChange();
     ASSERT_EQ(page->GetViewIndex(), 2);
     CCheckBox* box = page->GetMainGrid().GetCheckBox(3);
     ASSERT_TRUE(page->GetMainGrid().IsCheckBoxChecked(3));
