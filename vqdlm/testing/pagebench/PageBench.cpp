@@ -3,6 +3,7 @@
 #include "platform/core/Library.h"
 #include "platform/testing/BenchStats.h"
 #include "platform/testing/bench/BenchUi.h"
+#include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
@@ -11,6 +12,7 @@
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqbas/PagePlugin.h"
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -32,6 +34,8 @@ public:
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
+
+CWnd* g_pagesParent = nullptr;
 
 }  // namespace
 
@@ -59,6 +63,16 @@ int RunPageBenchmarks(int& argc, char** argv, CWnd*& parent, const ParentWindow&
             made->DestroyWindow();
             made.reset();
         });
+}
+
+int RunPageBenchmarks(int& argc, char** argv)
+{
+    return RunPageBenchmarks(argc, argv, g_pagesParent);
+}
+
+CWnd* PagesParent()
+{
+    return g_pagesParent;
 }
 
 bool LinkTo(simmodule::CSimModule& sim, std::chrono::milliseconds bound)
@@ -160,6 +174,35 @@ void ReportLatencies(benchmark::State& state, const pagetest::CPaintLatencyProbe
     state.counters["p50_us"] = probe.PercentileUs(0.50);
     state.counters["p99_us"] = probe.PercentileUs(0.99);
     state.counters["max_us"] = probe.PercentileUs(1.0);
+}
+
+void CPace::Next()
+{
+    while (std::chrono::steady_clock::now() < m_next)
+        kvbench::Pump();
+    m_next += m_period;
+}
+
+BatchTime TimeBatchUntilPixel(benchmark::State& state, std::chrono::steady_clock::time_point start, HWND window,
+                              POINT at, COLORREF colour, const std::function<bool()>& counted,
+                              std::chrono::milliseconds bound)
+{
+    BatchTime batch;
+    HDC dc = ::GetDC(window);
+    batch.shown = kvbench::PumpUntil([&] { return counted() && ::GetPixel(dc, at.x, at.y) == colour; }, bound);
+    ::ReleaseDC(window, dc);
+    batch.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(batch.ms / 1000);
+    return batch;
+}
+
+void ReportMedianAndP99Ms(benchmark::State& state, std::vector<double> latenciesMs)
+{
+    if (latenciesMs.empty())
+        return;
+    std::sort(latenciesMs.begin(), latenciesMs.end());
+    state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
+    state.counters["p99_ms"] = latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
 }
 
 }  // namespace pagebench

@@ -1,7 +1,9 @@
 // What the page libraries' benchmarks share: the program's main function with the pages' parent
-// window (RunPageBenchmarks), libdevlink's link to a simulated module over loopback TCP (LinkTo,
-// Unlink), a page plug-in loaded by its bare name with its page made as the control's page host
-// makes it (CBenchPagePlugin), and the latency counters of a paint probe (ReportLatencies).
+// window (RunPageBenchmarks, PAGEBENCH_MAIN), libdevlink's link to a simulated module over
+// loopback TCP (LinkTo, Unlink), a page plug-in loaded by its bare name with its page made as the
+// control's page host makes it (CBenchPagePlugin; with its simulated module and the paced run:
+// CPluginPageRig, PluginPageRig.h), the latency counters of a paint probe (ReportLatencies) and
+// of timed batches (ReportMedianAndP99Ms).
 //
 // Threads: the user-interface thread of the benchmark program (kvbench::RunUiBenchmarks), which
 // these calls pump while they wait. A CBenchPagePlugin is owned by the benchmark that loads it.
@@ -38,6 +40,10 @@ bool CreateParentWindow(CWnd& window, const ParentWindow& look = {});
 // window made before the benchmarks and destroyed after them; `parent` points to it meanwhile
 // (null before and after). 1 when the window cannot be made.
 int RunPageBenchmarks(int& argc, char** argv, CWnd*& parent, const ParentWindow& window = {});
+// The same with the default parent window, which PagesParent() gives meanwhile.
+int RunPageBenchmarks(int& argc, char** argv);
+// The parent window of RunPageBenchmarks(argc, argv) while the benchmarks run; null before and after.
+CWnd* PagesParent();
 
 // Opens libdevlink's TCP link to `sim` (listening) and pumps until both ends hold it; false when
 // it failed or `bound` passed first.
@@ -105,4 +111,38 @@ std::optional<size_t> CycledTelegram(size_t written, size_t cycle, size_t place)
 // The probe's figures as the benchmark's counters: telegrams, p50_us, p99_us and max_us.
 void ReportLatencies(benchmark::State& state, const pagetest::CPaintLatencyProbe& probe);
 
+// The pace of a stream of batches: Next() pumps this thread until the next batch is due (the first
+// at once), then moves the time on by one period.
+class CPace {
+public:
+    explicit CPace(std::chrono::steady_clock::duration period) : m_period(period) {}
+    void Next();
+
+private:
+    std::chrono::steady_clock::duration m_period;
+    std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now();
+};
+
+// One timed batch of a graph page: from `start` until `counted` holds and the pixel `at` of
+// `window`'s client surface is `colour`, pumping this thread, at most `bound`. The time is also
+// the benchmark's iteration time.
+struct BatchTime {
+    bool shown = false;  // the pixel came within the bound
+    double ms = 0;
+};
+BatchTime TimeBatchUntilPixel(benchmark::State& state, std::chrono::steady_clock::time_point start, HWND window,
+                              POINT at, COLORREF colour, const std::function<bool()>& counted,
+                              std::chrono::milliseconds bound = std::chrono::seconds(1));
+
+// Latencies in milliseconds as the counters median_ms (the one at half the count of the sorted
+// latencies) and p99_ms (at 99 % of the count, the last one at most); none without latencies.
+void ReportMedianAndP99Ms(benchmark::State& state, std::vector<double> latenciesMs);
+
 }  // namespace pagebench
+
+// The main function of a page benchmark program whose pages take PagesParent() as their parent.
+#define PAGEBENCH_MAIN()                                                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return pagebench::RunPageBenchmarks(argc, argv);                                                               \
+    }

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using EmitBasic1::CAEWindow;
@@ -130,12 +131,9 @@ void BM_TelegramToPaintedPixel(benchmark::State& state)
         PumpUntil([&] { return graph.GetSampleCounter(1) >= target; });
     };
     warmUp();
-    auto next = Clock::now();
+    pagebench::CPace pace(std::chrono::milliseconds(10));
     for (auto _ : state) {
-        // Pace: one batch every 10 ms, as the module streams.
-        while (Clock::now() < next)
-            Pump();
-        next += std::chrono::milliseconds(10);
+        pace.Next();                                       // one batch every 10 ms, as the module streams
         if (graph.GetSampleCounter(1) + kBatch >= 9000) {  // stay clear of the right edge
             state.PauseTiming();
             graph.Reset();
@@ -153,29 +151,20 @@ void BM_TelegramToPaintedPixel(benchmark::State& state)
         g_rig->Send(28, samples);
         g_rig->Send(29, samples);
         g_rig->Send(30, samples);
-        HDC dc = ::GetDC(window);
         // The voltage curve (3, red) is sent last and drawn over the others at the same values.
-        const bool shown =
-            PumpUntil([&] { return graph.GetSampleCounter(3) > last && ::GetPixel(dc, x, y) == RGB(255, 0, 0); },
-                      std::chrono::seconds(1));
-        ::ReleaseDC(window, dc);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(ms / 1000);
-        if (!shown) {
+        const pagebench::BatchTime batch = pagebench::TimeBatchUntilPixel(
+            state, start, window, {x, y}, RGB(255, 0, 0), [&] { return graph.GetSampleCounter(3) > last; });
+        if (!batch.shown) {
             // A batch that was not shown within the bound (none is expected: loopback TCP loses
             // nothing while the link stays up); the next batch's counter gap moves the curve on.
             ++missed;
             counter = (counter + kBatch) % 60000;
             continue;
         }
-        latencies.push_back(ms);
+        latencies.push_back(batch.ms);
         counter = (counter + kBatch) % 60000;
     }
-    if (!latencies.empty()) {
-        std::sort(latencies.begin(), latencies.end());
-        state.counters["median_ms"] = latencies[latencies.size() / 2];
-        state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    }
+    pagebench::ReportMedianAndP99Ms(state, std::move(latencies));
     state.counters["missed_batches"] = missed;
     state.SetLabel("3 curves x 1000 samples/s, 10 ms batches");
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/pagebench/PageBench.h"
+#include "vqdlm/testing/pagebench/PluginPageRig.h"
 #include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -26,8 +27,6 @@
 #include <optional>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
@@ -41,58 +40,35 @@ int HeightOf(size_t id)
     return static_cast<int>(1 + id % kHeights);
 }
 
-using kvbench::PumpUntil;
-
-CWnd* g_parent = nullptr;
-
 void BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree(benchmark::State& state)
 {
     const size_t telegrams = static_cast<size_t>(state.range(0));
-    simmodule::CSimModule sim({{kModule, simmodule::kOspreyTypeCode}});
-    auto* osprey = sim.ListenTcp(0) ? dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule)) : nullptr;
-    pagebench::CBenchPagePlugin plugin("emitbasic2.dll");
-    if (osprey == nullptr || !plugin.IsLoaded()) {
-        state.SkipWithError("no simulated module or no emitbasic2.so beside the program");
+    pagebench::CPluginPageRig<simmodule::CSimOsprey> rig(state, kModule, simmodule::kOspreyTypeCode, "emitbasic2.dll");
+    if (!rig.Ready())
         return;
-    }
-    SetTransmitAddress(kPc);
-    CWnd* const page = plugin.CreatePage(g_parent);
-    page->PostMessage(WM_INITWINDOW, kModule, 0);
-    const bool linked = pagebench::LinkTo(sim) &&
-                        PumpUntil([&] { return page->GetDlgItem(101)->IsWindowVisible(); }, std::chrono::seconds(10));
-    osprey->SetMeasurementState(1);
+    simmodule::CSimOsprey& osprey = rig.Module();
+    CWnd* const page = rig.OpenPage(kPc);
+    const bool linked = rig.Link() && rig.AwaitChildShown(101);
+    osprey.SetMeasurementState(1);
 
     pagetest::CPaintLatencyProbe probe(telegrams);
-    const HWND handle = page->GetSafeHwnd();
-    for (auto _ : state) {
-        if (!linked) {
-            state.SkipWithError("no link to the simulated module");
-            break;
-        }
-        const bool shown = pagebench::RunPaced(
-            probe, handle, std::chrono::microseconds(1000),
-            [&](size_t id) {
-                const BYTE sample = static_cast<BYTE>(6 * 2 * HeightOf(id));  // one sample: the bar value 2 x height
-                return osprey->SendModuleState() && osprey->SendSamples(0, simmodule::Bytes{sample}) &&
-                       osprey->SendSamples(1, simmodule::Bytes{sample}) &&
-                       osprey->SendSamples(2, simmodule::Bytes{sample});
-            },
-            [&](const platform::ImageData& picture) -> std::optional<size_t> {
-                int height = 0;
-                while (picture.Pixel(kBarX, kBarBottom - height - 1) == RGB(0, 0, 0))
-                    ++height;
-                if (height == 0)
-                    return std::nullopt;
-                // Telegram id shows height 1 + id % kHeights.
-                return pagebench::CycledTelegram(probe.Written(), kHeights, static_cast<size_t>(height - 1));
-            },
-            std::chrono::milliseconds(30000));
-        if (!shown)
-            state.SkipWithError("the page did not show every telegram");
-    }
-    pagebench::Unlink();
-
-    pagebench::ReportLatencies(state, probe);
+    rig.Measure(
+        state, linked, probe, page->GetSafeHwnd(),
+        [&](size_t id) {
+            const BYTE sample = static_cast<BYTE>(6 * 2 * HeightOf(id));  // one sample: the bar value 2 x height
+            return osprey.SendModuleState() && osprey.SendSamples(0, simmodule::Bytes{sample}) &&
+                   osprey.SendSamples(1, simmodule::Bytes{sample}) && osprey.SendSamples(2, simmodule::Bytes{sample});
+        },
+        [&](const platform::ImageData& picture) -> std::optional<size_t> {
+            int height = 0;
+            while (picture.Pixel(kBarX, kBarBottom - height - 1) == RGB(0, 0, 0))
+                ++height;
+            if (height == 0)
+                return std::nullopt;
+            // Telegram id shows height 1 + id % kHeights.
+            return pagebench::CycledTelegram(probe.Written(), kHeights, static_cast<size_t>(height - 1));
+        },
+        std::chrono::milliseconds(30000));
 }
 
 BENCHMARK(BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree)
@@ -102,7 +78,4 @@ BENCHMARK(BM_TelegramToPaintedBarAt1000SamplesPerSecondTimesThree)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent);
-}
+PAGEBENCH_MAIN()

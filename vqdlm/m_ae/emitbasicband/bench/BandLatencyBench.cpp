@@ -20,6 +20,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/pagebench/PageBench.h"
+#include "vqdlm/testing/pagebench/PluginPageRig.h"
 #include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -40,8 +41,6 @@ int LevelOf(size_t place)
 
 using kvbench::PumpUntil;
 
-CWnd* g_parent = nullptr;
-
 struct PageCase {
     const char* library;
     int width;  // page size: a 1 s window of at least 2000 plot columns
@@ -54,13 +53,10 @@ struct PageCase {
 void RunLatency(benchmark::State& state, const PageCase& c, bool groups)
 {
     const size_t telegrams = static_cast<size_t>(state.range(0));
-    simmodule::CSimModule sim({{kModule, simmodule::kOspreyTypeCode}});
-    auto* osprey = sim.ListenTcp(0) ? dynamic_cast<simmodule::CSimOsprey*>(sim.Device(kModule)) : nullptr;
-    pagebench::CBenchPagePlugin plugin(c.library);
-    if (osprey == nullptr || !plugin.IsLoaded()) {
-        state.SkipWithError("no simulated module or no page plug-in beside the program");
+    pagebench::CPluginPageRig<simmodule::CSimOsprey> rig(state, kModule, simmodule::kOspreyTypeCode, c.library);
+    if (!rig.Ready())
         return;
-    }
+    simmodule::CSimOsprey* const osprey = &rig.Module();
     simmodule::OspreyState moduleState = osprey->State();
     moduleState.sets[moduleState.activeSetNumber][2] = 1;  // measurement time 1 s: the window
     osprey->SetState(moduleState);
@@ -72,15 +68,12 @@ void RunLatency(benchmark::State& state, const PageCase& c, bool groups)
     osprey->SetBandLevels(0, ramp);
     for (size_t band = 1; band < 4; ++band)
         osprey->SetBandLevels(band, {60});
-    SetTransmitAddress(kPc);
-    CWnd* const page = plugin.CreatePage(g_parent);
+    CWnd* const page = rig.OpenPage(kPc);
     page->SetWindowPos(nullptr, 0, 0, c.width, c.height, SWP_NOZORDER | SWP_NOMOVE);
-    page->PostMessage(WM_INITWINDOW, kModule, 0);
     if (c.configWord != 0)
         page->PostMessage(WM_CONFIGWINDOW, 0, static_cast<LPARAM>(c.configWord));
     CWnd* graph = page->GetDlgItem(101);
-    bool linked = pagebench::LinkTo(sim) && graph != nullptr &&
-                  PumpUntil([&] { return graph->IsWindowVisible(); }, std::chrono::seconds(10));
+    bool linked = rig.Link() && rig.AwaitChildShown(101);
     if (groups) {  // set-up mode: the module sends band levels
         const BYTE request[12] = {0, 0, 0, 0xB0, 0xB0, 0xB0, 0, 0xB0, 0, 0, 0, '1'};
         SendData(17, kModule, request, sizeof request);
@@ -101,50 +94,40 @@ void RunLatency(benchmark::State& state, const PageCase& c, bool groups)
     pagetest::CPaintLatencyProbe probe(telegrams);
     const HWND handle = graph != nullptr ? graph->GetSafeHwnd() : nullptr;
     unsigned counter = 0;
-    for (auto _ : state) {
-        if (!linked) {
-            state.SkipWithError("no link to the simulated module");
-            break;
-        }
-        const bool shown = pagebench::RunPaced(
-            probe, handle, std::chrono::microseconds(1000),
-            [&](size_t id) {
-                if (groups)
-                    return osprey->SendGroups(counter++, 1);
-                return osprey->SendSamples(0, simmodule::Bytes{static_cast<BYTE>(LevelOf(id % kLevels))});
-            },
-            [&](const platform::ImageData& picture) -> std::optional<size_t> {
-                // The rightmost plot column the curve reaches ends at the newest sample: the top of
-                // the rise from the previous level, or the bottom of the fall back to the first one.
-                // The picture holds the window's edge (the frequency page's graphs have one).
-                const int edge = (picture.width - client.Width()) / 2;
-                for (int x = edge + client.Width() - 45; x >= edge + 21; --x) {
-                    int top = -1;
-                    int bottom = -1;
-                    for (int y = edge + 29; y < edge + 29 + plotHeight; ++y) {
-                        if (picture.Pixel(x, y) == c.colour) {
-                            top = top == -1 ? y : top;
-                            bottom = y;
-                        }
+    rig.Measure(
+        state, linked, probe, handle,
+        [&](size_t id) {
+            if (groups)
+                return osprey->SendGroups(counter++, 1);
+            return osprey->SendSamples(0, simmodule::Bytes{static_cast<BYTE>(LevelOf(id % kLevels))});
+        },
+        [&](const platform::ImageData& picture) -> std::optional<size_t> {
+            // The rightmost plot column the curve reaches ends at the newest sample: the top of
+            // the rise from the previous level, or the bottom of the fall back to the first one.
+            // The picture holds the window's edge (the frequency page's graphs have one).
+            const int edge = (picture.width - client.Width()) / 2;
+            for (int x = edge + client.Width() - 45; x >= edge + 21; --x) {
+                int top = -1;
+                int bottom = -1;
+                for (int y = edge + 29; y < edge + 29 + plotHeight; ++y) {
+                    if (picture.Pixel(x, y) == c.colour) {
+                        top = top == -1 ? y : top;
+                        bottom = y;
                     }
-                    if (top == -1)
-                        continue;
-                    if (bottom == edge + rows[0])
-                        return pagebench::CycledTelegram(probe.Written(), kLevels, 0);
-                    for (size_t i = 0; i < kLevels; ++i) {
-                        if (edge + rows[i] == top)
-                            return pagebench::CycledTelegram(probe.Written(), kLevels, i);
-                    }
-                    return std::nullopt;
+                }
+                if (top == -1)
+                    continue;
+                if (bottom == edge + rows[0])
+                    return pagebench::CycledTelegram(probe.Written(), kLevels, 0);
+                for (size_t i = 0; i < kLevels; ++i) {
+                    if (edge + rows[i] == top)
+                        return pagebench::CycledTelegram(probe.Written(), kLevels, i);
                 }
                 return std::nullopt;
-            },
-            std::chrono::milliseconds(60000));
-        if (!shown)
-            state.SkipWithError("the page did not show every telegram");
-    }
-    pagebench::Unlink();
-    pagebench::ReportLatencies(state, probe);
+            }
+            return std::nullopt;
+        },
+        std::chrono::milliseconds(60000));
 }
 
 void BM_FrequencyPageGroupToPixelAt1000GroupsPerSecond(benchmark::State& state)
@@ -165,7 +148,4 @@ BENCHMARK(BM_TimeGraphPageSampleToPixelAt1000SamplesPerSecond)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent);
-}
+PAGEBENCH_MAIN()

@@ -17,6 +17,7 @@
 #include "platform/ui/Wnd.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/pagebench/PageBench.h"
+#include "vqdlm/testing/pagebench/PluginPageRig.h"
 #include "vqdlm/testing/paintprobe/PaintLatencyProbe.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -25,8 +26,6 @@
 #include <optional>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kModule = 6;
 constexpr BYTE kPc = 100;
@@ -40,71 +39,46 @@ int ValueOf(size_t id)
     return static_cast<int>(1 + id % kValues);
 }
 
-using kvbench::PumpUntil;
-
-CWnd* g_parent = nullptr;
-
 void BM_UnbalanceTelegramToPaintedBarAt1000PerSecond(benchmark::State& state)
 {
     const size_t telegrams = static_cast<size_t>(state.range(0));
-    simmodule::CSimModule sim({{kModule, simmodule::kHydroBalRecordsTypeCode}});
-    auto* hydro = sim.ListenTcp(0) ? dynamic_cast<simmodule::CSimHydroBal*>(sim.Device(kModule)) : nullptr;
-    pagebench::CBenchPagePlugin plugin("hydroview1.dll");
-    if (hydro == nullptr || !plugin.IsLoaded()) {
-        state.SkipWithError("no simulated module or no hydroview1.so beside the program");
+    pagebench::CPluginPageRig<simmodule::CSimHydroBal> rig(state, kModule, simmodule::kHydroBalRecordsTypeCode,
+                                                           "hydroview1.dll");
+    if (!rig.Ready())
         return;
-    }
-    SetTransmitAddress(kPc);
-    CWnd* const page = plugin.CreatePage(g_parent);
-    page->PostMessage(WM_INITWINDOW, kModule, 0);
-    const bool linked = pagebench::LinkTo(sim) && hydro->SendLive(0x1C, kPc) &&
-                        PumpUntil([&] { return page->GetDlgItem(101)->IsWindowVisible(); }, std::chrono::seconds(10));
+    simmodule::CSimHydroBal& hydro = rig.Module();
+    CWnd* const page = rig.OpenPage(kPc);
+    const bool linked = rig.Link() && hydro.SendLive(0x1C, kPc) && rig.AwaitChildShown(101);
     size_t pictures = 0;
     int lastShown = -1;
 
     pagetest::CPaintLatencyProbe probe(telegrams);
-    const HWND handle = page->GetSafeHwnd();
-    for (auto _ : state) {
-        if (!linked) {
-            state.SkipWithError("no link to the simulated module");
-            break;
-        }
-        const auto start = Clock::now();
-        const bool shown = pagebench::RunPaced(
-            probe, handle, std::chrono::microseconds(1000),
-            [&](size_t id) {
-                hydro->SetUnbalance(static_cast<BYTE>(ValueOf(id)), 0);
-                return hydro->SendLive(0x1D, kPc);
-            },
-            [&](const platform::ImageData& picture) -> std::optional<size_t> {
-                int length = 0;
-                while (picture.Pixel(kBarLeft + length + 1, kBarRow) == RGB(0, 0, 0))
-                    ++length;
-                if (length != lastShown) {
-                    lastShown = length;
-                    ++pictures;
-                }
-                if (length == 0)
-                    return std::nullopt;
-                // Telegram id shows length 1 + id % kValues.
-                return pagebench::CycledTelegram(probe.Written(), kValues, static_cast<size_t>(length - 1));
-            },
-            std::chrono::milliseconds(30000));
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = rig.Measure(
+        state, linked, probe, page->GetSafeHwnd(),
+        [&](size_t id) {
+            hydro.SetUnbalance(static_cast<BYTE>(ValueOf(id)), 0);
+            return hydro.SendLive(0x1D, kPc);
+        },
+        [&](const platform::ImageData& picture) -> std::optional<size_t> {
+            int length = 0;
+            while (picture.Pixel(kBarLeft + length + 1, kBarRow) == RGB(0, 0, 0))
+                ++length;
+            if (length != lastShown) {
+                lastShown = length;
+                ++pictures;
+            }
+            if (length == 0)
+                return std::nullopt;
+            // Telegram id shows length 1 + id % kValues.
+            return pagebench::CycledTelegram(probe.Written(), kValues, static_cast<size_t>(length - 1));
+        },
+        std::chrono::milliseconds(30000));
+    if (linked)
         state.counters["new_pictures_per_s"] = seconds > 0 ? static_cast<double>(pictures) / seconds : 0.0;
-        if (!shown)
-            state.SkipWithError("the page did not show every telegram");
-    }
-    pagebench::Unlink();
-
-    pagebench::ReportLatencies(state, probe);
 }
 
 BENCHMARK(BM_UnbalanceTelegramToPaintedBarAt1000PerSecond)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent);
-}
+PAGEBENCH_MAIN()

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace HarrierBench {
@@ -131,11 +132,9 @@ inline void RunLatency(benchmark::State& state, CLatencyRig& rig, BatchSender se
     graph.Reset();
     rig.page->ResetDataBlocks();
     warmUp();
-    auto next = Clock::now();
+    pagebench::CPace pace(std::chrono::milliseconds(10));
     for (auto _ : state) {
-        while (Clock::now() < next)
-            Pump();
-        next += std::chrono::milliseconds(10);
+        pace.Next();
         const double f = graph.GetRate(4) * graph.GetWindowLength() / (client.Width() - 65);
         if (graph.GetSampleCounter(4) + kBatch >=
             static_cast<unsigned>(0.9 * graph.GetRate(4) * graph.GetWindowLength())) {
@@ -151,25 +150,16 @@ inline void RunLatency(benchmark::State& state, CLatencyRig& rig, BatchSender se
         const int y = 29 + static_cast<int>((client.Height() - 73) - value * (client.Height() - 73) / 201.0);
         const auto start = Clock::now();
         send(harrier, counter, Bytes(kBatch, static_cast<BYTE>(value)));
-        HDC dc = ::GetDC(window);
-        const bool shown =
-            PumpUntil([&] { return graph.GetSampleCounter(4) > last && ::GetPixel(dc, x, y) == RGB(0, 255, 255); },
-                      std::chrono::seconds(1));
-        ::ReleaseDC(window, dc);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(ms / 1000);
+        const pagebench::BatchTime batch = pagebench::TimeBatchUntilPixel(
+            state, start, window, {x, y}, RGB(0, 255, 255), [&] { return graph.GetSampleCounter(4) > last; });
         mostHeld = std::max(mostHeld, GetWorkload());
-        if (!shown) {
+        if (!batch.shown) {
             ++missed;
             continue;
         }
-        latencies.push_back(ms);
+        latencies.push_back(batch.ms);
     }
-    if (!latencies.empty()) {
-        std::sort(latencies.begin(), latencies.end());
-        state.counters["median_ms"] = latencies[latencies.size() / 2];
-        state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    }
+    pagebench::ReportMedianAndP99Ms(state, std::move(latencies));
     PumpUntil([] { return GetWorkload() == 0.0; }, std::chrono::seconds(2));
     state.counters["missed_batches"] = missed;
     state.counters["workload_max"] = mostHeld;
