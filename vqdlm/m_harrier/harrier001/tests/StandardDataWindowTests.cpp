@@ -51,9 +51,9 @@ unsigned Slots(const std::vector<unsigned>& kinds, unsigned history = 0)
 }
 
 // The page window made directly under a test window (no plug-in loaded).
-class StandardDataPage : public harriertest::CHarrierPageFixture {
+class StandardDataPage : public harriertest::CHarrierPageTest<CStandardDataWindow> {
 protected:
-    StandardDataPage() : CHarrierPageFixture(kModule) {}
+    StandardDataPage() : CHarrierPageTest(kModule) {}
 
     void PrepareDevice() override
     {
@@ -67,14 +67,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CHarrierPageFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartBus());
-        page = std::make_unique<CStandardDataWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CHarrierPageFixture::TearDown();
+        ASSERT_NO_FATAL_FAILURE(MakePage(CRect(0, 0, 290, 210)));
     }
 
     // Attaches and waits for the end of the start-up chain.
@@ -121,9 +114,6 @@ protected:
                 states.emplace_back(m.wParam, m.lParam);
         return states;
     }
-
-    pagetest::CViewWindow view;  // the page's parent
-    std::unique_ptr<CStandardDataWindow> page;
 };
 
 TEST_F(StandardDataPage, StartupChainAsksOneRequestAfterTheOther)
@@ -274,30 +264,12 @@ TEST_F(StandardDataPage, CsvExportOfTwoCurves)
 // Set bytes (number, then records) of a set with the given AE amplification; other values fixed.
 Bytes RangeRecords(BYTE amplification, BYTE measurementTime)
 {
-    Harrier::CSet set;
-    set.SetSet(0);
-    Harrier::CSetParams params;
-    params.SetID(1);
-    params.SetMeasurementTime(measurementTime);
-    set.SetSetParams(params);
-    Harrier::CAE ae;
-    ae.SetID(1);
-    ae.SetAEInput(Harrier::eS1);
-    ae.SetAESignalSmoothing(Harrier::e3Hz);
-    ae.SetFrequencyRange(Harrier::eLow);
-    ae.SetAEOffsetRange(Harrier::eUpTo25);
-    ae.SetCrashAmplification(Harrier::e0dB);
-    ae.SetAEAmplification(amplification);
-    set.SetAE(ae);
-    Harrier::CVoltage voltage;
-    voltage.SetID(2);
-    voltage.SetVoltageAmplification(Harrier::e0To1_Volt);
-    voltage.SetVoltageOffsetRange(Harrier::eVoltageUpTo25);
-    set.SetVoltage(voltage);
-    BYTE bytes[256];
-    UINT written = 0;
-    EXPECT_EQ(set.Encode(bytes, sizeof bytes, &written), 1);
-    return Bytes(bytes + 1, bytes + written);
+    return harriertest::AEVoltageSet({.setId = 1,
+                                      .aeId = 1,
+                                      .voltageId = 2,
+                                      .measurementTime = measurementTime,
+                                      .amplification = amplification,
+                                      .offsetRange = Harrier::eUpTo25});
 }
 
 // The set a set write of the module carried, decoded.

@@ -34,9 +34,9 @@ constexpr COLORREF kTeachInGrey = RGB(64, 64, 64);
 
 enum class Envelope { eNone, ePlain, eSegments };
 
-class ExtendedDataPage : public harriertest::CHarrierPageFixture {
+class ExtendedDataPage : public harriertest::CHarrierPageTest<CExtendedDataWindow> {
 protected:
-    ExtendedDataPage() : CHarrierPageFixture(kModule) {}
+    ExtendedDataPage() : CHarrierPageTest(kModule) {}
 
     void PrepareDevice() override
     {
@@ -51,8 +51,7 @@ protected:
         envelope = kind;
         moduleState = state;
         ASSERT_NO_FATAL_FAILURE(StartBus());
-        page = std::make_unique<CExtendedDataWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 290, 210), &view, 1));
+        ASSERT_NO_FATAL_FAILURE(MakePage(CRect(0, 0, 290, 210)));
         page->SendMessage(WM_CONFIGWINDOW, 0, 1);
         page->SendMessage(WM_INITWINDOW, kModule, 0);
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsStartupDone() == 1; }));
@@ -69,30 +68,14 @@ protected:
         supervision->SetLowerLimit(20);
         if (kind == Envelope::eSegments)
             supervision->SetSegmentSynchronisation(1);
-        BYTE buffer[512] = {};
-        UINT used = 0;
-        ASSERT_EQ(set.Encode(buffer, sizeof buffer, &used), 1);
-        harrier->StoreSet(1, Bytes(buffer + 1, buffer + used));
+        const Bytes stored = harriertest::EncodedSet(set);
+        ASSERT_FALSE(stored.empty());
+        harrier->StoreSet(1, stored);
         ASSERT_TRUE(harrier->SwitchActiveSetItself(1));
         ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->HasExtendedSupervision() == 1; }));
     }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CHarrierPageFixture::TearDown();
-    }
-
-    // A module-state indication with `state`.
-    void Indicate(BYTE state)
-    {
-        harrier->SetModuleState({state, 0, 0x41, 0, 0x34, 0x12});
-        ASSERT_TRUE(harrier->SendModuleStateIndication());
-    }
     size_t Corrections() const { return harrier->EnvelopeCorrections().size(); }
 
-    pagetest::CViewWindow view;
-    std::unique_ptr<CExtendedDataWindow> page;
     Envelope envelope = Envelope::eNone;
     BYTE moduleState = 1;
 };

@@ -44,30 +44,12 @@ constexpr size_t kSamples = 600;
 // choose from) and a voltage channel, each with the ID `id`.
 Bytes SetRecord(BYTE id, BYTE measurementTime, BYTE amplification, BYTE offsetRange)
 {
-    Harrier::CSet set;
-    set.SetSet(0);
-    Harrier::CSetParams params;
-    params.SetID(id);
-    params.SetMeasurementTime(measurementTime);
-    set.SetSetParams(params);
-    Harrier::CAE ae;
-    ae.SetID(id);
-    ae.SetAEInput(Harrier::eS1);
-    ae.SetAESignalSmoothing(Harrier::e3Hz);
-    ae.SetFrequencyRange(Harrier::eLow);
-    ae.SetAEOffsetRange(static_cast<Harrier::AEOffsetRange>(offsetRange));
-    ae.SetCrashAmplification(Harrier::e0dB);
-    ae.SetAEAmplification(amplification);
-    set.SetAE(ae);
-    Harrier::CVoltage voltage;
-    voltage.SetID(id);
-    voltage.SetVoltageAmplification(Harrier::e0To1_Volt);
-    voltage.SetVoltageOffsetRange(Harrier::eVoltageUpTo25);
-    set.SetVoltage(voltage);
-    BYTE bytes[256];
-    UINT written = 0;
-    EXPECT_EQ(set.Encode(bytes, sizeof bytes, &written), 1);
-    return Bytes(bytes + 1, bytes + written);
+    return harriertest::AEVoltageSet({.setId = id,
+                                      .aeId = id,
+                                      .voltageId = id,
+                                      .measurementTime = measurementTime,
+                                      .amplification = amplification,
+                                      .offsetRange = static_cast<Harrier::AEOffsetRange>(offsetRange)});
 }
 
 // `count` levels rising from `lowest` by 100 and falling back over 100 samples.
@@ -81,9 +63,9 @@ Bytes Triangle(BYTE lowest, size_t count)
     return levels;
 }
 
-class FrequencyPage : public harriertest::CHarrierPageFixture {
+class FrequencyPage : public harriertest::CHarrierPageTest<CAEWindow> {
 protected:
-    FrequencyPage() : CHarrierPageFixture(kModule) {}
+    FrequencyPage() : CHarrierPageTest(kModule) {}
 
     void PrepareDevice() override
     {
@@ -104,25 +86,11 @@ protected:
         minimumRange = minimum;
         maximumRange = maximum;
         ASSERT_NO_FATAL_FAILURE(StartBus());
-        page = std::make_unique<CAEWindow>();
-        ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 500), &view, 1));
+        ASSERT_NO_FATAL_FAILURE(MakePage(CRect(0, 0, 600, 500)));
         page->SendMessage(WM_INITWINDOW, kModule, 0);
         if (waitForStartup) {
             ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return page->IsFrequencyStartupDone() == 1; }));
         }
-    }
-    void TearDown() override
-    {
-        page.reset();
-        kvtest::ui::Pump();
-        CHarrierPageFixture::TearDown();
-    }
-
-    // A module-state indication with `state` (1 stopped, 2 started).
-    void Indicate(BYTE state)
-    {
-        harrier->SetModuleState({state, 0, 0x41, 0, 0x34, 0x12});
-        ASSERT_TRUE(harrier->SendModuleStateIndication());
     }
     // The four band tables in blocks of 50 samples, waited for on the page.
     void SendBands(const std::array<Bytes, 4>& levels)
@@ -165,8 +133,6 @@ protected:
             [&] { return states() > before && static_cast<Harrier::CModuleStates&>(*page).GetState() == 0; }));
     }
 
-    pagetest::CViewWindow view;
-    std::unique_ptr<CAEWindow> page;
     BYTE minimumRange = 0;
     BYTE maximumRange = 2;
     bool silentAtStart = false;
