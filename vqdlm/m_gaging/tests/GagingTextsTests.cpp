@@ -4,7 +4,7 @@
 // language of the file: a missing one would show as its ID.
 #include "vqdlm/m_gaging/gaging/GagingTabCtrl.h"
 #include "vqdlm/m_gaging/screenlayout/ScreenLayoutBlock.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/defaultdb/testing/MissingDefaultTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +15,18 @@ using Gaging::CGagingTabCtrl;
 
 namespace {
 
-const CLanguageTextTable* Table(const char* title)
-{
-    for (const CLanguageTextTable& table : GetDefaultLanguageTexts()) {
-        if (table.title == title)
-            return &table;
-    }
-    return nullptr;
-}
-
-void ExpectTextsInEachLanguage(const char* title, const std::vector<std::string>& keys)
-{
-    const CLanguageTextTable* table = Table(title);
-    ASSERT_NE(table, nullptr) << title;
-    for (const std::string& key : keys) {
-        const std::vector<std::string>* found = nullptr;
-        for (const auto& row : table->rows) {
-            if (row[0] == key)
-                found = &row;
-        }
-        ASSERT_NE(found, nullptr) << key << " in " << title;
-        for (size_t column = 1; column < table->columns.size(); ++column)
-            EXPECT_FALSE((*found)[column].empty()) << key << " in " << title << ", " << table->columns[column];
-    }
-}
+const std::vector<std::string> kNone;
 
 TEST(GagingTexts, TheControlCenterTextsOfThePagesExistInEachLanguage)
 {
     // The offline text of the measurement screen and the sensor configuration page.
-    ExpectTextsInEachLanguage("LanguageSetCenter", {"MODULE_IS_OFFLINE"});
+    EXPECT_EQ(MissingDefaultTexts("LanguageSetCenter", {"MODULE_IS_OFFLINE"}), kNone);
     // The settings page's error word, save query and the choice texts of its records.
-    ExpectTextsInEachLanguage("LanguageSetCenter",
-                              {"ERROR", "SAVE_QUERY", "IS_FEED_LIMIT_TEXT", "IS_TOLERANCE_LIMIT_TEXT", "IS_NOT_MATCHED",
-                               "IS_MATCHED", "GAGING_STANDBY", "GAGING_MANUAL", "GAGING_AUTO", "GAGING_100MS",
-                               "GAGING_10MS"});
+    EXPECT_EQ(MissingDefaultTexts("LanguageSetCenter",
+                                  {"ERROR", "SAVE_QUERY", "IS_FEED_LIMIT_TEXT", "IS_TOLERANCE_LIMIT_TEXT",
+                                   "IS_NOT_MATCHED", "IS_MATCHED", "GAGING_STANDBY", "GAGING_MANUAL", "GAGING_AUTO",
+                                   "GAGING_100MS", "GAGING_10MS"}),
+              kNone);
 }
 
 TEST(GagingTexts, TheGaugingTextsOfThePagesExistInEachLanguage)
@@ -80,7 +58,7 @@ TEST(GagingTexts, TheGaugingTextsOfThePagesExistInEachLanguage)
     // The editor's kind list shows the text of each kind's key.
     for (int i = 0; i < ScreenLayout::kKindCount; ++i)
         keys.emplace_back(ScreenLayout::KindAt(i).key);
-    ExpectTextsInEachLanguage("LanguageSetGaging", keys);
+    EXPECT_EQ(MissingDefaultTexts("LanguageSetGaging", keys), kNone);
 }
 
 TEST(GagingTexts, TheGaugingTextsOfTheSettingsPageExistInEachLanguage)
@@ -118,7 +96,7 @@ TEST(GagingTexts, TheGaugingTextsOfTheSettingsPageExistInEachLanguage)
     // The tab captions, which are also the view titles.
     for (int tab = 0; tab < CGagingTabCtrl::kTabs; ++tab)
         keys.emplace_back(CGagingTabCtrl::CaptionKey(tab));
-    ExpectTextsInEachLanguage("LanguageSetGaging", keys);
+    EXPECT_EQ(MissingDefaultTexts("LanguageSetGaging", keys), kNone);
 }
 
 }  // namespace

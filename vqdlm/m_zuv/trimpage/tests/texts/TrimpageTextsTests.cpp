@@ -3,7 +3,7 @@
 // control center's database, which its GetText lookup reads, in each language of the file: a
 // missing one would show as its ID.
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
+#include "vqlib/vqbas/defaultdb/testing/MissingDefaultTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +15,6 @@ using namespace Trimpage;
 namespace {
 
 using namespace PreBalProcedure;
-
-void ExpectTextsInEachLanguage(const char* title, const std::vector<std::string>& keys)
-{
-    const CLanguageTextTable* table = nullptr;
-    for (const CLanguageTextTable& candidate : GetDefaultLanguageTexts()) {
-        if (candidate.title == title)
-            table = &candidate;
-    }
-    ASSERT_NE(table, nullptr) << title;
-    for (const std::string& key : keys) {
-        const std::vector<std::string>* found = nullptr;
-        for (const auto& row : table->rows) {
-            if (row[0] == key)
-                found = &row;
-        }
-        ASSERT_NE(found, nullptr) << key << " in " << title;
-        for (size_t column = 1; column < table->columns.size(); ++column)
-            EXPECT_FALSE((*found)[column].empty()) << key << " in " << title << ", " << table->columns[column];
-    }
-}
 
 TEST(TrimpageTexts, TheTextsOfThePageExistInEachLanguage)
 {
@@ -73,7 +53,7 @@ TEST(TrimpageTexts, TheTextsOfThePageExistInEachLanguage)
         for (int tab = 1; tab <= 2; ++tab)
             keys.emplace_back(MeasuringInstructionKey(tab, run));
     }
-    ExpectTextsInEachLanguage("LanguageSetCenter", keys);
+    EXPECT_EQ(MissingDefaultTexts("LanguageSetCenter", keys), std::vector<std::string>{});
 }
 
 }  // namespace
