@@ -41,8 +41,8 @@ void CPageWindow::TakeFrameColors(COLORREF& inactive, COLORREF& active)
 {
     CClientDC dc(this);
     const CFrameColors colors = FrameColorsOf(&dc);
-    inactive = colors.inactive;
-    active = colors.active;
+    inactive = m_frameInactive = colors.inactive;
+    active = m_frameActive = colors.active;
 }
 
 void CPageWindow::DrawSelectionFrameNow(COLORREF color)
@@ -53,14 +53,29 @@ void CPageWindow::DrawSelectionFrameNow(COLORREF color)
     DrawSelectionFrame(&dc, client, color);
 }
 
+CRect CPageWindow::ClientInset(int inset) const
+{
+    CRect rect;
+    GetClientRect(&rect);
+    rect.DeflateRect(inset, inset);
+    return rect;
+}
+
 LRESULT CPageWindow::OnInitWindow(WPARAM, LPARAM)
 {
     return Default();
 }
 
-LRESULT CPageWindow::OnSelectView(WPARAM, LPARAM)
+LRESULT CPageWindow::OnSelectView(WPARAM wParam, LPARAM)
 {
-    return Default();
+    if (m_selectionShow == SelectionShow::eOwnHandler)
+        return Default();
+    m_selectedView = wParam != 0;
+    if (m_selectionShow == SelectionShow::eFrameNow)
+        DrawSelectionFrameNow(m_selectedView ? m_frameActive : m_frameInactive);
+    else
+        Invalidate(FALSE);
+    return 1;
 }
 
 LRESULT CPageWindow::OnAccessLevelChanged(WPARAM, LPARAM)

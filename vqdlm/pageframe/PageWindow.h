@@ -2,7 +2,11 @@
 // (WM_INITWINDOW, WM_SELECTVIEW, WM_ACCESSLEVELCHANGED, WM_LANGUAGECHANGED) so that a page only
 // overrides the handlers it answers; one it leaves alone passes the message on (Default()), as
 // a page without the entry did. It also gives what the pages decode and create alike: the access
-// level out of the host's level code and the pages' Arial font.
+// level out of the host's level code, the pages' Arial font, the selection frame's colours and
+// the place of the children before the first layout. A page that shows its selection the common
+// way names it when constructed (SelectionShow): the frame then answers WM_SELECTVIEW, keeps
+// whether the page is the selected view (IsSelectedView) and draws the frame at once or has the
+// page repaint itself.
 // Thread: the host's GUI thread. Owner: the page library's window list, through the page class.
 #pragma once
 
@@ -25,6 +29,14 @@ namespace PageFrame {
 
 class CPageWindow : public CWnd {
 public:
+    // How the page answers WM_SELECTVIEW.
+    enum class SelectionShow {
+        eOwnHandler,  // OnSelectView of the page (the frame's own passes the message on)
+        eFrameNow,    // the selection frame drawn at once in the colours TakeFrameColors took
+        eRepaint,     // the page invalidated; its painting asks IsSelectedView()
+    };
+    explicit CPageWindow(SelectionShow show = SelectionShow::eOwnHandler) : m_selectionShow(show) {}
+
     // The pages' font height in pixels.
     static constexpr int kPageFontHeight = 14;
 
@@ -42,6 +54,11 @@ protected:
     void TakeFrameColors(COLORREF& inactive, COLORREF& active);
     // The selection frame in `color` drawn at once (outside WM_PAINT).
     void DrawSelectionFrameNow(COLORREF color);
+    // The page is the selected view (kept for the pages whose selection the frame answers).
+    bool IsSelectedView() const { return m_selectedView; }
+    // The client rectangle less `inset` pixels on every side: where a page makes its children
+    // before its first layout.
+    CRect ClientInset(int inset) const;
 
 protected:
     // wParam the module's bus address, lParam the level code (or 0).
@@ -52,6 +69,12 @@ protected:
     afx_msg virtual LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam);
     afx_msg virtual LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    SelectionShow m_selectionShow;
+    bool m_selectedView = false;
+    COLORREF m_frameInactive = 0;  // as TakeFrameColors took them
+    COLORREF m_frameActive = 0;
 };
 
 }  // namespace PageFrame

@@ -6,8 +6,8 @@
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/m_ae/emitbasic2/GuiFont.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
 using Devlink::CDeliveredTelegram;
@@ -39,9 +39,9 @@ ON_MESSAGE(WM_MODULEDATA, OnModuleData)
 ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 END_MESSAGE_MAP()
 
-CAEWindow::CAEWindow()
+CAEWindow::CAEWindow() : CPageWindow(SelectionShow::eFrameNow)
 {
-    CreateGuiFontVariant(&m_CaptionFont, nullptr, 16, FW_BOLD);
+    Base::CreateGuiFont(&m_CaptionFont, nullptr, 16, FW_BOLD);
 }
 
 CAEWindow::~CAEWindow()
@@ -80,13 +80,6 @@ LRESULT CAEWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
     m_nModuleAddress = static_cast<int>(wParam);
     ::Notify(m_hWnd, kNotifyMask, m_nModuleAddress);
     ::SendData(ModuleTelegram::kModuleState, m_nModuleAddress, nullptr, 0);
-    return 1;
-}
-
-LRESULT CAEWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_InactiveColor);
-    m_bSelected = wParam != 0 ? 1 : 0;
     return 1;
 }
 
@@ -144,7 +137,7 @@ void CAEWindow::OnPaint()
     if (oldPen != nullptr)
         dc.SelectObject(oldPen);
 
-    PageFrame::DrawSelectionFrame(&dc, client, m_bSelected ? m_ActiveColor : m_InactiveColor);
+    PageFrame::DrawSelectionFrame(&dc, client, IsSelectedView() ? m_ActiveColor : m_InactiveColor);
 
     CRect inner = client;
     inner.DeflateRect(4, 4);

@@ -27,7 +27,6 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnPaint();
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
@@ -39,7 +38,6 @@ private:
 
     CFont m_CaptionFont;
     int m_nModuleAddress = 0;
-    int m_bSelected = 0;
     COLORREF m_InactiveColor = 0;  // also the page background
     COLORREF m_ActiveColor = 0;
     CVertBarGraph m_BarGraph;

@@ -1,7 +1,7 @@
 #include "vqdlm/m_ae/emitbasic2/VertBarGraph.h"
 
 #include "platform/ui/DeviceContext.h"
-#include "vqdlm/m_ae/emitbasic2/GuiFont.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
 
 namespace EmitBasic2 {
 
@@ -24,7 +24,7 @@ END_MESSAGE_MAP()
 
 CVertBarGraph::CVertBarGraph()
 {
-    CreateGuiFontVariant(&m_ScaleFont, "Arial", 12, FW_NORMAL);
+    Base::CreateGuiFont(&m_ScaleFont, "Arial", 12, FW_NORMAL);
 }
 
 CVertBarGraph::~CVertBarGraph()

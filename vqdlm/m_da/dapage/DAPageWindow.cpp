@@ -59,9 +59,7 @@ int CDAPageWindow::OnCreate(LPCREATESTRUCT createStruct)
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
     TakeFrameColors(m_InactiveColor, m_ActiveColor);
-    CRect rect;
-    GetClientRect(&rect);
-    rect.DeflateRect(kCreateInset, kCreateInset);
+    const CRect rect = ClientInset(kCreateInset);
     if (!CreateContent(rect))
         return -1;
     m_Label.SetBkColor(m_InactiveColor);

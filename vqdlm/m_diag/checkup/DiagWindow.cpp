@@ -40,7 +40,7 @@ ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 ON_MESSAGE(WM_EXPORTDATA, OnExportData)
 END_MESSAGE_MAP()
 
-CDiagWindow::CDiagWindow()
+CDiagWindow::CDiagWindow() : CPageWindow(SelectionShow::eRepaint)
 {
     Base::CreateGuiFont(&m_TextFont, "Courier", 12, FW_NORMAL);
 }
@@ -59,9 +59,7 @@ int CDiagWindow::OnCreate(LPCREATESTRUCT createStruct)
     if (CWnd::OnCreate(createStruct) == -1)
         return -1;
     TakeFrameColors(m_InactiveColor, m_ActiveColor);
-    CRect rect;
-    GetClientRect(&rect);
-    rect.DeflateRect(kCreateInset, kCreateInset);
+    const CRect rect = ClientInset(kCreateInset);
     m_InfoWnd.Create(CInfoWnd::kStyle, rect, this, kTextId);
     m_InfoWnd.SetFont(&m_TextFont);
     m_InfoWnd.SetBkColor(m_InactiveColor);
@@ -81,7 +79,7 @@ void CDiagWindow::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.SetBkMode(TRANSPARENT);
-    PageFrame::DrawRaisedBorder(&dc, client, m_bSelected ? m_ActiveColor : m_InactiveColor);
+    PageFrame::DrawRaisedBorder(&dc, client, IsSelectedView() ? m_ActiveColor : m_InactiveColor);
 }
 
 LRESULT CDiagWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
@@ -124,13 +122,6 @@ LRESULT CDiagWindow::OnModuleDebugText(WPARAM wParam, LPARAM lParam)
         m_InfoWnd.ReplaceSel(text);
     }
     m_InfoWnd.LineScroll(m_InfoWnd.GetLineCount());
-    return 1;
-}
-
-LRESULT CDiagWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    m_bSelected = wParam != 0 ? 1 : 0;
-    Invalidate(FALSE);
     return 1;
 }
 

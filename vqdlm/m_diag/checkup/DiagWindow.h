@@ -31,7 +31,6 @@ protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleDebugText(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExportData(WPARAM wParam, LPARAM lParam);
@@ -41,8 +40,7 @@ private:
     // One page into the printer context: -1 when it was filled, 1 when the text ended on it.
     LRESULT PrintPage(CDC* dc, int page);
 
-    int m_nModuleAddress = -1;  // -1 until the host assigns one
-    int m_bSelected = 0;
+    int m_nModuleAddress = -1;                      // -1 until the host assigns one
     COLORREF m_InactiveColor = RGB(236, 233, 216);  // also the page background
     COLORREF m_ActiveColor = RGB(255, 128, 0);
     CFont m_TextFont;  // "Courier", height 12, normal weight

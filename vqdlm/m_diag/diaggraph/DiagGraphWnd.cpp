@@ -35,7 +35,7 @@ ON_MESSAGE(WM_MODULEOFFLINE, OnModuleOffline)
 ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 END_MESSAGE_MAP()
 
-CDiagGraphWnd::CDiagGraphWnd(const CDiagGraphLook& look) : m_Look(look)
+CDiagGraphWnd::CDiagGraphWnd(const CDiagGraphLook& look) : CPageWindow(SelectionShow::eFrameNow), m_Look(look)
 {
     Base::CreateBoldGuiFont(&m_OfflineFont);
 }
@@ -82,7 +82,7 @@ void CDiagGraphWnd::OnPaint()
         dc.TextOut(client.Width() / 2 - 100, client.Height() / 2 - 10, GetText("MODULE_IS_OFFLINE"));
         dc.SelectObject(oldFont);
     }
-    PageFrame::DrawRaisedBorder(&dc, client, m_bSelected ? m_ActiveColor : m_InactiveColor);
+    PageFrame::DrawRaisedBorder(&dc, client, IsSelectedView() ? m_ActiveColor : m_InactiveColor);
     CPen background;
     background.CreatePen(PS_SOLID, 1, m_InactiveColor);
     CPen* const oldPen = dc.SelectObject(&background);
@@ -135,13 +135,6 @@ LRESULT CDiagGraphWnd::OnModuleOffline(WPARAM /*wParam*/, LPARAM /*lParam*/)
     m_Graph.ShowWindow(SW_HIDE);
     m_bOnline = 0;
     Invalidate(TRUE);
-    return 1;
-}
-
-LRESULT CDiagGraphWnd::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    DrawSelectionFrameNow(wParam != 0 ? m_ActiveColor : m_InactiveColor);
-    m_bSelected = wParam != 0 ? 1 : 0;
     return 1;
 }
 

@@ -32,7 +32,6 @@ protected:
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnAccessLevelChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnPrintView(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -46,7 +45,6 @@ private:
     int m_nPrevCounter = -1;    // -1 until the first diagnosis telegram
     int m_nPrevSamples = 0;     // samples in the previous diagnosis telegram
     int m_bOnline = 0;
-    int m_bSelected = 0;
     COLORREF m_InactiveColor = RGB(236, 233, 216);  // also the page background
     COLORREF m_ActiveColor = RGB(255, 128, 0);
     CFont m_OfflineFont;  // the GUI font's face, bold, height 16

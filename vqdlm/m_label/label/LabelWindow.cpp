@@ -81,7 +81,7 @@ void CLabelWindow::OnPaint()
     dc.FillSolidRect(&client, m_InactiveColor);
     dc.SetBkMode(TRANSPARENT);
     DrawLabelSunkenLines(&dc, client);
-    PageFrame::DrawSelectionFrame(&dc, client, m_bSelected ? m_ActiveColor : m_InactiveColor);
+    PageFrame::DrawSelectionFrame(&dc, client, IsSelectedView() ? m_ActiveColor : m_InactiveColor);
 
     const CFontSize size = FontSizeFor(client.Width(), client.Height(), m_strText.GetLength());
     LOGFONT description{};
@@ -112,13 +112,6 @@ LRESULT CLabelWindow::OnSetViewText(WPARAM /*wParam*/, LPARAM lParam)
 {
     if (const auto* text = reinterpret_cast<const CString*>(lParam))
         m_strText = *text;
-    Invalidate(FALSE);
-    return 1;
-}
-
-LRESULT CLabelWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    m_bSelected = wParam != 0 ? 1 : 0;
     Invalidate(FALSE);
     return 1;
 }

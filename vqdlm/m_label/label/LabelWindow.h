@@ -25,7 +25,7 @@ public:
     // text of `characters` characters.
     static CFontSize FontSizeFor(int width, int height, int characters);
 
-    CLabelWindow() = default;
+    CLabelWindow() : CPageWindow(SelectionShow::eRepaint) {}
     ~CLabelWindow() override;
 
 protected:
@@ -33,11 +33,9 @@ protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetViewText(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
-    int m_bSelected = 0;
     int m_nAlignment = 0;
     COLORREF m_ActiveColor = RGB(255, 128, 0);
     COLORREF m_InactiveColor = RGB(236, 233, 216);  // also the page background

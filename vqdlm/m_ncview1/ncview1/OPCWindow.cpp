@@ -52,7 +52,7 @@ ON_MESSAGE(WM_DESTROYPENDING, OnIgnored)
 END_MESSAGE_MAP()
 
 COPCWindow::COPCWindow()
-    : COPCConnectionRef("COPCWindow"),
+    : CPageWindow(SelectionShow::eFrameNow), COPCConnectionRef("COPCWindow"),
       COperatingModeItem(OpcPageGroup(OPCConnection()), "COPCWindow::COperatingModeItem"),
       CActualSpindleSpeed(OpcPageGroup(OPCConnection()), "COPCWindow::CActualSpindleSpeed"),
       CCmdSpindleSpeed(OpcPageGroup(OPCConnection()), "COPCWindow::CCmdSpindleSpeed"),
@@ -112,7 +112,7 @@ void COPCWindow::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    PageFrame::DrawRaisedBorder(&dc, client, m_bSelected ? m_ActiveColor : m_InactiveColor);
+    PageFrame::DrawRaisedBorder(&dc, client, IsSelectedView() ? m_ActiveColor : m_InactiveColor);
     CRect inner = client;
     inner.DeflateRect(kOpcPageInset, kOpcPageInset);
     dc.FillSolidRect(&inner, m_InactiveColor);
@@ -131,13 +131,6 @@ void COPCWindow::OnPaint()
 LRESULT COPCWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
 {
     m_nModuleAddress = static_cast<int>(wParam);
-    return 1;
-}
-
-LRESULT COPCWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    m_bSelected = wParam != 0 ? 1 : 0;
-    DrawSelectionFrameNow(m_bSelected ? m_ActiveColor : m_InactiveColor);
     return 1;
 }
 

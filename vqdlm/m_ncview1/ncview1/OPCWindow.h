@@ -72,7 +72,6 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnPaint();
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -86,7 +85,6 @@ private:
     void ShowQuality(Field field, WORD quality);
     CLabel* LabelOf(Field field);
 
-    int m_bSelected = 0;
     int m_nModuleAddress = -1;
     COLORREF m_InactiveColor = RGB(236, 233, 216);  // also the page background
     COLORREF m_ActiveColor = RGB(255, 128, 0);

@@ -58,7 +58,8 @@ ON_MESSAGE(WM_MODULESET, OnModuleFrame)
 ON_MESSAGE(WM_MODULEVECTOR, OnModuleFrame)
 END_MESSAGE_MAP()
 
-CPalomirWindow::CPalomirWindow() : m_ActiveSet("palomirview"), m_AEConfiguration("palomirview")
+CPalomirWindow::CPalomirWindow()
+    : CPageWindow(SelectionShow::eFrameNow), m_ActiveSet("palomirview"), m_AEConfiguration("palomirview")
 {
     CreateArialFontEx(&m_TextFont, 14, FW_NORMAL);
     CreateArialFontEx(&m_SetFont, 14, FW_NORMAL);
@@ -122,13 +123,6 @@ LRESULT CPalomirWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
     AttachToModule(m_hWnd, static_cast<BYTE>(m_attachedModuleID & 0xFF));
     if (!QueryActiveSet())
         ReportCheck("CPalomirWindow::OnInitWindow", __LINE__, "FALSE", "impossible!");
-    return 1;
-}
-
-LRESULT CPalomirWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    DrawSelectionFrameNow(wParam != 0 ? m_SelectedColor : m_BackgroundColor);
-    m_bSelected = wParam != 0 ? TRUE : FALSE;
     return 1;
 }
 
@@ -368,7 +362,7 @@ void CPalomirWindow::OnPaint()
     const int w = client.Width();
     const int h = client.Height();
     const int oldMode = dc.SetBkMode(TRANSPARENT);
-    PageFrame::DrawRaisedBorder(&dc, client, m_bSelected ? m_SelectedColor : m_BackgroundColor);
+    PageFrame::DrawRaisedBorder(&dc, client, IsSelectedView() ? m_SelectedColor : m_BackgroundColor);
     dc.FillSolidRect(4, 4, w - 8, h - 8, m_BackgroundColor);
     if (!m_bOnline) {
         CFont offlineFont;

@@ -46,7 +46,6 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
@@ -74,8 +73,7 @@ private:
     int m_nMinimumSide = 160;  // smallest client side (pixels) for labels, captions and sensor box
     int m_nStartupStep = eStepActiveSet;
     int m_attachedModuleID = -1;  // bus address; -1 before WM_INITWINDOW
-    BOOL m_bSelected = FALSE;
-    BOOL m_bOnline = TRUE;  // FALSE after WM_MODULEOFFLINE until the next life sign
+    BOOL m_bOnline = TRUE;        // FALSE after WM_MODULEOFFLINE until the next life sign
     COLORREF m_BackgroundColor = 0;
     COLORREF m_SelectedColor = 0;
     CLEDBarGraph m_LevelBar;

@@ -87,7 +87,7 @@ ON_MESSAGE(WM_PRINTVIEW, OnPrintView)
 ON_MESSAGE(WM_DESTROYPENDING, OnDestroyPending)
 END_MESSAGE_MAP()
 
-CSpectrumWindow::CSpectrumWindow() : m_Graph(this)
+CSpectrumWindow::CSpectrumWindow() : CPageWindow(SelectionShow::eFrameNow), m_Graph(this)
 {
     CreateArialFontEx(&m_TextFont, 12, FW_NORMAL);
     Base::CreateBoldGuiFont(&m_TitleFont);
@@ -133,13 +133,6 @@ LRESULT CSpectrumWindow::OnInitWindow(WPARAM wParam, LPARAM /*lParam*/)
 {
     m_nModuleAddress = static_cast<int>(wParam);
     ::Notify(m_hWnd, kSpectrumNotifyMask, m_nModuleAddress);
-    return 1;
-}
-
-LRESULT CSpectrumWindow::OnSelectView(WPARAM wParam, LPARAM /*lParam*/)
-{
-    DrawSelectionFrameNow(wParam != 0 ? m_SelectedColor : m_BackgroundColor);
-    m_bSelected = wParam != 0 ? TRUE : FALSE;
     return 1;
 }
 
@@ -450,7 +443,7 @@ void CSpectrumWindow::OnPaint()
     dc.TextOut(20, 20, GetText("SPECTRUM"));
     if (!m_bOnline)
         dc.TextOut(w / 2 - 100, h / 2 - 10, GetText("MODULE_IS_OFFLINE"));
-    PageFrame::DrawRaisedBorder(&dc, client, m_bSelected ? m_SelectedColor : m_BackgroundColor);
+    PageFrame::DrawRaisedBorder(&dc, client, IsSelectedView() ? m_SelectedColor : m_BackgroundColor);
     if (m_bOnline) {
         dc.SelectObject(&m_TextFont);
         CString text;

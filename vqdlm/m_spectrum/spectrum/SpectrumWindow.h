@@ -66,7 +66,6 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnInitWindow(WPARAM wParam, LPARAM lParam) override;
-    afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnModuleOffline(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleData(WPARAM wParam, LPARAM lParam);
@@ -96,7 +95,6 @@ private:
     CFont m_TextFont;   // Arial 12: axis texts and readouts
     CFont m_TitleFont;  // the default GUI font at 16, bold: the title and the offline text
     BOOL m_bOnline = TRUE;
-    BOOL m_bSelected = FALSE;
     COLORREF m_BackgroundColor = 0;
     COLORREF m_SelectedColor = 0;
     int m_nModuleAddress = 0;

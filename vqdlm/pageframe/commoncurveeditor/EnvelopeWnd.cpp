@@ -1,13 +1,13 @@
 #include "vqdlm/pageframe/commoncurveeditor/EnvelopeWnd.h"
 
 #include "vqdlm/pageframe/commoncurveeditor/CurveEditorLog.h"
-#include "vqdlm/pageframe/commoncurveeditor/EditorFonts.h"
 
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/timegraph/GraphMessages.h"
 
@@ -49,7 +49,7 @@ END_MESSAGE_MAP()
 CEnvelopeWnd::CEnvelopeWnd(int deviceType)
     : m_deviceType(deviceType), m_envelopeContainer(deviceType), m_communication(deviceType)
 {
-    CurveEditor::CreateGuiFontVariant(&m_offlineFont, nullptr, 16, FW_BOLD);
+    Base::CreateGuiFont(&m_offlineFont, nullptr, 16, FW_BOLD);
 }
 
 CEnvelopeWnd::~CEnvelopeWnd()

@@ -1,11 +1,10 @@
 #include "vqdlm/pageframe/commoncurveeditor/MenuButton.h"
 
-#include "vqdlm/pageframe/commoncurveeditor/EditorFonts.h"
-
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/UserApi.h"
+#include "vqlib/vqbas/BaseGuiHelpers.h"
 
 #include <algorithm>
 
@@ -26,7 +25,7 @@ END_MESSAGE_MAP()
 BOOL CMenuButton::CreateButton(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     if (m_font.GetSafeHandle() == nullptr)
-        CurveEditor::CreateGuiFontVariant(&m_font, "Arial", 14, FW_NORMAL);
+        Base::CreateGuiFont(&m_font, "Arial", 14, FW_NORMAL);
     return Create(nullptr, text, style | WS_CHILD, rect, parent, id, nullptr);
 }
 

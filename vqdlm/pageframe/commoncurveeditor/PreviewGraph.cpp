@@ -1,7 +1,6 @@
 #include "vqdlm/pageframe/commoncurveeditor/PreviewGraph.h"
 
 #include "vqdlm/pageframe/commoncurveeditor/CurveEditorLog.h"
-#include "vqdlm/pageframe/commoncurveeditor/EditorFonts.h"
 #include "vqdlm/pageframe/commoncurveeditor/EnvelopeWnd.h"
 
 #include "platform/ui/DeviceContext.h"
