@@ -50,8 +50,14 @@ protected:
     void ReloadTexts() override {}
     void AdvanceLoad(int, int, const BYTE*, size_t) override {}
     void DecodeRecord(int, int, const BYTE*, size_t) override {}
-    void Step(int row, uint32_t, bool up) override { calls += std::string(up ? "step+" : "step-") + std::to_string(row) + " "; }
-    void SpinPressed(int row, CWnd*, bool up) override { calls += std::string(up ? "spin+" : "spin-") + std::to_string(row) + " "; }
+    void Step(int row, uint32_t, bool up) override
+    {
+        calls += std::string(up ? "step+" : "step-") + std::to_string(row) + " ";
+    }
+    void SpinPressed(int row, CWnd*, bool up) override
+    {
+        calls += std::string(up ? "spin+" : "spin-") + std::to_string(row) + " ";
+    }
     void StepFromKeys(bool up) override { calls += up ? "keys+ " : "keys- "; }
     void MoveCursor(int direction, int row) override
     {
@@ -145,7 +151,7 @@ TEST(RecordsPage, TheSaveQueryAsksOnlyAboutAChangedViewThatKeepsChanges)
     const Case cases[] = {
         {1, false, true, IDYES, "typed store ", 1, 0},
         {1, false, true, IDNO, "typed revert ", 1, 0},
-        {1, true, true, IDYES, "typed ", 0, 0},   // the typed value left the view as stored
+        {1, true, true, IDYES, "typed ", 0, 0},    // the typed value left the view as stored
         {1, false, false, IDYES, "typed ", 0, 1},  // a view that keeps no changes
         {0, false, true, IDYES, "", 0, 0},
     };
