@@ -125,7 +125,7 @@ function(kv_install_test_target name)
 endfunction()
 
 # kv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#             [INTERNALS_OF <targets...>] [CASE_PROCESSES] [COST <seconds>])
+#             [INTERNALS_OF <targets...>] [CASE_PROCESSES] [COST <seconds>] [SHARDS <n>])
 # A GoogleTest program, registered with CTest as one test that runs all its cases in one process:
 # most of a test run's cost is starting processes (loading Qt and the project's libraries, a
 # sanitizer's set-up and leak check), so a program pays it once. CASE_PROCESSES registers each case
@@ -135,6 +135,9 @@ endfunction()
 # include the private (internal/) headers of the libraries it tests. COST gives the seconds a
 # program takes under AddressSanitizer on two cores where that is far above the others': CTest starts
 # the costly ones first, so that a long one does not start last and hold up the end of a run.
+# SHARDS <n> registers a program whose cases mostly wait (on the system's own timeouts, on peers and
+# processes) as n tests, each running every n-th case in a process of its own, so that the waits
+# overlap; its cases must not share anything outside the process's private folders (TestMain.cpp).
 #
 # With KV_LINK_TESTS=OFF (CI's gcc tree, which runs no tests: the sanitizer tree runs them all) a
 # test program's sources are only parsed and checked (-fsyntax-only, an object library whose
@@ -145,7 +148,7 @@ function(kv_add_test name)
   if(NOT KV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "CASE_PROCESSES;INSTALL_CHECKED" "COST" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
+  cmake_parse_arguments(ARG "CASE_PROCESSES;INSTALL_CHECKED" "COST;SHARDS" "SOURCES;LIBS;LABELS;INTERNALS_OF" ${ARGN})
   if(KV_LINK_TESTS OR ARG_INSTALL_CHECKED)
     add_executable(${name} ${ARG_SOURCES})
   else()
@@ -165,14 +168,30 @@ function(kv_add_test name)
   # leak check at exit then crashes. Those blocks are heap blocks reachable from the thread's
   # vector of blocks, so the check still sees what they hold without the interception.
   set(environment "")
+  set(sanitizer_options "")
   if(KV_SANITIZE STREQUAL "address")
-    set(environment ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+    set(sanitizer_options "ASAN_OPTIONS=intercept_tls_get_addr=0")
+    set(environment ENVIRONMENT ${sanitizer_options})
   endif()
   if(ARG_CASE_PROCESSES OR KV_TEST_CASE_PROCESSES)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${environment})
+  elseif(ARG_SHARDS GREATER 1)
+    # GoogleTest's sharding: shard i of n runs every n-th case from the i-th on.
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(shard ${name}.${index})
+      add_test(NAME ${shard} COMMAND ${name} --gtest_brief=1)
+      set(shard_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index} ${sanitizer_options})
+      set_tests_properties(${shard} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900
+        ENVIRONMENT "${shard_environment}")
+      if(ARG_COST)
+        math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+        set_tests_properties(${shard} PROPERTIES COST ${cost})
+      endif()
+    endforeach()
   else()
     # A failing program names its failed cases at the end of its output (--gtest_brief keeps
     # the passing ones out of it).

@@ -65,8 +65,10 @@ public:
         }
         for (const std::string& argument : launch.handOn)
             m_handOn << QString::fromStdString(argument);
-        QTimer::singleShot(launch.startDelayMs, this, [this] { onCockpitStartTimeout(); });
-        QTimer::singleShot(launch.closeDelayMs, this, [this] { onCloseTimeout(); });
+        // Precise timers: Qt lets a coarse one (its choice from two seconds on) fire up to 5 %
+        // early, which would start the program before its delay.
+        QTimer::singleShot(launch.startDelayMs, Qt::PreciseTimer, this, [this] { onCockpitStartTimeout(); });
+        QTimer::singleShot(launch.closeDelayMs, Qt::PreciseTimer, this, [this] { onCloseTimeout(); });
     }
 
 private:

@@ -11,6 +11,18 @@
 
 namespace {
 
+// A program run as one of several shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX) picks its cases
+// before the environments are set up; the variables go then, so that a test that starts this
+// program again for one case of its own (a child with --gtest_filter) runs that case.
+class ShardVariablesEnd : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
 std::string MakePrivateFolder(const char* stem)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
@@ -49,6 +61,7 @@ int main(int argc, char** argv)
     }
 
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new ShardVariablesEnd);  // owned by GoogleTest
     const int result = RUN_ALL_TESTS();
 
     std::error_code ec;
