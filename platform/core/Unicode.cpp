@@ -1,5 +1,6 @@
 #include "platform/core/Unicode.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -18,6 +19,20 @@ struct Decoded {
 bool InRange(unsigned char byte, unsigned char low, unsigned char high)
 {
     return byte >= low && byte <= high;
+}
+
+// The position after the 8-byte blocks of ASCII from text[pos] on (most stored text is ASCII).
+size_t EndOfAsciiBlocks(std::string_view text, size_t pos)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    uint64_t block = 0;
+    while (text.size() - pos >= sizeof block) {
+        std::memcpy(&block, text.data() + pos, sizeof block);
+        if ((block & kHighBits) != 0)
+            break;
+        pos += sizeof block;
+    }
+    return pos;
 }
 
 // Decodes the UTF-8 sequence at text[pos]. An invalid sequence yields U+FFFD and consumes
@@ -235,6 +250,9 @@ std::string Utf16ToUtf8(const char16_t* utf16)
 bool IsValidUtf8(std::string_view text)
 {
     for (size_t pos = 0; pos < text.size();) {
+        pos = EndOfAsciiBlocks(text, pos);
+        if (pos == text.size())
+            break;
         const Decoded decoded = DecodeUtf8(text, pos);
         if (!decoded.valid)
             return false;

@@ -68,6 +68,21 @@ TEST(UnicodeTest, InvalidUtf8BecomesOneReplacementPerMaximalSubpart)
     }
 }
 
+// Long ASCII runs are checked a block at a time: a sequence at any offset of a block, or just
+// after the last whole one, is still decoded.
+TEST(UnicodeTest, ValidityAtEveryOffsetOfALongAsciiText)
+{
+    for (size_t offset = 0; offset <= 22; ++offset) {
+        std::string text(24, 'a');
+        text.replace(offset, 2, "\xC3\xA4");  // "ä"
+        EXPECT_TRUE(platform::IsValidUtf8(text)) << offset;
+        text[offset + 1] = 'x';  // a lead byte without its continuation
+        EXPECT_FALSE(platform::IsValidUtf8(text)) << offset;
+    }
+    EXPECT_FALSE(platform::IsValidUtf8(std::string(23, 'a') + "\x80"));
+    EXPECT_TRUE(platform::IsValidUtf8(std::string(4096, 'v')));
+}
+
 TEST(UnicodeTest, LoneSurrogatesBecomeReplacementCharacters)
 {
     const std::u16string lonely[] = {
