@@ -167,39 +167,45 @@ function(kv_add_test name)
   # with malloc when a program loads libraries with thread-local data (the plug-ins), and its
   # leak check at exit then crashes. Those blocks are heap blocks reachable from the thread's
   # vector of blocks, so the check still sees what they hold without the interception.
-  set(environment "")
   set(sanitizer_options "")
   if(KV_SANITIZE STREQUAL "address")
     set(sanitizer_options "ASAN_OPTIONS=intercept_tls_get_addr=0")
-    set(environment ENVIRONMENT ${sanitizer_options})
   endif()
   if(ARG_CASE_PROCESSES OR KV_TEST_CASE_PROCESSES)
+    set(environment "")
+    if(sanitizer_options)
+      set(environment ENVIRONMENT ${sanitizer_options})
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${environment})
-  elseif(ARG_SHARDS GREATER 1)
-    # GoogleTest's sharding: shard i of n runs every n-th case from the i-th on.
-    math(EXPR last "${ARG_SHARDS} - 1")
+  else()
+    # One test, or with SHARDS GoogleTest's sharding: shard i of n runs every n-th case from the
+    # i-th on. A failing program names its failed cases at the end of its output (--gtest_brief
+    # keeps the passing ones out of it).
+    set(shards 1)
+    if(ARG_SHARDS GREATER 1)
+      set(shards ${ARG_SHARDS})
+    endif()
+    math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
-      set(shard ${name}.${index})
-      add_test(NAME ${shard} COMMAND ${name} --gtest_brief=1)
-      set(shard_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index} ${sanitizer_options})
-      set_tests_properties(${shard} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900
-        ENVIRONMENT "${shard_environment}")
+      set(test ${name})
+      set(test_environment ${sanitizer_options})
+      if(shards GREATER 1)
+        set(test ${name}.${index})
+        list(APPEND test_environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+      endif()
+      add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+      if(test_environment)
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${test_environment}")
+      endif()
       if(ARG_COST)
-        math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
-        set_tests_properties(${shard} PROPERTIES COST ${cost})
+        math(EXPR cost "${ARG_COST} / ${shards}")
+        set_tests_properties(${test} PROPERTIES COST ${cost})
       endif()
     endforeach()
-  else()
-    # A failing program names its failed cases at the end of its output (--gtest_brief keeps
-    # the passing ones out of it).
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900 ${environment})
-    if(ARG_COST)
-      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
-    endif()
   endif()
   kv_install_test_target(${name})
 endfunction()
