@@ -33,6 +33,10 @@ const WrenDiagnosisRow kWrenDiagnosisRows[] = {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CModuleSettingsDlg, PageFrame::CSettingsDialog)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
 CModuleSettingsDlg::CModuleSettingsDlg()
     : CSettingsDialog(kModuleSettingsTemplate, kDialogLook), m_configuration(Tree()), m_identification(Tree(), "FD005"),
       m_diagnosis(Tree()), m_record("notSet")
@@ -59,17 +63,49 @@ void CModuleSettingsDlg::SetConfigurationRange(const Wren::CModuleConfiguration*
 void CModuleSettingsDlg::SetModuleConfiguration(const Wren::CModuleConfiguration& configuration, int service)
 {
     m_record = configuration;
-    m_configuration.SetModuleConfiguration(ModuleSettings::ValuesOf(configuration), service);
+    if (m_shown)
+        m_configuration.SetModuleConfiguration(ModuleSettings::ValuesOf(configuration), service);
+    else
+        m_kept.configurationService = service;
 }
 
 void CModuleSettingsDlg::SetModuleIdentification(const Wren::CModuleIdentification& identification, int service)
 {
-    m_identification.SetModuleIdentification(identification, service);
+    if (m_shown) {
+        m_identification.SetModuleIdentification(identification, service);
+        return;
+    }
+    m_kept.identification = identification;
+    m_kept.identificationService = service;
 }
 
 void CModuleSettingsDlg::SetModuleDiagnosisData(const Wren::CModuleDiagnosisData& data)
 {
+    if (m_shown)
+        ShowDiagnosisData(data);
+    else
+        m_kept.diagnosis = data;
+}
+
+void CModuleSettingsDlg::ShowDiagnosisData(const Wren::CModuleDiagnosisData& data)
+{
     m_diagnosis.SetDiagnosisRows(ModuleSettings::RowsOf(kWrenDiagnosisRows, data, true), m_service);
+}
+
+void CModuleSettingsDlg::OnShowWindow(BOOL show, UINT status)
+{
+    CDialog::OnShowWindow(show, status);
+    if (show == FALSE || m_shown)
+        return;
+    m_shown = true;
+    Kept kept = std::move(m_kept);
+    m_kept = {};
+    if (kept.configurationService)
+        m_configuration.SetModuleConfiguration(ModuleSettings::ValuesOf(m_record), *kept.configurationService);
+    if (kept.identification)
+        m_identification.SetModuleIdentification(*kept.identification, kept.identificationService);
+    if (kept.diagnosis)
+        ShowDiagnosisData(*kept.diagnosis);
 }
 
 std::optional<Wren::CModuleConfiguration> CModuleSettingsDlg::GetModuleConfiguration()
@@ -87,6 +123,10 @@ void CModuleSettingsDlg::DropServiceBranches()
     m_service = 0;
     m_configuration.Drop();
     m_diagnosis.Drop();
+    // Kept records become what the lower level shows: no configuration branch, no diagnosis.
+    if (m_kept.configurationService)
+        m_kept.configurationService = 0;
+    m_kept.diagnosis.reset();
 }
 
 CString CModuleSettingsDlg::ValueOf(const char* key) const

@@ -167,6 +167,11 @@ void CPBASettingsDlg::CreateTree(int singlePlane)
 void CPBASettingsDlg::UpdateTree(int singlePlane)
 {
     LOG_ASSERT(BalLog(), GetSafeHwnd() != nullptr, "UpdateTree must not be called at this time (too early)!");
+    if (!m_treeCreated && !IsShown()) {
+        m_keptSinglePlane = singlePlane;
+        return;
+    }
+    m_keptSinglePlane = -1;
     if (m_treeCreated && singlePlane != m_singlePlane) {
         Tree().DeselectAll();
         for (CPropTreeItem* root : m_roots)
@@ -255,6 +260,10 @@ void CPBASettingsDlg::OnShowWindow(BOOL show, UINT status)
     CDialog::OnShowWindow(show, status);
     if (show == FALSE || GetSafeHwnd() == nullptr)
         return;
+    if (m_keptSinglePlane >= 0 && !m_treeCreated && HasLimits()) {
+        CreateTree(m_keptSinglePlane);
+        m_keptSinglePlane = -1;
+    }
     Tree().ShowDynamicHelp("_E001");
     if (Tree().GetSafeHwnd() != nullptr) {
         Tree().InvalidateTree();

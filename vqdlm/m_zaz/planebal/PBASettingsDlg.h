@@ -2,8 +2,10 @@
 // module's balancer configuration in a property tree — the speed-sensor type of both inputs, the
 // lock of the RPM limits and, at the service level, a reserved word and the data rates and
 // configurations of the module's data channels, each within the module's minimum and maximum.
-// The tree is built once both limits have arrived and built again when the device turns out to
-// have one plane or two, or when the access level falls. A committed change that alters the
+// The tree is built once both limits and a configuration have arrived and the tab is shown (a
+// tab not shown yet only keeps them: its tree is built when the operator first opens it, from
+// the last configuration), and built again when the device turns out to have one plane or two,
+// or when the access level falls. A committed change that alters the
 // configuration is posted to the tab control (WM_CONFIGURATIONCHANGED).
 // Thread: the host's user-interface thread. Owner: the tab control.
 #pragma once
@@ -36,6 +38,8 @@ public:
     const Wren::CBalConfiguration& GetCurrent() const { return m_current; }
 
     void CreateTree(int singlePlane);
+    // Shows the current configuration in the tree; the tree is created first when it does not
+    // exist, but only while the tab is shown (otherwise when it is first shown).
     void UpdateTree(int singlePlane);
     // Reads the shown items into the current configuration.
     void UpdateConfiguration();
@@ -51,6 +55,7 @@ protected:
 private:
     bool IsService() const { return m_accessLevel == kServiceLevel; }
     bool IsAdministrator() const { return m_accessLevel >= kAdministratorLevel; }
+    bool IsShown() const { return (GetStyle() & WS_VISIBLE) != 0; }
     void FillItems();
 
     Wren::CBalConfiguration m_minimum;
@@ -61,6 +66,8 @@ private:
     bool m_maximumReceived = false;
     bool m_treeCreated = false;
     int m_singlePlane = 1;
+    // A tree waits for the tab's first show, for this device (single plane 1, two planes 0; -1 none).
+    int m_keptSinglePlane = -1;
     std::vector<PropTree::CPropTreeItem*> m_roots;  // PARAMETER, EXPORT_METHOD2 at service level
     PropTree::CPropTreeItem* m_plane1Input = nullptr;
     PropTree::CPropTreeItem* m_plane2Input = nullptr;

@@ -90,6 +90,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Load(level));
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
     }
+    // The operator's next-tab key until `tab` is shown.
+    void OpenTab(int tab)
+    {
+        for (int step = 0; step < CPBATabCtrl::kTabs && Tabs().GetCurSel() != tab; ++step)
+            host->Send(WM_MODULEACTION, 1, 0);
+        ASSERT_EQ(Tabs().GetCurSel(), tab);
+        pagetest::Pump();
+    }
     static std::vector<std::string> Labels(PropTree::CPropTreeItem* parent)
     {
         std::vector<std::string> labels;
@@ -97,6 +105,35 @@ protected:
              item = item->GetSibling())
             labels.emplace_back(item->GetLabelText().GetString());
         return labels;
+    }
+
+    // The rows of a tab's tree, depth first: depth, expansion, caption and what the value area
+    // shows (a drop-down's committed entry of its entries, a number as drawn, a text).
+    std::vector<std::string> Rows(int tab)
+    {
+        std::vector<std::string> rows;
+        AddRows(Tabs().GetDialog(tab).Tree().GetRootItem()->GetChild(), 0, rows);
+        return rows;
+    }
+    static void AddRows(PropTree::CPropTreeItem* first, int depth, std::vector<std::string>& rows)
+    {
+        for (PropTree::CPropTreeItem* item = first; item != nullptr; item = item->GetSibling()) {
+            std::string row = std::to_string(depth) + (item->IsExpanded() != FALSE ? "+ " : "  ") +
+                              item->GetLabelText().GetString() + " = ";
+            if (auto* combo = dynamic_cast<PropTree::CPropTreeItemCombo*>(item)) {
+                CString entry;
+                combo->GetLBText(combo->m_nSelection < 0 ? 0 : combo->m_nSelection, entry);
+                row += std::string(entry.GetString()) + " of " + std::to_string(combo->GetCount());
+            } else if (auto* byte = dynamic_cast<PropTree::CPropTreeItemSpinEdit<unsigned char>*>(item)) {
+                row += byte->FormatValue(true).GetString();
+            } else if (auto* word = dynamic_cast<PropTree::CPropTreeItemSpinEdit<unsigned short>*>(item)) {
+                row += word->FormatValue(true).GetString();
+            } else if (auto* text = dynamic_cast<PropTree::CPropTreeItemStatic*>(item)) {
+                row += reinterpret_cast<const char*>(text->GetItemValue());
+            }
+            rows.push_back(row);
+            AddRows(item->GetChild(), depth + 1, rows);
+        }
     }
 
     simmodule::CSimWren*& wren = device;
@@ -114,10 +151,15 @@ TEST_F(PlanebalPage, LoadingChainAsksFifteenRequestsThenReportsLoadedOnce)
     EXPECT_EQ(Requests(), kChain);
     EXPECT_EQ(Tabs().GetPhase(), CPBATabCtrl::eOnline);
     EXPECT_FALSE(TreesDisabled());
-    // The view shows the module's set; the tabs hold what the module sent.
+    // The view shows the module's set; the tabs hold what the module sent, the two tabs not
+    // shown yet from their first showing on.
     EXPECT_EQ(Page().GetView().GetCachedSet().GetSetNumber(), 1);
     EXPECT_EQ(std::string(Tabs().GetSetDlg().GetNumberText().GetString()), " 1");
+    EXPECT_FALSE(Tabs().GetBalDlg().IsTreeCreated());
+    EXPECT_FALSE(Tabs().GetModuleDlg().WasShown());
+    ASSERT_NO_FATAL_FAILURE(OpenTab(1));
     EXPECT_TRUE(Tabs().GetBalDlg().IsTreeCreated());
+    ASSERT_NO_FATAL_FAILURE(OpenTab(2));
     EXPECT_EQ(std::string(Tabs().GetModuleDlg().ValueOf("MODULE_TYPE").GetString()), "2");
     EXPECT_EQ(std::string(Tabs().GetModuleDlg().ValueOf("DIAG").GetString()), "ok");
     kvtest::ui::PumpFor(std::chrono::milliseconds(300));
@@ -350,6 +392,8 @@ TEST_F(PlanebalPage, BalancerConfigurationTreeByAccessLevelAndRebuiltWhenTheLeve
     wren->StoreFamilyConfiguration(3, {0x07, 0, 0xFF, 0xFF, 0x0F, 9, 9, 9, 9, 9, 9, 9, 0xF0, 0xFF});
     wren->StoreFamilyConfiguration(0, {0x05, 0, 0x34, 0x12, 10, 2, 3, 4, 5, 6, 7, 8, 0x30, 9});
     ASSERT_NO_FATAL_FAILURE(LoadAndWait(kServiceLevel));
+    ASSERT_NO_FATAL_FAILURE(OpenTab(2));
+    ASSERT_NO_FATAL_FAILURE(OpenTab(1));
     CPBASettingsDlg& pane = Tabs().GetBalDlg();
     PropTree::CPropTreeItem* parameters = pane.Tree().GetRootItem()->GetChild();
     ASSERT_NE(parameters, nullptr);
@@ -386,6 +430,7 @@ TEST_F(PlanebalPage, TheAdministratorMayChangeTheLockTheOperatorSeesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         ASSERT_NO_FATAL_FAILURE(LoadAndWait(c.level));
+        ASSERT_NO_FATAL_FAILURE(OpenTab(1));
         PropTree::CPropTreeItem* parameters = Tabs().GetBalDlg().Tree().GetRootItem()->GetChild();
         ASSERT_NE(parameters, nullptr);
         ASSERT_EQ(Labels(parameters).size(), 3u) << "two-plane device: two inputs and the lock";
@@ -442,5 +487,44 @@ TEST_F(PlanebalPage, SwappedSetsNameTheirPlanesAndTheTreeWritesModeAndSwapBack)
         ASSERT_EQ(pane.ParamsTree()->GetSetParams(params), 1);
         EXPECT_EQ(params.GetMode(), c.mode);
         EXPECT_EQ(params.GetSwap(), c.swap);
+    }
+}
+
+// The balancer and module tabs are built when the operator first opens them: opened after the
+// load (and after the level fell), they show the rows they show when open from the attach on.
+TEST_F(PlanebalPage, TabsOpenedAfterTheLoadShowTheRowsOfTabsOpenWhileLoading)
+{
+    struct Case {
+        int tab;
+        int level;
+        bool levelFalls;  // to the operator after the load
+    } cases[] = {{1, kServiceLevel, false},
+                 {2, kServiceLevel, false},
+                 {1, kAdministratorLevel, false},
+                 {1, kServiceLevel, true},
+                 {2, kServiceLevel, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab * 100 + (c.level >> 24) * 10 + (c.levelFalls ? 1 : 0));
+        // Open from the attach on: built as the answers come.
+        ASSERT_NO_FATAL_FAILURE(Load(c.level));
+        ASSERT_NO_FATAL_FAILURE(OpenTab(c.tab));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+        if (c.levelFalls)
+            host->Send(WM_ACCESSLEVELCHANGED, kOperatorLevel);
+        Settle();
+        const std::vector<std::string> whileLoading = Rows(c.tab);
+        EXPECT_FALSE(whileLoading.empty());
+        host.reset();
+        Settle();
+
+        ASSERT_NO_FATAL_FAILURE(LoadAndWait(c.level));
+        EXPECT_TRUE(Rows(c.tab).empty()) << "nothing built before the tab is opened";
+        if (c.levelFalls)
+            host->Send(WM_ACCESSLEVELCHANGED, kOperatorLevel);
+        Settle();
+        ASSERT_NO_FATAL_FAILURE(OpenTab(c.tab));
+        EXPECT_EQ(Rows(c.tab), whileLoading);
+        host.reset();
+        Settle();
     }
 }
