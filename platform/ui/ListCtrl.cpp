@@ -13,6 +13,7 @@
 #include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ImageDrawing.h"
+#include "platform/ui/internal/ListCellDelegate.h"
 #include "platform/ui/internal/OwnerDrawSurface.h"
 #include "platform/ui/internal/ViewportRelay.h"
 
@@ -118,6 +119,7 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     table->setShowGrid(false);
+    table->setItemDelegate(new ListCellDelegate(table));
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (!(style & WS_BORDER) && !(ExStyle() & WS_EX_CLIENTEDGE))
         table->setFrameStyle(QFrame::NoFrame);

@@ -4,13 +4,13 @@
 #include "platform/core/Messages.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/internal/CommonControlHost.h"
+#include "platform/ui/internal/ListCellDelegate.h"
 #include "platform/ui/internal/ShownTexts.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <climits>
@@ -26,16 +26,16 @@ const QColor kListGroupRuleColor(0x9D, 0xB9, 0xEB);
 const QColor kListGroupLinkColor(0x00, 0x66, 0xCC);
 
 // Draws each cell below its row's band, so the band above stays free for the header.
-class ListGroupBandDelegate final : public QStyledItemDelegate {
+class ListGroupBandDelegate final : public ListCellDelegate {
 public:
-    ListGroupBandDelegate(const ListViewHost& host, QObject* parent) : QStyledItemDelegate(parent), m_host(host) {}
+    ListGroupBandDelegate(const ListViewHost& host, QObject* parent) : ListCellDelegate(parent), m_host(host) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem below(option);
         below.rect.setTop(below.rect.top() + m_host.GroupBand(index.row()));
         if (below.rect.height() > 0)
-            QStyledItemDelegate::paint(painter, below, index);
+            ListCellDelegate::paint(painter, below, index);
     }
 
 private:

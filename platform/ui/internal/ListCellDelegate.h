@@ -1,0 +1,78 @@
+// ListCellDelegate: the item delegate of a list view's table (private to libplatform_ui). A cell
+// that shows text alone (no picture, no check box, no font, colour or background of its own,
+// one line, without the keyboard focus) under the Fusion style is painted here: the selection
+// fill, then the text in the cell less the style's margins, aligned and elided as Fusion's item
+// painting does it, with the same pixels, from a line laid out once (ListCellLines) instead of
+// the several layouts of the style's general item painting at every paint. Every other cell,
+// and every cell under another style, is painted by QStyledItemDelegate.
+// UI thread; owned by the view (its Qt parent).
+#pragma once
+
+#include <QCache>
+#include <QFont>
+#include <QHashFunctions>
+#include <QSize>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+
+#include <optional>
+
+namespace platform::ui::detail {
+
+// The text lines of the cells a list painted, as Fusion's item painting lays them out: per text,
+// room (the cell less the text margins), alignment and eliding, the line to draw, elided where
+// the text does not fit, and its place in the room. Kept for the cells painted last (bounded);
+// emptied when the font changes.
+class ListCellLines {
+public:
+    // A line to draw at the room's left edge, `top` pixels below the room's top; no layout when
+    // the style shows none (the line would stand above the room).
+    struct Line {
+        const QTextLayout* layout = nullptr;
+        int top = 0;
+    };
+
+    // The line of the text in the room, laid out on first use; nullopt for a text that the
+    // style lays out on more than one line.
+    std::optional<Line> Find(const QString& text, const QFont& font, const QSize& room, Qt::Alignment alignment,
+                             Qt::TextElideMode elide);
+
+private:
+    struct Key {
+        QString text;
+        QSize room;
+        uint alignment = 0;
+        int elide = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& key, size_t seed) noexcept
+        {
+            return qHashMulti(seed, key.text, key.room.width(), key.room.height(), key.alignment, key.elide);
+        }
+    };
+    struct Entry {
+        bool oneLine = false;
+        std::optional<QTextLayout> layout;
+        int top = 0;
+    };
+    static Entry* LayOut(const Key& key, const QFont& font);
+
+    static constexpr qsizetype kCapacity = 1024;  // lines kept: the cells of a few screens
+    QFont m_font;
+    QCache<Key, Entry> m_lines{kCapacity};
+};
+
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // Paints the cell when it is a text cell (true); false leaves the painter untouched.
+    bool PaintTextCell(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    mutable ListCellLines m_lines;
+};
+
+}  // namespace platform::ui::detail
