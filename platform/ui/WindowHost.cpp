@@ -957,6 +957,18 @@ std::shared_ptr<Surface> WindowHost::SurfaceForDc()
     return m_overlay;
 }
 
+QRegion WindowHost::PicturedRegion() const
+{
+    if (!m_widget || m_destroyed || PaintsNatively())
+        return QRegion();
+    QRegion pictured;
+    if (m_surface && !m_surface->Image().hasAlphaChannel())
+        pictured += QRect(ClientOrigin(), m_surface->Image().size()) & ClientRectInWidget();
+    if (m_wholeWindow && !m_wholeWindow->Image().hasAlphaChannel() && HasNonClientArea())
+        pictured += NonClientRegion() & QRect(QPoint(0, 0), m_wholeWindow->Image().size());
+    return pictured;
+}
+
 void WindowHost::PaintOverlay(QWidget* widget, QPaintEvent* event)
 {
     if (!m_overlay)

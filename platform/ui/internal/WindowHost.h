@@ -164,6 +164,10 @@ public:
     std::shared_ptr<Surface> SurfaceForDc();
     // After the widget painted itself: the layer drawn during this paint, if any.
     void PaintOverlay(QWidget* widget, QPaintEvent* event);
+    // The part of the widget (widget coordinates) that its paint event covers with the window's
+    // opaque pictures as they stand: the client surface and the drawn frame. Empty for a
+    // control, whose WM_PAINT may leave the painting to its Qt widget.
+    QRegion PicturedRegion() const;
     void OnSurfaceDrawn(const QRegion& deviceRegion);
 
     // --- Non-client area --------------------------------------------------------------------
