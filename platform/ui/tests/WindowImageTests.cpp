@@ -5,6 +5,7 @@
 
 #include "platform/core/LastError.h"
 #include "platform/ui/AfxGdi.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserApi.h"
