@@ -16,11 +16,24 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
 
 using namespace uitest;
+
+// A pixel of a picture and the colour it must have.
+struct Probe {
+    int x, y;
+    COLORREF colour;
+};
+
+void ExpectPixels(const platform::ImageData& pixels, std::initializer_list<Probe> probes)
+{
+    for (const Probe& probe : probes)
+        EXPECT_EQ(pixels.Pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+}
 
 class WindowImage : public ::testing::Test {
 protected:
@@ -54,13 +67,8 @@ TEST_F(WindowImage, ThePictureHoldsTheChildWindows)
 
     platform::ImageData pixels;
     ASSERT_TRUE(platform::ReadBitmapPixels(static_cast<HBITMAP>(bitmap), pixels));
-    struct Probe {
-        int x, y;
-        COLORREF colour;
-    };
-    for (const Probe& probe : {Probe{2, 2, kBlue}, Probe{39, 30, kBlue}, Probe{40, 20, kRed}, Probe{79, 59, kRed},
-                               Probe{80, 60, kBlue}, Probe{119, 79, kBlue}})
-        EXPECT_EQ(pixels.Pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+    ExpectPixels(pixels,
+                 {{2, 2, kBlue}, {39, 30, kBlue}, {40, 20, kRed}, {79, 59, kRed}, {80, 60, kBlue}, {119, 79, kBlue}});
 }
 
 TEST_F(WindowImage, ADrawnOriginMovesThePicture)
@@ -124,13 +132,9 @@ TEST(WindowImageFill, WhatNoWindowPaintsComesOutBlack)
     Pump();
     const platform::ImageData pixels = PrintedPicture(blank, 100, 60);
     ASSERT_FALSE(pixels.IsEmpty());
-    struct Probe {
-        int x, y;
-        COLORREF colour;
-    };
-    for (const Probe& probe : {Probe{0, 0, kBlack}, Probe{19, 10, kBlack}, Probe{20, 10, kGreen}, Probe{59, 39, kGreen},
-                               Probe{60, 40, kBlack}, Probe{99, 59, kBlack}})
-        EXPECT_EQ(pixels.Pixel(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+    ExpectPixels(
+        pixels,
+        {{0, 0, kBlack}, {19, 10, kBlack}, {20, 10, kGreen}, {59, 39, kGreen}, {60, 40, kBlack}, {99, 59, kBlack}});
 }
 
 // A frame of every kind of child: drawn windows with and without a border, one that never
