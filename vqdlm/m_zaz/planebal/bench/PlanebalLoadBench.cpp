@@ -239,9 +239,19 @@ bool ReadLoadedPage(PageContent& content)
         item.cchTextMax = sizeof title;
         tabs.GetItem(tab, &item);
         content.tabTitles[tab] = QString::fromLocal8Bit(title);
-        PropTree::CPropTree& tree = tabs.GetDialog(tab).Tree();
+        // A tab builds its tree when it is first shown: each is shown for the reading, so that
+        // the Qt page fills all three tabs, as a page that builds them at the load would.
+        PageFrame::CSettingsDialog& dialog = tabs.GetDialog(tab);
+        const bool hidden = !dialog.IsWindowVisible();
+        if (hidden)
+            dialog.ShowWindow(SW_SHOW);
+        PropTree::CPropTree& tree = dialog.Tree();
         content.divider[tab] = tree.GetColumn();
         ReadRows(tree.GetRootItem()->GetChild(), 0, content.rows[tab]);
+        if (hidden)
+            dialog.ShowWindow(SW_HIDE);
+        if (content.rows[tab].empty())
+            return false;
     }
     CSetDlg& set = tabs.GetSetDlg();
     content.setLine = QString::fromLocal8Bit(set.GetSetLine().m_sText.GetString());
