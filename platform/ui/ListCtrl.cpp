@@ -644,18 +644,32 @@ CImageList* ListViewHost::SetImageList(CImageList* list, int kind)
     CImageList* previous = m_imageLists[kind];
     m_imageLists[kind] = list;
     if (m_table) {
-        // A row is as high as its text or its tallest picture, whichever is more.
-        int height = m_textRowHeight;
-        for (int shown : {LVSIL_SMALL, LVSIL_STATE}) {
-            if (const CImageList* images = m_imageLists[shown])
-                height = std::max(height, ImageListPictureSize(images->GetSafeHandle()).height() + 2);
-        }
-        m_table->verticalHeader()->setDefaultSectionSize(height);
-        LayOutGroups();
+        ApplyRowHeight();
         ShowAllImages();
         m_table->viewport()->update();
     }
     return previous;
+}
+
+void ListViewHost::SetFont(HFONT font, bool redraw)
+{
+    ControlHost::SetFont(font, redraw);
+    if (m_table) {
+        m_textRowHeight = QFontMetrics(m_table->font()).height() + 4;
+        ApplyRowHeight();
+    }
+}
+
+// A row is as high as its text or its tallest picture, whichever is more.
+void ListViewHost::ApplyRowHeight()
+{
+    int height = m_textRowHeight;
+    for (int shown : {LVSIL_SMALL, LVSIL_STATE}) {
+        if (const CImageList* images = m_imageLists[shown])
+            height = std::max(height, ImageListPictureSize(images->GetSafeHandle()).height() + 2);
+    }
+    m_table->verticalHeader()->setDefaultSectionSize(height);
+    LayOutGroups();
 }
 
 CImageList* ListViewHost::ImageList(int kind) const

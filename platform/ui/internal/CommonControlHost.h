@@ -180,6 +180,8 @@ public:
     // Has the parent draw the rows of the viewport that `region` (viewport coordinates) touches.
     void DrawOwnerRows(QPainter& painter, const QRegion& region);
     void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle) override;
+    // Rows take the height of the new font's text (or of their tallest picture).
+    void SetFont(HFONT font, bool redraw) override;
 
     // Renaming an item's label (ListLabelEdit.cpp).
     CEdit* EditLabel(int item);
@@ -219,6 +221,7 @@ private:
     void SendItemChanged(int item, UINT oldState, UINT newState);
     UINT StateOf(int row) const;
     void ApplyExtendedStyle();
+    void ApplyRowHeight();
     // The state bits an item keeps itself (cut, drop target, overlay, state picture).
     UINT StoredState(int row) const;
     void SetStoredState(int row, UINT state, UINT mask);

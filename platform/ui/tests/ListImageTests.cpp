@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace uitest;
@@ -211,6 +212,53 @@ TEST_F(ListImages, StatePicturesAndTheRectanglesOfColumnZero)
     EXPECT_TRUE(list.SetItemState(1, 0, LVIS_DROPHILITED));
     EXPECT_EQ(list.GetItemState(1, 0xFFFF), INDEXTOOVERLAYMASK(3) | LVIS_SELECTED);
     EXPECT_EQ(list.GetItemState(0, 0xFFFF), INDEXTOSTATEIMAGEMASK(2));
+}
+
+// A row is as high as its font's text or its tallest picture: a font set after the creation
+// changes the rows already there and those inserted later, both ways.
+TEST_F(ListImages, RowsTakeTheHeightOfTheirFontOrTheirTallestPicture)
+{
+    list.InsertItem(0, "first");
+    const auto rowHeight = [this](int item) {
+        CRect bounds;
+        EXPECT_TRUE(list.GetItemRect(item, &bounds, LVIR_BOUNDS));
+        return bounds.Height();
+    };
+    const auto textHeight = [this](CFont& font) {
+        CClientDC dc(&list);
+        CFont* previous = dc.SelectObject(&font);
+        const int height = dc.GetTextExtent("Xg").cy;
+        dc.SelectObject(previous);
+        return height;
+    };
+    CFont big;
+    CFont tiny;
+    ASSERT_TRUE(big.CreatePointFont(240, "Arial"));
+    ASSERT_TRUE(tiny.CreatePointFont(60, "Arial"));
+    const int before = rowHeight(0);
+
+    list.SetFont(&big);
+    list.InsertItem(1, "second");
+    const int bigRow = rowHeight(0);
+    EXPECT_GT(bigRow, before);
+    EXPECT_GE(bigRow, textHeight(big));
+    EXPECT_EQ(rowHeight(1), bigRow);
+    CRect first;
+    CRect second;
+    ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(1, &second, LVIR_BOUNDS));
+    EXPECT_EQ(second.top, first.bottom);
+
+    list.SetFont(&tiny);
+    const int tinyRow = rowHeight(0);
+    EXPECT_LT(tinyRow, before);
+    EXPECT_GE(tinyRow, textHeight(tiny));
+    // The 16-pixel pictures are taller than the tiny text: they set the height.
+    list.SetImageList(&small, LVSIL_SMALL);
+    EXPECT_EQ(rowHeight(0), std::max(tinyRow, 18));
+    EXPECT_EQ(rowHeight(1), rowHeight(0));
+    list.SetFont(&big);
+    EXPECT_EQ(rowHeight(1), bigRow);
 }
 
 TEST(ImageListDraw, BlendsWithTheHighlightAndDrawsTheOverlay)
