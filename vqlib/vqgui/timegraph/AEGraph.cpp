@@ -121,6 +121,7 @@ bool CAEGraph::IsEnvelopeDrawn() const
 
 void CAEGraph::SetCurves(int count, ...)
 {
+    Plot();  // a plot left to the paint, drawn into the bitmap before what it shows changes
     va_list args;
     va_start(args, count);
     if (count >= 1 && count <= kMaxCurves) {
@@ -157,6 +158,7 @@ void CAEGraph::SetCurveTitles(int count, ...)
 
 bool CAEGraph::SetDataRates(int count, ...)
 {
+    Plot();
     if (count < 1 || count > kMaxCurves)
         return false;
     std::lock_guard lock(m_lock);
@@ -184,6 +186,7 @@ bool CAEGraph::SetDataRates(int count, ...)
 
 bool CAEGraph::SetTimeRange(unsigned window, unsigned total)
 {
+    Plot();
     if (total < window)
         return false;
     const bool changed = window != m_windowLength || total != m_totalLength;
@@ -244,6 +247,7 @@ void CAEGraph::SetScrollMode(int mode)
 
 void CAEGraph::AddEnvelope(int lower, int upper)
 {
+    Plot();
     if (!IsEnvelopeDrawn())
         return;
     if (m_envelope.m_lowerPoint.GetCount() >= kMaxEnvelopePoints) {
@@ -263,6 +267,7 @@ void CAEGraph::AddEnvelope(int lower, int upper)
 
 void CAEGraph::SkipSamples(int curve, int count)
 {
+    Plot();
     if (curve < 1 || curve > m_curveCount)
         return;
     std::lock_guard lock(m_lock);
@@ -429,7 +434,7 @@ void CAEGraph::ClearData()
     {
         std::lock_guard lock(m_lock);
         if (m_memDC.GetSafeHdc() != nullptr)
-            m_memDC.FillSolidRect(0, 0, std::max(m_cx, 1), std::max(m_cy - 59, 1), kBlack);
+            Plot().FillSolidRect(0, 0, std::max(m_cx, 1), std::max(m_cy - 59, 1), kBlack);
         ClearStorage();
         m_t0Shown = 0;
         m_startTime = 0;
@@ -443,6 +448,7 @@ void CAEGraph::ClearData()
 
 void CAEGraph::AddValue(int curve, int value, int lower, int upper)
 {
+    Plot();
     if (curve < 1 || curve > m_curveCount)
         return;
     std::lock_guard lock(m_lock);
@@ -492,6 +498,7 @@ int CAEGraph::OnCreate(LPCREATESTRUCT create)
 
 void CAEGraph::OnSize(UINT type, int cx, int cy)
 {
+    Plot();
     CWnd::OnSize(type, cx, cy);
     std::lock_guard lock(m_lock);
     m_cx = cx;
@@ -512,14 +519,14 @@ void CAEGraph::OnSize(UINT type, int cx, int cy)
         m_scrollBar.MoveWindow(3, cy - 32, 35 + Trunc(10 * TickSpacing()), 14);
     RecalcScale();
     if (m_memDC.GetSafeHdc() != nullptr)
-        DrawLimits(&m_memDC, 0);
+        DrawLimits(&Plot(), 0);
 }
 
 void CAEGraph::Reset()
 {
     std::lock_guard lock(m_lock);
     if (m_memDC.GetSafeHdc() != nullptr)
-        m_memDC.FillSolidRect(0, 0, std::max(m_cx, 1), std::max(m_cy - 59, 1), kBlack);
+        Plot().FillSolidRect(0, 0, std::max(m_cx, 1), std::max(m_cy - 59, 1), kBlack);
     for (int i = 0; i < m_curveCount; ++i)
         m_curves[i].rate /= m_compression;
     ClearStorage();
@@ -536,7 +543,7 @@ void CAEGraph::Reset()
     if (m_totalLength == m_windowLength && m_scrollBar.GetSafeHwnd() != nullptr)
         m_scrollBar.ShowWindow(SW_HIDE);
     if (m_memDC.GetSafeHdc() != nullptr)
-        DrawLimits(&m_memDC, 0);
+        DrawLimits(&Plot(), 0);
     if (GetSafeHwnd() != nullptr)
         Invalidate(FALSE);
 }
@@ -548,12 +555,12 @@ void CAEGraph::ScrollRight(double x, double minimumStep)
     const double P = PlotWidth();
     const int shift = Trunc(std::max(x - (P - 1), minimumStep) + 1);
     const CRect clip(0, 0, m_cx - 8, m_cy - 30);
-    m_memDC.ScrollDC(-shift, 0, &clip, &clip, nullptr, nullptr);
+    Plot().ScrollDC(-shift, 0, &clip, &clip, nullptr, nullptr);
     m_scrollOffset += static_cast<unsigned>(shift);
     m_scrolledTo = static_cast<unsigned>(TimeOffsetPixels()) + m_scrollOffset;
     const int start = m_cx - 64 - shift;
-    m_memDC.FillSolidRect(start, 0, m_cx - start, m_cy - 59, kBlack);
-    DrawLimits(&m_memDC, start);
+    Plot().FillSolidRect(start, 0, m_cx - start, m_cy - 59, kBlack);
+    DrawLimits(&Plot(), start);
     RestorePlot();
 }
 
@@ -562,7 +569,7 @@ void CAEGraph::RestorePlot()
     if (GetSafeHwnd() == nullptr || m_memDC.GetSafeHdc() == nullptr)
         return;
     CClientDC window(this);
-    window.BitBlt(21, 29, m_cx - 65, m_cy - 72, &m_memDC, 0, 0, SRCCOPY);
+    window.BitBlt(21, 29, m_cx - 65, m_cy - 72, &Plot(), 0, 0, SRCCOPY);
 }
 
 void CAEGraph::CopyColumns(int curve, bool hadPrevious, unsigned previous, unsigned index, double f)
@@ -590,7 +597,7 @@ void CAEGraph::CopyColumns(int curve, bool hadPrevious, unsigned previous, unsig
             return;
     }
     CClientDC window(this);
-    window.BitBlt(windowX, 29, width, m_cy - 72, &m_memDC, bitmapX, 0, SRCCOPY);
+    window.BitBlt(windowX, 29, width, m_cy - 72, &Plot(), bitmapX, 0, SRCCOPY);
 }
 
 void CAEGraph::UpdatePercentage(unsigned index)
@@ -628,6 +635,7 @@ void CAEGraph::DrawCurves(int curve, int value)
 
 void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
 {
+    Plot();
     if (curve < 1 || curve > m_curveCount)
         return;
     Curve& c = m_curves[curve - 1];
@@ -656,7 +664,7 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
         }
         CPen curvePen(PS_SOLID, 1, m_colors[curve - 1]);
         CPen outsidePen(PS_SOLID, 1, m_colors[1]);
-        CPen* oldPen = m_memDC.SelectObject(&curvePen);
+        CPen* oldPen = Plot().SelectObject(&curvePen);
         const bool hadPrevious = !c.samples.IsEmpty();
         const CPoint previous = hadPrevious ? c.samples.GetTail() : CPoint();
         if (curve == 1 && IsEnvelopeDrawn()) {
@@ -678,7 +686,7 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
                     FillEnvelopePiece(previousLower, previousUpper, lower.GetTail(), upper.GetTail(), f);
                 if (m_envelope.m_displayMode != 1)
                     DrawPositionMarker(n, value, sample->flags, f, reach);
-                m_memDC.SelectObject(&curvePen);
+                Plot().SelectObject(&curvePen);
             }
             if (c.samples.GetCount() >= 2 && !lower.IsEmpty() && !upper.IsEmpty()) {
                 if (m_envelope.m_segmentRecording == 1 && m_segmentCloseRequest && !m_envelope.m_segments.empty()) {
@@ -694,24 +702,24 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
                     const CPoint& a = c.samples[count - back - 1];
                     const POINT pixelA{Trunc(XOf(a.x, f)), YOf(a.y)};
                     const POINT pixelB{Trunc(XOf(b.x, f)), YOf(b.y)};
-                    DrawEnvelopeSegment(m_memDC, a, b, pixelA, pixelB, lower[lower.GetCount() - back - 1],
+                    DrawEnvelopeSegment(Plot(), a, b, pixelA, pixelB, lower[lower.GetCount() - back - 1],
                                         upper[upper.GetCount() - back - 1], lower[lower.GetCount() - back],
                                         upper[upper.GetCount() - back], f, curvePen, outsidePen, pending);
                     if (newestX - XOf(a.x, f) >= reach)
                         break;
                 }
-                DrawPenRun(m_memDC, pending);
+                DrawPenRun(Plot(), pending);
             }
         } else {
             const int px = Trunc(XOf(n, f));
             const int py = YOf(value);
             if (hadPrevious) {
-                m_memDC.MoveTo(Trunc(XOf(previous.x, f)), YOf(previous.y));
-                m_memDC.LineTo(px, py);
+                Plot().MoveTo(Trunc(XOf(previous.x, f)), YOf(previous.y));
+                Plot().LineTo(px, py);
             }
-            m_memDC.SetPixel(px, py, m_colors[curve - 1]);
+            Plot().SetPixel(px, py, m_colors[curve - 1]);
         }
-        m_memDC.SelectObject(oldPen);
+        Plot().SelectObject(oldPen);
         CopyColumns(curve, hadPrevious, static_cast<unsigned>(previous.x), n, f);
     }
     const double limit = (IsFollowWindow() ? m_windowLength : m_totalLength) * c.rate * m_zoom;

@@ -73,6 +73,9 @@ public:
     void SetColors(int count, const COLORREF* colors);
     void SetGrid(int grid);
     void Reset();
+    // The plot anew: black, limit lines and bands, the envelope band with its segments and
+    // markers, the curves. A shown window draws it straight in its next paint and the bitmap gets
+    // it when first used; a hidden one into the bitmap at once.
     void DrawEnvelopeAndLimits();
     void DrawLimits(CDC* dc, int startX);
     void DrawScale();
@@ -157,8 +160,8 @@ public:
     // The time text of the bottom band ("T=10s").
     CString TimeText() const;
     double GetStartTime() const { return m_startTime; }
-    // The plot bitmap's context (read by the envelope's marker lines).
-    CDC& GetMemoryDC() { return m_memDC; }
+    // The plot bitmap's context (read by the envelope's marker lines), the plot drawn into it.
+    CDC& GetMemoryDC() { return Plot(); }
     // Copies the whole plot from the memory bitmap to the window.
     void RestorePlot();
 
@@ -220,6 +223,16 @@ private:
     void ClearStorage();
     void ReleaseMarkers();
     void EnsureBitmap(int cx, int cy);
+    // The plot of DrawEnvelopeAndLimits into `dc` at its origin: every pixel of the bitmap's
+    // extent is laid, so nothing of what was there before shows.
+    void DrawPlot(CDC& dc);
+    // The bitmap's context, with the plot that DrawEnvelopeAndLimits left to the window's paint
+    // drawn into it first: every use of the bitmap and every change to what the plot shows goes
+    // through here, so the bitmap holds what drawing it at once would have given.
+    CDC& Plot();
+    // The plot into the window's paint at (21, 29): straight from DrawPlot while the bitmap
+    // waits for it (no copy of the bitmap), else copied from the bitmap.
+    void PaintPlot(CDC& dc);
     void ScrollRight(double x, double minimumStep);
     void CopyColumns(int curve, bool hadPrevious, unsigned previous, unsigned index, double f);
     void UpdatePercentage(unsigned index);
@@ -291,6 +304,7 @@ private:
     Limit m_limits[kLimitCount];
     int m_dragStartX = -1;
     CDC m_memDC;
+    bool m_plotPending = false;  // DrawEnvelopeAndLimits's plot not yet drawn into the bitmap
     CBitmap m_bitmap;
     CBitmap* m_oldBitmap = nullptr;
     CFont m_scaleFont;

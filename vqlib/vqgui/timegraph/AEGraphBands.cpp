@@ -22,6 +22,7 @@ double CAEGraph::GetBandLevel() const
 
 void CAEGraph::SetBandLimits(double lower, double upper)
 {
+    Plot();
     lower = std::clamp(lower, 0.0, 100.0);
     upper = std::clamp(upper, 0.0, 100.0);
     if (lower == m_lowerBand && upper == m_upperBand)
@@ -34,6 +35,7 @@ void CAEGraph::SetBandLimits(double lower, double upper)
 
 void CAEGraph::ShowOutOfRangeBands()
 {
+    Plot();
     if (m_bandsShown)
         return;
     m_bandsShown = 1;

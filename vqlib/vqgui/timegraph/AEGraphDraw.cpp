@@ -219,6 +219,52 @@ void CAEGraph::DrawEnvelopeAndLimits()
     std::lock_guard lock(m_lock);
     if (m_memDC.GetSafeHdc() == nullptr || m_cx <= 65 || m_cy <= 73)
         return;
+    if (GetSafeHwnd() != nullptr && IsWindowVisible()) {
+        // The paint that follows draws the plot where the bitmap's copy would go; the bitmap
+        // gets it only if something uses the bitmap first.
+        m_plotPending = true;
+        Invalidate(FALSE);
+        return;
+    }
+    m_plotPending = false;
+    DrawPlot(m_memDC);
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(FALSE);
+}
+
+CDC& CAEGraph::Plot()
+{
+    std::lock_guard lock(m_lock);
+    if (m_plotPending) {
+        m_plotPending = false;
+        DrawPlot(m_memDC);
+    }
+    return m_memDC;
+}
+
+void CAEGraph::PaintPlot(CDC& dc)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_plotPending) {
+        dc.BitBlt(21, 29, m_cx - 65, m_cy - 63, &m_memDC, 0, 0, SRCCOPY);
+        return;
+    }
+    // The bitmap's part that the copy would show, drawn in its place (DrawPlot lays all of it)
+    // with the settings of the bitmap's context that its drawing takes up (the dotted marker
+    // lines' gaps, the band's fill).
+    const int saved = dc.SaveDC();
+    dc.SetViewportOrg(21, 29);
+    dc.IntersectClipRect(0, 0, m_cx - 65, m_cy - 63);
+    dc.SetBkMode(m_memDC.GetBkMode());
+    dc.SetBkColor(m_memDC.GetBkColor());
+    dc.SetROP2(m_memDC.GetROP2());
+    dc.SetPolyFillMode(m_memDC.GetPolyFillMode());
+    DrawPlot(dc);
+    dc.RestoreDC(saved);
+}
+
+void CAEGraph::DrawPlot(CDC& dc)
+{
     const CPointQueue& lower = m_envelope.m_lowerPoint;
     const CPointQueue& upper = m_envelope.m_upperPoint;
     const double f1 = m_curveCount >= 1 && m_curves[0].rate > 0 ? SamplesPerPixel(1) : 0;
@@ -266,59 +312,57 @@ void CAEGraph::DrawEnvelopeAndLimits()
     // plain copy mode only).
     const CRect plot(0, 0, m_cx, m_cy - 59);
     covered.IntersectRect(&covered, &plot);
-    if (covered.IsRectEmpty() || m_memDC.GetROP2() != R2_COPYPEN) {
-        m_memDC.FillSolidRect(&plot, kBlack);
+    if (covered.IsRectEmpty() || dc.GetROP2() != R2_COPYPEN) {
+        dc.FillSolidRect(&plot, kBlack);
     } else {
-        m_memDC.FillSolidRect(plot.left, plot.top, plot.Width(), covered.top - plot.top, kBlack);
-        m_memDC.FillSolidRect(plot.left, covered.top, covered.left - plot.left, covered.Height(), kBlack);
-        m_memDC.FillSolidRect(covered.right, covered.top, plot.right - covered.right, covered.Height(), kBlack);
-        m_memDC.FillSolidRect(plot.left, covered.bottom, plot.Width(), plot.bottom - covered.bottom, kBlack);
+        dc.FillSolidRect(plot.left, plot.top, plot.Width(), covered.top - plot.top, kBlack);
+        dc.FillSolidRect(plot.left, covered.top, covered.left - plot.left, covered.Height(), kBlack);
+        dc.FillSolidRect(covered.right, covered.top, plot.right - covered.right, covered.Height(), kBlack);
+        dc.FillSolidRect(plot.left, covered.bottom, plot.Width(), plot.bottom - covered.bottom, kBlack);
     }
-    DrawLimits(&m_memDC, 0);
+    DrawLimits(&dc, 0);
     if (band) {
         CPen pen(PS_SOLID, 1, m_envelope.m_color);
         CBrush brush(m_envelope.m_color);
-        CPen* oldPen = m_memDC.SelectObject(&pen);
-        CBrush* oldBrush = m_memDC.SelectObject(&brush);
-        m_memDC.SetBkMode(TRANSPARENT);
+        CPen* oldPen = dc.SelectObject(&pen);
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        dc.SetBkMode(TRANSPARENT);
         for (const CEnvelopeSegment& segment : m_envelope.m_segments) {
             if (segment.m_start != 0 && segment.m_end != 0 && segment.m_end >= segment.m_start) {
                 const int left = Column(XOf(segment.m_start, f1)) + 1;
                 const int right = Column(XOf(segment.m_end, f1));
-                m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, RGB(64, 64, 64));
+                dc.FillSolidRect(left, 0, right - left + 1, m_cy - 72, RGB(64, 64, 64));
             }
         }
         size_t offset = 0;
         for (const int n : counts) {
-            m_memDC.Polygon(&polygons[offset], n);
+            dc.Polygon(&polygons[offset], n);
             offset += static_cast<size_t>(n);
         }
-        m_memDC.SelectObject(oldBrush);
-        m_memDC.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
     }
     if (IsEnvelopeDrawn() && f1 > 0) {
         if (m_envelope.m_positionMarker > 0) {
             CPen white(PS_SOLID, 1, kWhite);
-            CPen* old = m_memDC.SelectObject(&white);
+            CPen* old = dc.SelectObject(&white);
             const int x = Trunc(XOf(m_envelope.m_positionMarker, f1));
-            m_memDC.MoveTo(x, 0);
-            m_memDC.LineTo(x, m_cy - 72);
-            m_memDC.SelectObject(old);
+            dc.MoveTo(x, 0);
+            dc.LineTo(x, m_cy - 72);
+            dc.SelectObject(old);
         }
-        CPen* old = m_memDC.SelectObject(&m_markerPen);
+        CPen* old = dc.SelectObject(&m_markerPen);
         for (const CEnvelopeSegment& segment : m_envelope.m_segments) {
             if (segment.m_markerIndex != -1) {
                 const int x = Column(XOf(segment.m_markerIndex, f1));
-                m_memDC.MoveTo(x, 0);
-                m_memDC.LineTo(x, m_cy - 72);
+                dc.MoveTo(x, 0);
+                dc.LineTo(x, m_cy - 72);
             }
         }
-        m_memDC.SelectObject(old);
+        dc.SelectObject(old);
     }
     for (int curve = m_curveCount; curve >= 1; --curve)
-        DrawCurveInto(m_memDC, curve);
-    if (GetSafeHwnd() != nullptr)
-        Invalidate(FALSE);
+        DrawCurveInto(dc, curve);
 }
 
 void CAEGraph::DrawLimits(CDC* dc, int startX)

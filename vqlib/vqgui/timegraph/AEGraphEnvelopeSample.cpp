@@ -33,11 +33,11 @@ void CAEGraph::FillEnvelopePiece(const CPoint& lowerA, const CPoint& upperA, con
     const POINT corners[4] = {{xa, YOf(upperA.y)}, {xb, YOf(upperB.y)}, {xb, YOf(lowerB.y)}, {xa, YOf(lowerA.y)}};
     CPen pen(PS_SOLID, 1, m_envelope.m_color);
     CBrush brush(m_envelope.m_color);
-    CPen* oldPen = m_memDC.SelectObject(&pen);
-    CBrush* oldBrush = m_memDC.SelectObject(&brush);
-    m_memDC.Polygon(corners, 4);
-    m_memDC.SelectObject(oldBrush);
-    m_memDC.SelectObject(oldPen);
+    CPen* oldPen = Plot().SelectObject(&pen);
+    CBrush* oldBrush = Plot().SelectObject(&brush);
+    Plot().Polygon(corners, 4);
+    Plot().SelectObject(oldBrush);
+    Plot().SelectObject(oldPen);
 }
 
 void CAEGraph::DrawPositionMarker(unsigned n, int value, int flags, double f, double reach)
@@ -54,10 +54,10 @@ void CAEGraph::DrawPositionMarker(unsigned n, int value, int flags, double f, do
     if (XOf(n, f) - x > reach)
         return;
     CPen white(PS_SOLID, 1, aegraph::kWhite);
-    CPen* oldPen = m_memDC.SelectObject(&white);
-    m_memDC.MoveTo(aegraph::Trunc(x), 0);
-    m_memDC.LineTo(aegraph::Trunc(x), m_cy - 72);
-    m_memDC.SelectObject(oldPen);
+    CPen* oldPen = Plot().SelectObject(&white);
+    Plot().MoveTo(aegraph::Trunc(x), 0);
+    Plot().LineTo(aegraph::Trunc(x), m_cy - 72);
+    Plot().SelectObject(oldPen);
 }
 
 void CAEGraph::DrawTeachInSample(unsigned n, unsigned previous, int flags, double f, double reach)
@@ -71,7 +71,7 @@ void CAEGraph::DrawTeachInSample(unsigned n, unsigned previous, int flags, doubl
             const int left = aegraph::Trunc(XOf(previous, f)) + 1;
             const int right = aegraph::Trunc(XOf(n, f));
             if (right >= left)
-                m_memDC.FillSolidRect(left, 0, right - left + 1, m_cy - 72, kTeachInGrey);
+                Plot().FillSolidRect(left, 0, right - left + 1, m_cy - 72, kTeachInGrey);
         }
     } else if (m_envelope.m_teachInOpen != 0) {
         if (!segments.empty())
@@ -88,8 +88,8 @@ void CAEGraph::DrawTeachInSample(unsigned n, unsigned previous, int flags, doubl
     const double x = XOf(newest.m_markerIndex, f);
     if (XOf(n, f) - x > reach)
         return;
-    CPen* oldPen = m_memDC.SelectObject(&m_markerPen);
-    m_memDC.MoveTo(aegraph::Trunc(x), 0);
-    m_memDC.LineTo(aegraph::Trunc(x), m_cy - 72);
-    m_memDC.SelectObject(oldPen);
+    CPen* oldPen = Plot().SelectObject(&m_markerPen);
+    Plot().MoveTo(aegraph::Trunc(x), 0);
+    Plot().LineTo(aegraph::Trunc(x), m_cy - 72);
+    Plot().SelectObject(oldPen);
 }

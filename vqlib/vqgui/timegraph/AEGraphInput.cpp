@@ -33,6 +33,7 @@ HCURSOR CAEGraph::Cursor(int id) const
 
 void CAEGraph::ZoomOut()
 {
+    Plot();
     if (m_zoom < 0.0625)
         return;
     const int p = m_scrollBar.GetSafeHwnd() != nullptr ? m_scrollBar.GetScrollPos() : 0;
@@ -48,6 +49,7 @@ void CAEGraph::ZoomOut()
 
 void CAEGraph::ZoomIn()
 {
+    Plot();
     if (m_zoom >= 32)
         return;
     const int p = m_scrollBar.GetSafeHwnd() != nullptr ? m_scrollBar.GetScrollPos() : 0;
@@ -108,6 +110,7 @@ LRESULT CAEGraph::OnSetScrollPos(WPARAM position, LPARAM)
 
 void CAEGraph::Scroll(int step)
 {
+    Plot();
     if (m_scrollBar.GetSafeHwnd() == nullptr || !m_scrollBar.IsWindowVisible())
         return;
     const int p = m_scrollBar.GetScrollPos();
@@ -180,6 +183,7 @@ void CAEGraph::CollectSamples(int left, int right, std::vector<BYTE>& values, in
 
 void CAEGraph::EditSampleAt(CPoint point)
 {
+    Plot();
     Curve& c = m_curves[1];
     if (m_curveCount < 2 || c.rate <= 0)
         return;
@@ -194,6 +198,7 @@ void CAEGraph::EditSampleAt(CPoint point)
 
 void CAEGraph::EditSampleLine(CPoint from, CPoint to)
 {
+    Plot();
     if (from.x == to.x) {
         EditSampleAt(from);
         return;
@@ -232,6 +237,7 @@ void CAEGraph::ShowQuickMenu(BOOL show)
 
 bool CAEGraph::StartFreehand(CPoint point)
 {
+    Plot();
     if ((m_toolMode != 4 && m_toolMode != 5) || m_pEnvelopeHolder == nullptr)
         return false;
     SetCapture();
@@ -345,6 +351,7 @@ void CAEGraph::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CAEGraph::EndFreehand(CPoint point)
 {
+    Plot();
     ::ReleaseCapture();
     m_lastDrag = CPoint(-1, -1);
     ::SetCursor(Cursor(kCursorCross));

@@ -195,7 +195,7 @@ void CAEGraph::OnPaint()
     const int axisEnd = AxisEnd();
     const double s = TickSpacing();
     if (H > 60) {
-        dc.BitBlt(21, 29, W - 65, H - 63, &m_memDC, 0, 0, SRCCOPY);
+        PaintPlot(dc);
         CPen* oldPen = dc.SelectObject(CPen::FromHandle(reinterpret_cast<HPEN>(::GetStockObject(WHITE_PEN))));
         dc.MoveTo(20, 29);
         dc.LineTo(20, H - 43);
