@@ -230,8 +230,8 @@ private:
     // drawn into it first: every use of the bitmap and every change to what the plot shows goes
     // through here, so the bitmap holds what drawing it at once would have given.
     CDC& Plot();
-    // The plot into the window's paint at (21, 29): straight from DrawPlot while the bitmap
-    // waits for it (no copy of the bitmap), else copied from the bitmap.
+    // The plot into the window's paint at (21, 29): straight from DrawPlot the first time after
+    // DrawEnvelopeAndLimits (no copy of the bitmap), else copied from the bitmap.
     void PaintPlot(CDC& dc);
     void ScrollRight(double x, double minimumStep);
     void CopyColumns(int curve, bool hadPrevious, unsigned previous, unsigned index, double f);
@@ -304,7 +304,8 @@ private:
     Limit m_limits[kLimitCount];
     int m_dragStartX = -1;
     CDC m_memDC;
-    bool m_plotPending = false;  // DrawEnvelopeAndLimits's plot not yet drawn into the bitmap
+    bool m_plotPending = false;      // DrawEnvelopeAndLimits's plot not yet drawn into the bitmap
+    bool m_plotPaintedOnce = false;  // the pending plot was painted straight into the window
     CBitmap m_bitmap;
     CBitmap* m_oldBitmap = nullptr;
     CFont m_scaleFont;

@@ -223,6 +223,7 @@ void CAEGraph::DrawEnvelopeAndLimits()
         // The paint that follows draws the plot where the bitmap's copy would go; the bitmap
         // gets it only if something uses the bitmap first.
         m_plotPending = true;
+        m_plotPaintedOnce = false;
         Invalidate(FALSE);
         return;
     }
@@ -245,10 +246,13 @@ CDC& CAEGraph::Plot()
 void CAEGraph::PaintPlot(CDC& dc)
 {
     std::lock_guard lock(m_lock);
-    if (!m_plotPending) {
-        dc.BitBlt(21, 29, m_cx - 65, m_cy - 63, &m_memDC, 0, 0, SRCCOPY);
+    if (!m_plotPending || m_plotPaintedOnce) {
+        // A plot shown once already is drawn into the bitmap for the paints that follow: a
+        // copy costs less than drawing it again each time.
+        dc.BitBlt(21, 29, m_cx - 65, m_cy - 63, &Plot(), 0, 0, SRCCOPY);
         return;
     }
+    m_plotPaintedOnce = true;
     // The bitmap's part that the copy would show, drawn in its place (DrawPlot lays all of it)
     // with the settings of the bitmap's context that its drawing takes up (the dotted marker
     // lines' gaps, the band's fill).

@@ -49,23 +49,30 @@ TEST_P(PlotPaintCase, StraightPaintGivesTheCopiedPicture)
     g.graph.Invalidate(TRUE);
     g.graph.DrawEnvelopeAndLimits();
     const platform::ImageData straight = g.Picture();
-    // Using the memory picture draws the plot into it; the next paint copies it.
+    // A second paint draws the plot into the memory picture and copies it.
+    g.graph.Invalidate(TRUE);
+    const platform::ImageData repainted = g.Picture();
+    // So does a paint after a use of the memory picture, which draws the plot into it.
+    g.graph.Invalidate(TRUE);
+    g.graph.DrawEnvelopeAndLimits();
     (void)g.graph.GetMemoryDC();
     g.graph.Invalidate(TRUE);
     const platform::ImageData copied = g.Picture();
     ASSERT_FALSE(straight.IsEmpty());
-    ASSERT_EQ(straight.width, copied.width);
-    ASSERT_EQ(straight.height, copied.height);
-    int differing = 0;
-    int band = 0;
-    for (int y = 0; y < copied.height; ++y) {
-        for (int x = 0; x < copied.width; ++x) {
-            differing += straight.Pixel(x, y) != copied.Pixel(x, y) ? 1 : 0;
-            band += copied.Pixel(x, y) == kEditorBand ? 1 : 0;
+    for (const platform::ImageData* other : {&repainted, &copied}) {
+        ASSERT_EQ(straight.width, other->width);
+        ASSERT_EQ(straight.height, other->height);
+        int differing = 0;
+        int band = 0;
+        for (int y = 0; y < other->height; ++y) {
+            for (int x = 0; x < other->width; ++x) {
+                differing += straight.Pixel(x, y) != other->Pixel(x, y) ? 1 : 0;
+                band += other->Pixel(x, y) == kEditorBand ? 1 : 0;
+            }
         }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(band, 0);
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(band, 0);
 }
 
 const PlotCase kCases[] = {
