@@ -76,6 +76,14 @@ bool LayOutOneLine(QTextLayout& layout, int width)
     return !more;
 }
 
+// The palette's colour group of a cell: disabled, or inactive in a window without the focus.
+QPalette::ColorGroup ColorGroup(bool enabled, QStyle::State state)
+{
+    if (!enabled)
+        return QPalette::Disabled;
+    return (state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+}
+
 // Restores the painter's state when it goes.
 class SavedPainter {
 public:
@@ -188,15 +196,10 @@ bool ListCellDelegate::PaintTextCell(QPainter& painter, const QStyleOptionViewIt
     painter.setClipRect(option.rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     if (option.state & QStyle::State_Selected) {
         const bool enabled = widget != nullptr ? widget->isEnabled() : (option.state & QStyle::State_Enabled) != 0;
-        QPalette::ColorGroup group = enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        painter.fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        painter.fillRect(option.rect, option.palette.brush(ColorGroup(enabled, option.state), QPalette::Highlight));
     }
     if (line.layout != nullptr) {
-        QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
-            group = QPalette::Inactive;
+        const QPalette::ColorGroup group = ColorGroup((option.state & QStyle::State_Enabled) != 0, option.state);
         const QPalette::ColorRole role =
             (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
         painter.setPen(option.palette.color(group, role));

@@ -99,6 +99,12 @@ void CopyText(const std::string& text, LPSTR out, int capacity)
     out[n] = '\0';
 }
 
+// Pixels a row needs for a line of text in the view's font.
+int TextRowHeight(const QWidget& view)
+{
+    return QFontMetrics(view.font()).height() + 4;
+}
+
 }  // namespace
 
 ListViewHost::~ListViewHost() = default;
@@ -124,7 +130,7 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     if (!(style & WS_BORDER) && !(ExStyle() & WS_EX_CLIENTEDGE))
         table->setFrameStyle(QFrame::NoFrame);
     Prepare(table, true);
-    m_textRowHeight = QFontMetrics(table->font()).height() + 4;
+    m_textRowHeight = TextRowHeight(*table);
     table->verticalHeader()->setDefaultSectionSize(m_textRowHeight);
     table->verticalHeader()->setMinimumSectionSize(1);
     table->horizontalHeader()->setMinimumSectionSize(0);  // a column may be as narrow as the program makes it
@@ -655,7 +661,7 @@ void ListViewHost::SetFont(HFONT font, bool redraw)
 {
     ControlHost::SetFont(font, redraw);
     if (m_table) {
-        m_textRowHeight = QFontMetrics(m_table->font()).height() + 4;
+        m_textRowHeight = TextRowHeight(*m_table);
         ApplyRowHeight();
     }
 }

@@ -1,5 +1,7 @@
 #include "vqdlm/m_zaz/planebal/PBAModuleSettingsDlg.h"
 
+#include <utility>
+
 namespace Planebal {
 
 namespace {
@@ -98,8 +100,7 @@ void CModuleSettingsDlg::OnShowWindow(BOOL show, UINT status)
     if (show == FALSE || m_shown)
         return;
     m_shown = true;
-    Kept kept = std::move(m_kept);
-    m_kept = {};
+    const Kept kept = std::exchange(m_kept, {});
     if (kept.configurationService)
         m_configuration.SetModuleConfiguration(ModuleSettings::ValuesOf(m_record), *kept.configurationService);
     if (kept.identification)

@@ -555,12 +555,13 @@ void CAEGraph::ScrollRight(double x, double minimumStep)
     const double P = PlotWidth();
     const int shift = Trunc(std::max(x - (P - 1), minimumStep) + 1);
     const CRect clip(0, 0, m_cx - 8, m_cy - 30);
-    Plot().ScrollDC(-shift, 0, &clip, &clip, nullptr, nullptr);
+    CDC& plot = Plot();
+    plot.ScrollDC(-shift, 0, &clip, &clip, nullptr, nullptr);
     m_scrollOffset += static_cast<unsigned>(shift);
     m_scrolledTo = static_cast<unsigned>(TimeOffsetPixels()) + m_scrollOffset;
     const int start = m_cx - 64 - shift;
-    Plot().FillSolidRect(start, 0, m_cx - start, m_cy - 59, kBlack);
-    DrawLimits(&Plot(), start);
+    plot.FillSolidRect(start, 0, m_cx - start, m_cy - 59, kBlack);
+    DrawLimits(&plot, start);
     RestorePlot();
 }
 
@@ -635,7 +636,7 @@ void CAEGraph::DrawCurves(int curve, int value)
 
 void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
 {
-    Plot();
+    CDC& plot = Plot();
     if (curve < 1 || curve > m_curveCount)
         return;
     Curve& c = m_curves[curve - 1];
@@ -664,7 +665,7 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
         }
         CPen curvePen(PS_SOLID, 1, m_colors[curve - 1]);
         CPen outsidePen(PS_SOLID, 1, m_colors[1]);
-        CPen* oldPen = Plot().SelectObject(&curvePen);
+        CPen* oldPen = plot.SelectObject(&curvePen);
         const bool hadPrevious = !c.samples.IsEmpty();
         const CPoint previous = hadPrevious ? c.samples.GetTail() : CPoint();
         if (curve == 1 && IsEnvelopeDrawn()) {
@@ -686,7 +687,7 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
                     FillEnvelopePiece(previousLower, previousUpper, lower.GetTail(), upper.GetTail(), f);
                 if (m_envelope.m_displayMode != 1)
                     DrawPositionMarker(n, value, sample->flags, f, reach);
-                Plot().SelectObject(&curvePen);
+                plot.SelectObject(&curvePen);
             }
             if (c.samples.GetCount() >= 2 && !lower.IsEmpty() && !upper.IsEmpty()) {
                 if (m_envelope.m_segmentRecording == 1 && m_segmentCloseRequest && !m_envelope.m_segments.empty()) {
@@ -702,24 +703,24 @@ void CAEGraph::DrawSample(int curve, int value, const EnvelopeSample* sample)
                     const CPoint& a = c.samples[count - back - 1];
                     const POINT pixelA{Trunc(XOf(a.x, f)), YOf(a.y)};
                     const POINT pixelB{Trunc(XOf(b.x, f)), YOf(b.y)};
-                    DrawEnvelopeSegment(Plot(), a, b, pixelA, pixelB, lower[lower.GetCount() - back - 1],
+                    DrawEnvelopeSegment(plot, a, b, pixelA, pixelB, lower[lower.GetCount() - back - 1],
                                         upper[upper.GetCount() - back - 1], lower[lower.GetCount() - back],
                                         upper[upper.GetCount() - back], f, curvePen, outsidePen, pending);
                     if (newestX - XOf(a.x, f) >= reach)
                         break;
                 }
-                DrawPenRun(Plot(), pending);
+                DrawPenRun(plot, pending);
             }
         } else {
             const int px = Trunc(XOf(n, f));
             const int py = YOf(value);
             if (hadPrevious) {
-                Plot().MoveTo(Trunc(XOf(previous.x, f)), YOf(previous.y));
-                Plot().LineTo(px, py);
+                plot.MoveTo(Trunc(XOf(previous.x, f)), YOf(previous.y));
+                plot.LineTo(px, py);
             }
-            Plot().SetPixel(px, py, m_colors[curve - 1]);
+            plot.SetPixel(px, py, m_colors[curve - 1]);
         }
-        Plot().SelectObject(oldPen);
+        plot.SelectObject(oldPen);
         CopyColumns(curve, hadPrevious, static_cast<unsigned>(previous.x), n, f);
     }
     const double limit = (IsFollowWindow() ? m_windowLength : m_totalLength) * c.rate * m_zoom;

@@ -33,11 +33,12 @@ void CAEGraph::FillEnvelopePiece(const CPoint& lowerA, const CPoint& upperA, con
     const POINT corners[4] = {{xa, YOf(upperA.y)}, {xb, YOf(upperB.y)}, {xb, YOf(lowerB.y)}, {xa, YOf(lowerA.y)}};
     CPen pen(PS_SOLID, 1, m_envelope.m_color);
     CBrush brush(m_envelope.m_color);
-    CPen* oldPen = Plot().SelectObject(&pen);
-    CBrush* oldBrush = Plot().SelectObject(&brush);
-    Plot().Polygon(corners, 4);
-    Plot().SelectObject(oldBrush);
-    Plot().SelectObject(oldPen);
+    CDC& plot = Plot();
+    CPen* oldPen = plot.SelectObject(&pen);
+    CBrush* oldBrush = plot.SelectObject(&brush);
+    plot.Polygon(corners, 4);
+    plot.SelectObject(oldBrush);
+    plot.SelectObject(oldPen);
 }
 
 void CAEGraph::DrawPositionMarker(unsigned n, int value, int flags, double f, double reach)
@@ -54,10 +55,11 @@ void CAEGraph::DrawPositionMarker(unsigned n, int value, int flags, double f, do
     if (XOf(n, f) - x > reach)
         return;
     CPen white(PS_SOLID, 1, aegraph::kWhite);
-    CPen* oldPen = Plot().SelectObject(&white);
-    Plot().MoveTo(aegraph::Trunc(x), 0);
-    Plot().LineTo(aegraph::Trunc(x), m_cy - 72);
-    Plot().SelectObject(oldPen);
+    CDC& plot = Plot();
+    CPen* oldPen = plot.SelectObject(&white);
+    plot.MoveTo(aegraph::Trunc(x), 0);
+    plot.LineTo(aegraph::Trunc(x), m_cy - 72);
+    plot.SelectObject(oldPen);
 }
 
 void CAEGraph::DrawTeachInSample(unsigned n, unsigned previous, int flags, double f, double reach)
@@ -88,8 +90,9 @@ void CAEGraph::DrawTeachInSample(unsigned n, unsigned previous, int flags, doubl
     const double x = XOf(newest.m_markerIndex, f);
     if (XOf(n, f) - x > reach)
         return;
-    CPen* oldPen = Plot().SelectObject(&m_markerPen);
-    Plot().MoveTo(aegraph::Trunc(x), 0);
-    Plot().LineTo(aegraph::Trunc(x), m_cy - 72);
-    Plot().SelectObject(oldPen);
+    CDC& plot = Plot();
+    CPen* oldPen = plot.SelectObject(&m_markerPen);
+    plot.MoveTo(aegraph::Trunc(x), 0);
+    plot.LineTo(aegraph::Trunc(x), m_cy - 72);
+    plot.SelectObject(oldPen);
 }
