@@ -5,67 +5,9 @@
 
 namespace {
 
-using C = EPageConfiguration;
-constexpr bool kPlaced = true;
-constexpr bool kOffered = false;  // reached only through the wizard or the saved views
-
-// One row a page; the service-level wizard lists follow this order. A row marked kPlaced stands
-// on one line: the control's tests make a stand-in page of each (their CMakeLists.txt reads them).
-constexpr CPageFacts kPageFacts[] = {
-    {"vectortrim", "ZUV DUZ", {0, 0, 25, 0}, C::kNone, kOffered},
-    {"mechview1", "ZUV", {10, 10, 0, 0}, C::kBalancerValues, kPlaced},
-    {"hydroview1", "DUZ", {10, 10, 0, 0}, C::kBalancerValues, kPlaced},
-    {"mechview2", "ZUV DUZ", {5, 5, 0, 0}, C::kBalancerValues, kPlaced},
-    {"mechview3", "ZUV DUZ", {5, 5, 0, 0}, C::kBalancerValues, kOffered},
-    {"emitbasic1", "AE", {15, 15, 15, 0}, C::kEmissionData, kPlaced},
-    {"envview1", "AE", {0, 0, 0, 35}, C::kEnvelope, kPlaced},
-    {"measureview", "VUVERI", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"acqview1", "DA", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"harrier001", "HARRIER", {10, 10, 10, 10}, C::kHarrierStandard, kPlaced},
-    {"harrier002", "HARRIER", {10, 10, 10, 10}, C::kHarrierExtended, kPlaced},
-    {"palomirview", "PALOMIR", {15, 15, 0, 0}, C::kNone, kPlaced},
-    {"planebal1", "ZAZ", {10, 10, 10, 0}, C::kPlaneBalancer, kOffered},
-    {"planebal2", "ZAZ", {10, 10, 10, 0}, C::kPlaneBalancer, kOffered},
-    {"q5page", "Q5", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"label", "ZUV AE TMP DUZ VUVERI DA HARRIER PALOMIR ZAZ Q5", {0, 0, 0, 0}, C::kLabel, kOffered},
-    {"ncview1", "ZUV AE TMP DUZ VUVERI DA HARRIER PALOMIR ZAZ Q5", {0, 0, 0, 0}, C::kNone, kOffered},
-    {"vectorplot", "ZAZ", {0, 0, 10, 0}, C::kNone, kOffered},
-    {"checkup", "ZUV AE TMP DUZ HARRIER ZAZ", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"checkdual", "ZUV AE TMP DUZ HARRIER ZAZ", {0, 0, 0, 0}, C::kNone, kOffered},
-    {"checkquad", "ZUV AE TMP DUZ HARRIER ZAZ", {0, 0, 0, 0}, C::kNone, kOffered},
-    {"harrier003", "", {10, 10, 10, 10}, C::kHarrierDistance, kPlaced},
-    {"acqview2", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"emitbasic", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"emitbasic2", "", {10, 0, 0, 0}, C::kNone, kOffered},
-    {"emitbasicband", "", {0, 0, 0, 30}, C::kNone, kPlaced},
-    {"curveeditor", "", {15, 0, 0, 15}, C::kNone, kPlaced},
-    {"harrier", "", {15, 15, 15, 15}, C::kNone, kPlaced},
-    {"harrier_freq", "", {15, 0, 0, 0}, C::kNone, kPlaced},
-    {"curveeditorx", "", {15, 0, 0, 0}, C::kNone, kPlaced},
-    {"mechbal", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"hydrobal", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"trimpage", "", {10, 0, 25, 0}, C::kNone, kPlaced},
-    {"trimguide", "", {0, 0, 10, 0}, C::kNone, kPlaced},
-    {"spectrum", "", {5, 25, 0, 0}, C::kNone, kPlaced},
-    {"planebal", "", {10, 10, 10, 3}, C::kNone, kPlaced},
-    {"gaging", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"measurelayout", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-    {"probesetup", "", {0, 0, 0, 0}, C::kNone, kPlaced},
-};
-
-// A new configuration writes the lists as they stand, with their mixed case and separators.
-constexpr CModuleTypePages kModuleTypePages[] = {
-    {"AE", "EMITBASIC1; ENVVIEW1; LABEL; NCVIEW1", "emitbasic1"},
-    {"DA", "ACQVIEW1; ACQVIEW2; LABEL; NCVIEW1", "acqview1"},
-    {"HARRIER", "HARRIER001; HARRIER002; HARRIER003, LABEL, NCVIEW1", "harrier001"},
-    {"VUVERI", "MEASUREVIEW; LABEL; NCVIEW1", "measureview"},
-    {"DUZ", "VECTORTRIM; HYDROVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1", "hydroview1"},
-    {"ZUV", "VECTORTRIM; MECHVIEW1; MECHVIEW2; MECHVIEW3; Label; NCVIEW1", "mechview1"},
-    {"Q5", "Q5PAGE; Label", "q5page"},
-    {"ZAZ", "PLANEBAL1; PLANEBAL2; LABEL; NCVIEW1", "planebal1"},
-    {"PALOMIR", "PALOMIRVIEW; LABEL; NCVIEW1", "palomirview"},
-    {"TMP", "CHECKUP; checkdual; checkquad; Label; NCVIEW1", ""},
-};
+// The rows of the table of pages and of the module types' page lists, written by the build from
+// page-facts.txt beside this file (the control's tests read the same file for their stand-in pages).
+#include "PageFactsRows.inc"
 
 bool PageTableSameNoCase(std::string_view a, std::string_view b)
 {

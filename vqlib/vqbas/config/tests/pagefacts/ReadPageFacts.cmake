@@ -1,0 +1,17 @@
+# Reads the table of pages KV_PAGE_FACTS names as the build does (run with cmake -P by the tests
+# `page_facts_*`) and fails unless every line that starts a page or a module type became one C++ row.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../../cmake/KvPageFacts.cmake)
+kv_read_page_facts()
+foreach(kind page type)
+  file(STRINGS ${KV_PAGE_FACTS} lines REGEX "^${kind} ")
+  list(LENGTH lines written_${kind})
+endforeach()
+string(REGEX MATCHALL "\n" page_rows "${KV_PAGE_FACT_ROWS}")
+string(REGEX MATCHALL "\n" type_rows "${KV_MODULE_TYPE_ROWS}")
+list(LENGTH page_rows read_page)
+list(LENGTH type_rows read_type)
+message("placed: ${KV_PLACED_PAGES}")
+message("rows: ${read_page} of ${written_page} pages, ${read_type} of ${written_type} module types")
+if(NOT read_page EQUAL written_page OR NOT read_type EQUAL written_type)
+  message(FATAL_ERROR "the build's rows and the table's lines differ")
+endif()
