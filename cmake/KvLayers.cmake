@@ -5,9 +5,9 @@
 # project targets it links (directly or to its users) and the file name of a shared library or
 # plug-in ("|" between the fields, "," between the links), after a line "#KV_BUILD_BENCHMARKS=ON|OFF".
 # The CTest `layers` runs tools/layers.py over it: it fails when a library links a library of a
-# higher layer, when a library has no layer, or when the layer diagram of docs/ARCHITECTURE.md is
+# higher layer, when a library has no layer, or when the layer diagram of docs/LAYERS.md is
 # not the one the targets give (`python3 tools/layers.py --update <build>/kv_targets.txt
-# docs/ARCHITECTURE.md` rewrites it).
+# docs/LAYERS.md` rewrites it).
 
 function(kv_collect_targets folder out)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
@@ -82,7 +82,7 @@ function(kv_write_target_graph)
     set_tests_properties(layers_selftest PROPERTIES LABELS platform
                          ENVIRONMENT KV_TARGETS=${CMAKE_BINARY_DIR}/kv_targets.txt)
     add_test(NAME layers COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/layers.py --check
-                                 ${CMAKE_BINARY_DIR}/kv_targets.txt ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
+                                 ${CMAKE_BINARY_DIR}/kv_targets.txt ${PROJECT_SOURCE_DIR}/docs/LAYERS.md)
     set_tests_properties(layers PROPERTIES LABELS platform)
     # The sources' layout (.clang-format); run in the plain checks of CI's gcc tree too.
     add_test(NAME format COMMAND ${PROJECT_SOURCE_DIR}/tools/check-format)

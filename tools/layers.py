@@ -285,7 +285,7 @@ def diagram_faults(targets, options, document):
                       "".join(difflib.unified_diff(shown.splitlines(True), expected.splitlines(True),
                                                    "diagram", "targets")))
     faults.append(f"the layer diagram in {document} is stale: "
-                  "python3 tools/layers.py --update <build>/kv_targets.txt docs/ARCHITECTURE.md")
+                  "python3 tools/layers.py --update <build>/kv_targets.txt docs/LAYERS.md")
     return faults
 
 

@@ -170,7 +170,7 @@ class DiagramCheckTests(unittest.TestCase):
 # The build's own graph and the architecture map (the CTest passes the graph): the map as it is
 # passes, and a mismatch planted in a copy of it fails.
 BUILD_GRAPH = os.environ.get("KV_TARGETS")
-ARCHITECTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "ARCHITECTURE.md")
+LAYERS_DOC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "LAYERS.md")
 
 
 @unittest.skipUnless(BUILD_GRAPH, "KV_TARGETS names no build's kv_targets.txt")
@@ -186,7 +186,7 @@ class ArchitectureMapTests(unittest.TestCase):
         return status, output.getvalue()
 
     def test_a_planted_mismatch_in_the_map_fails(self):
-        with open(ARCHITECTURE, encoding="utf-8") as file:
+        with open(LAYERS_DOC, encoding="utf-8") as file:
             text = file.read()
         status, output = self.check_map(text)
         self.assertEqual(status, 0, output)
