@@ -111,9 +111,10 @@ TEST(AboutDlg, TheLogFilesLinkSpeaksTheLanguageAndTheLogoIsDrawn)
 
         platform::ImageData picture;
         ASSERT_TRUE(platform::RenderWindowToImageData(about.GetSafeHwnd(), picture));
-        if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+        if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
             EXPECT_TRUE(
                 platform::RenderWindowToPng(&about, std::string(folder) + "/about_100_" + row.language + ".png"));
+        }
         // The picture at 7,7 77x49 dialog units: the wheel, its face and the sparks.
         CRect logo(7, 7, 7 + 77, 7 + 49);
         about.MapDialogRect(&logo);

@@ -443,9 +443,10 @@ TEST_F(ProgramWindowsTest, AClickOnTheHighlightedEntryEditsItsPage)
     settings.GetDlgItemText(CGeneralSettingsDlg::kDeviceConfiguratorLink, device);
     EXPECT_EQ(device, GetText("LINK_NODESETUP"));
     EXPECT_NE(device, "LINK_NODESETUP");
-    if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+    if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
         EXPECT_TRUE(
             platform::RenderWindowToPng(&settings, (std::filesystem::path(folder) / "settings_166.png").string()));
+    }
     const HWND list = settings.GetDlgItem(CGeneralSettingsDlg::kEntryList)->GetSafeHwnd();
     RECT item{};
     ASSERT_NE(::SendMessage(list, LB_GETITEMRECT, CGeneralSettingsDlg::kLanguage, reinterpret_cast<LPARAM>(&item)),

@@ -234,8 +234,9 @@ TEST_F(PalomirIdentification, ItsFunctionKeysGoToTheMainWindowWhileItHasTheFocus
     const HWND focus = ::GetFocus();
     ASSERT_NE(focus, nullptr);
     ASSERT_EQ(::GetAncestor(focus, GA_ROOT), dialog.GetSafeHwnd()) << "the dialog has the focus";
-    if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+    if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
         EXPECT_TRUE(platform::RenderWindowToPng(&dialog, std::string(folder) + "/palomir_identification_232.png"));
+    }
     // F6 is the module's "MENU_BACK" while the identification shows; F9 is no key of the bar.
     kvtest::ui::KeyClick(focus, Qt::Key_F6);
     kvtest::ui::KeyClick(focus, Qt::Key_F9);

@@ -264,8 +264,9 @@ TEST_F(StandardDataPage, ALanguageChangeRetitlesTheCurvesAndRedrawsTheGraph)
     EXPECT_TRUE(::GetUpdateRect(page->GetGraph().GetSafeHwnd(), nullptr, FALSE))
         << "the graph paints its set number, zoom factor and titles again";
     kvtest::ui::Pump();
-    if (const char* folder = std::getenv("KV_PICTURE_DIR"))
+    if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
         EXPECT_TRUE(platform::RenderWindowToPng(page->GetSafeHwnd(), std::string(folder) + "/harrier001_english.png"));
+    }
     SelectLanguage("Deutsch");
 }
 

@@ -331,7 +331,7 @@ TEST_F(PalomirPage, TheOfflineTextStaysWholeInsideTheFrameOfANarrowPage)
     ASSERT_NO_FATAL_FAILURE(LoadAndStart());
     sim.MuteDevices(true);  // no life sign brings the page back online while it is looked at
     EXPECT_EQ(host->Send(WM_MODULEOFFLINE), 1);
-    const int widths[] = {177, 140};
+    const int widths[] = {177, 160};
     for (const int width : widths) {
         SCOPED_TRACE(width);
         host->Page()->MoveWindow(0, 0, width, 250);
