@@ -58,6 +58,27 @@ int FindText(int count, int startAfter, const QString& text, bool exact, TextAt 
     return -1;
 }
 
+// The selection of a list box as it was when a mouse button went down on its items, taken before
+// the list handles the press: a click that left the selection where it was is told apart from
+// one that moved it. Lives as a child of the list's widget.
+class ListBoxPressWatch final : public QObject {
+public:
+    ListBoxPressWatch(const ListBoxHost& host, QObject* parent) : QObject(parent), m_host(host) {}
+    int SelectionAtPress() const { return m_selection; }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_selection = m_host.CurSel();
+        return false;
+    }
+
+private:
+    const ListBoxHost& m_host;
+    int m_selection = LB_ERR;
+};
+
 LRESULT CopyOut(const std::string& text, LPARAM buffer)
 {
     auto* out = reinterpret_cast<char*>(buffer);
@@ -639,6 +660,16 @@ QWidget* ListBoxHost::MakeWidget(QWidget* parent)
     Prepare(list, true);
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
         if (m_programmatic || !(Style() & LBS_NOTIFY))
+            return;
+        Busy busy(*this);
+        NotifyCode(LBN_SELCHANGE);
+    });
+    // As on Windows, a click on the item that already is the selection of a single-selection list
+    // reports LBN_SELCHANGE too (a click that moves the selection has reported it above).
+    auto* press = new ListBoxPressWatch(*this, list);
+    list->viewport()->installEventFilter(press);
+    QObject::connect(list, &QListWidget::itemClicked, list, [this, list, press](QListWidgetItem* item) {
+        if (!(Style() & LBS_NOTIFY) || Multiple() || item == nullptr || list->row(item) != press->SelectionAtPress())
             return;
         Busy busy(*this);
         NotifyCode(LBN_SELCHANGE);

@@ -1,9 +1,11 @@
 #include "vqapp/cockpit/AboutDlg.h"
 
 #include "platform/ui/Edit.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/RangeCtrls.h"
 #include "platform/ui/Static.h"
 
+#include "vqapp/cockpit/AboutLogo.h"
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
@@ -61,6 +63,7 @@ void CAboutDlg::RegisterTemplate()
     // The maker's line runs up to the version frame and the web address spans the text column
     // under it, so that both show whole in the window's font.
     about.items = {
+        DialogItem::Control("", kLogo, WC_STATIC, SS_BITMAP, 7, 7, 77, 49),
         DialogItem::LText("Korvel Cockpit", 1021, 91, 8, 90, 8),
         DialogItem::LText("by Korvel Quellmark GmbH", 1022, 91, 17, 91, 8),
         DialogItem::LText("", 1155, 91, 31, 89, 25),
@@ -132,8 +135,24 @@ BOOL CAboutDlg::OnInitDialog()
     SetDlgItemText(kNotice, m_notice.GetString());
     SetDlgItemText(kWebLink, kWebAddress);
     CString logFile = g_pLogCockpit ? g_pLogCockpit->LogGetFilename() : CString();
-    SetDlgItemText(kLogFileLink, (CString("Open ") + logFile).GetString());
+    CString logLink = GetText("LINK_OPEN_FILE");
+    logLink.Replace("%s", logFile.GetString());
+    SetDlgItemText(kLogFileLink, logLink.GetString());
+    ShowLogo();
     return TRUE;
+}
+
+void CAboutDlg::ShowLogo()
+{
+    CWnd* const picture = GetDlgItem(kLogo);
+    if (picture == nullptr)
+        return;
+    CRect area;
+    picture->GetClientRect(&area);
+    RegisterAboutLogo(area.Width(), area.Height());
+    CBitmap logo;
+    if (logo.LoadBitmap(kAboutLogoBitmapId))
+        picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo.GetSafeHandle()));
 }
 
 void CAboutDlg::OnClickedWebLink()

@@ -1,4 +1,4 @@
-// CAboutDlg: the program's information window (dialog 100): program name, maker, version, the
+// CAboutDlg: the program's information window (dialog 100): the logo, program name, maker, version, the
 // notice of the XML parser, a link to the maker's web site and a link that opens the program's
 // log file. Below a separator lies the telegram monitor, a service tool for the device bus that
 // only a right and then a left click on the window uncover: the last telegram received from chosen
@@ -22,6 +22,8 @@ public:
     static constexpr int kWebLink = 1156;
     static constexpr int kNotice = 1095;
     static constexpr int kLogFileLink = 1158;
+    // The logo's picture (bitmap 190, AboutLogo.h).
+    static constexpr int kLogo = 1159;
     static constexpr int kSeparator = 1088;
     // The telegram monitor's controls.
     static constexpr int kClearLogFile = 1020;
@@ -73,6 +75,8 @@ protected:
     DECLARE_MESSAGE_MAP()
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnClose();
+    // The logo drawn to the size of its picture control.
+    void ShowLogo();
     afx_msg void OnClickedWebLink();
     afx_msg void OnClickedLogFileLink();
     // A link was clicked (code 4 of the link's notification).

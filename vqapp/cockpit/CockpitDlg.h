@@ -77,6 +77,10 @@ public:
     void OnImportDialogClosed(int confirmed);
     // "M:05", "H:12", ... by the module type; "?:nn" for the types without a letter.
     static CString FormatModuleLabel(int address, int moduleType);
+    // The import window's name of a module of the file: the tile label of the bus's module at the
+    // address when that has the file's module type (its device's letters, "S6:08"), else the one
+    // the module type gives (FormatModuleLabel).
+    CString ImportModuleLabel(int address, int moduleType, bool sameTypeOnTheBus);
     CXMLImportDlg* ImportDialog() const { return m_importDlg.get(); }
 
     // Event sink of the control.

@@ -50,6 +50,18 @@ CString CCockpitDlg::FormatModuleLabel(int address, int moduleType)
     return label;
 }
 
+CString CCockpitDlg::ImportModuleLabel(int address, int moduleType, bool sameTypeOnTheBus)
+{
+    if (sameTypeOnTheBus) {
+        CString tile = m_tarvos.GetModuleName(static_cast<short>(address));
+        tile.TrimLeft();
+        tile.TrimRight();
+        if (!tile.IsEmpty())
+            return tile;
+    }
+    return FormatModuleLabel(address, moduleType);
+}
+
 void CCockpitDlg::CreateSeriesStartupFile()
 {
     SeriesDirectoryKeeper directory;
@@ -126,7 +138,7 @@ void CCockpitDlg::ImportSeriesStartupFile()
     for (bool more = document.GetFirstModule(&address, &type); more; more = document.GetNextModule(&address, &type)) {
         const bool sameType =
             m_tarvos.GetSafeHwnd() && m_tarvos.GetModuleType(static_cast<short>(address)) == static_cast<short>(type);
-        m_importDlg->AddModule(FormatModuleLabel(address, type).GetString(), sameType ? 1 : 0);
+        m_importDlg->AddModule(ImportModuleLabel(address, type, sameType).GetString(), sameType ? 1 : 0);
     }
     m_importDlg->ShowWindow(SW_SHOW);
 }

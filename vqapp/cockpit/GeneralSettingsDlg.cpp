@@ -92,6 +92,8 @@ BOOL CGeneralSettingsDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_deviceConfiguratorLink.SubclassDlgItem(kDeviceConfiguratorLink, this);
     m_proxyConfiguratorLink.SubclassDlgItem(kProxyConfiguratorLink, this);
+    m_deviceConfiguratorLink.SetWindowText(GetText("LINK_NODESETUP"));
+    m_proxyConfiguratorLink.SetWindowText(GetText("LINK_RELAYSETUP"));
     CenterWindow();
     m_entryIndex = 0;
     SetWindowText(GetText("GENERAL_SETTINGS").GetString());
@@ -122,7 +124,8 @@ BOOL CGeneralSettingsDlg::OnInitDialog()
                              page.Width(), page.Height());
         pages[i]->ShowWindow(SW_HIDE);
     }
-    GetDlgItem(kPageFrame)->ShowWindow(SW_HIDE);
+    // The frame shows the page of the highlighted entry from the start.
+    ShowSelectedPage();
     CString program;
     GetDlgItem(kDeviceConfiguratorLink)->EnableWindow(FindNodesetup(program));
     GetDlgItem(kProxyConfiguratorLink)->EnableWindow(FindRelaysetup(program));
@@ -232,6 +235,7 @@ void CGeneralSettingsDlg::Up()
     }
     m_entryIndex = m_entryIndex <= 0 ? kEntries - 1 : m_entryIndex - 1;
     SendDlgItemMessage(kEntryList, LB_SETCURSEL, static_cast<WPARAM>(m_entryIndex), 0);
+    ShowSelectedPage();
 }
 
 void CGeneralSettingsDlg::Down()
@@ -263,6 +267,7 @@ void CGeneralSettingsDlg::Down()
     }
     m_entryIndex = m_entryIndex >= kEntries - 1 ? 0 : m_entryIndex + 1;
     SendDlgItemMessage(kEntryList, LB_SETCURSEL, static_cast<WPARAM>(m_entryIndex), 0);
+    ShowSelectedPage();
 }
 
 void CGeneralSettingsDlg::Jump(int direction)
@@ -302,13 +307,8 @@ void CGeneralSettingsDlg::HidePages()
 void CGeneralSettingsDlg::ToggleEditMode()
 {
     m_editMode = !m_editMode;
-    if (!m_editMode) {
-        GetDlgItem(kPageFrame)->ShowWindow(SW_HIDE);
-        HidePages();
-        GetDlgItem(kHint)->ShowWindow(SW_SHOW);
-    } else if (Selection() >= 0) {
-        ShowSelectedPage();
-    }
+    // In either mode the frame shows the page of the highlighted entry (the hint while none is).
+    ShowSelectedPage();
 }
 
 void CGeneralSettingsDlg::ShowSelectedPage()

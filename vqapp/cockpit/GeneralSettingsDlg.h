@@ -1,8 +1,8 @@
 // CGeneralSettingsDlg: the settings window of the control-center program (dialog 166): a list of
 // six entries (language, the two bus channels, access rights, function-key bar, OPC link) and,
-// in a frame beside it, the page of the chosen entry. It is worked with the main dialog's
-// function keys: an entry is chosen in the list (selection mode), then its page is edited
-// (edit mode). On confirmation it writes the pages back into the program settings and tells the
+// in a frame beside it, the page of the highlighted entry (from the start). It is worked with the
+// main dialog's function keys: an entry is chosen in the list (selection mode), then its page is
+// edited (edit mode); a click on an entry, also on the highlighted one, selects it for editing. On confirmation it writes the pages back into the program settings and tells the
 // main dialog what has to be applied.
 // UI thread; a modeless top-level window without owner, made and deleted by the main dialog.
 #pragma once

@@ -56,6 +56,10 @@ BOOL CSinumerikSettingsDlg::OnInitDialog()
     UpdateData(FALSE);
     LoadTable();
     ApplyLevelOrder();
+    // A stored table that breaks the order is shown raised to it; that is the page's reading, not
+    // an edit: only what the operator changes from here on is written back.
+    if (m_stored)
+        m_stored = m_table;
     m_mark = -1;
     MoveMark(1);
     return TRUE;

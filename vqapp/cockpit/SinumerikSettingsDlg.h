@@ -35,7 +35,8 @@ public:
     void ApplyLevelOrder();
     // Reads the table; a store without one gets the page's table first.
     void LoadTable();
-    // Writes the table when it differs from the one read or written last.
+    // Writes the table when it differs from the one shown at the start (the stored one as the
+    // order rules show it) or written last.
     void SaveTable();
 
     int Level(int ncLevel) const { return m_table[static_cast<size_t>(ncLevel)]; }
@@ -48,7 +49,7 @@ protected:
 private:
     std::array<std::array<CWnd*, 4>, 8> m_buttons{};  // [NC level][system level]
     std::array<int, 8> m_table{};                     // system level per NC level
-    std::optional<std::array<int, 8>> m_stored;       // the table as the store holds it
+    std::optional<std::array<int, 8>> m_stored;       // the store's table as shown, or as written last
     int m_mark = 0;                                   // 0 to 5: NC level 7 - mark
     std::array<CWnd*, 8> m_pictures{};
 };

@@ -96,6 +96,13 @@ short CTarvos::GetModuleType(short moduleID)
     return result;
 }
 
+CString CTarvos::GetModuleName(short moduleID)
+{
+    CString name;
+    InvokeHelper(kDispGetModuleName, DISPATCH_METHOD, VT_BSTR, &name, Params(VTS_I2), moduleID);
+    return name;
+}
+
 short CTarvos::CreateSeriesStartup(LPCTSTR strXMLFile)
 {
     short result = 0;

@@ -25,6 +25,8 @@ public:
                     long pageParam);
     long OnlineHelp(CString& helpFile, CString& topic);
     short GetModuleType(short moduleID);
+    // The tile label of the module at that bus address ("  S6:08"); empty when there is none.
+    CString GetModuleName(short moduleID);
     short CreateSeriesStartup(LPCTSTR strXMLFile);
     short ImportSeriesStartup(LPCTSTR strFileName, short dbImport, short* moduleConfiguration, long numberOfModules);
     short SelectCommMedia2(long mediaID, LPCTSTR lpszParam1, LPCTSTR lpszParam2);

@@ -33,8 +33,20 @@ CString FormatBytes(const BYTE* bytes, size_t length)
 
 CString FormatCharacters(const BYTE* bytes, size_t length)
 {
-    std::string text(reinterpret_cast<const char*>(bytes), length);
-    std::replace(text.begin(), text.end(), '\0', '\x01');
+    // A byte outside printable ASCII has no character of its own in the program's UTF-8 text
+    // (control characters show nothing, bytes from 0x80 on are no character at all): it shows its
+    // value as the hexadecimal field does.
+    std::string text;
+    text.reserve(length);
+    char group[5];
+    for (size_t i = 0; i < length; ++i) {
+        if (bytes[i] >= 0x20 && bytes[i] <= 0x7E) {
+            text += static_cast<char>(bytes[i]);
+        } else {
+            std::snprintf(group, sizeof group, "<%2.2X>", bytes[i]);
+            text += group;
+        }
+    }
     return CString(text.c_str());
 }
 

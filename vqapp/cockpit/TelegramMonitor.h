@@ -31,7 +31,8 @@ bool Passes(const Filter& filter, BYTE command, BYTE sender);
 
 // Every byte as two upper-case hexadecimal digits and a blank.
 CString FormatBytes(const BYTE* bytes, size_t length);
-// Every byte as a character; a zero byte shows as the character 0x01.
+// Every printable ASCII byte as its character, every other byte as its two upper-case
+// hexadecimal digits in angle brackets ("<1C>").
 CString FormatCharacters(const BYTE* bytes, size_t length);
 
 // The bytes a send text stands for: blanks dropped, the rest read two hexadecimal digits a byte

@@ -11,7 +11,6 @@ namespace {
 
 // The product name the caption starts with.
 constexpr char kLogDialogCaptionPrefix[] = "Korvel ";
-constexpr char kLogDialogOpenPrefix[] = "Open ";
 
 }  // namespace
 
@@ -40,8 +39,7 @@ void CLogEventDialog::RegisterTemplate()
         platform::DialogItem::RText("Start nodesetup", kDeviceConfiguratorLinkId, 186, 120, 126, 8, SS_NOTIFY));
     dialog.items.push_back(
         platform::DialogItem::RText("Start relaysetup", kProxyConfiguratorLinkId, 186, 132, 126, 8, SS_NOTIFY));
-    dialog.items.push_back(
-        platform::DialogItem::RText(kLogDialogOpenPrefix, kLogFileLinkId, 186, 144, 126, 8, SS_NOTIFY));
+    dialog.items.push_back(platform::DialogItem::RText("", kLogFileLinkId, 186, 144, 126, 8, SS_NOTIFY));
     dialog.items.push_back(platform::DialogItem::DefPushButton("OK", IDOK, 264, 158, 50, 14));
     platform::RegisterDialogTemplate(kTemplateId, dialog);
 }
@@ -78,15 +76,17 @@ BOOL CLogEventDialog::OnInitDialog()
     SetWindowText(caption);
     m_listCtrl.SubclassDlgItem(kListId, this);
 
-    CString logFile(kLogDialogOpenPrefix);
-    if (CLogComponent* const log = ::Tarvos::g_pLogTarvos)
-        logFile += log->LogGetFilename();
+    CString logFile = GetText("LINK_OPEN_FILE");
+    logFile.Replace("%s",
+                    ::Tarvos::g_pLogTarvos != nullptr ? ::Tarvos::g_pLogTarvos->LogGetFilename().GetString() : "");
     m_linkLogFile.SubclassDlgItem(kLogFileLinkId, this);
     m_linkLogFile.SetWindowText(logFile);
     CString program;
     m_linkDeviceConfigurator.SubclassDlgItem(kDeviceConfiguratorLinkId, this);
+    m_linkDeviceConfigurator.SetWindowText(GetText("LINK_NODESETUP"));
     m_linkDeviceConfigurator.EnableWindow(FindNodesetup(program) ? TRUE : FALSE);
     m_linkProxyConfigurator.SubclassDlgItem(kProxyConfiguratorLinkId, this);
+    m_linkProxyConfigurator.SetWindowText(GetText("LINK_RELAYSETUP"));
     m_linkProxyConfigurator.EnableWindow(FindRelaysetup(program) ? TRUE : FALSE);
 
     CenterWindow();

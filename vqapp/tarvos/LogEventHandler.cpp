@@ -32,6 +32,7 @@ void LogEventCheckFailed(DWORD line, const char* function, const char* expressio
 
 BEGIN_MESSAGE_MAP(CLogEventHandler, Base::CMessageWnd)
 ON_MESSAGE(CLogEventHandler::kDisplayMessage, OnDisplayLogEvents)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CLogEventHandler::CLogEventHandler()
@@ -87,6 +88,7 @@ void CLogEventHandler::OnLogEvent(CString& time, DWORD level, CString& levelName
 
 void CLogEventHandler::Init(CWnd* window)
 {
+    m_pWindow = window;
     m_pDialog->SetRepaintWindow(window);
     if (m_IsInitialized)
         return;
@@ -111,6 +113,7 @@ void CLogEventHandler::ShowDialog()
 
 void CLogEventHandler::CloseDialog()
 {
+    StopWaiting();
     if (m_pDialog->GetSafeHwnd() != nullptr)
         m_pDialog->EndDialog(IDOK);
 }
@@ -189,6 +192,13 @@ LRESULT CLogEventHandler::OnDisplayLogEvents(WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if ((m_nDoAutoShow && error) || request) {
+        if (!request && IsDialogInProgress()) {
+            // Opened when the dialog has ended (OnTimer); the dialog keeps the keys meanwhile.
+            if (!m_bWaiting && SetTimer(kWaitTimer, kWaitCheckMs, nullptr) != 0)
+                m_bWaiting = 1;
+            return 0;
+        }
+        StopWaiting();
         m_bDialogShown = 1;
         m_pDialog->SetAutoHide(m_nDoAutoHide);
         m_pDialog->SetAutoShow(m_nDoAutoShow);
@@ -199,4 +209,26 @@ LRESULT CLogEventHandler::OnDisplayLogEvents(WPARAM wParam, LPARAM lParam)
         m_bDialogShown = 0;
     }
     return 0;
+}
+
+bool CLogEventHandler::IsDialogInProgress() const
+{
+    const HWND window = m_pWindow != nullptr ? m_pWindow->GetSafeHwnd() : nullptr;
+    const HWND top = window != nullptr && ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+    return top != nullptr && !::IsWindowEnabled(top);
+}
+
+void CLogEventHandler::StopWaiting()
+{
+    if (m_bWaiting && GetSafeHwnd() != nullptr)
+        KillTimer(kWaitTimer);
+    m_bWaiting = 0;
+}
+
+void CLogEventHandler::OnTimer(UINT_PTR id)
+{
+    if (id != kWaitTimer || IsDialogInProgress())
+        return;
+    StopWaiting();
+    PostDisplay(0, 1);
 }

@@ -3,7 +3,10 @@
 // component and thread lands in OnLogEvent, which keeps the 20 newest events and posts the
 // display message WM_USER+42 to the handler's own message-only window. On the control's thread
 // that message refreshes the diagnosis log window (CLogEventDialog) or runs it modally: for an
-// error or a "Proxy" event while automatic showing is on, or on request (ShowDialog).
+// error or a "Proxy" event while automatic showing is on, or on request (ShowDialog). One window
+// at a time: events while it runs only add their rows. An error never opens it over a dialog in
+// progress (the program's window disabled by a modal dialog, such as the import's progress): it
+// opens once that dialog has ended, so the dialog keeps the operator's keys.
 // The switches automatic showing and automatic hiding are kept in the log settings of the
 // component "Tarvos" ("DoAutoShow", "DoAutoHide", 1 when never set): read at construction,
 // written by the setters, which the window's closing and the series start-up files use.
@@ -57,6 +60,12 @@ public:
 
     // The display message (WM_USER+42); 0.
     afx_msg LRESULT OnDisplayLogEvents(WPARAM wParam, LPARAM lParam);
+    // The check for the end of a dialog in progress while an error waits to open the window.
+    afx_msg void OnTimer(UINT_PTR id);
+
+    // The timer of the waiting window: every kWaitCheckMs ms whether the dialog has ended.
+    static constexpr UINT_PTR kWaitTimer = 1;
+    static constexpr UINT kWaitCheckMs = 250;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -71,10 +80,17 @@ private:
     bool FindError(bool& missing) const;
     // Logs the assertion of a null element (never with the list's lock held).
     static void ReportMissingElement();
+    // Whether a modal dialog runs over the program's window (the window given to Init is in a
+    // disabled top-level window).
+    bool IsDialogInProgress() const;
+    // Stops waiting for the end of a dialog in progress.
+    void StopWaiting();
 
     std::unique_ptr<CLogEventDialog> m_pDialog;
-    int m_IsInitialized = 0;  // set by the first Init, under the list's lock
-    int m_bDialogShown = 0;   // the dialog runs modally from OnDisplayLogEvents
+    int m_IsInitialized = 0;    // set by the first Init, under the list's lock
+    int m_bDialogShown = 0;     // the dialog runs modally from OnDisplayLogEvents
+    int m_bWaiting = 0;         // an error waits for the end of a dialog in progress to open it
+    CWnd* m_pWindow = nullptr;  // the window given to Init; not owned
     int m_nDoAutoHide = 1;
     int m_nDoAutoShow = 1;
     std::unique_ptr<CLogEventElementList> m_pList;

@@ -4,6 +4,7 @@
 #include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace PageFrame {
@@ -35,6 +36,14 @@ void CPageWindow::CreateTabFont(CFont& font)
     description.lfCharSet = DEFAULT_CHARSET;
     std::strcpy(description.lfFaceName, "Arial");
     font.CreateFontIndirect(&description);
+}
+
+int CPageWindow::OfflineTextLeft(int clientWidth, int textWidth)
+{
+    // The frame's 4 pixels and a gap of 2 on either side.
+    constexpr int kInside = 6;
+    const int usual = clientWidth / 2 - 100;
+    return std::max(std::min(usual, clientWidth - kInside - textWidth), kInside);
 }
 
 void CPageWindow::TakeFrameColors(COLORREF& inactive, COLORREF& active)

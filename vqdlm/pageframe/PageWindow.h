@@ -47,6 +47,10 @@ public:
     static void CreatePageFont(CFont& font, int height = kPageFontHeight);
     // The settings pages' tab captions: Arial, 12 pixels, extra-bold italic.
     static void CreateTabFont(CFont& font);
+    // The left end (pixels) of the offline text, `textWidth` pixels wide, on a page `clientWidth`
+    // pixels wide: 100 pixels left of the middle, but in a narrow page never over the page's
+    // 4-pixel frame, so that the text starts whole (and ends inside it where the page has room).
+    static int OfflineTextLeft(int clientWidth, int textWidth);
 
 protected:
     // The selection frame's colours for this window's colour depth (see SelectionFrame.h), taken

@@ -278,6 +278,16 @@ TEST_F(Controls, ListBoxReportsSelectionChangesWithLbsNotify)
     EXPECT_EQ(CommandsWith(LBN_SELCHANGE, 51), 1u);
     list.SetCurSel(2);
     EXPECT_EQ(CommandsWith(LBN_SELCHANGE, 51), 1u);
+    // A click on the item that already is the selection (set by the program or by a click before)
+    // reports it as well, as on Windows; each click once.
+    const QRect third = widget->visualItemRect(widget->item(2));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(CommandsWith(LBN_SELCHANGE, 51), 2u);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    EXPECT_EQ(list.GetCurSel(), 1);
+    EXPECT_EQ(CommandsWith(LBN_SELCHANGE, 51), 4u);
     CString text;
     list.GetText(2, text);
     EXPECT_EQ(text, "three");

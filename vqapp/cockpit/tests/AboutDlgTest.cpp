@@ -1,7 +1,11 @@
 // The information window's maker line and web address are shown whole: each text fits its
 // control in the window's font, the control lies inside the window and clear of the version
-// frame, and the rendered window has the text's last letters where the measure puts them.
+// frame, and the rendered window has the text's last letters where the measure puts them. The log
+// file's link speaks the selected language, and the logo is drawn in its picture.
 #include "vqapp/cockpit/AboutDlg.h"
+#include "vqapp/cockpit/AboutLogo.h"
+#include "vqapp/cockpit/CockpitLog.h"
+#include "vqdll/lexicon/Lexicon.h"
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/DeviceContext.h"
@@ -9,6 +13,9 @@
 #include "platform/ui/UiServices.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -67,6 +74,56 @@ TEST(AboutDlg, MakerAndWebAddressAreNotCut)
         EXPECT_GT(DarkPixels(picture, end), 3) << text.GetString();
     }
     about.DestroyWindow();
+}
+
+// Pixels of `colour` (0xRRGGBB) in a rectangle of the picture.
+int PixelsOf(const platform::ImageData& picture, const CRect& area, uint32_t colour)
+{
+    const COLORREF wanted = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            count += picture.Pixel(x, y) == wanted ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(AboutDlg, TheLogFilesLinkSpeaksTheLanguageAndTheLogoIsDrawn)
+{
+    const std::string logName = g_pLogCockpit != nullptr ? g_pLogCockpit->LogGetFilename().GetString() : "";
+    const struct {
+        const char* language;
+        std::string link;
+    } rows[] = {
+        {"Deutsch", logName + " öffnen"},
+        {"English", "Open " + logName},
+    };
+    CAboutDlg::RegisterTemplate();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        ASSERT_EQ(SelectLanguage(row.language), 1);
+        CAboutDlg about;
+        ASSERT_TRUE(about.Create(CAboutDlg::kTemplateId));
+        kvtest::ui::Pump();
+        CString link;
+        about.GetDlgItemText(CAboutDlg::kLogFileLink, link);
+        EXPECT_EQ(std::string(link.GetString()), row.link);
+
+        platform::ImageData picture;
+        ASSERT_TRUE(platform::RenderWindowToImageData(about.GetSafeHwnd(), picture));
+        if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
+            EXPECT_TRUE(
+                platform::RenderWindowToPng(&about, std::string(folder) + "/about_100_" + row.language + ".png"));
+        }
+        // The picture at 7,7 77x49 dialog units: the wheel, its face and the sparks.
+        CRect logo(7, 7, 7 + 77, 7 + 49);
+        about.MapDialogRect(&logo);
+        EXPECT_GT(PixelsOf(picture, logo, kAboutLogoWheel), 200);
+        EXPECT_GT(PixelsOf(picture, logo, kAboutLogoWheelFace), 200);
+        EXPECT_GT(PixelsOf(picture, logo, kAboutLogoSparks), 5);
+        about.DestroyWindow();
+    }
+    SelectLanguage("Deutsch");
 }
 
 }  // namespace

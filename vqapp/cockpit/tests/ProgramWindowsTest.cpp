@@ -11,6 +11,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/UiServices.h"
 #include "vqapp/cockpit/AboutDlg.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
@@ -169,13 +170,19 @@ TEST_F(ProgramWindowsTest, EntriesAreChosenWithTheArrowKeysAndWrap)
 {
     CGeneralSettingsDlg& settings = OpenSettings();
     EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kLanguage);
-    EXPECT_FALSE(settings.GetDlgItem(CGeneralSettingsDlg::kPageFrame)->IsWindowVisible());
+    // The frame shows the highlighted entry's page from the start and follows the highlight.
+    EXPECT_TRUE(settings.GetDlgItem(CGeneralSettingsDlg::kPageFrame)->IsWindowVisible());
+    EXPECT_TRUE(settings.LanguagePage().IsWindowVisible());
+    EXPECT_EQ(FrameCaption(settings), GetText("LANGUAGE"));
     for (int i = 0; i < 6; ++i)
         PressKey(1);  // down
     EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kLanguage);
     PressKey(0);  // up wraps to the last entry
     EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kOpc);
     EXPECT_EQ(settings.EditMode(), 0);
+    EXPECT_TRUE(settings.OpcPage().IsWindowVisible());
+    EXPECT_FALSE(settings.LanguagePage().IsWindowVisible());
+    EXPECT_EQ(FrameCaption(settings), GetText("OPC_SETTINGS"));
 
     // A click on the second channel's entry selects it, switches the bar to the edit menu and
     // names the page in the frame.
@@ -190,7 +197,8 @@ TEST_F(ProgramWindowsTest, EntriesAreChosenWithTheArrowKeysAndWrap)
     // Back to the selection, the access-rights page, then its page in edit mode.
     PressKey(4);  // "MENU_BACK_TO_SELECTION"
     EXPECT_EQ(m_dialog->CurrentMenu(), 2);
-    EXPECT_FALSE(settings.GetDlgItem(CGeneralSettingsDlg::kPageFrame)->IsWindowVisible());
+    EXPECT_EQ(settings.EditMode(), 0);
+    EXPECT_TRUE(settings.ChannelPage(1).IsWindowVisible()) << "the highlighted entry's page stays";
     PressKey(1);  // down to "ACCESS_LEVEL"
     PressKey(5);  // "MENU_SELECT"
     EXPECT_EQ(m_dialog->CurrentMenu(), 3);
@@ -423,6 +431,36 @@ TEST_F(ProgramWindowsTest, TheInformationWindowsLogLinkOpensTheLogFile)
     EXPECT_EQ(kvtest::ReadFile(opened), logFile + "\n");  // one argument: the full path
     if (made)
         std::filesystem::remove(logFile);
+}
+
+TEST_F(ProgramWindowsTest, AClickOnTheHighlightedEntryEditsItsPage)
+{
+    CGeneralSettingsDlg& settings = OpenSettings();
+    ASSERT_EQ(settings.Selection(), CGeneralSettingsDlg::kLanguage);
+    ASSERT_EQ(settings.EditMode(), 0);
+    // The links speak the selected language as the rest of the window.
+    CString device;
+    settings.GetDlgItemText(CGeneralSettingsDlg::kDeviceConfiguratorLink, device);
+    EXPECT_EQ(device, GetText("LINK_NODESETUP"));
+    EXPECT_NE(device, "LINK_NODESETUP");
+    if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
+        EXPECT_TRUE(
+            platform::RenderWindowToPng(&settings, (std::filesystem::path(folder) / "settings_166.png").string()));
+    }
+    const HWND list = settings.GetDlgItem(CGeneralSettingsDlg::kEntryList)->GetSafeHwnd();
+    RECT item{};
+    ASSERT_NE(::SendMessage(list, LB_GETITEMRECT, CGeneralSettingsDlg::kLanguage, reinterpret_cast<LPARAM>(&item)),
+              LB_ERR);
+    const POINT centre{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    kvtest::ui::PressInner(list, centre);
+    kvtest::ui::ReleaseInner(list, centre);
+    kvtest::ui::Pump();
+    EXPECT_EQ(settings.Selection(), CGeneralSettingsDlg::kLanguage);
+    EXPECT_EQ(settings.EditMode(), 1) << "as a click on another entry does";
+    EXPECT_EQ(m_dialog->CurrentMenu(), 3);
+    EXPECT_TRUE(settings.LanguagePage().IsWindowVisible());
+    EXPECT_EQ(FrameCaption(settings), GetText("LANGUAGE"));
+    PressKey(6);  // "MENU_CANCEL"
 }
 
 }  // namespace

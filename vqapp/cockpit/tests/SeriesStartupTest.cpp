@@ -62,15 +62,27 @@ protected:
         ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
         kvtest::ui::Pump();
     }
-    // On a bus with a balancer module (type 1) at address 5.
-    void OpenOnTheBus()
+    // On a bus with a balancer module (device code 1, module type 1) at address 5, or with the
+    // modules given (device code and the module type the control makes of it).
+    struct BusModule {
+        BYTE address;
+        BYTE deviceCode;
+        int moduleType;
+    };
+    void OpenOnTheBus(const std::vector<BusModule>& modules = {{5, 1, ModuleType_ZUV}})
     {
-        m_sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{{5, 1}});
+        std::vector<simmodule::ModuleConfig> configs;
+        for (const BusModule& module : modules)
+            configs.push_back({module.address, module.deviceCode});
+        m_sim = std::make_unique<simmodule::CSimModule>(configs);
         ASSERT_TRUE(m_sim->ListenTcp(0));
         Open("[Version]\nINIFILE=1.0\n[Communication]\nSelected=1\nPC_Address=100\n[TCPIP]\nIP_Address=127.0.0.1\n"
              "TCP_Port=" +
              std::to_string(m_sim->Port()) + "\n");
-        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return m_dialog->Control().GetModuleType(5) == 1; }));
+        for (const BusModule& module : modules) {
+            ASSERT_TRUE(kvtest::ui::PumpUntil(
+                [&] { return m_dialog->Control().GetModuleType(module.address) == module.moduleType; }));
+        }
     }
     void PressKey(int position) { kvtest::cockpit::PressFunctionKey(*m_dialog, position); }
     void PressProgramKey(int position)
@@ -279,6 +291,40 @@ TEST_F(SeriesStartupTest, ConfirmingAppliesTheSettingsWritesThemAndRestarts)
     EXPECT_NE(ini.find("AskBeforeQuit=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Selected=English"), std::string::npos) << ini;
     EXPECT_NE(ini.find("KeyOffset=3"), std::string::npos) << ini;
+}
+
+TEST_F(SeriesStartupTest, TheImportWindowNamesABussModuleAsItsTileDoes)
+{
+    // An emission module of device code 11 ("S6") at 8: the file knows only its module type.
+    OpenOnTheBus({{5, 1, ModuleType_ZUV}, {8, 11, ModuleType_AE}});
+    const std::string path = m_dir / "emission.ibn";
+    ASSERT_TRUE(kvtest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Falcon>\n<module_configuration>\n"
+                                        "<module><id>8</id><type>" +
+                                            std::string(GetModuleTypeName(ModuleType_AE).GetString()) +
+                                            "</type></module>\n<module><id>5</id><type>" +
+                                            std::string(GetModuleTypeName(ModuleType_DUZ).GetString()) +
+                                            "</type></module>\n<module><id>3</id><type>" +
+                                            std::string(GetModuleTypeName(ModuleType_AE).GetString()) +
+                                            "</type></module>\n</module_configuration>\n</Falcon>\n"));
+    CXMLImportDlg* offer = OfferImport(path);
+    ASSERT_NE(offer, nullptr);
+    CTreeCtrlEx& tree = offer->Tree();
+    std::vector<std::string> labels;
+    for (HTREEITEM item = tree.GetChildItem(offer->ModulesItem()); item != nullptr;
+         item = tree.GetNextSiblingItem(item))
+        labels.push_back(tree.GetItemText(item).GetString());
+    // The bus's module of the file's type by its tile; another type at 5 and nothing at 3 by the
+    // file's module type.
+    const std::vector<std::string> expected = {"S6:08", "H:05", "AE:03"};
+    EXPECT_EQ(labels, expected);
+    tree.ActOn(offer->ModulesItem());
+    std::vector<short> addresses(100, 0);
+    long count = 0;
+    offer->GetSelectedModules(count, addresses.data(), 100);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(addresses[0], 8);
+    offer->SendMessage(WM_COMMAND, IDCANCEL);
+    kvtest::ui::Pump();
 }
 
 }  // namespace

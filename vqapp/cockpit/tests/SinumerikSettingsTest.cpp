@@ -1,11 +1,15 @@
 // The NC access-level table page offscreen: its defaults stored where no table is, the monotonic
 // order kept when a level is raised, the floor that Down stops at, the fixed administrator
-// columns of NC levels 1 and 0, and the mark's wrapping.
+// columns of NC levels 1 and 0, the mark's wrapping, and a stored table that the page shows
+// raised to the order written back only when the operator changed it.
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/cockpit/SinumerikSettingsDlg.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -100,6 +104,52 @@ TEST_F(SinumerikSettingsTest, MarkWrapsAtBothEnds)
     EXPECT_FALSE(m_page.GetDlgItem(kPicture + 5)->IsWindowVisible());
     m_page.ShowMark(0);
     EXPECT_FALSE(m_page.GetDlgItem(kPicture)->IsWindowVisible());
+}
+
+// A page on a store that already holds `stored`: what the store holds after the page saved with
+// `edit` done on it first.
+std::string StoredAfterSaving(const char* stored, const std::function<void(CSinumerikSettingsDlg&)>& edit)
+{
+    {
+        CVQXMLConfig config;
+        EXPECT_TRUE(config.Open());
+        config.SetStartRightsText(stored);
+        EXPECT_TRUE(config.Save());
+    }
+    CWnd parent;
+    EXPECT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), "rights", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr));
+    CSinumerikSettingsDlg page;
+    EXPECT_TRUE(page.Create(CSinumerikSettingsDlg::kTemplateId, &parent));
+    if (edit)
+        edit(page);
+    page.SaveTable();
+    page.DestroyWindow();
+    parent.DestroyWindow();
+    CVQXMLConfig config;
+    EXPECT_TRUE(config.Open());
+    return config.GetString("system_4700\\pwd", "S", "").GetString();
+}
+
+TEST_F(SinumerikSettingsTest, OnlyTheOperatorsChangeRewritesTheStoredTable)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::function<void(CSinumerikSettingsDlg&)> edit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Shown as 333333 (NC level 7 at administrator lifts every other level), kept as it is.
+        {"out of order, untouched", "363961", {}, "363961"},
+        {"in order, untouched", "001123", {}, "001123"},
+        {"out of order, NC level 7 lowered", "363961", [](CSinumerikSettingsDlg& page) { page.Down(); }, "233333"},
+        {"in order, NC level 7 raised", "001123", [](CSinumerikSettingsDlg& page) { page.Up(); }, "111123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StoredAfterSaving(c.stored, c.edit), c.expected);
+    }
 }
 
 }  // namespace

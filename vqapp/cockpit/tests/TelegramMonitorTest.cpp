@@ -75,9 +75,18 @@ TEST(TelegramMonitorRules, SendTextsAndShownTexts)
 
     const BYTE telegram[] = {0x08, 0x07, 0x64, 0x00, 0x41};
     EXPECT_EQ(TelegramMonitor::FormatBytes(telegram, 5), "08 07 64 00 41 ");
-    EXPECT_EQ(TelegramMonitor::FormatCharacters(telegram, 5), CString("\x08\x07"
-                                                                      "d\x01"
-                                                                      "A"));
+    // Printable ASCII as characters; control bytes and bytes from 0x7F on (no UTF-8 character of
+    // their own) as their hexadecimal value.
+    const struct {
+        std::vector<BYTE> bytes;
+        const char* shown;
+    } characters[] = {
+        {{0x08, 0x07, 0x64, 0x00, 0x41}, "<08><07>d<00>A"},
+        {{0x20, 0x7E, 0x7F, 0x80, 0xC3, 0xA4, 0xFF}, " ~<7F><80><C3><A4><FF>"},
+        {{}, ""},
+    };
+    for (const auto& row : characters)
+        EXPECT_EQ(TelegramMonitor::FormatCharacters(row.bytes.data(), row.bytes.size()), row.shown) << row.shown;
     int32_t channels[256];
     std::fill(std::begin(channels), std::end(channels), -1);
     channels[3] = 0;
@@ -151,8 +160,7 @@ TEST_F(TelegramMonitorTest, ShowsTheLastTelegramThatPassesItsFilters)
     Tick(CAboutDlg::kUnknownCommands);
     platform::DebugOutputCapture log;
     EXPECT_TRUE(Shows({0x05, 0x03, 0x64, 0x00}, "05 03 64 00 "));
-    EXPECT_EQ(Text(CAboutDlg::kReceivedCharacters), CString("\x05\x03"
-                                                            "d\x01"));
+    EXPECT_EQ(Text(CAboutDlg::kReceivedCharacters), "<05><03>d<00>");
     EXPECT_FALSE(log.Contains("Falcon->PC")) << "logged only with its box ticked";
     Tick(CAboutDlg::kLogReceived);
     EXPECT_TRUE(Shows({0x08, 0x03, 0x64, 0x06}, "08 03 64 06 "));

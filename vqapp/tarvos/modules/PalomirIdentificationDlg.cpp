@@ -120,6 +120,18 @@ void CPalomirIdentificationDlg::OnCancel()
     OnClose();
 }
 
+BOOL CPalomirIdentificationDlg::PreTranslateMessage(MSG* msg)
+{
+    const bool functionKey =
+        (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam >= VK_F1 && msg->wParam <= VK_F8;
+    if (functionKey) {
+        CWnd* const main = AfxGetMainWnd();
+        if (main != nullptr && main != this && main->PreTranslateMessage(msg))
+            return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
 PropTree::CPropTreeItemStatic* CPalomirIdentificationDlg::RowItem(int row) const
 {
     if (m_pRoot == nullptr || row < 0)

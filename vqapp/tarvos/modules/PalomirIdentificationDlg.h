@@ -4,7 +4,8 @@
 // number, module number and operational hours. The window places itself (300 x 220 pixels,
 // centred over the control that holds the module's tile) and fills its client area with the
 // tree. Closing it posts WM_IDENTIFICATIONCLOSED to the module window given at construction,
-// which then destroys it.
+// which then destroys it; the module's "MENU_BACK" soft key closes it as well, also while it has
+// the focus (it hands the function keys to the program's main window).
 //
 // Owned by the Palomir module that shows it; its user-interface thread.
 #pragma once
@@ -35,6 +36,9 @@ public:
     // Enter and Escape close the dialog as its close box does.
     void OnOK() override;
     void OnCancel() override;
+    // The function keys F1 to F8 go to the program's main window also while the dialog has the
+    // focus: the module's soft keys, its "MENU_BACK" among them, work the dialog.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The rows as shown under the heading: label and value.
     int GetRowCount() const;

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -433,6 +434,36 @@ TEST_F(DiagnosisLog, EventsBeforeInitOpenTheWindowAtInitOnlyForAnError)
     ::Tarvos::g_pLogTarvos->SetLogInterface(&m_handler);
 }
 
+TEST_F(DiagnosisLog, AnErrorDuringADialogInProgressOpensOneWindowWhenTheDialogHasEnded)
+{
+    m_handler.Init(&m_owner);
+    std::vector<Row> rows;
+    DiagnosisAnswers answers([&rows](CLogEventDialog& dialog) { rows = Rows(dialog); });
+    // A modal dialog (the import's progress, say) runs over the program's window: it disables it.
+    m_owner.EnableWindow(FALSE);
+    RaiseEvent(kError, "Error", "first error");
+    RaiseEvent(kError, "Error", "second error");
+    // Two checks of the waiting window pass: an absence needs a bounded wait.
+    kvtest::ui::PumpFor(std::chrono::milliseconds(3 * CLogEventHandler::kWaitCheckMs));
+    EXPECT_EQ(answers.Opened(), 0) << "the dialog in progress keeps the window and the keys";
+    m_owner.EnableWindow(TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return answers.Opened() == 1; }));
+    kvtest::ui::PumpFor(std::chrono::milliseconds(3 * CLogEventHandler::kWaitCheckMs));
+    EXPECT_EQ(answers.Opened(), 1) << "one window for both errors";
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, "second error");
+    EXPECT_EQ(rows[1].text, "first error");
+
+    // Switched off while an error waits: nothing opens afterwards.
+    m_owner.EnableWindow(FALSE);
+    RaiseEvent(kError, "Error", "third error");
+    Pump();
+    m_handler.CloseDialog();
+    m_owner.EnableWindow(TRUE);
+    kvtest::ui::PumpFor(std::chrono::milliseconds(3 * CLogEventHandler::kWaitCheckMs));
+    EXPECT_EQ(answers.Opened(), 1);
+}
+
 // Count of pixels within `rect` of the picture that are exactly `colour`.
 int CountColour(const platform::ImageData& image, const CRect& rect, COLORREF colour)
 {
@@ -591,6 +622,7 @@ TEST_F(DiagnosisLog, TheLinksOpenTheLogFileAndStartTheInstalledConfigurator)
 
     m_handler.Init(&m_owner);
     std::string logLink;
+    std::string deviceText;
     bool deviceEnabled = false;
     bool proxyEnabled = true;
     DiagnosisAnswers answers([&](CLogEventDialog& dialog) {
@@ -600,6 +632,7 @@ TEST_F(DiagnosisLog, TheLinksOpenTheLogFileAndStartTheInstalledConfigurator)
         CWnd* const device = dialog.GetDlgItem(CLogEventDialog::kDeviceConfiguratorLinkId);
         CWnd* const proxy = dialog.GetDlgItem(CLogEventDialog::kProxyConfiguratorLinkId);
         logLink = WindowText(log);
+        deviceText = WindowText(device);
         deviceEnabled = device->IsWindowEnabled() != FALSE;
         proxyEnabled = proxy->IsWindowEnabled() != FALSE;
         kvtest::ui::Click(device->GetSafeHwnd(), Centre(device));
@@ -607,7 +640,9 @@ TEST_F(DiagnosisLog, TheLinksOpenTheLogFileAndStartTheInstalledConfigurator)
     });
     m_handler.ShowDialog();
     ASSERT_TRUE(PumpUntil([&] { return answers.Opened() == 1; }));
-    EXPECT_EQ(logLink, "Open " + std::string(logName.GetString()));
+    // In the selected language (the tests' German), as the other windows' links.
+    EXPECT_EQ(logLink, std::string(logName.GetString()) + " öffnen");
+    EXPECT_EQ(deviceText, "Geräte einrichten (nodesetup)");
     EXPECT_TRUE(deviceEnabled);
     EXPECT_FALSE(proxyEnabled) << "no proxy configurator in the control folder";
     EXPECT_TRUE(PumpUntil([&] { return kvtest::ReadFile(started) == "nodesetup\n"; }));

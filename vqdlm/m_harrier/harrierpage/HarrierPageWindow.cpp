@@ -316,6 +316,25 @@ LRESULT CHarrierPageWindow::OnInitWindow(WPARAM wParam, LPARAM)
     return 1;
 }
 
+LRESULT CHarrierPageWindow::OnLanguageChanged(WPARAM, LPARAM)
+{
+    // The titles are language texts taken when the view was configured; the graph's other texts
+    // (set number, zoom factor) are looked up as it paints.
+    CString titles[kMaxCurves];
+    for (int kind = eAECurve; kind <= eProfibus4Curve; ++kind) {
+        const int curve = m_curveOfKind[kind];
+        if (curve >= 1 && curve <= kMaxCurves)
+            titles[curve - 1] = HarrierPageCurveTitle(kind);
+    }
+    if (m_channelCount > 0)
+        m_graph.SetCurveTitles(m_channelCount, titles[0].GetString(), titles[1].GetString(), titles[2].GetString(),
+                               titles[3].GetString());
+    if (GraphWindow().GetSafeHwnd() != nullptr)
+        GraphWindow().Invalidate();
+    Invalidate();
+    return 1;
+}
+
 LRESULT CHarrierPageWindow::OnConfigWindow(WPARAM, LPARAM lParam)
 {
     const unsigned word = static_cast<unsigned>(lParam);

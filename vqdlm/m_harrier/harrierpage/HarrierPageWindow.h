@@ -70,6 +70,8 @@ public:
     afx_msg LRESULT OnConfigWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetColor(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSelectView(WPARAM wParam, LPARAM lParam) override;
+    // WM_LANGUAGECHANGED: the curve titles in the new language and the graph drawn again.
+    afx_msg LRESULT OnLanguageChanged(WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnGraphNavigate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnModuleAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowGrid(WPARAM wParam, LPARAM lParam);

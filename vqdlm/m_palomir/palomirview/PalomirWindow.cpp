@@ -368,7 +368,8 @@ void CPalomirWindow::OnPaint()
         CFont offlineFont;
         Base::CreateBoldGuiFont(&offlineFont);
         CFont* const oldFont = dc.SelectObject(&offlineFont);
-        dc.TextOut(w / 2 - 100, h / 2 - 10, GetText("MODULE_IS_OFFLINE"));
+        const CString offline = GetText("MODULE_IS_OFFLINE");
+        dc.TextOut(OfflineTextLeft(w, dc.GetTextExtent(offline).cx), h / 2 - 10, offline);
         dc.SelectObject(oldFont);
     } else if (std::min(w, h) >= m_nMinimumSide) {
         PaintTexts(dc, w, h);

@@ -1,15 +1,19 @@
 // The Palomir identification dialog on its own: the rows of the property tree with their labels
 // and value formats, the module type only when asked for, the window's place and size over the
-// control and the tree's label column, and closing by the close box, Enter or Escape, each of
-// which only tells the module.
+// control and the tree's label column, closing by the close box, Enter or Escape, each of which
+// only tells the module, and the function keys handed to the program's main window while the
+// dialog has the focus (its module's "MENU_BACK" key closes it).
 #include "TarvosTestSupport.h"
 
+#include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqapp/tarvos/modules/PalomirIdentificationDlg.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +204,49 @@ TEST_F(PalomirIdentification, AnInitialisationAgainReusesItsItems)
     EXPECT_EQ(RowsOf(dialog), first);
     Pump();
     dialog.DestroyWindow();
+}
+
+// The program's main window as the dialog meets it: it takes every function key it is offered.
+class MainWindowStandIn : public CWnd {
+public:
+    std::vector<std::pair<UINT, WPARAM>> keys;
+
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam >= VK_F1 && msg->wParam <= VK_F12) {
+            keys.emplace_back(msg->message, msg->wParam);
+            return TRUE;
+        }
+        return FALSE;
+    }
+};
+
+TEST_F(PalomirIdentification, ItsFunctionKeysGoToTheMainWindowWhileItHasTheFocus)
+{
+    MainWindowStandIn main;
+    ASSERT_TRUE(
+        main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    platform::SetMainWnd(&main);
+    CPalomirIdentificationDlg dialog(&module, IdentificationRecord(1, 23, 2, 3, 4, 5, 6), false);
+    ASSERT_TRUE(dialog.Create(CPalomirIdentificationDlg::kTemplateId, nullptr));
+    dialog.GetTree().SetFocus();
+    Pump();
+    const HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(::GetAncestor(focus, GA_ROOT), dialog.GetSafeHwnd()) << "the dialog has the focus";
+    if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
+        EXPECT_TRUE(platform::RenderWindowToPng(&dialog, std::string(folder) + "/palomir_identification_232.png"));
+    }
+    // F6 is the module's "MENU_BACK" while the identification shows; F9 is no key of the bar.
+    kvtest::ui::KeyClick(focus, Qt::Key_F6);
+    kvtest::ui::KeyClick(focus, Qt::Key_F9);
+    Pump();
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_KEYDOWN, VK_F6}, {WM_KEYUP, VK_F6}};
+    EXPECT_EQ(main.keys, expected);
+    EXPECT_EQ(module.closed, 0) << "the key closes it through the module's menu, not by itself";
+    platform::SetMainWnd(nullptr);
+    dialog.DestroyWindow();
+    main.DestroyWindow();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Harrier standard data page against the simulated Harrier module over loopback TCP: the
 // start-up query chain one answer after the other, curves and titles of the view configuration,
-// data blocks with their gaps, limit lines of the active set, offline and back, the CSV export,
+// data blocks with their gaps, limit lines of the active set, offline and back, a language change
+// (titles taken again, the graph drawn again), the CSV export,
 // bad input (short blocks, Profibus IDs above 3) and every receive slot given back.
 #include "vqdlm/m_harrier/harrier001/StandardDataWindow.h"
 
@@ -12,6 +13,7 @@
 #include "platform/testing/Bounds.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
@@ -24,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -239,6 +243,31 @@ TEST_F(StandardDataPage, OfflineHidesTheGraphAndTheNextTelegramRestartsTheChain)
     const std::vector<Bytes> requests = Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(Head(requests.front(), 2), (Bytes{0x11, 0}));
+}
+
+TEST_F(StandardDataPage, ALanguageChangeRetitlesTheCurvesAndRedrawsTheGraph)
+{
+    ASSERT_EQ(SelectLanguage("Deutsch"), 1);
+    Start(Slots({2, 1}));
+    ASSERT_EQ(page->GetGraph().GetCurveTitle(2), GetText("AE_CHANNEL"));
+    const CString german = GetText("AE_CHANNEL");
+    kvtest::ui::Pump();
+    ASSERT_FALSE(::GetUpdateRect(page->GetGraph().GetSafeHwnd(), nullptr, FALSE)) << "all painted before";
+
+    // As the module tells its views: the page invalidated, then the message.
+    ASSERT_EQ(SelectLanguage("English"), 1);
+    ASSERT_NE(GetText("AE_CHANNEL"), german);
+    page->Invalidate(TRUE);
+    EXPECT_EQ(page->SendMessage(WM_LANGUAGECHANGED, 0, 0), 1);
+    EXPECT_EQ(page->GetGraph().GetCurveTitle(1), GetText("CRASH_CHANNEL"));
+    EXPECT_EQ(page->GetGraph().GetCurveTitle(2), GetText("AE_CHANNEL"));
+    EXPECT_TRUE(::GetUpdateRect(page->GetGraph().GetSafeHwnd(), nullptr, FALSE))
+        << "the graph paints its set number, zoom factor and titles again";
+    kvtest::ui::Pump();
+    if (const char* folder = std::getenv("KV_PICTURE_DIR")) {
+        EXPECT_TRUE(platform::RenderWindowToPng(page->GetSafeHwnd(), std::string(folder) + "/harrier001_english.png"));
+    }
+    SelectLanguage("Deutsch");
 }
 
 TEST_F(StandardDataPage, CsvExportOfTwoCurves)

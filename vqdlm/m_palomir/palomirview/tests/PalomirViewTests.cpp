@@ -310,4 +310,42 @@ TEST_F(PalomirPage, OfflineHidesBarAndLabelsAndTheNextLifeSignStartsTheChainAgai
     Settle();
 }
 
+// Pixels of the offline text (black on the page's background) in the band of rows it is written in.
+std::vector<int> InkColumns(const platform::ImageData& picture, int width, int height)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < width; ++x) {
+        for (int y = height / 2 - 10; y < height / 2 + 8; ++y) {
+            const COLORREF p = picture.Pixel(x, y);
+            if (GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+TEST_F(PalomirPage, TheOfflineTextStaysWholeInsideTheFrameOfANarrowPage)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAndStart());
+    sim.MuteDevices(true);  // no life sign brings the page back online while it is looked at
+    EXPECT_EQ(host->Send(WM_MODULEOFFLINE), 1);
+    const int widths[] = {177, 160};
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        host->Page()->MoveWindow(0, 0, width, 250);
+        const platform::ImageData picture = host->Picture();
+        const std::vector<int> ink = InkColumns(picture, width, 250);
+        ASSERT_GT(ink.size(), 40u) << "the text is written";
+        EXPECT_GE(ink.front(), 6) << "it starts inside the frame";
+        EXPECT_LT(ink.back(), width - 4) << "it ends inside the frame";
+        const std::string folder = kvtest::BuildPath(KV_PALOMIRVIEW_ARTIFACT_DIR);
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(),
+                                                folder + "/palomirview-offline-" + std::to_string(width) + "x250.png"));
+    }
+    sim.MuteDevices(false);
+}
+
 }  // namespace
