@@ -51,7 +51,8 @@ class JudgementTests(unittest.TestCase):
                 if row.get("anchor") and not row.get("baseline"):
                     self.assertTrue(judged.startswith("`" + row["anchor"]) or "information only" in judged, judged)
                     relative = any(row.get(k) is not None for k in ("max_ratio", "min_ratio", "max_added"))
-                    self.assertEqual("information only" in judged, not relative or bool(row.get("info")), judged)
+                    information = not relative or bool(row.get("info")) or row.get("judged") is False
+                    self.assertEqual("information only" in judged, information, judged)
 
     def test_targets_are_met_at_the_median_and_at_the_p90_each(self):
         row = dict(key="r", title="t", program="p", figure="F", anchor="A", metric="p99_us",
@@ -69,6 +70,27 @@ class JudgementTests(unittest.TestCase):
                 s = bench_table.summarize(row, measured)
                 self.assertEqual((bench_table.met(row, s), bench_table.met(row, s, "_p90")), (median_met, p90_met))
 
+    def test_information_targets_are_shown_and_never_decide(self):
+        # (row's targets, figure ms, anchor ms, met, words in the target column)
+        cases = [
+            ("ratio judged, bound information", dict(max_ratio=1.5, info_max_ms=16), 20.0, 16.0, "yes",
+             ["<= 1.5x", "< 16 ms information only"]),
+            ("ratio missed, bound information", dict(max_ratio=1.5, info_max_ms=16), 10.0, 5.0, "no",
+             ["<= 1.5x", "< 16 ms information only"]),
+            ("a row that is information only", dict(max_ratio=1.5, judged=False), 10.0, 5.0, "-",
+             ["information only (<= 1.5x)"]),
+        ]
+        for name, targets, figure, anchor, met, words in cases:
+            with self.subTest(name):
+                row = dict(key="r", title="t", program="p", figure="F", anchor="A", metric="time", sense="cost",
+                           **targets)
+                results = {"F": {"real": figure, "cpu": figure}, "A": {"real": anchor, "cpu": anchor}}
+                m = bench_table.measure(row, results)
+                s = bench_table.summarize(row, [m])
+                self.assertEqual((bench_table.met(row, s), bench_table.met(row, s, "_p90")), (met, met))
+                for word in words:
+                    self.assertIn(word, bench_table.target_text(row))
+
     def test_a_baseline_row_takes_its_anchor_from_the_baseline_programs_run(self):
         row = dict(key="r", title="t", program="p", figure="BM_Open", anchor=None, baseline="abc",
                    metric="time", sense="cost", max_ratio=1.0)
@@ -76,6 +98,9 @@ class JudgementTests(unittest.TestCase):
         self.assertEqual((m["value"], m["anchor"], m["ratio"]), (3.0, 2.0, 1.5))
         self.assertIn("commit abc", bench_table.judged_text(row))
         self.assertEqual(bench_table.target_text(row), "no regression (<= 1x)")
+        row["judged"] = False
+        self.assertIn("information only", bench_table.judged_text(row))
+        self.assertEqual(bench_table.target_text(row), "information only (no regression (<= 1x))")
 
 
 if __name__ == "__main__":

@@ -104,7 +104,7 @@ CSetQueryRoundTrips::~CSetQueryRoundTrips()
     m_counter->DestroyWindow();
 }
 
-std::vector<double> CSetQueryRoundTrips::Run(int count)
+std::vector<double> CSetQueryRoundTrips::Run(int count, const std::function<void(int request)>& afterSend)
 {
     auto& counter = dynamic_cast<CReplyCounter&>(*m_counter);
     std::vector<double> roundTrips;
@@ -113,6 +113,8 @@ std::vector<double> CSetQueryRoundTrips::Run(int count)
         const BYTE sub = 0x7F;
         const auto start = std::chrono::steady_clock::now();
         SendData(ModuleTelegram::kSets, m_module, &sub, 1);
+        if (afterSend)
+            afterSend(i + 1);
         if (!kvbench::PumpUntil([&] { return counter.replies > before; }))
             break;
         roundTrips.push_back(kvbench::Micros(std::chrono::steady_clock::now() - start));

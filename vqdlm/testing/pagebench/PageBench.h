@@ -66,7 +66,9 @@ public:
     CSetQueryRoundTrips& operator=(const CSetQueryRoundTrips&) = delete;
 
     // `count` round trips one after the other, in µs; fewer when an answer did not come within 10 s.
-    std::vector<double> Run(int count);
+    // `afterSend`, when given, is called with the number of each request (1 the first) as soon as
+    // it went out, before its answer is awaited: the work a page does between its requests.
+    std::vector<double> Run(int count, const std::function<void(int request)>& afterSend = {});
 
 private:
     BYTE m_module;

@@ -15,15 +15,22 @@
 // users start them, ser2net with its character delay off as they tune it). Each relay alone, and
 // the three of one source side by side, taking their round trips in turns, so that the ratios
 // of proxy to socat and ser2net come from the same moments of a machine with other work on it.
+// The round trips' center is one thread with a non-blocking connection and a poll loop (the
+// test center's reading thread would hand every answer over to the one that sends, and cap the
+// rate at that hand-over's); beside the 32 in flight, a socat of its own driven by the plainest
+// client (blocking reads and writes, answers counted by their frames' end bytes) takes its turn
+// too, so that the table shows whether the benchmark's client holds the relays back.
 #include "proxy/lib/proxylib/ProxyLink.h"
 
 #include "FakeControlCenter.h"
 #include "RelayTestSupport.h"
+#include "SimFrameSplitter.h"
 #include "SimModule.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/FreePort.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
+#include "vqdll/devlink/core/FrameCodec.h"
 #include "vqlib/vqprt/proxy/LogMessageTypes.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +38,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -38,12 +46,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -192,12 +202,230 @@ private:
     DWORD m_threadId = 0;
 };
 
+Bytes Framed(const Bytes& telegram)
+{
+    Bytes frame(telegram.size() * 2 + 8);
+    const int n = Devlink::EncodeFrame(telegram, frame);
+    frame.resize(static_cast<size_t>(std::max(n, 0)));
+    return frame;
+}
+
+// The 16-byte request of the round trips from the center at `address` to the module.
+Bytes Request(BYTE address)
+{
+    Bytes request(kRequestSize, 0x22);
+    request[0] = kRequestCommand;
+    request[1] = address;
+    request[2] = kModule;
+    return request;
+}
+
+// The center's side of the round trips on one thread: the connection of a center that has heard
+// the module, made non-blocking, and a poll loop that writes new requests (together, in one
+// write) while fewer than the chosen number are on their way, and reads all that arrived in one
+// pass. Keep-alives go out every 100 ms while it runs, as the center sent them.
+class CPipelinedClient {
+public:
+    explicit CPipelinedClient(CFakeControlCenter& center)
+        : m_address(center.Address()), m_fd(center.TakeConnection()), m_request(Framed(Request(m_address))),
+          m_keepAlive(Framed(Bytes{4, m_address, 0})), m_splitter([this](Bytes frame) { OnFrame(std::move(frame)); })
+    {
+        if (m_fd >= 0)
+            ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~CPipelinedClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CPipelinedClient(const CPipelinedClient&) = delete;
+    CPipelinedClient& operator=(const CPipelinedClient&) = delete;
+
+    // Takes `count` round trips keeping `inFlight` requests on their way: a new request goes out
+    // for every answer. The module answers in the order of the requests, so the time of each round
+    // trip (microseconds, from the write of its request to the read of its answer) is appended to
+    // `samples`; false when an answer did not come within kBound or the connection failed.
+    bool RoundTrips(int count, int inFlight, std::vector<double>& samples)
+    {
+        if (m_fd < 0)
+            return false;
+        int requested = 0;
+        int answered = 0;
+        auto deadline = Clock::now() + kBound;  // for the next answer
+        while (answered < count) {
+            auto now = Clock::now();
+            if (now > deadline)
+                return false;
+            if (now >= m_nextKeepAlive) {
+                m_out.insert(m_out.end(), m_keepAlive.begin(), m_keepAlive.end());
+                m_nextKeepAlive = now + 100ms;
+            }
+            for (; requested < count && requested - answered < inFlight; ++requested) {
+                m_out.insert(m_out.end(), m_request.begin(), m_request.end());
+                m_sent.push_back(now);
+            }
+            if (!Flush())
+                return false;
+            pollfd ready{m_fd, static_cast<short>(POLLIN | (m_out.empty() ? 0 : POLLOUT)), 0};
+            const int wait = static_cast<int>(std::clamp<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::min(deadline, m_nextKeepAlive) - now)
+                    .count(),
+                0, 100));
+            if (::poll(&ready, 1, wait) < 0 && errno != EINTR)
+                return false;
+            if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            if (!ReadAll())
+                return false;
+            now = Clock::now();
+            for (; m_answers > 0 && !m_sent.empty(); --m_answers) {
+                samples.push_back(std::chrono::duration<double, std::micro>(now - m_sent.front()).count());
+                m_sent.pop_front();
+                ++answered;
+                deadline = now + kBound;
+            }
+        }
+        return true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void OnFrame(Bytes frame)
+    {
+        const Devlink::DecodedFrame decoded = Devlink::DecodeFrame(frame);
+        if (decoded.good && decoded.telegramLength >= 3 && frame[0] == kRequestCommand && frame[1] == kModule &&
+            frame[2] == m_address)
+            ++m_answers;
+    }
+    // Writes what waits to be written as far as the connection takes it; false when it failed.
+    bool Flush()
+    {
+        size_t written = 0;
+        while (written < m_out.size()) {
+            const ssize_t n = ::send(m_fd, m_out.data() + written, m_out.size() - written, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0)
+                return false;
+            written += static_cast<size_t>(n);
+        }
+        m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(written));
+        return true;
+    }
+    // Reads until nothing more is there; false when the connection closed or failed.
+    bool ReadAll()
+    {
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, m_chunk.data(), m_chunk.size(), MSG_DONTWAIT);
+            if (n > 0) {
+                m_splitter.Feed(std::span<const BYTE>(m_chunk.data(), static_cast<size_t>(n)));
+                if (static_cast<size_t>(n) < m_chunk.size())
+                    return true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+
+    BYTE m_address;
+    int m_fd;
+    Bytes m_request;
+    Bytes m_keepAlive;
+    simmodule::CSimFrameSplitter m_splitter;
+    std::vector<BYTE> m_chunk = std::vector<BYTE>(65536);
+    Bytes m_out;
+    std::deque<Clock::time_point> m_sent;
+    int m_answers = 0;  // answers read and not yet matched with their requests
+    Clock::time_point m_nextKeepAlive = Clock::now();
+};
+
+// The plainest client of the same round trips: the connection of a center that has heard the
+// module, blocking reads and writes, no frame decoding (it sends nothing but requests, so every
+// frame that comes back is an answer, counted by the bytes with bit 7 that open and end a frame),
+// a new request for every answer. Only its rate is kept.
+class CPlainClient {
+public:
+    explicit CPlainClient(CFakeControlCenter& center)
+        : m_fd(center.TakeConnection()), m_request(Framed(Request(center.Address())))
+    {
+        if (m_fd < 0)
+            return;
+        const timeval bound{static_cast<time_t>(std::chrono::seconds(kBound).count()), 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+        // What the module still said to the center (answers to its keep-alives) is not an answer.
+        std::vector<BYTE> chunk(4096);
+        pollfd ready{m_fd, POLLIN, 0};
+        while (::poll(&ready, 1, 50) > 0 && ::recv(m_fd, chunk.data(), chunk.size(), MSG_DONTWAIT) > 0) {
+        }
+    }
+    ~CPlainClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CPlainClient(const CPlainClient&) = delete;
+    CPlainClient& operator=(const CPlainClient&) = delete;
+
+    // `count` round trips with `inFlight` requests on their way; false when the connection failed
+    // or an answer did not come within kBound.
+    bool Take(int count, int inFlight)
+    {
+        if (m_fd < 0)
+            return false;
+        const auto start = std::chrono::steady_clock::now();
+        int sent = std::min(count, inFlight);
+        if (!Send(sent))
+            return false;
+        int answered = 0;
+        size_t marks = 0;  // frame start and end bytes read
+        std::vector<BYTE> chunk(65536);
+        while (answered < count) {
+            const ssize_t n = ::read(m_fd, chunk.data(), chunk.size());
+            if (n <= 0)
+                return false;
+            for (ssize_t i = 0; i < n; ++i)
+                marks += chunk[static_cast<size_t>(i)] >> 7;
+            const int now = static_cast<int>(marks / 2);
+            const int more = std::min(now - answered, count - sent);
+            answered = now;
+            if (more > 0 && !Send(more))
+                return false;
+            sent += std::max(more, 0);
+        }
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m_roundTrips += count;
+        return true;
+    }
+    double PerSecond() const { return m_seconds > 0 ? double(m_roundTrips) / m_seconds : 0; }
+
+private:
+    bool Send(int requests)
+    {
+        m_out.clear();
+        for (int i = 0; i < requests; ++i)
+            m_out.insert(m_out.end(), m_request.begin(), m_request.end());
+        return ::send(m_fd, m_out.data(), m_out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(m_out.size());
+    }
+
+    int m_fd;
+    Bytes m_request;
+    Bytes m_out;
+    double m_seconds = 0;
+    long long m_roundTrips = 0;
+};
+
 // One module, one relay of the chosen kind, the centers, each of which has heard the module.
 class CRig {
 public:
     explicit CRig(RigSetup setup) : m_setup(setup), m_module({{kModule, 1}}) { m_core.m_dataToAll.store(TRUE); }
     ~CRig()
     {
+        m_client.reset();
         m_centers.clear();
         m_stalled.reset();
         if (m_link)
@@ -305,50 +533,17 @@ public:
             return -1;
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
-    // Takes `count` round trips of 16-byte requests from the first center, keeping `inFlight`
-    // of them on their way: a new request goes out as soon as an answer came. The module
-    // answers in the order of the requests, so the time of each round trip (microseconds) is
-    // appended to `samples`; false when an answer did not come.
+    // Takes `count` round trips of 16-byte requests through the relay, keeping `inFlight` of them
+    // on their way (CPipelinedClient, on the first center's connection, which the client takes
+    // at the first call); false when an answer did not come.
     bool PipelinedRoundTrips(int count, int inFlight, std::vector<double>& samples)
     {
-        using Clock = std::chrono::steady_clock;
-        CFakeControlCenter& center = *m_centers.front();
-        Bytes request(kRequestSize, 0x22);
-        request[0] = kRequestCommand;
-        request[1] = center.Address();
-        request[2] = kModule;
-        const auto isAnswer = [&](const Bytes& t) {
-            return t.size() >= 3 && t[0] == kRequestCommand && t[1] == kModule && t[2] == center.Address();
-        };
-        size_t scanned = center.ReceivedCount();
-        std::deque<Clock::time_point> sent;
-        int answered = 0;
-        int requested = 0;
-        auto deadline = Clock::now() + kBound;  // for the next answer
-        while (answered < count) {
-            if (Clock::now() > deadline)
-                return false;
-            for (; requested < count && requested - answered < inFlight; ++requested) {
-                sent.push_back(Clock::now());
-                if (!center.Send(request))
-                    return false;
-            }
-            if (!center.WaitUntil([&] { return center.ReceivedCount() > scanned; }, kBound))
-                return false;
-            const std::vector<Bytes> arrived = center.ReceivedFrom(scanned);
-            scanned += arrived.size();
-            const auto now = Clock::now();
-            for (const Bytes& telegram : arrived) {
-                if (!isAnswer(telegram) || sent.empty())
-                    continue;
-                samples.push_back(std::chrono::duration<double, std::micro>(now - sent.front()).count());
-                sent.pop_front();
-                ++answered;
-                deadline = now + kBound;
-            }
-        }
-        return true;
+        if (!m_client)
+            m_client = std::make_unique<CPipelinedClient>(*m_centers.front());
+        return m_client->RoundTrips(count, inFlight, samples);
     }
+    // The first center, whose connection a client of the round trips may take.
+    CFakeControlCenter& FirstCenter() { return *m_centers.front(); }
     // Whether the relay closed the connection of a reading center.
     bool ReaderDropped() const
     {
@@ -438,6 +633,7 @@ private:
     uint16_t m_port = 0;
     std::vector<std::unique_ptr<CFakeControlCenter>> m_centers;
     std::unique_ptr<CFakeControlCenter> m_stalled;
+    std::unique_ptr<CPipelinedClient> m_client;
 };
 
 struct Percentiles {
@@ -578,42 +774,56 @@ constexpr int kPipelined = 32;         // requests in flight at once in the pipe
 
 // The same round trips through the proxy, socat and ser2net with one kind of source, each set up
 // as BM_RoundTrip sets it up and all three running side by side. Every iteration takes a block of
-// kInterleavedBlock round trips through each relay in turn, the order going through all six
-// permutations, so that a burst of other work on the machine falls on all three alike and the
-// ratios of one run compare the same moments. Each relay's counters carry its name in front
-// (proxy_p99_us, socat_round_trips_per_s, ...); its round trips per second count the time of its
-// own blocks only. With `inFlight` above 1 the center keeps that many requests on their way (a
-// new one for every answer), and a block holds kInterleavedBlock times as many round trips.
+// kInterleavedBlock round trips through each relay in turn, the order going through all
+// permutations, so that a burst of other work on the machine falls on all alike and the ratios of
+// one run compare the same moments. Each relay's counters carry its name in front (proxy_p99_us,
+// socat_round_trips_per_s, ...); its round trips per second count the time of its own blocks
+// only. With `inFlight` above 1 the center keeps that many requests on their way (a new one for
+// every answer), a block holds kInterleavedBlock times as many round trips, and a fourth lane, a
+// socat of its own driven by CPlainClient, takes its blocks in the same turns
+// (plain_socat_round_trips_per_s): what socat reaches from the plainest client at the same moments.
 void BM_RoundTripInterleaved(benchmark::State& state, Source source, int inFlight)
 {
     struct Lane {
-        const char* name;
+        std::string name;
         std::unique_ptr<CRig> rig;
         CRoundTrips trips;
+        std::unique_ptr<CPlainClient> plain;  // takes the round trips instead of the rig's client
     };
     std::vector<Lane> lanes;
-    for (const auto& [relay, name] : {std::pair{Relay::Proxy, "proxy_"}, std::pair{Relay::Socat, "socat_"},
-                                      std::pair{Relay::Ser2net, "ser2net_"}}) {
-        lanes.push_back({name, std::make_unique<CRig>(One(relay, source)), {}});
+    std::vector<std::pair<Relay, const char*>> relays = {
+        {Relay::Proxy, "proxy_"}, {Relay::Socat, "socat_"}, {Relay::Ser2net, "ser2net_"}};
+    if (inFlight > 1)
+        relays.emplace_back(Relay::Socat, "plain_socat_");
+    for (const auto& [relay, name] : relays) {
+        lanes.push_back({name, std::make_unique<CRig>(One(relay, source)), {}, nullptr});
         if (const std::string error = lanes.back().rig->Start(); !error.empty()) {
             state.SkipWithError((name + error).c_str());
             return;
         }
+        if (lanes.back().name == "plain_socat_")
+            lanes.back().plain = std::make_unique<CPlainClient>(lanes.back().rig->FirstCenter());
     }
     std::vector<size_t> order(lanes.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     for (auto _ : state) {
         for (const size_t i : order) {
-            if (!lanes[i].trips.Take(*lanes[i].rig, kInterleavedBlock * inFlight, inFlight)) {
-                state.SkipWithError((lanes[i].name + std::string("a request was not answered")).c_str());
+            Lane& lane = lanes[i];
+            const int count = kInterleavedBlock * inFlight;
+            if (lane.plain ? !lane.plain->Take(count, inFlight) : !lane.trips.Take(*lane.rig, count, inFlight)) {
+                state.SkipWithError((lane.name + "a request was not answered").c_str());
                 return;
             }
         }
         std::next_permutation(order.begin(), order.end());
     }
-    for (const Lane& lane : lanes)
-        lane.trips.Report(state, lane.name);
+    for (const Lane& lane : lanes) {
+        if (lane.plain)
+            state.counters[lane.name + "round_trips_per_s"] = lane.plain->PerSecond();
+        else
+            lane.trips.Report(state, lane.name);
+    }
 }
 
 }  // namespace
@@ -645,7 +855,7 @@ BENCHMARK_CAPTURE(BM_RoundTrip, ser2net_pty, One(Relay::Ser2net, Source::Pty))->
 BENCHMARK_CAPTURE(BM_RoundTripInterleaved, tcp, Source::Tcp, 1)->UseRealTime()->Iterations(102);
 BENCHMARK_CAPTURE(BM_RoundTripInterleaved, pty, Source::Pty, 1)->UseRealTime()->Iterations(102);
 // The same with 32 requests in flight, pipelined as a center that does not wait for each answer
-// sends them (36 rounds of 1 600 round trips: 57 600 each).
+// sends them (36 rounds of 1 600 round trips: 57 600 each), beside socat from the plain client.
 BENCHMARK_CAPTURE(BM_RoundTripInterleaved, tcp_32, Source::Tcp, kPipelined)->UseRealTime()->Iterations(36);
 BENCHMARK_CAPTURE(BM_RoundTripInterleaved, pty_32, Source::Pty, kPipelined)->UseRealTime()->Iterations(36);
 // 64 centers at once: the proxy sends the module's data to all control centers, ser2net

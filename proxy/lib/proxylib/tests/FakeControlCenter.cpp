@@ -87,6 +87,21 @@ void CFakeControlCenter::Reset()
     ::shutdown(m_fd, SHUT_RDWR);
 }
 
+int CFakeControlCenter::TakeConnection()
+{
+    m_stop.store(true);
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof(one));
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard lock(m_writeLock);
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
 std::vector<CFakeControlCenter::Bytes> CFakeControlCenter::Received() const
 {
     std::lock_guard lock(m_lock);

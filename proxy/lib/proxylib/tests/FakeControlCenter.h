@@ -45,6 +45,9 @@ public:
     void Vanish();
     // Ends the connection with a reset.
     void Reset();
+    // Stops the center's thread and hands its connection to the caller, who closes it; the center
+    // is unconnected from then on and records nothing more. -1 when it was not connected.
+    int TakeConnection();
 
     std::vector<Bytes> Received() const;
     size_t CountReceived(const std::function<bool(const Bytes&)>& match) const;

@@ -4,10 +4,12 @@
 // module (median of each, and their ratio); then the chain once more on the loaded page, whose
 // trees exist already (the share of the requests and the view without the tree building).
 // In the same iterations, alternating with the page, a page of plain Qt widgets with the same
-// content does the same job: the same fifteen bare round trips, then its three tabs' trees filled
-// with the rows, texts and drop-down entries the loaded page shows (read from a loaded page once),
-// the Wren view's picture drawn with QPainter and the first picture pumped onto the screen; its
-// median per request is the anchor of the page's building work. The load alone, without the
+// content does the same job in the same order: fifteen bare round trips, and between them what
+// the page builds on each answer: the Wren view's picture (drawn with QPainter) on the module
+// state, the set and the speed data, and on the active set the set tab's tree with the rows, texts
+// and drop-down entries the loaded page shows (read from a loaded page once) and the set number;
+// the other two tabs stay empty, as the page builds their trees only when they are first shown.
+// Its median per request is the anchor of the page's building work. The load alone, without the
 // reload and the Qt page, runs in a benchmark of its own for profiling.
 // The program runs in a private installation with the default databases (the tests' installation,
 // made the process's root and driver registry), so the page finds its language texts as it does
@@ -106,14 +108,16 @@ struct ViewLabel {
     QString text;
 };
 
-// The loaded page's content: its geometry, the three tabs' rows, the set line and the Wren view.
+// The loaded page's content: its geometry, the tabs' titles, the set tab's rows (the one tree the
+// load builds), the set line and the Wren view.
 struct PageContent {
     QRect tabs;
     QRect view;
     QRect help;
-    int divider[CPBATabCtrl::kTabs] = {};
     QString tabTitles[CPBATabCtrl::kTabs];
-    std::vector<TreeRow> rows[CPBATabCtrl::kTabs];
+    int setTab = 0;
+    int setDivider = 0;
+    std::vector<TreeRow> setRows;
     QString setLine;
     int setNumber = 0;
     int setMinimum = 0;
@@ -231,6 +235,7 @@ bool ReadLoadedPage(PageContent& content)
     content.tabs = RectIn(*page, tabs);
     content.view = RectIn(*page, page->GetView());
     content.help = RectIn(*page, page->GetBrowser());
+    CSetDlg& set = tabs.GetSetDlg();
     for (int tab = 0; tab < CPBATabCtrl::kTabs; ++tab) {
         char title[128] = {};
         TCITEM item{};
@@ -239,21 +244,14 @@ bool ReadLoadedPage(PageContent& content)
         item.cchTextMax = sizeof title;
         tabs.GetItem(tab, &item);
         content.tabTitles[tab] = QString::fromLocal8Bit(title);
-        // A tab builds its tree when it is first shown: each is shown for the reading, so that
-        // the Qt page fills all three tabs, as a page that builds them at the load would.
-        PageFrame::CSettingsDialog& dialog = tabs.GetDialog(tab);
-        const bool hidden = !dialog.IsWindowVisible();
-        if (hidden)
-            dialog.ShowWindow(SW_SHOW);
-        PropTree::CPropTree& tree = dialog.Tree();
-        content.divider[tab] = tree.GetColumn();
-        ReadRows(tree.GetRootItem()->GetChild(), 0, content.rows[tab]);
-        if (hidden)
-            dialog.ShowWindow(SW_HIDE);
-        if (content.rows[tab].empty())
-            return false;
+        if (&tabs.GetDialog(tab) == &set)
+            content.setTab = tab;
     }
-    CSetDlg& set = tabs.GetSetDlg();
+    // The other tabs build their trees when they are first shown, which the load does not do.
+    content.setDivider = set.Tree().GetColumn();
+    ReadRows(set.Tree().GetRootItem()->GetChild(), 0, content.setRows);
+    if (content.setRows.empty())
+        return false;
     content.setLine = QString::fromLocal8Bit(set.GetSetLine().m_sText.GetString());
     content.setNumber = set.GetSpin().GetPos32();
     int low = 0;
@@ -295,6 +293,7 @@ public:
         m_value.setFamily("Courier New");
     }
 
+    // The page's view shows what the module sent: drawn anew with the loaded page's content.
     void Show(const PageContent& content)
     {
         m_content = &content;
@@ -425,7 +424,7 @@ private:
 // The page as a Qt programmer would write it: a tab widget along the bottom with the set tab
 // (set-number line above a tree) and the two other trees, the Wren picture and the help pane,
 // at the loaded page's places. Made and shown empty before the clock, as the page is on the
-// screen before it is attached; Fill then does what the loading chain does to the page.
+// screen before it is attached; Load then does what the loading chain does to the page.
 class QtPage {
 public:
     QtPage(QWidget* parent, const PageContent& content) : m_content(content), m_page(new QWidget(parent))
@@ -442,8 +441,8 @@ public:
             m_trees[tab] = new QTreeWidget;
             m_trees[tab]->setColumnCount(2);
             m_trees[tab]->setHeaderHidden(true);
-            m_trees[tab]->setColumnWidth(0, content.divider[tab]);
-            if (tab == 0) {
+            if (tab == content.setTab) {
+                m_trees[tab]->setColumnWidth(0, content.setDivider);
                 auto* setTab = new QWidget;
                 auto* header = new QHBoxLayout;
                 m_setNumber = new QSpinBox;
@@ -462,7 +461,7 @@ public:
         m_view->setGeometry(content.view);
         auto* help = new QTextBrowser(m_page);
         help->setGeometry(content.help);
-        m_trees[0]->viewport()->installEventFilter(&m_treePainted);
+        m_trees[content.setTab]->viewport()->installEventFilter(&m_treePainted);
         m_view->installEventFilter(&m_viewPainted);
         m_page->show();
     }
@@ -470,46 +469,26 @@ public:
     QtPage(const QtPage&) = delete;
     QtPage& operator=(const QtPage&) = delete;
 
-    // The loaded content: the rows of the three trees with their drop-downs, the set number and
-    // the Wren picture.
-    void Fill()
+    // The loading chain: kLoadRequests round trips through `roundTrips`, and as soon as the
+    // request after an answer went out, what the page does with that answer: the view drawn
+    // anew for the module state (answer 1), the set (5) and the speed (14 and 15), and for the
+    // set the set tab's tree filled and the set number shown. False when an answer did not come.
+    bool Load(pagebench::CSetQueryRoundTrips& roundTrips)
     {
-        for (int tab = 0; tab < CPBATabCtrl::kTabs; ++tab) {
-            // The items are linked first and go into the tree together, then opened and given
-            // their drop-downs (which need the items in the tree).
-            const std::vector<TreeRow>& rows = m_content.rows[tab];
-            std::vector<QTreeWidgetItem*> items;
-            items.reserve(rows.size());
-            std::vector<QTreeWidgetItem*> parents;
-            QList<QTreeWidgetItem*> topLevel;
-            for (const TreeRow& row : rows) {
-                parents.resize(static_cast<size_t>(row.depth));
-                auto* item = new QTreeWidgetItem({row.label, row.value});
-                if (row.checkBox)
-                    item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
-                if (parents.empty())
-                    topLevel << item;
-                else
-                    parents.back()->addChild(item);
-                parents.push_back(item);
-                items.push_back(item);
+        const auto answered = [&](int answer) {
+            if (answer == 1 || answer == 14 || answer == kLoadRequests) {
+                m_view->Show(m_content);
+            } else if (answer == 5) {
+                m_view->Show(m_content);
+                FillSetTab();
             }
-            QTreeWidget* tree = m_trees[tab];
-            tree->addTopLevelItems(topLevel);
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (rows[i].expanded)
-                    items[i]->setExpanded(true);
-                if (rows[i].dropDown) {
-                    auto* choice = new QComboBox;
-                    choice->addItems(rows[i].entries);
-                    choice->setCurrentIndex(rows[i].selection);
-                    tree->setItemWidget(items[i], 1, choice);
-                }
-            }
-        }
-        m_setNumber->setRange(m_content.setMinimum, m_content.setMaximum);
-        m_setNumber->setValue(m_content.setNumber);
-        m_view->Show(m_content);
+        };
+        // Request n + 1 goes out on answer n; the last answer ends the chain.
+        const size_t done = roundTrips.Run(kLoadRequests, [&](int request) { answered(request - 1); }).size();
+        if (done != static_cast<size_t>(kLoadRequests))
+            return false;
+        answered(kLoadRequests);
+        return true;
     }
 
     // The set tree and the Wren picture were painted since the last ClearPaints.
@@ -521,6 +500,44 @@ public:
     }
 
 private:
+    // The set tab's rows with their drop-downs, then the set number. The items are linked first
+    // and go into the tree together, then opened and given their drop-downs (which need the
+    // items in the tree).
+    void FillSetTab()
+    {
+        const std::vector<TreeRow>& rows = m_content.setRows;
+        std::vector<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        std::vector<QTreeWidgetItem*> parents;
+        QList<QTreeWidgetItem*> topLevel;
+        for (const TreeRow& row : rows) {
+            parents.resize(static_cast<size_t>(row.depth));
+            auto* item = new QTreeWidgetItem({row.label, row.value});
+            if (row.checkBox)
+                item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
+            if (parents.empty())
+                topLevel << item;
+            else
+                parents.back()->addChild(item);
+            parents.push_back(item);
+            items.push_back(item);
+        }
+        QTreeWidget* tree = m_trees[static_cast<size_t>(m_content.setTab)];
+        tree->addTopLevelItems(topLevel);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].expanded)
+                items[i]->setExpanded(true);
+            if (rows[i].dropDown) {
+                auto* choice = new QComboBox;
+                choice->addItems(rows[i].entries);
+                choice->setCurrentIndex(rows[i].selection);
+                tree->setItemWidget(items[i], 1, choice);
+            }
+        }
+        m_setNumber->setRange(m_content.setMinimum, m_content.setMaximum);
+        m_setNumber->setValue(m_content.setNumber);
+    }
+
     const PageContent& m_content;
     QWidget* m_page;
     std::array<QTreeWidget*, CPBATabCtrl::kTabs> m_trees{};
@@ -531,9 +548,9 @@ private:
 };
 
 // One run of the Qt page: made and painted empty, the answering window of the round trips made,
-// then timed: the round trips, the filling and the first picture of the set tree and the Wren
-// picture. The time per request in µs, or a negative value when a round trip or the picture did
-// not come.
+// then timed: the loading chain (round trips and the filling between them) until the set tree and
+// the Wren picture have been painted. The time per request in µs, or a negative value when a
+// round trip or the picture did not come.
 double QtPagePerRequestUs(const PageContent& content)
 {
     QtPage page(platform::WindowWidget(g_parent->GetSafeHwnd()), content);
@@ -543,9 +560,8 @@ double QtPagePerRequestUs(const PageContent& content)
     kvbench::Pump();
     page.ClearPaints();
     const auto start = Clock::now();
-    if (roundTrips.Run(kLoadRequests).size() != static_cast<size_t>(kLoadRequests))
+    if (!page.Load(roundTrips))
         return -1;
-    page.Fill();
     if (!kvbench::PumpUntil([&] { return page.Painted(); }))
         return -1;
     return kvbench::Micros(Clock::now() - start) / kLoadRequests;
@@ -559,17 +575,15 @@ PageContent* LoadedPageContent()
             return false;
         size_t dropDowns = 0;
         size_t entries = 0;
-        for (const auto& tab : content.rows) {
-            for (const TreeRow& row : tab) {
-                dropDowns += row.dropDown ? 1 : 0;
-                entries += static_cast<size_t>(row.entries.size());
-            }
+        for (const TreeRow& row : content.setRows) {
+            dropDowns += row.dropDown ? 1 : 0;
+            entries += static_cast<size_t>(row.entries.size());
         }
         std::fprintf(stderr,
-                     "loaded page: %zu/%zu/%zu rows, %zu drop-downs with %zu entries; view: %zu bars, "
+                     "loaded page: set tab %d, %zu rows, %zu drop-downs with %zu entries; view: %zu bars, "
                      "%zu lines, %zu labels, %zu panes\n",
-                     content.rows[0].size(), content.rows[1].size(), content.rows[2].size(), dropDowns, entries,
-                     content.bars.size(), content.lines.size(), content.labels.size(), content.panes.size());
+                     content.setTab, content.setRows.size(), dropDowns, entries, content.bars.size(),
+                     content.lines.size(), content.labels.size(), content.panes.size());
         return true;
     }();
     return read ? &content : nullptr;

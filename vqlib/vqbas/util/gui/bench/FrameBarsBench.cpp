@@ -1,10 +1,16 @@
 // The repaint of a tool program's frame at 1920 x 1080 on the offscreen platform: the frame with
 // its owner-drawn tool bar (13 buttons, 3 separators, one hot and one checked button), its
 // three-pane status bar and a 1000-row report list filling the rest, repainted with all its
-// children (RedrawWindow with RDW_UPDATENOW and RDW_ALLCHILDREN); beside it the same picture
-// drawn with QPainter directly into a 1920 x 1080 image (bar gradient, button frames, pictures,
-// separators, pane lines and texts, header and the visible rows). Each reports its median in
-// milliseconds; the frame also its ratio to 16 ms (one frame at 60 Hz; the target is below it).
+// children (RedrawWindow with RDW_UPDATENOW and RDW_ALLCHILDREN) and then either put on the
+// screen (Qt's paint of the window, the list's rows included) or drawn into a memory bitmap
+// (PrintWindow). Each runs twice: with the texts of the last paint (the list's cells come from
+// the lines it laid out before: a warm cache) and with new texts in every visible cell before
+// each paint (every cell laid out anew: a cold cache). Beside them the same picture drawn with
+// QPainter directly into a 1920 x 1080 image (bar gradient, button frames, pictures, separators,
+// pane lines and texts, header and the visible rows): with texts laid out once as QStaticText
+// (the anchor of the warm paints) and with new texts laid out at every paint (the anchor of the
+// cold ones). Each reports its median in milliseconds; the frame also its ratio to 16 ms (one
+// frame at 60 Hz; the target is below it).
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/FrameWnd.h"
@@ -17,6 +23,7 @@
 #include "vqlib/vqbas/util/gui/ZRStatusBar.h"
 #include "vqlib/vqbas/util/gui/ZRThemeColors.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -24,6 +31,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QStaticText>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -69,9 +78,23 @@ platform::ImageData FrameStrip(int count)
     return strip;
 }
 
-std::string FrameRowText(int row)
+// The cells of a row, tab-separated; `generation` 0 is what the list is filled with, every other
+// one marks each cell with its number, so that its texts are new to every text cache.
+std::string FrameRowText(int row, int generation = 0)
 {
-    return "Balancer " + std::to_string(row) + "\tZUV 5\t" + std::to_string(row * 125) + "\tSpindle 1, plane 2";
+    const std::string mark = generation == 0 ? std::string() : " #" + std::to_string(generation);
+    return "Balancer " + std::to_string(row) + mark + "\tZUV 5" + mark + "\t" + std::to_string(row * 125) + mark +
+           "\tSpindle 1, plane 2" + mark;
+}
+
+// Whether the texts of a paint are those of the paint before or new ones.
+enum class Texts { kSame, kNew };
+
+// A generation of texts no paint of the process has shown yet.
+int NewGeneration()
+{
+    static int generation = 0;
+    return ++generation;
 }
 
 // The frame: tool bar on top, status bar below, the list as its view.
@@ -153,13 +176,75 @@ void ReportMedian(benchmark::State& state, std::vector<double>& samples, bool ra
         state.counters["ratio_to_16ms"] = median / 16.0;
 }
 
-// `capture`: the whole frame, the Qt-drawn list included, is then also drawn into a 1920 x 1080
-// memory bitmap (PrintWindow; what a screen shows, and what the QPainter benchmark makes);
-// without it only the windows' own painting (WM_PAINT) is timed.
-void RunFrameRepaint(benchmark::State& state, bool capture)
+// Counts the paint events of the list's rows (its table's viewport), so that a benchmark can
+// tell that a repaint painted the list.
+class ListPaintCounter : public QObject {
+public:
+    explicit ListPaintCounter(QWidget* frameWidget)
+    {
+        if (auto* table = frameWidget != nullptr ? frameWidget->findChild<QTableWidget*>() : nullptr) {
+            m_viewport = table->viewport();
+            m_viewport->installEventFilter(this);
+        }
+    }
+    ~ListPaintCounter() override
+    {
+        if (m_viewport != nullptr)
+            m_viewport->removeEventFilter(this);
+    }
+    ListPaintCounter(const ListPaintCounter&) = delete;
+    ListPaintCounter& operator=(const ListPaintCounter&) = delete;
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_viewport = nullptr;
+};
+
+// Gives every cell of the rows the list shows the texts of `generation`.
+void RenewShownTexts(CZRListCtrl& list, int generation)
+{
+    const int first = list.GetTopIndex();
+    const int last = std::min(kFrameRows, first + list.GetCountPerPage() + 1);
+    for (int row = first; row < last; ++row) {
+        const QStringList cells = QString::fromStdString(FrameRowText(row, generation)).split('\t');
+        for (int column = 0; column < cells.size(); ++column)
+            list.SetItemText(row, column, cells[column].toStdString().c_str());
+    }
+}
+
+// Qt's paint of the whole window onto the screen, now: every widget marked for painting (as an
+// expose of the window does; a widget's update leaves its children, such as the list's rows, as
+// they are) and the window's backing store brought up to date.
+void PaintOnScreen(QWidget& window)
+{
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        widget->update();
+    window.repaint();
+}
+
+// Where a repaint goes after the windows painted: the screen (Qt's paint of the window and its
+// widgets, as the next frame of the display shows them) or a memory bitmap (PrintWindow).
+enum class Output { kScreen, kCapture };
+
+// The windows' own painting (WM_PAINT) and then the screen's picture or the capture into a
+// 1920 x 1080 memory bitmap (what a hard copy takes, and what the QPainter benchmark makes).
+// With new texts, the shown cells get them before the clock starts. A paint that leaves the
+// list unpainted ends the benchmark with an error: it would time nothing of the list.
+void RunFrameRepaint(benchmark::State& state, Output output, Texts texts)
 {
     BenchFrame* frame = g_frame->frame;
     kvbench::Settle();
+    QWidget* shown = platform::WindowWidget(frame->GetSafeHwnd());
+    ListPaintCounter listPaints(shown);
     CClientDC screen(frame);
     CDC memory;
     CBitmap bitmap;
@@ -168,124 +253,201 @@ void RunFrameRepaint(benchmark::State& state, bool capture)
     CBitmap* previous = memory.SelectObject(&bitmap);
     std::vector<double> samples;
     for (auto _ : state) {
+        if (texts == Texts::kNew)
+            RenewShownTexts(frame->list, NewGeneration());
+        const int paintsBefore = listPaints.paints;
         const auto start = std::chrono::steady_clock::now();
         frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        if (capture)
+        if (output == Output::kCapture)
             ::PrintWindow(frame->m_hWnd, memory.GetSafeHdc(), 0);
+        else
+            PaintOnScreen(*shown);
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (listPaints.paints == paintsBefore) {
+            state.SkipWithError("the repaint did not paint the list");
+            break;
+        }
     }
     memory.SelectObject(previous);
+    if (texts == Texts::kNew)
+        RenewShownTexts(frame->list, 0);
     ReportMedian(state, samples, true);
-    if (const char* folder = std::getenv("KV_PICTURE_DIR"); folder != nullptr && capture)
+    if (const char* folder = std::getenv("KV_PICTURE_DIR");
+        folder != nullptr && output == Output::kCapture && texts == Texts::kSame)
         platform::RenderWindowToPng(frame->GetSafeHwnd(), std::string(folder) + "/framebars-repaint.png");
 }
 
 void BM_FrameWithBarsAndListRepaint1920x1080(benchmark::State& state)
 {
-    RunFrameRepaint(state, false);
+    RunFrameRepaint(state, Output::kScreen, Texts::kSame);
 }
 BENCHMARK(BM_FrameWithBarsAndListRepaint1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
+void BM_FrameWithBarsAndListRepaintNewTexts1920x1080(benchmark::State& state)
+{
+    RunFrameRepaint(state, Output::kScreen, Texts::kNew);
+}
+BENCHMARK(BM_FrameWithBarsAndListRepaintNewTexts1920x1080)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->UseRealTime();
+
 void BM_FrameWithBarsAndListRepaintAndCapture1920x1080(benchmark::State& state)
 {
-    RunFrameRepaint(state, true);
+    RunFrameRepaint(state, Output::kCapture, Texts::kSame);
 }
 BENCHMARK(BM_FrameWithBarsAndListRepaintAndCapture1920x1080)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60)
     ->UseRealTime();
 
-// The same picture with QPainter: bar gradient, frames, pictures and separators; list header,
-// rows (one selected) with grid lines; status gradient, pane lines and texts.
-void BM_QPainterFrameDirect1920x1080(benchmark::State& state)
+void BM_FrameWithBarsAndListRepaintAndCaptureNewTexts1920x1080(benchmark::State& state)
 {
-    const CZRThemeColors& colors = ThemeColors();
-    const auto qc = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    RunFrameRepaint(state, Output::kCapture, Texts::kNew);
+}
+BENCHMARK(BM_FrameWithBarsAndListRepaintAndCaptureNewTexts1920x1080)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->UseRealTime();
+
+QFont ListFont()
+{
     QFont font("DejaVu Sans");
     font.setPixelSize(12);
-    const QFontMetrics metrics(font);
-    const int barHeight = 24;
-    const int statusHeight = 26;
-    const int headerHeight = metrics.height() + 8;
-    const int rowHeight = metrics.height() + 4;
-    const int listTop = barHeight + headerHeight;
-    const int listBottom = kFrameHeight - statusHeight;
-    const int visible = (listBottom - listTop + rowHeight - 1) / rowHeight;
-    const int columnWidths[] = {576, 384, 384, 576};
-    std::vector<std::vector<QString>> texts;
-    for (int r = 0; r < visible; ++r) {
-        const QString row = QString::fromStdString(FrameRowText(r));
-        const QStringList cells = row.split('\t');
-        texts.emplace_back(cells.begin(), cells.end());
-    }
-    QImage picture(16, 16, QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
+    return font;
+}
+
+// The geometry, font and tool-bar picture of the QPainter picture of the frame.
+struct DirectFrameLook {
+    DirectFrameLook()
     {
+        headerHeight = metrics.height() + 8;
+        rowHeight = metrics.height() + 4;
+        listTop = barHeight + headerHeight;
+        visible = (listBottom - listTop + rowHeight - 1) / rowHeight;
+        picture.fill(Qt::transparent);
         QPainter p(&picture);
         p.fillRect(2, 2, 12, 12, QColor(32, 32, 32));
         p.fillRect(3, 3, 10, 10, QColor(60, 140, 200));
     }
+
+    // The cells of the visible rows in `generation`, each cut to its column's width.
+    std::vector<std::vector<QString>> Cells(int generation) const
+    {
+        std::vector<std::vector<QString>> cells;
+        for (int r = 0; r < visible; ++r) {
+            const QStringList row = QString::fromStdString(FrameRowText(r, generation)).split('\t');
+            std::vector<QString>& line = cells.emplace_back();
+            for (size_t c = 0; c < 4; ++c)
+                line.push_back(metrics.elidedText(row[static_cast<int>(c)], Qt::ElideRight, CellWidth(c)));
+        }
+        return cells;
+    }
+    int CellWidth(size_t column) const { return columnWidths[column] - 8; }
+
+    static constexpr int barHeight = 24;
+    static constexpr int statusHeight = 26;
+    static constexpr int listBottom = kFrameHeight - statusHeight;
+    static constexpr int columnWidths[] = {576, 384, 384, 576};
+    static constexpr int paneWidths[] = {kFrameWidth - 160, 80, 80};
+    static constexpr const char* paneTexts[] = {"Ready", "16.12.2026", "04:10:00"};
+    QFont font = ListFont();
+    QFontMetrics metrics{font};
+    int headerHeight = 0;
+    int rowHeight = 0;
+    int listTop = 0;
+    int visible = 0;
+    QImage picture{16, 16, QImage::Format_ARGB32};
+};
+
+// Draws the frame's picture; `drawCell` and `drawPane` draw the texts of a cell and a status
+// pane in the pen set for them.
+template <class CellText, class PaneText>
+void DrawDirectFrame(QPainter& p, const DirectFrameLook& look, CellText drawCell, PaneText drawPane)
+{
+    const CZRThemeColors& colors = ThemeColors();
+    const auto qc = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    const int barHeight = look.barHeight;
+    p.setFont(look.font);
+    // Tool bar.
+    QLinearGradient upper(0, 0, 0, barHeight / 2);
+    upper.setColorAt(0, qc(colors.m_crBarGradientUpperStart));
+    upper.setColorAt(1, qc(colors.m_crBarGradientUpperEnd));
+    p.fillRect(0, 0, kFrameWidth, barHeight / 2, upper);
+    QLinearGradient lower(0, barHeight / 2, 0, barHeight);
+    lower.setColorAt(0, qc(colors.m_crBarGradientLowerStart));
+    lower.setColorAt(1, qc(colors.m_crBarGradientLowerEnd));
+    p.fillRect(0, barHeight / 2, kFrameWidth, barHeight - barHeight / 2, lower);
+    int x = 0;
+    for (size_t i = 0; i < std::size(kFrameButtons); ++i) {
+        if (kFrameButtons[i] == 0) {
+            p.setPen(qc(colors.m_crBarLine));
+            p.drawLine(x + 3, 3, x + 3, barHeight - 4);
+            x += 6;
+            continue;
+        }
+        if (i == 0 || i == 1) {
+            p.setPen(qc(colors.m_crBarButtonFrame));
+            p.setBrush(i == 0 ? qc(colors.m_crBarHotButtonFill) : QColor(255, 255, 255));
+            p.drawRoundedRect(QRect(x, 1, 23, 21), 1.5, 1.5);
+        }
+        p.drawImage(x + 4, 6, look.picture);
+        x += 24;
+    }
+    // List header and rows.
+    p.fillRect(0, barHeight, kFrameWidth, look.headerHeight, qc(::GetSysColor(COLOR_BTNFACE)));
+    p.fillRect(0, look.listTop, kFrameWidth, look.listBottom - look.listTop, Qt::white);
+    for (int r = 0; r < look.visible; ++r) {
+        const int top = look.listTop + r * look.rowHeight;
+        const bool selected = r == 3;
+        if (selected)
+            p.fillRect(0, top, kFrameWidth, look.rowHeight, QColor(10, 36, 106));
+        p.setPen(selected ? Qt::white : Qt::black);
+        int left = 0;
+        for (size_t c = 0; c < 4; ++c) {
+            drawCell(QRect(left + 4, top, look.CellWidth(c), look.rowHeight), static_cast<size_t>(r), c);
+            left += look.columnWidths[c];
+        }
+    }
+    // Status bar.
+    p.fillRect(0, look.listBottom, kFrameWidth, look.statusHeight, qc(colors.m_crButtonFace));
+    p.setPen(qc(colors.m_crBarLine));
+    p.setBrush(Qt::NoBrush);
+    int left = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        p.drawRect(left, look.listBottom + 2, look.paneWidths[i] - 3, look.statusHeight - 3);
+        drawPane(QRect(left + 3, look.listBottom + 2, look.paneWidths[i] - 6, look.statusHeight - 2), i);
+        left += look.paneWidths[i];
+    }
+}
+
+// The same picture with QPainter: bar gradient, frames, pictures and separators; list header,
+// rows (one selected) with grid lines; status gradient, pane lines and texts. Every paint has
+// new texts in the cells (made before the clock starts, as the frame's), which it lays out and
+// cuts to the cells' widths: the anchor of the paints with new texts.
+void BM_QPainterFrameDirect1920x1080(benchmark::State& state)
+{
+    const DirectFrameLook look;
     QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
     std::vector<double> samples;
     for (auto _ : state) {
+        const int generation = NewGeneration();
+        std::vector<std::vector<QString>> texts;
+        for (int r = 0; r < look.visible; ++r) {
+            const QStringList cells = QString::fromStdString(FrameRowText(r, generation)).split('\t');
+            texts.emplace_back(cells.begin(), cells.end());
+        }
         const auto start = std::chrono::steady_clock::now();
         QPainter p(&image);
-        p.setFont(font);
-        // Tool bar.
-        QLinearGradient upper(0, 0, 0, barHeight / 2);
-        upper.setColorAt(0, qc(colors.m_crBarGradientUpperStart));
-        upper.setColorAt(1, qc(colors.m_crBarGradientUpperEnd));
-        p.fillRect(0, 0, kFrameWidth, barHeight / 2, upper);
-        QLinearGradient lower(0, barHeight / 2, 0, barHeight);
-        lower.setColorAt(0, qc(colors.m_crBarGradientLowerStart));
-        lower.setColorAt(1, qc(colors.m_crBarGradientLowerEnd));
-        p.fillRect(0, barHeight / 2, kFrameWidth, barHeight - barHeight / 2, lower);
-        int x = 0;
-        for (size_t i = 0; i < std::size(kFrameButtons); ++i) {
-            if (kFrameButtons[i] == 0) {
-                p.setPen(qc(colors.m_crBarLine));
-                p.drawLine(x + 3, 3, x + 3, barHeight - 4);
-                x += 6;
-                continue;
-            }
-            if (i == 0 || i == 1) {
-                p.setPen(qc(colors.m_crBarButtonFrame));
-                p.setBrush(i == 0 ? qc(colors.m_crBarHotButtonFill) : QColor(255, 255, 255));
-                p.drawRoundedRect(QRect(x, 1, 23, 21), 1.5, 1.5);
-            }
-            p.drawImage(x + 4, 6, picture);
-            x += 24;
-        }
-        // List header and rows.
-        p.fillRect(0, barHeight, kFrameWidth, headerHeight, qc(::GetSysColor(COLOR_BTNFACE)));
-        p.fillRect(0, listTop, kFrameWidth, listBottom - listTop, Qt::white);
-        for (int r = 0; r < visible; ++r) {
-            const int top = listTop + r * rowHeight;
-            const bool selected = r == 3;
-            if (selected)
-                p.fillRect(0, top, kFrameWidth, rowHeight, QColor(10, 36, 106));
-            p.setPen(selected ? Qt::white : Qt::black);
-            int left = 0;
-            for (size_t c = 0; c < 4; ++c) {
-                const QRect cell(left + 4, top, columnWidths[c] - 8, rowHeight);
+        DrawDirectFrame(
+            p, look,
+            [&](const QRect& cell, size_t row, size_t column) {
                 p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                           metrics.elidedText(texts[static_cast<size_t>(r)][c], Qt::ElideRight, cell.width()));
-                left += columnWidths[c];
-            }
-        }
-        // Status bar.
-        p.fillRect(0, listBottom, kFrameWidth, statusHeight, qc(colors.m_crButtonFace));
-        p.setPen(qc(colors.m_crBarLine));
-        p.setBrush(Qt::NoBrush);
-        const int paneWidths[] = {kFrameWidth - 160, 80, 80};
-        const char* paneTexts[] = {"Ready", "16.12.2026", "04:10:00"};
-        int left = 0;
-        for (int i = 0; i < 3; ++i) {
-            p.drawRect(left, listBottom + 2, paneWidths[i] - 3, statusHeight - 3);
-            p.drawText(QRect(left + 3, listBottom + 2, paneWidths[i] - 6, statusHeight - 2),
-                       Qt::AlignLeft | Qt::AlignVCenter, paneTexts[i]);
-            left += paneWidths[i];
-        }
+                           look.metrics.elidedText(texts[row][column], Qt::ElideRight, cell.width()));
+            },
+            [&](const QRect& pane, size_t i) {
+                p.drawText(pane, Qt::AlignLeft | Qt::AlignVCenter, look.paneTexts[i]);
+            });
         p.end();
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(image.constBits());
@@ -293,6 +455,47 @@ void BM_QPainterFrameDirect1920x1080(benchmark::State& state)
     ReportMedian(state, samples, true);
 }
 BENCHMARK(BM_QPainterFrameDirect1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
+
+// The same picture with the texts of the cells and panes laid out once, before the first paint
+// (QStaticText, cut to the cells' widths), as a paint whose texts are those of the paint before
+// can keep them: the anchor of the paints with the same texts.
+void BM_QPainterFrameStaticTexts1920x1080(benchmark::State& state)
+{
+    const DirectFrameLook look;
+    std::vector<std::vector<QStaticText>> cells;
+    for (const std::vector<QString>& row : look.Cells(0)) {
+        std::vector<QStaticText>& line = cells.emplace_back();
+        for (const QString& text : row) {
+            QStaticText& laid = line.emplace_back(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), look.font);
+        }
+    }
+    std::vector<QStaticText> panes;
+    for (const char* text : look.paneTexts) {
+        QStaticText& laid = panes.emplace_back(QString::fromLatin1(text));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), look.font);
+    }
+    const auto centred = [&](const QRect& box) {
+        return QPointF(box.left(), box.top() + (box.height() - look.metrics.height()) / 2);
+    };
+    QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter p(&image);
+        DrawDirectFrame(
+            p, look,
+            [&](const QRect& cell, size_t row, size_t column) { p.drawStaticText(centred(cell), cells[row][column]); },
+            [&](const QRect& pane, size_t i) { p.drawStaticText(centred(pane), panes[i]); });
+        p.end();
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    ReportMedian(state, samples, true);
+}
+BENCHMARK(BM_QPainterFrameStaticTexts1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
 }  // namespace
 
