@@ -32,10 +32,15 @@ bool ReadDecimal(const char*& cursor, int maxDigits, long& value)
     return digits > 0;
 }
 
+constexpr const char* kOctetsRule = "the address must be four numbers from 0 to 255 separated by dots";
+constexpr const char* kPortRule = "the port must be a number from 1 to 65535";
+
 // "a.b.c.d" (port 0) or "a.b.c.d:port": four numbers 0 to 255, a port 1 to 65535, nothing else.
-bool ParseAddressText(const char* text, int (&octets)[4], long& port, bool& withPort)
+// On failure `broken` names the rule the text breaks.
+bool ParseAddressText(const char* text, int (&octets)[4], long& port, bool& withPort, const char*& broken)
 {
     const char* cursor = text;
+    broken = kOctetsRule;
     for (int i = 0; i < 4; ++i) {
         long value = 0;
         if (!ReadDecimal(cursor, 3, value) || value > 255)
@@ -48,10 +53,18 @@ bool ParseAddressText(const char* text, int (&octets)[4], long& port, bool& with
     withPort = *cursor == ':';
     if (withPort) {
         ++cursor;
+        broken = kPortRule;
         if (!ReadDecimal(cursor, 5, port) || port < 1 || port > 65535)
             return false;
     }
     return *cursor == '\0';
+}
+
+CString RefusalSentence(const char* text, const char* broken)
+{
+    CString message;
+    message.Format("\"%s\" is no address to connect to: %s.", text, broken);
+    return message;
 }
 
 }  // namespace
@@ -61,7 +74,8 @@ bool CIPAddress::SetFromString(const char* text)
     int n[4] = {0, 0, 0, 0};
     long port = 0;
     bool withPort = false;
-    if (text == nullptr || !ParseAddressText(text, n, port, withPort)) {
+    const char* broken = nullptr;
+    if (text == nullptr || !ParseAddressText(text, n, port, withPort, broken)) {
         m_Valid = 0;
         return false;
     }
@@ -87,6 +101,21 @@ bool CIPAddress::SetFromEndpointString(const char* text)
         return false;
     }
     return SetFromString(text);
+}
+
+CString CIPAddress::DescribeEndpointRefusal(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    int n[4] = {0, 0, 0, 0};
+    long port = 0;
+    bool withPort = false;
+    const char* broken = nullptr;
+    if (!ParseAddressText(text, n, port, withPort, broken))
+        return RefusalSentence(text, broken);
+    if (!withPort)
+        return RefusalSentence(text, "the port is missing");
+    return CString();
 }
 
 bool CIPAddress::SetFromOctets(BYTE a, BYTE b, BYTE c, BYTE d)

@@ -24,6 +24,10 @@ public:
     bool SetFromString(const char* text);
     // The same, for the address of a peer to connect to: the port must be given.
     bool SetFromEndpointString(const char* text);
+    // Why SetFromEndpointString refuses `text`, as a sentence for the user ("\"1.2.3.4:99999\" is
+    // no address to connect to: the port must be a number from 1 to 65535."); empty when it
+    // takes it.
+    static CString DescribeEndpointRefusal(const char* text);
     bool SetFromOctets(BYTE a, BYTE b, BYTE c, BYTE d);
     // Host byte order (first octet highest).
     bool SetFromHostOrder(DWORD address);

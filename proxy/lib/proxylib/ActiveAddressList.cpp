@@ -60,6 +60,17 @@ BOOL CActiveAddressList::AddAddress(BYTE address)
     return TRUE;
 }
 
+bool CActiveAddressList::RemoveNewestAddress(BYTE& address)
+{
+    if (m_Modules.empty())
+        return false;
+    address = m_Modules.back().m_Address;
+    m_Modules.pop_back();
+    OnAddressListChanged();
+    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
+    return true;
+}
+
 void CActiveAddressList::RemoveAll()
 {
     if (!m_Modules.empty())

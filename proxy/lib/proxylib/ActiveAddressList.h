@@ -28,6 +28,8 @@ public:
     BOOL Find(BYTE address, BOOL refresh);
     // 1 when added, 0 when it is listed already.
     BOOL AddAddress(BYTE address);
+    // Removes the address listed last into `address`; false for an empty list.
+    bool RemoveNewestAddress(BYTE& address);
     // Empties the list (the changed hook is not called).
     void RemoveAll();
     // "5,7,9" in list order.

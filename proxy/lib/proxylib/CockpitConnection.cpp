@@ -54,7 +54,7 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
     }
     if (!Find(source, TRUE)) {
         if (source == CLogMessageTypes::kProxyBusAddress) {
-            LogRefusal(source, "the proxy's own address");
+            RefuseClaim(source, "the proxy's own address");
             return;
         }
         if (m_pLink->IsControlCenterConnected(source)) {
@@ -72,15 +72,15 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
             m_pLink->OnRelayEvent(Proxy::ERelayEvent::ForeignSender, m_Name, GetActiveAdressesAsString(), source);
         // An address a module of the link answers from is that module's, not a control center's.
         if (m_pLink->IsModuleAddress(source)) {
-            LogRefusal(source, "a module's address");
+            RefuseClaim(source, "a module's address");
             return;
         }
         if (GetAddressCount() >= kMaxAddresses) {
-            LogRefusal(source, "too many addresses on one connection");
+            RefuseClaim(source, "too many addresses on one connection");
             return;
         }
-        if (m_pLink->CountHostAddresses(m_Host) >= CCockpitListeningSocket::kMaxAddressesPerHost) {
-            LogRefusal(source, "too many addresses from one host");
+        if (!m_pLink->MakeRoomForAddress(*this)) {
+            RefuseClaim(source, "too many addresses from one host");
             return;
         }
         AddAddress(source);
@@ -89,12 +89,18 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
     m_pLink->OnCommandFromControlCenter(source, destination, frame, length);
 }
 
-void CCockpitConnection::LogRefusal(BYTE source, const char* reason)
+void CCockpitConnection::RefuseClaim(BYTE source, const char* reason)
 {
-    if (m_RefusalLogged.test(source))
+    if (m_Refused.test(source))
         return;
-    m_RefusalLogged.set(source);
+    m_Refused.set(source);
     PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "frames from address %d dropped: %s", source, reason);
+    // Told to this control center alone: the others and the event log are not flooded by a
+    // center that sends from many addresses.
+    CString text1;
+    text1.Format("%d", source);
+    SendLogMessage(source, CLogMessageTypes::Severity_Warning, CLogMessageTypes::Type_AlreadyConnected, text1,
+                   CString());
 }
 
 void CCockpitConnection::OnKeepAliveReceived(BYTE source)
@@ -103,7 +109,7 @@ void CCockpitConnection::OnKeepAliveReceived(BYTE source)
     if (!m_pCommunication->IsConnected())
         return;
     // A refused address was logged once already.
-    if (!Find(source, TRUE) && !m_RefusalLogged.test(source))
+    if (!Find(source, TRUE) && !m_Refused.test(source))
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "Lebenszeichen with invalid sender address received");
     StartSupervision();
 }

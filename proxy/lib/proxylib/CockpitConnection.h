@@ -2,7 +2,8 @@
 // the control center sends from (refusing one that another control center of the link uses),
 // never the proxy's own address (120) nor one a module of the link answers from, at most
 // kMaxAddresses of them, and none once the connections from its host hold the link's bound per
-// host; a frame from an address it does not learn is dropped. It
+// host; a frame from an address it does not learn is dropped, and the control center is told
+// once per address (state telegram "already connected" to that address). It
 // supervises its keep-alives (9000 ms), passes its frames to the link and sends it frames and
 // state telegrams. It is never destroyed inside its own notification: AsyncShutdown sets its
 // timer to 1 ms, and the link removes and destroys it from there.
@@ -57,9 +58,9 @@ public:
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     CString GetName() override { return m_Name; }
 
-    // The host the control center connects from (dotted IPv4 text), set when it is accepted.
-    void SetHost(const CString& host) { m_Host = host; }
-    const CString& GetHost() const { return m_Host; }
+    // The host whose bound this connection's addresses count against, set when it is accepted.
+    void SetClaimHost(const CString& claimHost) { m_ClaimHost = claimHost; }
+    const CString& GetClaimHost() const { return m_ClaimHost; }
 
     void OnTimer() override;
 
@@ -68,14 +69,15 @@ protected:
 
 private:
     void StartSupervision();
-    // Logs that frames from `source` are dropped, once per address and connection.
-    void LogRefusal(BYTE source, const char* reason);
+    // Frames from `source` are dropped: once per address and connection, logged with the
+    // reason and answered with the state telegram of an address already in use.
+    void RefuseClaim(BYTE source, const char* reason);
 
     std::unique_ptr<CFalconSocketCommunication> m_pCommunication;
     BOOL m_IsInitialilzed = FALSE;
     CCockpitListeningSocket* m_pLink;
     CString m_Name = "!!no ID!!";
-    CString m_Host;
+    CString m_ClaimHost;
     std::array<BYTE, kSendBufferSize> m_SendBuffer{};
-    std::bitset<256> m_RefusalLogged;  // source addresses refused on this connection
+    std::bitset<256> m_Refused;  // source addresses refused on this connection
 };

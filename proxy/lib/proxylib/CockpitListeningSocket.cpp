@@ -116,7 +116,7 @@ void CCockpitListeningSocket::OnAccept(int errorCode)
         connection->Disconnect();
         return;
     }
-    connection->SetHost(host);
+    connection->SetClaimHost(ClaimHost(host));
     OnRelayEvent(Proxy::ERelayEvent::ControlCenterAccepted, GetName(), host, 0);
     CCockpitConnection* accepted = connection.get();
     m_Connections.push_back(std::move(connection));
@@ -173,14 +173,36 @@ BOOL CCockpitListeningSocket::IsControlCenterConnected(BYTE address)
     return connected;
 }
 
-size_t CCockpitListeningSocket::CountHostAddresses(const CString& host) const
+size_t CCockpitListeningSocket::CountHostAddresses(const CString& claimHost) const
 {
     size_t count = 0;
     for (const auto& connection : m_Connections) {
-        if (connection->GetHost() == host)
+        if (connection->GetClaimHost() == claimHost)
             count += connection->GetAddressCount();
     }
     return count;
+}
+
+bool CCockpitListeningSocket::MakeRoomForAddress(const CCockpitConnection& claimant)
+{
+    const CString& claimHost = claimant.GetClaimHost();
+    if (CountHostAddresses(claimHost) < kMaxAddressesPerHost)
+        return true;
+    if (claimant.GetAddressCount() > 0)
+        return false;
+    CCockpitConnection* richest = nullptr;
+    for (const auto& connection : m_Connections) {
+        if (connection->GetClaimHost() == claimHost &&
+            (richest == nullptr || connection->GetAddressCount() > richest->GetAddressCount()))
+            richest = connection.get();
+    }
+    BYTE given = 0;
+    if (richest == nullptr || richest->GetAddressCount() < 2 || !richest->RemoveNewestAddress(given))
+        return false;
+    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING,
+              "address %d of %s given up: %s holds %zu addresses, a further control center gets one", given,
+              richest->GetName().GetString(), claimHost.GetString(), kMaxAddressesPerHost);
+    return true;
 }
 
 void CCockpitListeningSocket::RemoveControlCenterConnection(CCockpitConnection* connection)

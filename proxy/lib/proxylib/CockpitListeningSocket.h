@@ -23,7 +23,10 @@ public:
     // address of its own on the link, and the bus has 128.
     static constexpr size_t kMaxConnections = 128;
     // Bus addresses the control-center connections from one host hold together: however many
-    // connections a host opens, at least half of the bus stays for the other hosts.
+    // connections a host opens, at least half of the bus stays for the other hosts. All
+    // addresses of this machine are one host (ClaimHost). Within the bound a further control
+    // center of the host still gets in: its first address is taken from the host's connection
+    // holding the most addresses, when that one holds more than one.
     static constexpr size_t kMaxAddressesPerHost = 64;
 
     CCockpitListeningSocket() = default;
@@ -41,8 +44,11 @@ public:
     void IncConnectionCounter();
     void DecConnectionCounter();
     BOOL IsControlCenterConnected(BYTE address);
-    // The bus addresses the connections from `host` have learned, all together.
-    size_t CountHostAddresses(const CString& host) const;
+    // The bus addresses the connections counting for `claimHost` have learned, all together.
+    size_t CountHostAddresses(const CString& claimHost) const;
+    // Whether `claimant` may learn one more address under its host's bound; frees one for a
+    // connection that holds none yet (see kMaxAddressesPerHost).
+    bool MakeRoomForAddress(const CCockpitConnection& claimant);
     // Removes the connection from the list and destroys it.
     void RemoveControlCenterConnection(CCockpitConnection* connection);
     size_t GetConnectionCount() const { return m_Connections.size(); }
@@ -66,6 +72,8 @@ public:
     virtual BOOL IsModuleAddress(BYTE address) = 0;
     // Whether a control center connecting from `host` (dotted IPv4 text) is taken.
     virtual bool AdmitControlCenter(const CString& host) = 0;
+    // The host whose bound the addresses of a control center from `host` count against.
+    virtual CString ClaimHost(const CString& host) = 0;
     // A relay moment of the link or one of its connections, for the core (nothing by default).
     virtual void OnRelayEvent(Proxy::ERelayEvent, const CString& /*id*/, const CString& /*subject*/, int /*number*/) {}
 

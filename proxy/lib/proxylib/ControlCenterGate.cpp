@@ -32,6 +32,14 @@ bool CControlCenterGate::Admit(const CString& host, const char* what)
     return false;
 }
 
+CString CControlCenterGate::ClaimHost(const CString& host)
+{
+    uint32_t address = 0;
+    if (CPeerAllowList::ParseAddress(host.GetString(), address) && m_AllowList.IsThisMachine(address, GetTickCount()))
+        return kThisMachine;
+    return host;
+}
+
 void CControlCenterGate::LogRefusal(uint32_t address, const CString& host, const char* what)
 {
     if (m_HostsLogged.contains(address))

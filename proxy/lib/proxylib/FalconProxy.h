@@ -49,6 +49,7 @@ public:
     BOOL IsDataToAllControlCenters() const override { return m_DataToAllControlCenters; }
     BOOL IsReflectDataToOtherModules() const override { return m_ReflectDataToOtherModules; }
     bool AdmitControlCenter(const CString& host) override { return m_Gate.Admit(host, "connection"); }
+    CString ClaimHost(const CString& host) override { return m_Gate.ClaimHost(host); }
 
     const CString& GetBinding() const { return m_Binding; }
     size_t GetLinkCount() const { return m_Links.size(); }

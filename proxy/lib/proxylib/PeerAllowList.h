@@ -38,10 +38,10 @@ public:
     std::vector<std::string> SetAllowed(const CString& text);
     // Whether a control center may come from `peer` (host byte order) at tick `nowMs`.
     bool Allows(uint32_t peer, DWORD nowMs);
-
-private:
+    // Whether `peer` is an address of this machine (a loopback or an interface address).
     bool IsThisMachine(uint32_t peer, DWORD nowMs);
 
+private:
     MachineSource m_MachineSource;
     std::vector<LocalIPv4Network> m_Machine;
     bool m_MachineRead = false;

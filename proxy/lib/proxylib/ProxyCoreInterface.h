@@ -1,5 +1,6 @@
 // Proxy::CProxyCoreInterface: what a proxy link asks of the proxy core that owns it: the three
-// switches of the link string, whether a host may connect as a control center, the hook for
+// switches of the link string, whether a host may connect as a control center and which host
+// its bus addresses count for, the hook for
 // state reports (the service writes them to its event log) and the state dump a control center
 // can request.
 // Interface only; called on the service thread. The core outlives its links.
@@ -31,6 +32,9 @@ public:
     // Whether a control center connecting from `host` (dotted IPv4 text) is taken; a refused
     // host is logged once (CControlCenterGate).
     virtual bool AdmitControlCenter(const CString& host) = 0;
+    // The host whose share of a link's bus addresses a control center from `host` uses: one
+    // for all addresses of this machine (CControlCenterGate::ClaimHost).
+    virtual CString ClaimHost(const CString& host) = 0;
     // A state report of a link that is not a replay (severity and type of CLogMessageTypes).
     virtual void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
     virtual void LogCurrentState() = 0;

@@ -39,6 +39,7 @@ public:
     void OnStateDumpRequested() override;
     BOOL IsModuleAddress(BYTE address) override { return HasModule(address); }
     bool AdmitControlCenter(const CString& host) override { return m_pProxy->AdmitControlCenter(host); }
+    CString ClaimHost(const CString& host) override { return m_pProxy->ClaimHost(host); }
 
     // CModuleConnectionContainer
     void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) override;

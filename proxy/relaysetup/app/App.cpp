@@ -177,20 +177,25 @@ BOOL CApp::xmlConfigLoad()
 
 void CApp::ReportRefusedStore(const CStoredLinks& stored)
 {
+    const bool wholeFile = !stored.m_RefusedStore.IsEmpty();
+    const CString refused = wholeFile ? stored.m_RefusedStore : stored.m_RefusedLinkString;
+    const char* const what = wholeFile ? "The configuration file" : "The stored proxy links";
     if (stored.m_KeptAs.empty()) {
-        RELAYSETUP_LOG(LOGLEVEL_ERROR,
-                       "stored link string refused: %s; the store could not be copied and is left as it was",
-                       stored.m_RefusedLinkString.GetString());
-        ErrorMessageBox("The stored proxy links could not be read:\n%s\n\nThe store was left as it was; the editor "
-                        "shows the default.",
-                        stored.m_RefusedLinkString.GetString());
+        RELAYSETUP_LOG(LOGLEVEL_ERROR, "%s refused: %s; it could not be kept aside and is left as it was",
+                       wholeFile ? "configuration file" : "stored link string", refused.GetString());
+        ErrorMessageBox("%s could not be read:\n%s\n\nThe store was left as it was; the editor shows the default "
+                        "links, which are not stored.",
+                        what, refused.GetString());
         return;
     }
-    RELAYSETUP_LOG(LOGLEVEL_ERROR, "stored link string refused: %s; store kept as %s, the default is written",
-                   stored.m_RefusedLinkString.GetString(), stored.m_KeptAs.c_str());
-    ErrorMessageBox("The stored proxy links could not be read:\n%s\n\nThe configuration file was kept as\n%s\n"
-                    "and the default links were stored.",
-                    stored.m_RefusedLinkString.GetString(), stored.m_KeptAs.c_str());
+    RELAYSETUP_LOG(LOGLEVEL_ERROR, "%s refused: %s; kept as %s, %s",
+                   wholeFile ? "configuration file" : "stored link string", refused.GetString(),
+                   stored.m_KeptAs.c_str(),
+                   stored.m_DefaultStored ? "the default links are written" : "the default links could not be written");
+    ErrorMessageBox("%s could not be read:\n%s\n\nThe configuration file was kept as\n%s\n%s", what,
+                    refused.GetString(), stored.m_KeptAs.c_str(),
+                    stored.m_DefaultStored ? "and the default links were stored."
+                                           : "but the default links could not be stored; the editor shows them.");
 }
 
 BOOL CApp::Flush()

@@ -40,8 +40,8 @@ public:
     void SaveSettings() override;
 
     // Loads the store into the model (the default is written back only into a store that opened
-    // and held no usable link string; a refused one is kept aside first, logged and shown in an
-    // error box), rebuilds nothing; the document is not modified. 1.
+    // and held no usable link string; a refused file or link string is kept aside first, logged
+    // and shown in an error box), rebuilds nothing; the document is not modified. 1.
     BOOL xmlConfigLoad();
     // Encodes the model and writes it to the store; 1 when written (the document is then not
     // modified), 0 when the model does not encode, would not load again, or the store does not open.

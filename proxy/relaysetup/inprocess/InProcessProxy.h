@@ -47,6 +47,7 @@ public:
     BOOL IsDataToAllControlCenters() const override { return m_DataToAllControlCenters; }
     BOOL IsReflectDataToOtherModules() const override { return m_ReflectDataToOtherModules; }
     bool AdmitControlCenter(const CString& host) override { return m_Gate.Admit(host, "connection"); }
+    CString ClaimHost(const CString& host) override { return m_Gate.ClaimHost(host); }
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     void LogCurrentState() override;
     // Writes the configurator's own line of the relay moment (InProcessProxy.cpp has the table).

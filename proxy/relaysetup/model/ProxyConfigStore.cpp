@@ -1,6 +1,8 @@
 #include "proxy/relaysetup/model/ProxyConfigStore.h"
 
 #include "platform/core/DamagedFile.h"
+#include "vqlib/vqbas/config/ConfigurationDefaults.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 namespace RelaySetup {
@@ -8,8 +10,18 @@ namespace RelaySetup {
 CStoredLinks CProxyConfigStore::Load(CDProxyConfiguration& model)
 {
     CStoredLinks texts;
+    // A file the store refuses goes aside as the programs keep every damaged configuration file.
+    const CRefusedConfiguration refusedFile =
+        KeepRefusedConfiguration(GetXmlDatabasePath().GetString(), /*alsoNonFile=*/true);
     CVQXMLConfig store;
-    const bool opened = store.Open() != 0;
+    // Where a refused file had to stay, nothing may be written over it.
+    const bool opened = (!refusedFile.refused || !refusedFile.keptAs.empty()) && store.Open() != 0;
+    if (refusedFile.refused) {
+        texts.m_RefusedStore = refusedFile.reason;
+        texts.m_KeptAs = refusedFile.keptAs;
+    } else if (!opened) {
+        texts.m_RefusedStore = store.GetErrorText();
+    }
     bool mustWrite = false;
     if (opened) {
         texts.m_LinkString = store.GetString(kSection, "ProxyLinks", "");
@@ -25,16 +37,16 @@ CStoredLinks CProxyConfigStore::Load(CDProxyConfiguration& model)
         texts.m_RefusedLinkString = texts.m_LinkString;
         texts.m_LinkString = CDProxyConfiguration::kDefaultLinkString;
         texts.m_Binding.Empty();
-        if (opened)
-            texts.m_KeptAs = platform::CopyDamagedFile(store.GetFilePath().GetString());
-        mustWrite = opened && !texts.m_KeptAs.empty();
+        model.Decode(texts.m_LinkString, texts.m_Binding);
+        texts.m_KeptAs = platform::CopyDamagedFile(store.GetFilePath().GetString());
+        mustWrite = !texts.m_KeptAs.empty();
     }
     // Only a store that was read may be overwritten: writing after a failed open would replace
     // a configuration this program has not seen.
     if (mustWrite) {
-        store.SetString(kSection, "ProxyLinks", texts.m_LinkString.GetString());
-        store.SetString(kSection, "Binding", texts.m_Binding.GetString());
-        store.Save();
+        const bool stored = store.SetString(kSection, "ProxyLinks", texts.m_LinkString.GetString()) != 0 &&
+                            store.SetString(kSection, "Binding", texts.m_Binding.GetString()) != 0 && store.Save() != 0;
+        texts.m_DefaultStored = stored && texts.Refused();
     }
     return texts;
 }

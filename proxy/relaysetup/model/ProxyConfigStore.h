@@ -14,12 +14,18 @@ namespace RelaySetup {
 struct CStoredLinks {
     CString m_LinkString;
     CString m_Binding;
-    // Set by a load that refused the stored link string: that string, and where a copy of the
-    // whole store was kept ("cockpit.xdb.damaged-<time>"; empty when no copy could be made, the
-    // store is then left as it was).
+    // Set by a load that refused the configuration file itself (no text, damaged, empty, or no
+    // file at all in its place): the store's reason. The file was then moved aside.
+    CString m_RefusedStore;
+    // Set by a load that refused the stored link string: that string. The whole store was then
+    // copied aside.
     CString m_RefusedLinkString;
+    // Where the refused file or the copy was kept ("cockpit.xdb.damaged-<time>"); empty when it
+    // could not be, the store is then left as it was.
     std::string m_KeptAs;
-    bool Refused() const { return !m_RefusedLinkString.IsEmpty(); }
+    // Whether the load wrote the default links back after a refusal.
+    bool m_DefaultStored = false;
+    bool Refused() const { return !m_RefusedLinkString.IsEmpty() || !m_RefusedStore.IsEmpty(); }
 };
 
 class CProxyConfigStore {
@@ -27,12 +33,14 @@ public:
     static constexpr const char* kSection = "system_4700\\proxy";
 
     // Loads the store into the model. A store that opens but holds no link string gets the
-    // default string and an empty binding written back. A link string that does not decode is
-    // refused: a copy of the store is kept beside it (platform::CopyDamagedFile) before the
-    // default is written back, and the result says so; the model then shows no port. When no
-    // copy can be made the store is left as it was. A store that does not open (a passing lock
-    // of another writer, a damaged file) is left alone: the model shows the default. Returns
-    // the texts now counting as stored.
+    // default string and an empty binding written back. A configuration file the store refuses
+    // (KeepRefusedConfiguration: no text, damaged, empty, a folder or a pipe in its place, which
+    // is never opened) is moved aside and the default written into a new file; a link string
+    // that does not decode is refused, a copy of the store is kept beside it
+    // (platform::CopyDamagedFile) and the default written back. The result says what was
+    // refused, where it was kept and whether the default was stored. When nothing could be kept
+    // aside, or the file cannot be read now, the store is left as it was. The model always
+    // shows the links the result names as stored: the default after any refusal.
     static CStoredLinks Load(CDProxyConfiguration& model);
     // Encodes the model and writes both values; 1 when written, and `last` takes the texts. 0,
     // writing nothing, when the model does not encode (a port without connections), when the

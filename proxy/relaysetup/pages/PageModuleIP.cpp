@@ -1,9 +1,8 @@
 #include "proxy/relaysetup/pages/PageModuleIP.h"
 
-#include "proxy/relaysetup/model/ProxyServerPort.h"
 #include "proxy/relaysetup/pages/PageNotify.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 
-#include <cstdlib>
 #include <vector>
 
 using platform::DialogItem;
@@ -219,6 +218,17 @@ void CPageModuleIP::OnPortChanged()
         return;
     CString text;
     m_Port.GetWindowText(text);
-    m_pConnection->SetPortNumber(CDProxyServerPort::ClampPortNumber(std::strtoll(text.GetString(), nullptr, 10)));
+    // An emptied edit is a port still being typed: the connection keeps its port meanwhile.
+    if (text.IsEmpty())
+        return;
+    // Read as the link string's reader reads it: a port the store would refuse is refused here.
+    const CString endpoint = m_pConnection->GetAddress().GetAddressText() + ":" + text;
+    Base::CIPAddress parsed;
+    if (!parsed.SetFromEndpointString(endpoint.GetString())) {
+        ErrorMessageBox("%s", Base::CIPAddress::DescribeEndpointRefusal(endpoint.GetString()).GetString());
+        ShowPort(m_pConnection->GetAddress().GetPort());
+        return;
+    }
+    m_pConnection->SetPortNumber(parsed.GetPort());
     RelaySetup::NotifyModelChanged(this, m_pConnection);
 }

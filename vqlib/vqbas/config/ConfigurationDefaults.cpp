@@ -4,9 +4,22 @@
 #include "platform/core/FileSystem.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
-CRefusedConfiguration KeepRefusedConfiguration(const char* path)
+#include <filesystem>
+#include <system_error>
+
+CRefusedConfiguration KeepRefusedConfiguration(const char* path, bool alsoNonFile)
 {
     CRefusedConfiguration result;
+    // A folder, a pipe or a device in the file's place never holds a store, and no save can
+    // replace it.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (alsoNonFile && !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        result.refused = true;
+        result.reason = CString("'") + path + "' is no file.";
+        result.keptAs = platform::KeepDamagedFile(path);
+        return result;
+    }
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes))
         return result;  // missing, or not readable now: not known to be damaged

@@ -21,9 +21,11 @@ struct CRefusedConfiguration {
 };
 
 // When the store refuses the readable file at `path`, renames it with a time stamp
-// (platform::KeepDamagedFile). A missing file, one that cannot be read now and one the store
-// reads give refused == false.
-CRefusedConfiguration KeepRefusedConfiguration(const char* path);
+// (platform::KeepDamagedFile). With `alsoNonFile`, something other than a file standing in its
+// place (a folder, a named pipe, a device) is refused and renamed too; it is looked at, never
+// opened (a pipe would wait for a writer). A missing file, one that cannot be read now and one
+// the store reads give refused == false.
+CRefusedConfiguration KeepRefusedConfiguration(const char* path, bool alsoNonFile = false);
 
 // Opens the store at `path` (a missing file: a new one), adds every default section and entry
 // it lacks (CVQXMLConfig::SetDefaultContent) and saves when it added something. 1 when the

@@ -110,6 +110,35 @@ TEST(IPAddress, EndpointNeedsAPort)
     EXPECT_EQ(address.GetPort(), 10001);
 }
 
+// The user is told which rule a refused endpoint text breaks; a taken text has no reason.
+TEST(IPAddress, EndpointRefusalNamesTheBrokenRule)
+{
+    struct RefusalCase {
+        const char* text;
+        const char* message;
+    };
+    const RefusalCase cases[] = {
+        {"10.0.0.9:10001", ""},
+        {"10.0.0.9:99999",
+         "\"10.0.0.9:99999\" is no address to connect to: the port must be a number from 1 to 65535."},
+        {"10.0.0.9:7001x",
+         "\"10.0.0.9:7001x\" is no address to connect to: the port must be a number from 1 to 65535."},
+        {"10.0.0.9:abc", "\"10.0.0.9:abc\" is no address to connect to: the port must be a number from 1 to 65535."},
+        {"10.0.0.9:0", "\"10.0.0.9:0\" is no address to connect to: the port must be a number from 1 to 65535."},
+        {"10.0.0.9", "\"10.0.0.9\" is no address to connect to: the port is missing."},
+        {"10.0.0.256:80",
+         "\"10.0.0.256:80\" is no address to connect to: the address must be four numbers from 0 to 255 separated "
+         "by dots."},
+        {"127.0.0.1 7001",
+         "\"127.0.0.1 7001\" is no address to connect to: the address must be four numbers from 0 to 255 separated "
+         "by dots."},
+    };
+    for (const RefusalCase& c : cases) {
+        EXPECT_STREQ(CIPAddress::DescribeEndpointRefusal(c.text).GetString(), c.message) << c.text;
+        EXPECT_EQ(CIPAddress().SetFromEndpointString(c.text), *c.message == '\0') << c.text;
+    }
+}
+
 TEST(IPAddress, DefaultsOctetsPortAndEquality)
 {
     const CIPAddress none;

@@ -1,8 +1,9 @@
 // Control centers that send from every bus address over real loopback TCP: the link learns for
 // a connection none of the proxy's own address (120) and the addresses its modules answer from,
-// and only a bounded number of others, per connection and per host, so that further control
-// centers still find their addresses free. The link runs on a message-loop thread, a simulated
-// module behind it.
+// and only a bounded number of others, per connection and per host (every address of this
+// machine counting as one host), so that further control centers still find their addresses
+// free; a refused address is answered with the state telegram of an address in use. The link
+// runs on a message-loop thread, a simulated module behind it.
 #include "proxy/lib/proxylib/ProxyLink.h"
 
 #include "FakeControlCenter.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +38,27 @@ bool IsClaimAnswer(const ClaimBytes& t, BYTE center)
     return t.size() >= 3 && t[0] == kStateRequest && t[1] == kClaimModule && t[2] == center;
 }
 
+// The state telegram that tells a control center its address `address` is in use.
+bool IsInUseAnswer(const ClaimBytes& t, BYTE address)
+{
+    const auto state = kvtest::AsStateTelegram(t);
+    return state && t[2] == address && state->GetType() == 6 && state->GetSeverity() == 1 &&
+           state->GetParameter1() == CString(std::to_string(address).c_str());
+}
+
+// This machine narrowed to the given loopback addresses, so that the others stand for other hosts.
+Proxy::CPeerAllowList::MachineSource MachineOf(std::vector<uint32_t> addresses)
+{
+    return [addresses] {
+        std::vector<LocalIPv4Network> machine;
+        for (uint32_t address : addresses)
+            machine.push_back({address, 0xFFFFFFFF});
+        return machine;
+    };
+}
+constexpr uint32_t kLoopbackOne = 0x7F000001;
+constexpr uint32_t kLoopbackTwo = 0x7F000002;
+
 // The addresses a connection has learned ("5,7,9").
 std::set<BYTE> ClaimLearnedAddresses(const CCockpitConnection& connection)
 {
@@ -52,8 +76,13 @@ std::set<BYTE> ClaimLearnedAddresses(const CCockpitConnection& connection)
 // A link on 127.0.0.1 with the simulated module behind it, on a loop thread of its own.
 class ClaimLink {
 public:
-    ClaimLink() : m_module({{kClaimModule, 1}})
+    // Control centers are taken from `machine` and the hosts `allowed` lists.
+    explicit ClaimLink(Proxy::CPeerAllowList::MachineSource machine = Proxy::CPeerAllowList::ThisMachine,
+                       const char* allowed = "")
+        : m_module({{kClaimModule, 1}})
     {
+        m_core.m_gate = Proxy::CControlCenterGate(std::move(machine));
+        m_core.m_gate.SetAllowed(allowed);
         if (!m_module.ListenTcp())
             return;
         m_loop.Run([&] {
@@ -138,11 +167,59 @@ TEST(AddressClaim, ACenterSendingFromEveryAddressLeavesTheProxysTheModulesAndOth
     EXPECT_EQ(module.CountReceived([](const ClaimBytes& t) { return t[1] == 120 || t[1] == kClaimModule; }), 0u);
 }
 
+// Sends keep-alives from `count` addresses from `first` on, then a state dump request, and
+// waits until the link has handled the request (frames of one connection are handled in order),
+// `dumps` being the number of dumps expected by then.
+void Claim(ClaimLink& link, CFakeControlCenter& claimer, BYTE first, size_t count, size_t dumps)
+{
+    for (size_t k = 0; k < count; ++k)
+        ASSERT_TRUE(claimer.Send({4, static_cast<BYTE>((first + k) % 128), 0}));
+    ASSERT_TRUE(claimer.Send({kStateDumpRequest, first, kClaimModule}));
+    ASSERT_TRUE(link.Core().m_dumps.WaitForCount(dumps)) << "claims from " << int(first);
+}
+
+// The first claimer's keep-alive is answered by the module: from then on the link knows the
+// module's address.
+void LearnModule(CFakeControlCenter& claimer, BYTE address)
+{
+    ASSERT_TRUE(claimer.Send({4, address, 0}));
+    ASSERT_TRUE(claimer.WaitUntil(
+        [&] {
+            return claimer.CountReceived([](const ClaimBytes& t) { return t[0] == 4 && t[1] == kClaimModule; }) > 0;
+        },
+        kvtest::kBoundMs));
+}
+
+size_t HeldAddresses(ClaimLink& link)
+{
+    size_t held = 0;
+    for (const auto& addresses : link.LearnedPerConnection())
+        held += addresses.size();
+    return held;
+}
+
+// A state request from the center answered by the module, and the time it took.
+bool Served(CFakeControlCenter& center, std::chrono::milliseconds* took = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!center.Send({kStateRequest, center.Address(), kClaimModule}))
+        return false;
+    const bool answered = center.WaitUntil(
+        [&] {
+            return center.CountReceived([&](const ClaimBytes& t) { return IsClaimAnswer(t, center.Address()); }) > 0;
+        },
+        kvtest::kBoundMs);
+    if (took != nullptr)
+        *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return answered && !center.WasClosedByPeer();
+}
+
 TEST(AddressClaim, ConnectionsFromOneHostHoldTheHostsBoundTogetherAndAnotherHostIsServed)
 {
-    ClaimLink link;
+    // 127.0.0.1 is this machine, 127.0.0.2 an allowed other host.
+    ClaimLink link(MachineOf({kLoopbackOne}), "127.0.0.2");
     ASSERT_NE(link.Port(), 0);
-    // Sixteen connections from 127.0.0.1, one after the other, each claiming eight addresses
+    // Sixteen connections from this machine, one after the other, each claiming eight addresses
     // with keep-alives (which also keep it supervised): together they cover the whole bus.
     constexpr size_t kClaimers = 16;
     std::vector<std::unique_ptr<CFakeControlCenter>> claimers;
@@ -151,22 +228,9 @@ TEST(AddressClaim, ConnectionsFromOneHostHoldTheHostsBoundTogetherAndAnotherHost
         claimers.push_back(std::make_unique<CFakeControlCenter>(link.Port(), first, 0ms, "127.0.0.1"));
         CFakeControlCenter& claimer = *claimers.back();
         ASSERT_TRUE(claimer.IsConnected());
-        if (i == 0) {
-            // The link learns the module's address from its answer to the first keep-alive.
-            ASSERT_TRUE(claimer.Send({4, first, 0}));
-            ASSERT_TRUE(claimer.WaitUntil(
-                [&] {
-                    return claimer.CountReceived(
-                               [](const ClaimBytes& t) { return t[0] == 4 && t[1] == kClaimModule; }) > 0;
-                },
-                kvtest::kBoundMs));
-        }
-        for (size_t k = 0; k < CCockpitConnection::kMaxAddresses; ++k)
-            ASSERT_TRUE(claimer.Send({4, static_cast<BYTE>(first + k), 0}));
-        // Frames of one connection are handled in order: once its dump request has arrived,
-        // its claims were handled.
-        ASSERT_TRUE(claimer.Send({kStateDumpRequest, first, kClaimModule}));
-        ASSERT_TRUE(link.Core().m_dumps.WaitForCount(i + 1)) << "claimer " << i;
+        if (i == 0)
+            LearnModule(claimer, first);
+        Claim(link, claimer, first, CCockpitConnection::kMaxAddresses, i + 1);
     }
 
     const std::vector<std::set<BYTE>> learned = link.LearnedPerConnection();
@@ -174,40 +238,69 @@ TEST(AddressClaim, ConnectionsFromOneHostHoldTheHostsBoundTogetherAndAnotherHost
     std::set<BYTE> all;
     for (const auto& addresses : learned) {
         EXPECT_LE(addresses.size(), CCockpitConnection::kMaxAddresses);
+        // Each connection got in: the ones beyond the bound took their first address from the
+        // connection holding the most.
+        EXPECT_GE(addresses.size(), 1u);
         all.insert(addresses.begin(), addresses.end());
     }
-    // The claims came in address order: the host got the lowest addresses up to its bound
-    // (neither the module's nor the proxy's own), and no more.
     EXPECT_EQ(all.size(), CCockpitListeningSocket::kMaxAddressesPerHost);
     EXPECT_EQ(all.count(kClaimModule), 0u);
     EXPECT_EQ(all.count(120), 0u);
-    EXPECT_LT(*all.rbegin(), 102);
+    // A refused claim is answered: the ninth connection got its first address only.
+    EXPECT_TRUE(claimers[8]->WaitUntil(
+        [&] { return claimers[8]->CountReceived([](const ClaimBytes& t) { return IsInUseAnswer(t, 65); }) > 0; },
+        kvtest::kBoundMs));
 
-    // Another host is served with the addresses that the first one was refused; a further
-    // connection from the first host is not.
+    // Another host is served with addresses that the first one was refused, and so is a further
+    // control center of the first host, while that host keeps to its bound.
     link.Module().ClearReceived();
     CFakeControlCenter other102(link.Port(), 102, 100ms, "127.0.0.2");
     CFakeControlCenter other127(link.Port(), 127, 100ms, "127.0.0.2");
     CFakeControlCenter more(link.Port(), 110, 100ms, "127.0.0.1");
     for (CFakeControlCenter* center : {&other102, &other127, &more}) {
         ASSERT_TRUE(center->IsConnected());
-        ASSERT_TRUE(center->Send({kStateRequest, center->Address(), kClaimModule}));
+        EXPECT_TRUE(Served(*center)) << int(center->Address());
     }
-    for (CFakeControlCenter* center : {&other102, &other127}) {
-        EXPECT_TRUE(center->WaitUntil(
-            [&] {
-                return center->CountReceived([&](const ClaimBytes& t) { return IsClaimAnswer(t, center->Address()); }) >
-                       0;
-            },
-            kvtest::kBoundMs))
-            << int(center->Address());
-        EXPECT_FALSE(center->WasClosedByPeer());
+    EXPECT_EQ(HeldAddresses(link), CCockpitListeningSocket::kMaxAddressesPerHost + 2);
+}
+
+// Programs of this machine open 32 connections from two loopback addresses and claim every bus
+// address once, four each: together they hold one host's share, and a later control center of
+// this machine and one of an allowed host, with addresses the flood was refused, still get in.
+TEST(AddressClaim, AFloodFromTwoLoopbackAddressesLeavesRoomForFurtherControlCenters)
+{
+    // 127.0.0.1 and 127.0.0.2 are this machine, 127.0.0.3 an allowed other host.
+    ClaimLink link(MachineOf({kLoopbackOne, kLoopbackTwo}), "127.0.0.3");
+    ASSERT_NE(link.Port(), 0);
+    constexpr size_t kFloodConnections = 32;
+    constexpr size_t kClaimsEach = 128 / kFloodConnections;
+    std::vector<std::unique_ptr<CFakeControlCenter>> flood;
+    for (size_t i = 0; i < kFloodConnections; ++i) {
+        const BYTE first = static_cast<BYTE>(i * kClaimsEach);
+        flood.push_back(
+            std::make_unique<CFakeControlCenter>(link.Port(), first, 0ms, i % 2 == 0 ? "127.0.0.1" : "127.0.0.2"));
+        ASSERT_TRUE(flood.back()->IsConnected());
+        if (i == 0)
+            LearnModule(*flood.back(), first);
+        Claim(link, *flood.back(), first, kClaimsEach, i + 1);
     }
-    // Handled in order: once the further connection's dump request has been handled, its state
-    // request would have reached the module before it.
-    ASSERT_TRUE(more.Send({kStateDumpRequest, 110, kClaimModule}));
-    ASSERT_TRUE(link.Core().m_dumps.WaitForCount(kClaimers + 1));
-    EXPECT_EQ(link.Module().CountReceived([](const ClaimBytes& t) { return t[1] == 110; }), 0u);
+    const size_t held = HeldAddresses(link);
+    EXPECT_LE(held, CCockpitListeningSocket::kMaxAddressesPerHost);
+    // A refused claim was answered on the connection that made it.
+    EXPECT_TRUE(flood.back()->WaitUntil(
+        [&] { return flood.back()->CountReceived([](const ClaimBytes& t) { return IsInUseAnswer(t, 125); }) > 0; },
+        kvtest::kBoundMs));
+
+    CFakeControlCenter local(link.Port(), 101, 100ms, "127.0.0.1");
+    CFakeControlCenter remote(link.Port(), 126, 100ms, "127.0.0.3");
+    std::chrono::milliseconds localTook{0};
+    std::chrono::milliseconds remoteTook{0};
+    EXPECT_TRUE(Served(local, &localTook));
+    EXPECT_TRUE(Served(remote, &remoteTook));
+    std::printf("flood of %zu connections held %zu addresses; later local center served after %lld ms, allowed "
+                "host's after %lld ms\n",
+                flood.size(), held, static_cast<long long>(localTook.count()),
+                static_cast<long long>(remoteTook.count()));
 }
 
 }  // namespace

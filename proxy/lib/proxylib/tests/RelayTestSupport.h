@@ -37,6 +37,7 @@ public:
     BOOL IsDataToAllControlCenters() const override { return m_dataToAll.load(); }
     BOOL IsReflectDataToOtherModules() const override { return m_reflect.load(); }
     bool AdmitControlCenter(const CString& host) override { return m_gate.Admit(host, "connection"); }
+    CString ClaimHost(const CString& host) override { return m_gate.ClaimHost(host); }
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override
     {
         m_reports.Add(StateReport{severity, type, text1.GetString(), text2.GetString()});

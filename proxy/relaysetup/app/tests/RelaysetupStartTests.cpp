@@ -2,8 +2,9 @@
 // string and an empty binding written and the tree shows port 8000 with COM1 at 57600; a store
 // holding a valid configuration is read and left byte for byte; a store whose link string does
 // not decode (a mistyped module connection) is copied aside, gets the default written, the
-// operator is shown both, and the tree shows the proxy alone. The title carries no
-// "*" after a load.
+// operator is shown both, and the tree shows the default that was stored; a configuration file
+// the store cannot read is moved aside, logged, shown, and replaced by the default. The title
+// carries no "*" after a load.
 #include "RelaysetupTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,13 +105,41 @@ TEST(RelaysetupStart, LinkStringThatDoesNotDecodeIsKeptAsideReplacedAndShown)
     const std::string before = relaysetuptest::ReadBytes(installation.Xdb());
     ASSERT_TRUE(installation.Start());
     EXPECT_EQ(relaysetuptest::ReadStore(installation.Xdb(), "ProxyLinks", "<none>"), "1,0,1,|8000,1@9,;");
-    EXPECT_EQ(TreeTexts(installation.View()), (std::vector<std::string>{"Falcon Proxy"}));
+    EXPECT_EQ(TreeTexts(installation.View()),
+              (std::vector<std::string>{"Falcon Proxy", " localhost:8000", "  COM1@57600"}));
     const std::vector<std::string> kept = KeptCopies(installation.Xdb());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(relaysetuptest::ReadBytes(kept[0]), before);
     ASSERT_EQ(boxes.m_Texts.size(), 1u);
     EXPECT_NE(boxes.m_Texts[0].find("127.0.0.1 7001"), std::string::npos) << boxes.m_Texts[0];
     EXPECT_NE(boxes.m_Texts[0].find(kept[0]), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_NE(boxes.m_Texts[0].find("the default links were stored"), std::string::npos) << boxes.m_Texts[0];
+    installation.Close();
+}
+
+TEST(RelaysetupStart, ConfigurationFileThatCannotBeReadIsMovedAsideReplacedAndShown)
+{
+    CShownBoxes boxes;
+    CRelaysetupInstallation installation;
+    ASSERT_TRUE(relaysetuptest::WriteStore(installation.Xdb(), "1,0,1,|8001,127.0.0.1:9001,;", ""));
+    const std::string whole = relaysetuptest::ReadBytes(installation.Xdb());
+    const std::string half = whole.substr(0, whole.size() / 2);
+    {
+        std::ofstream cut(installation.Xdb(), std::ios::binary | std::ios::trunc);
+        cut << half;
+    }
+    ASSERT_TRUE(installation.Start());
+    EXPECT_EQ(relaysetuptest::ReadStore(installation.Xdb(), "ProxyLinks", "<none>"), "1,0,1,|8000,1@9,;");
+    EXPECT_EQ(TreeTexts(installation.View()),
+              (std::vector<std::string>{"Falcon Proxy", " localhost:8000", "  COM1@57600"}));
+    const std::vector<std::string> kept = KeptCopies(installation.Xdb());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(relaysetuptest::ReadBytes(kept[0]), half);
+    ASSERT_EQ(boxes.m_Texts.size(), 1u);
+    EXPECT_NE(boxes.m_Texts[0].find("The configuration file could not be read"), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_NE(boxes.m_Texts[0].find(kept[0]), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_NE(boxes.m_Texts[0].find("the default links were stored"), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_FALSE(installation.Doc().IsModified());
     installation.Close();
 }
 

@@ -123,6 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(StoredLinks() == CDProxyConfiguration::kDefaultLinkString, "the default was not written", links);
         CDProxyConfiguration fresh;
         Check(!RelaySetup::CProxyConfigStore::Load(fresh).Refused(), "the default is refused", links);
+        // The model holds the default the load names as stored.
+        RelaySetup::CStoredLinks flushedDefault;
+        Check(RelaySetup::CProxyConfigStore::Flush(model, flushedDefault) != 0 &&
+                  flushedDefault.m_LinkString == CDProxyConfiguration::kDefaultLinkString,
+              "the refused load's model does not flush the default", links);
         return 0;
     }
 

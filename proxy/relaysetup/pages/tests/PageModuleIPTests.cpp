@@ -1,6 +1,7 @@
 // The IP sub-page on a real window (offscreen): a shown connection fills the combo and read-only
 // controls ("192.168.10.10" for an invalid address), "Manual configuration" makes them writable
-// and a typed address or port changes the connection (70000 is stored as 65535), and a search
+// and a typed address or port changes the connection (a port the link store would refuse, such as
+// 70000 or "7001x", is refused with the address parser's message and the held port shown again), and a search
 // result lists only "X7"/"X8" adapters with the local port of their setup records, or says "No
 // Adapters Found..."; selecting a found adapter copies it into the connection. The adapter combo
 // shows each item's picture (prompt, empty search, found adapter, the connection's own address,
@@ -12,6 +13,7 @@
 
 #include "proxy/relaysetup/pages/PageNotify.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
@@ -51,6 +53,25 @@ protected:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
+};
+
+// Answers every message box with OK and keeps its text.
+class CPortBoxes {
+public:
+    CPortBoxes()
+    {
+        m_Previous = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
+            m_Texts.push_back(box.text);
+            return IDOK;
+        });
+    }
+    ~CPortBoxes() { platform::SetMessageBoxHook(m_Previous); }
+    CPortBoxes(const CPortBoxes&) = delete;
+    CPortBoxes& operator=(const CPortBoxes&) = delete;
+    std::vector<std::string> m_Texts;
+
+private:
+    platform::MessageBoxHandler m_Previous;
 };
 
 Lantronix::CAdapterInformationEx Adapter(const char* address, const char* type, int localPort)
@@ -133,10 +154,37 @@ TEST_F(PageModuleIP, ShownConnectionAndManualEdits)
     static_cast<CIPAddressCtrl*>(m_page.GetDlgItem(CPageModuleIP::kAddress))->SetAddress(10, 0, 0, 20);
     kvtest::ui::Pump();
     EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:10001");
-    m_page.SetDlgItemText(CPageModuleIP::kPort, "70000");
+    m_page.SetDlgItemText(CPageModuleIP::kPort, "7001");
     kvtest::ui::Pump();
-    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:65535");
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:7001");
     EXPECT_GE(m_host.notes, 2);
+
+    // Typed ports the link store would refuse are refused: the connection keeps its port, the
+    // edit shows it again and the user is told why.
+    CPortBoxes portBoxes;
+    std::vector<std::string>& boxes = portBoxes.m_Texts;
+    const char* const refused[] = {"99999", "70000", "7001x", "abc", "0", "-1"};
+    for (const char* typed : refused) {
+        boxes.clear();
+        const int notes = m_host.notes;
+        m_page.SetDlgItemText(CPageModuleIP::kPort, typed);
+        kvtest::ui::Pump();
+        EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:7001") << typed;
+        EXPECT_EQ(m_host.notes, notes) << typed;
+        CString edit;
+        m_page.GetDlgItemText(CPageModuleIP::kPort, edit);
+        EXPECT_STREQ(edit.GetString(), "7001") << typed;
+        const std::string endpoint = std::string("10.0.0.20:") + typed;
+        EXPECT_EQ(boxes,
+                  std::vector<std::string>{Base::CIPAddress::DescribeEndpointRefusal(endpoint.c_str()).GetString()})
+            << typed;
+    }
+    // An emptied edit is a port still being typed: nothing is changed, nothing is said.
+    boxes.clear();
+    m_page.SetDlgItemText(CPageModuleIP::kPort, "");
+    kvtest::ui::Pump();
+    EXPECT_STREQ(m_connection->GetText().GetString(), "10.0.0.20:7001");
+    EXPECT_TRUE(boxes.empty());
 
     // An invalid address shows the stand-in.
     CDProxyIPModuleConnection fresh(m_model.GetPorts()[0].get());

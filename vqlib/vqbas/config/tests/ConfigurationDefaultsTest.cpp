@@ -1,6 +1,8 @@
 // Bringing cockpit.xdb up to the defaults in a private installation: a missing file, a file
 // that another program started (only a start entry, only the HMI switch), a complete one and a
-// damaged one; what a file holds stays, every default it lacks is added, a refused file is kept.
+// damaged one; what a file holds stays, every default it lacks is added, a refused file is kept;
+// a folder or a named pipe in the file's place is kept aside only when asked for (the pipe never
+// opened).
 #include "vqlib/vqbas/config/ConfigurationDefaults.h"
 
 #include "vqlib/vqbas/config/PageTable.h"
@@ -9,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +137,30 @@ TEST(ConfigurationDefaultsTest, ARefusedFileGetsNoDefaultsWrittenOverIt)
     EXPECT_EQ(AddMissingConfigurationDefaults(install.Xdb().c_str(), &why), 0);
     EXPECT_FALSE(why.IsEmpty());
     EXPECT_EQ(kvtest::ReadFile(install.Xdb()), damaged);
+}
+
+TEST(ConfigurationDefaultsTest, AFolderOrPipeInTheFilesPlaceIsKeptAsideWhenAskedFor)
+{
+    const std::pair<const char*, std::function<bool(const std::string&)>> places[] = {
+        {"folder", [](const std::string& path) { return std::filesystem::create_directory(path); }},
+        {"named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+    };
+    for (const auto& [name, make] : places) {
+        SCOPED_TRACE(name);
+        kvtest::TestInstallation install;
+        std::filesystem::remove(install.Xdb());
+        ASSERT_TRUE(make(install.Xdb()));
+        EXPECT_FALSE(KeepRefusedConfiguration(install.Xdb().c_str()).refused);
+        EXPECT_TRUE(KeptFiles(install).empty());
+        const CRefusedConfiguration refused = KeepRefusedConfiguration(install.Xdb().c_str(), true);
+        EXPECT_TRUE(refused.refused);
+        EXPECT_NE(refused.reason.Find("is no file"), -1) << refused.reason.GetString();
+        ASSERT_EQ(KeptFiles(install), std::vector<std::string>{refused.keptAs});
+        EXPECT_FALSE(std::filesystem::is_regular_file(refused.keptAs));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(install.Xdb())));
+        EXPECT_EQ(AddMissingConfigurationDefaults(install.Xdb().c_str()), 1);
+        EXPECT_TRUE(std::filesystem::is_regular_file(install.Xdb()));
+    }
 }
 
 }  // namespace
