@@ -52,8 +52,11 @@ void CNcCoupling::Attach()
         if (ncMode) {
             config.GetStartRightsTable(m_access.NcRights(), 8);
             m_host.StartNcAccessLevel();
+            // An NC not there yet is tried again: the level follows it from its first value.
             if (m_link->ConnectAccessRights() == 1)
                 m_access.SetFollowsNc(true);
+            else
+                m_levelAwaitsNc = true;
         }
     }
     m_link->LinkOpcItems();
@@ -66,6 +69,7 @@ void CNcCoupling::Detach()
     if (m_link->IsAttached())
         m_link->Detach("EnableActiveX(0)");
     m_link->DeleteItems();
+    m_levelAwaitsNc = false;
     EnableLanguage(false);
 }
 
@@ -99,6 +103,11 @@ void CNcCoupling::OnLanguageChanged(int language, int /*number*/)
 
 void CNcCoupling::OnAccessRightsChanged(const CString& /*text*/, int level)
 {
+    // Only the NC's own values come here: the item has connected.
+    if (m_levelAwaitsNc) {
+        m_levelAwaitsNc = false;
+        m_access.SetFollowsNc(true);
+    }
     const int newLevel = m_access.LevelFromNc(level);
     if (newLevel < 0)
         return;

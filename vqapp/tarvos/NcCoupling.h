@@ -72,4 +72,6 @@ private:
     CAccessLevel& m_access;
     std::unique_ptr<COpcLink> m_link;  // made at the first enabling
     bool m_languageFromNc = false;
+    // NC mode with the NC not reached at the enabling: the level follows it once its item connects.
+    bool m_levelAwaitsNc = false;
 };

@@ -76,7 +76,8 @@ void COpcConnectionLink::Detach(const char* caller)
 {
     if (m_pConnection == nullptr)
         return;
-    if (m_pConnection->IsConnected())
+    // A server still being tried is let go as a connected one is.
+    if (m_pConnection->IsConnectedOrReconnecting())
         m_pConnection->Disconnect();
     // The items keep the connection object through their group until they are deleted.
     m_pConnection->Release(caller);

@@ -16,12 +16,13 @@ public:
     // Takes a reference to the process's OPC connection with the caller's text; false when
     // there is no OPC connection.
     virtual bool Attach(const char* caller) = 0;
-    // Disconnects the connection when it is connected and releases the reference taken by
-    // Attach.
+    // Disconnects the connection when it is connected or trying the server, and releases the
+    // reference taken by Attach.
     virtual void Detach(const char* caller) = 0;
     virtual bool IsAttached() const = 0;
     // Creates the access-rights item (when there is none) and connects to the selected OPC
-    // server: 1 connected, 0 not connected.
+    // server: 1 connected, 0 not connected (a server not there yet is tried again, and the item
+    // connects when it answers).
     virtual int ConnectAccessRights() = 0;
     // What the active OPC connection of the machine database asks for besides: the screen-switch
     // item, created (when there is none) and connected when the connection names an item path

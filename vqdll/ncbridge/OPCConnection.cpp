@@ -102,8 +102,8 @@ int COPCConnection::Connect(const CString& rOPCServer, int useOwnThread)
         OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::ReConnect(rOPCServer: %s) called", rOPCServer.GetString());
         Disconnect();
     }
-    // A server being tried again is tried now; should that fail too, in the caller's thread the
-    // tries go on.
+    // A server being tried again is tried now; should that fail too, the tries go on without a
+    // second report that it is not there.
     const bool resumeTries = IsReconnecting() && !m_UseOwnThread && !useOwnThread && GetOPCServer() == rOPCServer;
     if (IsReconnecting())
         Disconnect();
@@ -124,11 +124,10 @@ int COPCConnection::Connect(const CString& rOPCServer, int useOwnThread)
     } else {
         if (GetSafeHwnd() == nullptr && !CreateMessageWindow())
             OPC_CHECK_FALSE("Could not create message window!");
-        result = InternalConnect();
-        if (!result && resumeTries) {
-            m_bReconnecting = 1;
-            ScheduleReconnect();
-        }
+        // A server not there yet is tried again until it answers.
+        result = ConnectServer(!resumeTries);
+        if (!result)
+            BeginReconnecting();
     }
     OPC_LOG(OPC_LEVEL_INTERFACE, "COPCConnection::Connect() returns: %d [%dms]", result, ElapsedMs(start));
     return result;
@@ -144,41 +143,35 @@ DWORD COPCConnection::Run()
         return 0;
     }
     OPC_LOG(LOGLEVEL_DEBUG, "OPCMessagewindow successfully created");
-    // Connect waits for the attempt itself, so that it can answer with its outcome.
-    if (InternalConnect()) {
-        ::SetEvent(m_hStartEvent);
-        Base::CMessageWnd::RunMessageLoop();
-        OPC_LOG(LOGLEVEL_DEBUG, "Leaving OPC MessageLoop");
-    } else {
+    // Connect waits for the attempt itself, so that it can answer with its outcome. A server not
+    // there yet is tried again on this thread until it answers or Disconnect ends the thread.
+    if (!InternalConnect()) {
         OPC_LOG(LOGLEVEL_WARNING, "Could not establish OPC connection");
-        if (GetSafeHwnd() != nullptr)
-            DestroyWindow();
-        ::SetEvent(m_hStartEvent);
+        BeginReconnecting();
     }
+    ::SetEvent(m_hStartEvent);
+    Base::CMessageWnd::RunMessageLoop();
+    OPC_LOG(LOGLEVEL_DEBUG, "Leaving OPC MessageLoop");
     OPC_LOG(LOGLEVEL_DEBUG, "OPCConnection thread stopped");
     return 0;
 }
 
 int COPCConnection::InternalConnect()
 {
+    return ConnectServer(true);
+}
+
+int COPCConnection::ConnectServer(bool reportFailure)
+{
     Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing InternalConnect");
-    const std::u16string progId = platform::Utf8ToUtf16(m_OPCServer.GetString());
-    CLSID clsid{};
-    const bool comInitialized = SUCCEEDED(::CoInitialize(nullptr));
-    if (!comInitialized) {
-        OPC_LOG(LOGLEVEL_ERROR, "COM-Libraries could not be initialized!");
-    } else if (FAILED(::CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid))) {
-        OPC_LOG(LOGLEVEL_ERROR, "OPC-Server '%s' is not registered!", m_OPCServer.GetString());
-    } else if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
-                                         reinterpret_cast<void**>(&m_pIOPCServer)))) {
-        m_pIOPCServer = nullptr;
-        OPC_LOG(LOGLEVEL_ERROR, "CoCreateInstance(...) failed!");
-    }
+    CString failure;
+    m_pIOPCServer = CreateServer(failure);
     if (m_pIOPCServer == nullptr) {
-        if (comInitialized)
-            ::CoUninitialize();
-        LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: %s", m_OPCServer.GetString(),
-                  GetText("CONNECTION_FAILED").GetString());
+        if (reportFailure) {
+            OPC_LOG(LOGLEVEL_ERROR, "%s", failure.GetString());
+            LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: %s", m_OPCServer.GetString(),
+                      GetText("CONNECTION_FAILED").GetString());
+        }
         return 0;
     }
     m_bConnected = 1;
@@ -355,6 +348,28 @@ LRESULT COPCConnection::OnAsyncMessage(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+OPC_IF::IOPCServer* COPCConnection::CreateServer(CString& failure)
+{
+    if (FAILED(::CoInitialize(nullptr))) {
+        failure = "COM-Libraries could not be initialized!";
+        return nullptr;
+    }
+    const std::u16string progId = platform::Utf8ToUtf16(m_OPCServer.GetString());
+    CLSID clsid{};
+    OPC_IF::IOPCServer* server = nullptr;
+    if (FAILED(::CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid))) {
+        failure.Format("OPC-Server '%s' is not registered!", m_OPCServer.GetString());
+    } else if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
+                                         reinterpret_cast<void**>(&server))) ||
+               server == nullptr) {
+        server = nullptr;
+        failure = "CoCreateInstance(...) failed!";
+    }
+    if (server == nullptr)
+        ::CoUninitialize();
+    return server;
+}
+
 // ---- the server's link: loss, waits and attempts (connection's thread) -------------------------
 
 void COPCConnection::WatchServer(OPC_IF::IOPCServer* server)
@@ -401,17 +416,23 @@ void COPCConnection::OnServerLost(LPARAM fault)
     m_pIOPCServer->Release();
     m_pIOPCServer = nullptr;
     ::CoUninitialize();
+    BeginReconnecting();
+}
+
+void COPCConnection::BeginReconnecting()
+{
+    Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing BeginReconnecting");
     m_bReconnecting = 1;
     m_Backoff.Reset();
+    const COPCReconnectWaits& waits = OPCReconnectWaits();
+    OPC_LOG(OPC_LEVEL_INTERNAL, "trying %s again after waits of %u ms up to %u ms", m_OPCServer.GetString(),
+            static_cast<unsigned>(waits.firstMs), static_cast<unsigned>(waits.longestMs));
     ScheduleReconnect();
 }
 
 void COPCConnection::ScheduleReconnect()
 {
-    const DWORD wait = m_Backoff.Next();
-    OPC_LOG(OPC_LEVEL_INTERNAL, "next attempt to reach %s in %u ms", m_OPCServer.GetString(),
-            static_cast<unsigned>(wait));
-    m_ReconnectTimer.StartOnce(wait, GetSafeHwnd());
+    m_ReconnectTimer.StartOnce(m_Backoff.Next(), GetSafeHwnd());
 }
 
 void COPCConnection::TryReconnect()
@@ -419,20 +440,10 @@ void COPCConnection::TryReconnect()
     Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing TryReconnect");
     if (!m_bReconnecting || m_pTrialServer != nullptr)
         return;
-    const std::u16string progId = platform::Utf8ToUtf16(m_OPCServer.GetString());
-    CLSID clsid{};
-    OPC_IF::IOPCServer* server = nullptr;
-    if (FAILED(::CoInitialize(nullptr))) {
-        OPC_LOG(LOGLEVEL_ERROR, "COM-Libraries could not be initialized!");
-        ScheduleReconnect();
-        return;
-    }
-    if (FAILED(::CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid)) ||
-        FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
-                                  reinterpret_cast<void**>(&server))) ||
-        server == nullptr) {
-        ::CoUninitialize();
-        OPC_LOG(OPC_LEVEL_INTERNAL, "OPC server %s not reached", m_OPCServer.GetString());
+    // A failed attempt is not logged: the server's absence was, once.
+    CString failure;
+    OPC_IF::IOPCServer* const server = CreateServer(failure);
+    if (server == nullptr) {
         ScheduleReconnect();
         return;
     }

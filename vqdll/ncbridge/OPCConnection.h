@@ -5,9 +5,11 @@
 // COPCAsyncInterface messages. MapACC_NC asks the NC's domain object to map an NC file.
 // A server whose link breaks (it closed, failed, sent what cannot be read or stopped answering)
 // is reported once: an error event, and every item's last value once more with the quality
-// "bad, communication failure". The connection then tries the server again after waits of
-// COPCReconnectBackoff on its window's timer, and once the new server answers adds the groups
-// and their items again.
+// "bad, communication failure". A server that Connect does not reach (not there yet: the NC
+// often starts after the control center) is reported once too, by Connect. In both cases the
+// connection then tries the server again after waits of COPCReconnectBackoff on its window's
+// timer, without a report per attempt, and once the server answers adds the groups and their
+// items.
 //
 // Threads: the users' thread, and in own-thread mode the connection thread, which owns the
 // connection window, the server interface and every OPC call. The connection lock (the lock of
@@ -43,16 +45,18 @@ public:
     // The process's connection, created on first use (disconnected, no groups, count 0).
     static COPCConnection& CreateInstance();
 
-    // Connects to the server of the ProgID; 1 connected, 0 not. Connected again to the same
-    // ProgID in the same mode: 1 at once; otherwise the old connection is closed first.
+    // Connects to the server of the ProgID; 1 connected, 0 not (the server is then tried again
+    // until it answers or Disconnect). Connected again to the same ProgID in the same mode: 1 at
+    // once; otherwise the old connection is closed first.
     int Connect(const CString& rOPCServer, int useOwnThread);
-    // Disconnects every group and releases the server; 0.
+    // Disconnects every group and releases the server, or ends the tries; 0.
     int Disconnect();
     int IsConnected();
-    // 1 while a lost server is being tried again (not connected meanwhile).
+    // 1 while a server not reached (lost, or not there at Connect) is being tried again (not
+    // connected meanwhile).
     int IsReconnecting();
-    // 1 while connected or while a lost server is tried again: groups and items made now are
-    // kept and added to the server as soon as it answers again.
+    // 1 while connected or while the server is tried again: groups and items made now are kept
+    // and added to the server as soon as it answers.
     int IsConnectedOrReconnecting();
     CString GetOPCServer();
     int UseOwnThread() const { return m_UseOwnThread; }
@@ -87,9 +91,16 @@ protected:
 private:
     COPCConnection();
     ~COPCConnection() override;
+    // The server of the stored ProgID in this thread's initialised COM apartment (initialised
+    // while it is held); null with the failed step's log line in `failure`.
+    OPC_IF::IOPCServer* CreateServer(CString& failure);
+    // InternalConnect; a failure is reported only with `reportFailure`.
+    int ConnectServer(bool reportFailure);
     void ReleaseServer();
     void WatchServer(OPC_IF::IOPCServer* server);
     void OnServerLost(LPARAM fault);
+    // Tries the server again from the first wait on (connection's thread).
+    void BeginReconnecting();
     void ScheduleReconnect();
     void TryReconnect();
     void CompleteReconnect();
@@ -106,7 +117,8 @@ private:
     CString m_OPCServer;
     HANDLE m_hStartEvent = nullptr;               // auto-reset; signalled by the connection thread
     OPC_IF::IOPCServer* m_pIOPCServer = nullptr;  // one reference while connected
-    // Reconnection (connection's thread): the server of the attempt, held until it answers.
+    // Tries of a server not reached (connection's thread): the server of the attempt, held until
+    // it answers.
     int m_bReconnecting = 0;
     OPC_IF::IOPCServer* m_pTrialServer = nullptr;
     WPARAM m_LinkWatch = 0;  // the watch whose messages count; older ones are stale

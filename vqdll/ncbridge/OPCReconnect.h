@@ -1,9 +1,14 @@
-// The pieces of the connection's way back to a lost OPC server. COPCReconnectBackoff: the waits
-// between attempts, 500 ms doubled after each failed attempt up to 5000 ms, the first again once
-// the server is back. COPCReconnectTimer: the one-shot timer on the connection window that starts
-// the next attempt, so that the waits never block the connection's thread.
-// Thread: the connection's thread. Owned by the connection.
+// The pieces of the connection's way to an OPC server it does not reach: one lost after
+// connecting, or one not there yet when Connect tried it. COPCReconnectWaits: the bounds of the
+// waits between attempts, process-wide (500 ms, doubled after each failed attempt up to 5000 ms).
+// COPCReconnectBackoff: the waits of one connection, the first again once the server is back.
+// COPCReconnectTimer: the one-shot timer on the connection window that starts the next attempt,
+// so that the waits never block the connection's thread.
+// Thread: the connection's thread; the bounds are set while no connection tries (they are not
+// locked). The backoff and the timer are owned by the connection.
 #pragma once
+
+#include "vqdll/ncbridge/NcbridgeExport.h"
 
 #include "vqlib/vqbas/BaseTimer.h"
 
@@ -13,22 +18,33 @@
 #include <functional>
 #include <utility>
 
+struct COPCReconnectWaits {
+    DWORD firstMs = 500;
+    DWORD longestMs = 5000;
+};
+
+// The bounds in force; the backoff reads them at each wait, so a test can shorten them before it
+// connects (and must put them back with ResetOPCReconnectWaits).
+NCBRIDGE_API COPCReconnectWaits& OPCReconnectWaits();
+// Puts the bounds back to their values above.
+NCBRIDGE_API void ResetOPCReconnectWaits();
+
 class COPCReconnectBackoff {
 public:
-    static constexpr DWORD kFirstWaitMs = 500;
-    static constexpr DWORD kLongestWaitMs = 5000;
-
-    // The wait before the next attempt; the one after it doubles.
+    // The wait before the next attempt; the one after it doubles, up to the longest.
     DWORD Next()
     {
-        const DWORD wait = m_NextWaitMs;
-        m_NextWaitMs = std::min(m_NextWaitMs * 2, kLongestWaitMs);
+        const COPCReconnectWaits& waits = OPCReconnectWaits();
+        const DWORD wait = std::min(m_bFirst ? waits.firstMs : m_NextWaitMs, waits.longestMs);
+        m_bFirst = false;
+        m_NextWaitMs = std::min(wait * 2, waits.longestMs);
         return wait;
     }
-    void Reset() { m_NextWaitMs = kFirstWaitMs; }
+    void Reset() { m_bFirst = true; }
 
 private:
-    DWORD m_NextWaitMs = kFirstWaitMs;
+    bool m_bFirst = true;
+    DWORD m_NextWaitMs = 0;
 };
 
 class COPCReconnectTimer final : public Base::CTimer {

@@ -1,6 +1,8 @@
 // The program as a process ended from outside: SIGTERM closes its main frame as its Exit command
 // does, so it ends with exit code 0 through its exit sequence and its log file is closed with
-// its end. Run in the tests' private network namespace, where its first search finds nothing.
+// its end. Run in the tests' private network namespace, where its first search finds nothing, in
+// an installation without loader images (as `cmake --install` makes it): one warning names their
+// folder, and nothing is logged as an error.
 #include "NodesetupTestSupport.h"
 
 #include "platform/testing/TempDir.h"
@@ -35,6 +37,8 @@ TEST(NodesetupProgram, SigtermEndsItThroughItsExitSequence)
     EXPECT_EQ(stopped.exitCode, 0) << kvtest::ReadFile(dir.Path() + "/out.txt");
     const std::string log = kvtest::ReadFile(root + "/log/log_nodesetup.htm");
     EXPECT_TRUE(log.ends_with(kvtest::kClosedHtmlLogEnd)) << log;
+    EXPECT_NE(log.find("loader images missing in " + root + "/ctrl/firmwareloader"), std::string::npos) << log;
+    EXPECT_EQ(log.find("&lt;Error"), std::string::npos) << log;  // the level of a line
 }
 
 }  // namespace

@@ -52,10 +52,13 @@ CFlashProtocol::CFlashProtocol() : m_pSendBuffer(std::make_unique<BYTE[]>(kSendB
         loaded =
             ReadLoaderImage(directory, kLoaderImageResources[slot], kSendBufferSize + 1, m_Resources[slot]) && loaded;
     m_bResourcesLoaded = loaded;
+    // The images come with the module firmware, not with the program: an installation without
+    // them is no fault of the program, only the older modules cannot be flashed.
     if (loaded)
         FLASH_LOG(FLASH_LEVEL_INFORMATION, "Resources successfully loaded");
     else
-        FLASH_ASSERT_FALSE("could not load resources!");
+        FLASH_LOG(FLASH_LEVEL_WARNING, "loader images missing in %s: the hex loader cannot flash modules",
+                  directory.GetString());
 }
 
 CFlashProtocol::~CFlashProtocol()

@@ -2,13 +2,15 @@
 // loss is logged and every item's last value comes again with the quality "bad, communication
 // failure"; once the NC serves again (restarted, or continued) the client adds its group and item
 // by itself and values flow with good quality. The times from the fault to the report and from
-// the return to the first good value are printed as figures.
+// the return to the first good value are printed as figures. An NC that starts after the client's
+// connect is reported once and found when it serves.
 #include "SimNcProgram.h"
 #include "SimNcToolTestSupport.h"
 
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/ncbridge/OPCGroup.h"
 #include "vqdll/ncbridge/OPCItem.h"
+#include "vqdll/ncbridge/testing/ShortReconnectWaits.h"
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
@@ -19,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -69,6 +73,13 @@ std::unique_ptr<simnctest::CSimNcProgram> StartNc()
 double Seconds(Clock::duration span)
 {
     return std::chrono::duration<double>(span).count();
+}
+
+size_t CountLines(const platform::DebugOutputCapture& log, std::string_view part)
+{
+    const std::vector<std::string> texts = log.Texts();
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
+                                             [&](const std::string& text) { return text.find(part) != text.npos; }));
 }
 
 TEST(SimNcReconnect, ALostNcIsReportedAndFoundAgain)
@@ -130,6 +141,44 @@ TEST(SimNcReconnect, ALostNcIsReportedAndFoundAgain)
     }
     connection.Release("test");
     EXPECT_EQ(nc->Quit(), 0);
+    platform::SetRegistryFile(simnctest::Install().Dir() / "registry.reg");
+}
+
+// The control center often starts before the NC: its connect to the NC, registered by an earlier
+// run but not serving yet, fails and is reported once; the client tries again by itself (here
+// with short waits) and the item's values flow once the NC serves.
+TEST(SimNcReconnect, AnNcStartedAfterTheConnectIsReportedOnceAndFound)
+{
+    simnctest::Install();
+    kvtest::TempDir dir;
+    kvtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+    kvtest::ScopedEnv registry("KV_REGISTRY_FILE", (dir / "registry.reg").c_str());
+    platform::DebugOutputCapture log;
+    platform::ScopedMessageBoxAnswer boxes;
+    const kvtest::CShortReconnectWaits shortWaits;
+    EXPECT_EQ(StartNc()->Quit(), 0);
+    platform::SetRegistryFile(dir / "registry.reg");  // what the program wrote
+
+    COPCConnection& connection = COPCConnection::CreateInstance();
+    connection.AddRef("test");
+    {
+        CAxisItem axis(&connection.CreateGroup(100, COPCGroup::OPCAsync));
+        EXPECT_EQ(connection.Connect(simnc::kDefaultProgId, 0), 0);
+        EXPECT_EQ(connection.IsReconnecting(), 1);
+        kvtest::PumpFor(std::chrono::milliseconds(300));  // tries that find nobody
+        EXPECT_EQ(CountLines(log, "CoCreateInstance(...) failed!"), 1u);
+
+        const auto started = Clock::now();
+        std::unique_ptr<simnctest::CSimNcProgram> nc = StartNc();
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return axis.good > 0; }));
+        std::printf("[ FIGURE   ] NC started after the connect: values flowing %.2f s after its start\n",
+                    Seconds(Clock::now() - started));
+        EXPECT_EQ(connection.IsConnected(), 1);
+        EXPECT_EQ(CountLines(log, "CoCreateInstance(...) failed!"), 1u) << "reported once";
+        connection.Disconnect();
+        EXPECT_EQ(nc->Quit(), 0);
+    }
+    connection.Release("test");
     platform::SetRegistryFile(simnctest::Install().Dir() / "registry.reg");
 }
 

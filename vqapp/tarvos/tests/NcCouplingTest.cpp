@@ -2,11 +2,13 @@
 // items report. A fake OPC link stands for the OPC client: it creates the control's three NC
 // items with the control as their owner and answers "connected", and the test delivers values
 // through the items' changed callbacks as the NC items do. A second fixture couples the control
-// through its own OPC link to the simulated NC on a socket. The NC table comes from the
-// installation's configuration store; the events reach a sink.
+// through its own OPC link to the simulated NC on a socket; a third one starts the NC only after
+// the enabling. The NC table comes from the installation's configuration store; the events reach
+// a sink.
 #include "BusTestSupport.h"
 #include "ControlTestAccess.h"
 
+#include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/NcCoupling.h"
@@ -14,12 +16,14 @@
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/ncbridge/OPCConnection.h"
+#include "vqdll/ncbridge/testing/ShortReconnectWaits.h"
 #include "vqdll/ncbridge/testing/SimNcForTests.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -164,7 +168,7 @@ protected:
         StartBus({});
         Connect();
         ASSERT_TRUE(m_link == nullptr || m_link->access != nullptr);
-        ASSERT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
+        ASSERT_EQ(CTarvosCtrlTestAccess::FollowsNc(*m_control), NcServedAtTheEnabling());
         ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), 0) << "NC mode starts as observer";
         m_sink->fired.clear();
     }
@@ -179,6 +183,7 @@ protected:
         kvtest::BusTest::TearDown();
     }
 
+    virtual bool NcServedAtTheEnabling() const { return true; }
     // The NC coupling the enabling uses: the fake link here.
     virtual void PrepareLink()
     {
@@ -441,6 +446,54 @@ TEST_F(NcCouplingOverOpcTest, EnablingMapsTheNcFileOnceAndDisablingLeavesTheNc)
     ASSERT_EQ(EnableActiveX(0), 0);
     EXPECT_EQ(m_nc->Nc().GroupCount(), 0) << "the connection left the NC";
     EXPECT_FALSE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
+}
+
+// The control center often starts before the NC: at the enabling the NC is registered but not
+// serving. The connect fails and is reported once, though each item connects; the OPC client
+// tries again by itself (here with short waits), and once the NC serves, its items connect and
+// the control takes the NC's screen, language and access level, which it follows from then on.
+class NcCouplingLateNcTest : public NcCouplingOverOpcTest {
+protected:
+    bool NcServedAtTheEnabling() const override { return false; }
+    void PrepareLink() override
+    {
+        NcCouplingOverOpcTest::PrepareLink();
+        m_nc.reset();
+    }
+    // The NC as it was before the enabling.
+    void ServeNc()
+    {
+        COpcDatabase& opc = COpcDatabase::GetInstance();
+        m_nc = std::make_unique<kvtest::CSimNcForTests>(opc.GetSelectedOpcServer().GetString());
+        ASSERT_TRUE(m_nc->IsServing());
+        m_nc->Set(simnc::kPathAccessLevel, COleVariant(3, VT_UI2));
+        m_nc->Set(simnc::kPathScreenSwitch, COleVariant(7, VT_UI2));
+        m_nc->Set(simnc::kPathLanguage, COleVariant("uk"));
+    }
+
+    const kvtest::CShortReconnectWaits m_shortWaits;
+};
+
+TEST_F(NcCouplingLateNcTest, AnNcServingAfterTheEnablingIsReportedOnceAndFollowed)
+{
+    ASSERT_EQ(m_control->SelectLanguage("Deutsch"), 1);
+    ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
+    kvtest::ui::PumpFor(std::chrono::milliseconds(300));  // tries that find nobody
+    EXPECT_EQ(CountLogged("CoCreateInstance(...) failed!"), 1u);
+    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), 0) << "the observer level until the NC speaks";
+    m_sink->fired.clear();
+
+    ASSERT_NO_FATAL_FAILURE(ServeNc());
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        return CTarvosCtrlTestAccess::CurrentPage(*m_control) == 7 && GetCurrentLanguage() == "English" &&
+               CTarvosCtrlTestAccess::AccessLevel(*m_control) == kExpertLevel;
+    }));
+    EXPECT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
+    EXPECT_EQ(NewLevels(), std::vector<long>{kExpertLevel});
+    EXPECT_EQ(CountLogged("CoCreateInstance(...) failed!"), 1u) << "reported once";
+
+    ASSERT_EQ(EnableActiveX(0), 0);
+    EXPECT_EQ(m_nc->Nc().GroupCount(), 0) << "the connection left the NC";
 }
 
 }  // namespace

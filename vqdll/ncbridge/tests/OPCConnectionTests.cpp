@@ -1,9 +1,14 @@
 // The connection and its groups over a real socket to the simulated NC: connecting (again, to
-// another server, without a registered one), the life of the process's instance, groups by rate
-// and mode, revised rates, poll timers, the NC file mapping, and the own-thread mode.
+// another server, without a registered one, to one that comes later), the life of the process's
+// instance, groups by rate and mode, revised rates, poll timers, the NC file mapping, and the
+// own-thread mode.
 #include "NcbridgeTestSupport.h"
 
+#include "vqdll/ncbridge/testing/ShortReconnectWaits.h"
+
 #include "platform/testing/Wait.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +59,84 @@ TEST(OPCConnectionStandalone, UnregisteredProgIDFailsWithItsEventAndAFreshInstan
     log.Clear();
     EXPECT_EQ(fresh->IsConnected(), 0);
     EXPECT_TRUE(log.Contains("delete COPCConnection because RefCount == 0"));
+}
+
+size_t CountLines(const platform::DebugOutputCapture& log, std::string_view part)
+{
+    const std::vector<std::string> texts = log.Texts();
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
+                                             [&](const std::string& text) { return text.find(part) != text.npos; }));
+}
+
+// The NC often starts after the control center: a server registered but not serving yet fails the
+// connect, is reported once, and is tried again until it serves; the items made before and
+// while it is tried join it then. In the caller's thread, also with a second connect while it is
+// tried, and on a thread of its own. Disconnect ends the tries.
+TEST(OPCConnectionStandalone, AServerNotThereYetIsReportedOnceAndFoundWhenItComes)
+{
+    ncbridgetest::Install();
+    const std::string progId = ncbridgetest::SelectedProgID();
+    const kvtest::CShortReconnectWaits shortWaits;
+    platform::DebugOutputCapture log;
+    platform::ScopedMessageBoxAnswer boxes;
+    const struct {
+        const char* name;
+        int ownThread;
+        bool connectAgain;
+    } cases[] = {{"caller's thread", 0, false}, {"connected again", 0, true}, {"own thread", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            kvtest::CSimNcForTests registered(progId);  // registered, then nobody serves
+            ASSERT_TRUE(registered.IsServing());
+        }
+        log.Clear();
+        COPCConnection& connection = COPCConnection::CreateInstance();
+        connection.AddRef("test");
+        {
+            CRecordingItem early(&connection.CreateGroup(100, COPCGroup::OPCAsync), "/Early");
+            EXPECT_EQ(connection.Connect(progId.c_str(), c.ownThread), 0);
+            EXPECT_EQ(connection.IsConnected(), 0);
+            EXPECT_EQ(connection.IsReconnecting(), 1);
+            CRecordingItem late(&connection.CreateGroup(100, COPCGroup::OPCAsync), "/Late");
+            if (c.connectAgain) {
+                EXPECT_EQ(connection.Connect(progId.c_str(), c.ownThread), 0);
+            }
+            // Many tries of up to 40 ms each: none of them is reported.
+            kvtest::PumpFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(CountLines(log, "CoCreateInstance(...) failed!"), 1u);
+
+            kvtest::CSimNcForTests nc(progId);
+            ASSERT_TRUE(nc.IsServing());
+            nc.Set("/Early", COleVariant(1));
+            nc.Set("/Late", COleVariant(2));
+            ASSERT_TRUE(kvtest::PumpUntil([&] { return !early.values.empty() && !late.values.empty(); }));
+            EXPECT_EQ(early.values.front(), 1);
+            EXPECT_EQ(late.values.front(), 2);
+            EXPECT_EQ(connection.IsConnected(), 1);
+            EXPECT_EQ(connection.IsReconnecting(), 0);
+            EXPECT_EQ(nc.Nc().ItemCount("/Early"), 1);
+            connection.Disconnect();
+            EXPECT_EQ(nc.Nc().GroupCount(), 0);
+        }
+        connection.Release("test");
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+
+    COPCConnection& connection = COPCConnection::CreateInstance();
+    connection.AddRef("test");
+    {
+        CRecordingItem item(&connection.CreateGroup(100, COPCGroup::OPCAsync), "/Item");
+        EXPECT_EQ(connection.Connect(progId.c_str(), 0), 0);
+        connection.Disconnect();
+        EXPECT_EQ(connection.IsReconnecting(), 0);
+        kvtest::CSimNcForTests nc(progId);
+        ASSERT_TRUE(nc.IsServing());
+        kvtest::PumpFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(connection.IsConnected(), 0);
+        EXPECT_EQ(nc.Nc().GroupCount(), 0);
+    }
+    connection.Release("test");
 }
 
 TEST_F(ConnectedTest, ConnectAgainKeepsTheSameServerAndAnotherProgIDReconnects)

@@ -8,10 +8,15 @@
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashProtocol.h"
 #include "platform/core/DebugOutput.h"
+#include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using Flash::CFlashProtocol;
 using flashtest::CHexLoaderInstallation;
@@ -253,23 +258,27 @@ TEST(HexLoaderProtocol, FactorySettingsSendTheirTelegramsOnTheModulesFirstData)
     }
 }
 
+// A missing image is the installation's state (the images come with the module firmware): one
+// warning naming the folder, no assertion and no box; an oversized one is a fault of the image.
 TEST(HexLoaderProtocol, MissingOrOversizedLoaderImagesFailTheConnection)
 {
     const struct {
         const char* name;
         int missing;
         int oversized;
-        const char* assertion;
+        const char* report;
+        size_t boxes;
         const char* failure;
     } cases[] = {
-        {"missing first level", 6000, 0, "could not load resources!", "SendLevel1 failed"},
-        {"missing shell", 6005, 0, "could not load resources!", "SendLevel1 failed"},
-        {"oversized first level", 0, 6000, "internal buffer too small!", "SendLevel1 failed"},
-        {"oversized shell", 0, 6005, "internal buffer too small!", "SendShell failed"},
+        {"missing first level", 6000, 0, "loader images missing in ", 0, "SendLevel1 failed"},
+        {"missing shell", 6005, 0, "loader images missing in ", 0, "SendLevel1 failed"},
+        {"oversized first level", 0, 6000, "internal buffer too small!", 1, "SendLevel1 failed"},
+        {"oversized shell", 0, 6005, "internal buffer too small!", 1, "SendShell failed"},
     };
     for (const auto& c : cases) {
         CHexLoaderInstallation install(c.missing, c.oversized);
         platform::DebugOutputCapture log;
+        platform::ScopedMessageBoxAnswer boxes;
         CHexLoaderProbe probe;
         probe.Connect();
         probe.Feed({0xC5});
@@ -277,7 +286,15 @@ TEST(HexLoaderProtocol, MissingOrOversizedLoaderImagesFailTheConnection)
             ASSERT_TRUE(kvtest::PumpUntil([&] { return probe.GetState() == CFlashProtocol::StateHexLoaderSent; }));
             probe.Feed({0xA0});
         }
-        EXPECT_TRUE(log.Contains(c.assertion)) << c.name;
+        EXPECT_TRUE(log.Contains(c.report)) << c.name;
+        if (c.missing != 0) {
+            const std::vector<std::string> texts = log.Texts();
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return text.find("<Warning") != text.npos && text.find(c.report + install.ImageFolder()) != text.npos;
+            })) << c.name;
+            EXPECT_FALSE(log.Contains("ASSERT(")) << c.name;
+        }
+        EXPECT_EQ(boxes.Count(), c.boxes) << c.name;
         EXPECT_TRUE(log.Contains(c.failure)) << c.name;
         EXPECT_EQ(probe.events, std::vector<std::string>{"connect 0"}) << c.name;
         EXPECT_EQ(probe.GetState(), CFlashProtocol::StateIdle) << c.name;

@@ -35,7 +35,7 @@ class CHexLoaderInstallation {
 public:
     explicit CHexLoaderInstallation(int missing = 0, int oversized = 0)
     {
-        const std::string folder = m_install.Root() + "/ctrl/firmwareloader";
+        const std::string folder = ImageFolder();
         EXPECT_TRUE(CreateDirectoryPath(folder.c_str()));
         for (const int resource : kHexLoaderImages) {
             if (resource == missing)
@@ -55,6 +55,7 @@ public:
         return text.str();
     }
     const kvtest::TempDir& Dir() const { return m_install.Dir(); }
+    std::string ImageFolder() const { return m_install.Root() + "/ctrl/firmwareloader"; }
 
 private:
     kvtest::TestInstallation m_install;

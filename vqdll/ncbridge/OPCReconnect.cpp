@@ -1,0 +1,12 @@
+#include "vqdll/ncbridge/OPCReconnect.h"
+
+COPCReconnectWaits& OPCReconnectWaits()
+{
+    static COPCReconnectWaits waits;
+    return waits;
+}
+
+void ResetOPCReconnectWaits()
+{
+    OPCReconnectWaits() = COPCReconnectWaits{};
+}
