@@ -26,6 +26,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tools/demo/root-program.sh
 source "$here/tools/demo/root-program.sh"
+# shellcheck source=tools/demo/run-helpers.sh
+source "$here/tools/demo/run-helpers.sh"
 mode=${1:-build}
 build_dir=${BUILD_DIR:-$here/build}
 jobs=${JOBS:-$(nproc)}
@@ -147,111 +149,80 @@ run_cockpit() {
   "$root/ctrl/regsvr" "$build_dir/bin/hmistandin.so" >/dev/null
   "$build_dir/bin/demoviews" --hmi
 
+  # The simulators below take their input from pipes in a folder of the run's own (not in the
+  # installation), which goes when the run ends; a run that ends early ends them at once.
+  open_run_folder
+  trap 'kill_run_helpers; close_run_folder' EXIT
+  mkdir -p "$root/log"
+
   # Seven simulated modules on a loopback port (balancers at 5 and 6, the acoustic-emission modules at
   # 7 and 8, the Palomir sensor module at 9, the Harrier at 10, the Wren pre-balancer at 11); they stop when
   # the program has ended. Ctrl+C (or a TERM to the whole group) does not reach them, so that the program
-  # closes its connection before they go; they end when told "quit", or at the latest when this script's
-  # end closes their input.
-  coproc SIM { trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --cycle --module 5:1 --module 6:3 --module 7:8 --module 8:11 --module 9:12 --module 10:9 --module 11:2; }
-  local sim_pid=$SIM_PID ready="" port=""
-  trap 'kill -KILL "$sim_pid" 2>/dev/null || true' EXIT
-  read -r -t 10 -u "${SIM[0]}" ready port || true
-  if [ "$ready" != READY ] || [ -z "$port" ]; then
+  # closes its connection before they go. The installation keeps their port from run to run (in
+  # simmodule.port of its root), as a machine's adapter keeps its address, so that a series start-up
+  # file written by an earlier run names the modules' port; a new one only when that port is taken.
+  local port=""
+  if ! start_run_helper simmodule "$root/log/simmodule.out" "$build_dir/bin/simmodule" \
+       --port-file "$root/simmodule.port" --cycle --module 5:1 --module 6:3 --module 7:8 --module 8:11 \
+       --module 9:12 --module 10:9 --module 11:2; then
     echo "The simulated bus module did not start." >&2
     exit 1
   fi
+  port=$(sed -n 's/^READY //p' "$root/log/simmodule.out" | head -n 1)
+
   # The simulated NC's OPC server, registered in the installation's registry under the ProgID
   # of the default OPC connection, whose empty link cells it points at its own paths before it
-  # serves; like the modules it ends on "quit" or when its input closes.
-  mkdir -p "$root/log"
-  local nc_in=$root/log/simnc.in nc_out=$root/log/simnc.out nc_pid="" nc_fd=""
-  rm -f "$nc_in" "$nc_out"
-  mkfifo -m 600 "$nc_in"
-  ( trap '' INT TERM; exec "$build_dir/bin/simnc" --register --link-database <"$nc_in" >"$nc_out" 2>&1 ) &
-  nc_pid=$!
-  exec {nc_fd}>"$nc_in"
-  trap 'kill -KILL "$sim_pid" "$nc_pid" 2>/dev/null || true' EXIT
-  local waited=0
-  until grep -q '^READY ' "$nc_out" 2>/dev/null; do
-    if [ "$waited" -ge 100 ] || ! kill -0 "$nc_pid" 2>/dev/null; then
-      echo "The simulated NC did not start." >&2
-      exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  echo "Simulated NC: $(sed -n 's/^READY //p' "$nc_out")"
+  # serves.
+  if ! start_run_helper simnc "$root/log/simnc.out" "$build_dir/bin/simnc" --register --link-database; then
+    echo "The simulated NC did not start." >&2
+    exit 1
+  fi
+  echo "Simulated NC: $(sed -n 's/^READY //p' "$root/log/simnc.out")"
 
   # A simulated module in the older modules' bootstrap mode on 127.0.0.2, for the device
-  # configurator's software update through the hex loader; it ends like the modules above.
-  local hex_in=$root/log/simhexloader.in hex_out=$root/log/simhexloader.out hex_pid="" hex_fd="" hex_port=""
-  rm -f "$hex_in" "$hex_out"
-  mkfifo -m 600 "$hex_in"
-  ( trap '' INT TERM; exec "$build_dir/bin/simmodule" --tcp 0 --address 127.0.0.2 --hexloader <"$hex_in" >"$hex_out" 2>&1 ) &
-  hex_pid=$!
-  exec {hex_fd}>"$hex_in"
-  trap 'kill -KILL "$sim_pid" "$nc_pid" "$hex_pid" 2>/dev/null || true' EXIT
-  waited=0
-  until grep -q '^READY ' "$hex_out" 2>/dev/null; do
-    if [ "$waited" -ge 100 ] || ! kill -0 "$hex_pid" 2>/dev/null; then
-      echo "The simulated module in bootstrap mode did not start; going on without it." >&2
-      break
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  hex_port=$(sed -n 's/^READY //p' "$hex_out" 2>/dev/null | head -n 1)
+  # configurator's software update through the hex loader.
+  local hex_port=""
+  if start_run_helper simhexloader "$root/log/simhexloader.out" "$build_dir/bin/simmodule" --tcp 0 \
+       --address 127.0.0.2 --hexloader; then
+    hex_port=$(sed -n 's/^READY //p' "$root/log/simhexloader.out" | head -n 1)
+  else
+    echo "The simulated module in bootstrap mode did not start; going on without it." >&2
+  fi
 
   # Simulated serial-to-network adapters on loopback for the device configurator: they answer the
   # adapter search, the first from 127.0.0.1 with a setup record that names the simulated modules'
   # port, the second from 127.0.0.2 with the port of the module in bootstrap mode (a software update
-  # with $root/firmware/module-firmware.hex); they end when their input closes with this script. A
-  # machine whose UDP port 30718 is taken (a proxy service) goes on without them.
-  local adapter_in=$root/log/simadapter.in adapter_out=$root/log/simadapter.out adapter_pid="" adapter_fd=""
-  rm -f "$adapter_in" "$adapter_out"
-  mkfifo -m 600 "$adapter_in"
+  # with $root/firmware/module-firmware.hex). A machine whose UDP port 30718 is taken (a proxy
+  # service) goes on without them.
   local adapters=(--adapter "00-20-4A-00-00-01/X7/127.0.0.1/$port/KVQ-X7DEMO-0001/UP")
   [ -n "$hex_port" ] && adapters+=(--adapter "00-20-4A-00-00-02/X7/127.0.0.2/$hex_port/KVQ-X7DEMO-0002")
-  ( trap '' INT TERM; exec "$build_dir/bin/simadapter" --quiet "${adapters[@]}" <"$adapter_in" >"$adapter_out" 2>&1 ) &
-  adapter_pid=$!
-  exec {adapter_fd}>"$adapter_in"
-  trap 'kill -KILL "$sim_pid" "$nc_pid" "$hex_pid" "$adapter_pid" 2>/dev/null || true' EXIT
-  waited=0
-  until grep -q '^READY' "$adapter_out" 2>/dev/null; do
-    if [ "$waited" -ge 100 ] || ! kill -0 "$adapter_pid" 2>/dev/null; then
-      echo "The simulated adapter did not start (UDP port 30718 taken?); going on without it." >&2
-      break
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  grep -q '^READY' "$adapter_out" 2>/dev/null && echo "Simulated adapter: 127.0.0.1, UDP 30718, setup record port $port"
-  [ -n "$hex_port" ] && grep -q '^READY' "$adapter_out" 2>/dev/null &&
-    echo "Simulated adapter: 127.0.0.2, setup record port $hex_port (module in bootstrap mode)"
+  if start_run_helper simadapter "$root/log/simadapter.out" "$build_dir/bin/simadapter" --quiet "${adapters[@]}"; then
+    echo "Simulated adapter: 127.0.0.1, UDP 30718, setup record port $port"
+    [ -n "$hex_port" ] && echo "Simulated adapter: 127.0.0.2, setup record port $hex_port (module in bootstrap mode)"
+  else
+    echo "The simulated adapter did not start (UDP port 30718 taken?); going on without it." >&2
+  fi
 
   ini_set "$ini" Communication Selected 1
   ini_set "$ini" TCPIP IP_Address 127.0.0.1
   ini_set "$ini" TCPIP TCP_Port "$port"
   echo "Installation: $root (simulated modules at 127.0.0.1:$port)"
 
+  local picture=""
   if use_offscreen_without_display; then
     export KV_COCKPIT_PICTURE_SECONDS=${KV_COCKPIT_PICTURE_SECONDS:-5}
-    echo "No display: the program runs offscreen and draws its main window to $root/log/cockpit.png" \
-         "every $KV_COCKPIT_PICTURE_SECONDS s (stop it with Ctrl+C)."
+    picture=$root/log/cockpit.png
+    echo "No display: the program runs offscreen and draws its main window to $picture" \
+         "every $KV_COCKPIT_PICTURE_SECONDS s while it runs (stop it with Ctrl+C)."
   fi
   # Ctrl+C and TERM close the program in order; this script waits until the program has ended, also
-  # when it started itself again (a series start-up import), then ends the modules.
+  # when it started itself again (a series start-up import), then ends the simulators, removes its
+  # pipes' folder and the picture of an offscreen run.
   local status=0
   run_root_program "$root" "$@" || status=$?
-  local sim_in=${SIM[1]:-}
-  [ -n "$sim_in" ] && { echo quit >&"$sim_in"; } 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
-  { echo quit >&"$nc_fd"; } 2>/dev/null || true
-  exec {nc_fd}>&-
-  wait "$nc_pid" 2>/dev/null || true
-  { echo quit >&"$hex_fd"; } 2>/dev/null || true
-  exec {hex_fd}>&-
-  wait "$hex_pid" 2>/dev/null || true
+  end_run_helpers
+  close_run_folder
+  [ -z "$picture" ] || rm -f "$picture"
   trap - EXIT
   exit "$status"
 }

@@ -440,7 +440,11 @@ void CLogControl::CreateLogFile(const CString& path, bool keepContent)
     CloseLogFile();
     m_html = path.Find(".htm") > 0;
     EnsureLogDirectory();
-    if (!m_file.Create(path, keepContent)) {
+    // A start begins a new file and keeps the last run's beside it (one generation), so that what
+    // ended that run (an import that starts the program again, a crash) can still be read. A file
+    // that cannot be moved aside is continued rather than emptied.
+    const bool continued = keepContent || !CLogFileWriter::KeepAsPrevious(path);
+    if (!m_file.Create(path, continued)) {
         OutputDebugStringA(journal::BuildBanner(journal::LogBanner::FileNotCreated).c_str());
         return;
     }

@@ -129,9 +129,10 @@ private:
     bool LockForReload(std::unique_lock<Mutex>& lock);
     void ReloadSettingsLocked();
     void DetectApplicationName();
-    // Opens the log file and writes its header. An existing file is emptied when the program
-    // starts logging (keepContent false); a file opened again because the settings changed is
-    // continued, so a reload never destroys what a log file holds.
+    // Opens the log file and writes its header. When the program starts logging (keepContent
+    // false) the file begins anew and the last run's file is kept beside it as "<name>.1.<ext>"
+    // (one generation, each at most the maximum size); a file opened again because the settings
+    // changed is continued, so a reload never destroys what a log file holds.
     void CreateLogFile(const CString& path, bool keepContent);
     void CloseLogFile();
     void WriteFileHeader(bool truncated);

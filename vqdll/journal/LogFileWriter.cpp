@@ -1,5 +1,8 @@
 #include "vqdll/journal/LogFileWriter.h"
 
+#include "platform/core/FileSystem.h"
+
+#include <algorithm>
 #include <climits>
 
 CLogFileWriter::~CLogFileWriter()
@@ -33,6 +36,25 @@ bool CLogFileWriter::Create(const char* path, bool keepContent)
     m_pending.reserve(kBufferBytes);
     m_open = true;
     return true;
+}
+
+CString CLogFileWriter::PreviousFileName(const char* path)
+{
+    const CString full(path);
+    const int nameStart = std::max(full.ReverseFind('/'), full.ReverseFind('\\')) + 1;
+    const int dot = full.ReverseFind('.');
+    // A dot that starts the name ("log/.htm") opens no extension.
+    if (dot <= nameStart)
+        return full + ".1";
+    return full.Left(dot) + ".1" + full.Mid(dot);
+}
+
+bool CLogFileWriter::KeepAsPrevious(const char* path)
+{
+    CFileStatus status;
+    if (!CFile::GetStatus(path, status) || status.m_size == 0)
+        return true;
+    return ::MoveFileEx(path, PreviousFileName(path), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
 bool CLogFileWriter::Fail(CFileException* error)

@@ -29,6 +29,13 @@ public:
     // or with keepContent continued at its end. False, with the reason in ErrorText(), when it
     // cannot be created.
     bool Create(const char* path, bool keepContent = false);
+    // The name under which the file of `path` is kept for one more run: ".1" before the extension
+    // of the file's name ("log/log_Falcon.htm" -> "log/log_Falcon.1.htm"), or behind a name without one.
+    static CString PreviousFileName(const char* path);
+    // Moves a file at `path` that is not empty to PreviousFileName(path), replacing the one there,
+    // so that a new file at `path` leaves the last one readable. False when a file was there and
+    // could not be moved.
+    static bool KeepAsPrevious(const char* path);
     bool IsOpen() const { return m_open; }
     CString GetFilePath() const { return m_path; }
     // The file's length including what is not handed on yet, in bytes.

@@ -2,10 +2,12 @@
 
 #include "platform/testing/Bounds.h"
 #include "platform/testing/TestTree.h"
+#include "SimKeptPort.h"
 
 #include <QImage>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -325,20 +327,36 @@ std::vector<simmodule::ModuleConfig> DemoProgram::Modules() const
 
 void DemoProgram::SetUp()
 {
-    m_sim = std::make_unique<simmodule::CSimModule>(Modules());
-    ASSERT_TRUE(m_sim->ListenTcp(0));
     ASSERT_EQ(Prepare(), 0);
     // The communication settings build.sh gives the program for the simulated modules.
     const std::string ini = m_root + "/cnf/cockpit.ini";
     std::string text = kvtest::ReadFile(ini);
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"[Communication]\nSelected=0", "[Communication]\nSelected=1"},
-          {"IP_Address=192.168.10.1", "IP_Address=127.0.0.1"},
-          {"TCP_Port=8000\nIP_Address2", "TCP_Port=" + std::to_string(m_sim->Port()) + "\nIP_Address2"}}) {
+          {"IP_Address=192.168.10.1", "IP_Address=127.0.0.1"}}) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     }
+    ASSERT_TRUE(kvtest::WriteFile(ini, text));
+    // The port, as build.sh gives it.
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+}
+
+void DemoProgram::StartBus()
+{
+    m_sim.reset();
+    m_sim = std::make_unique<simmodule::CSimModule>(Modules());
+    ASSERT_TRUE(simmodule::ListenOnKeptPort(*m_sim, BusPortFile()));
+    // The value of the key TCP_Port (not TCP_Port2), whatever it was.
+    const std::string ini = m_root + "/cnf/cockpit.ini";
+    std::string text = kvtest::ReadFile(ini);
+    const std::string key = "\nTCP_Port=";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t value = at + key.size();
+    const size_t end = std::min(text.find_first_of("\r\n", value), text.size());
+    text.replace(value, end - value, std::to_string(m_sim->Port()));
     ASSERT_TRUE(kvtest::WriteFile(ini, text));
 }
 

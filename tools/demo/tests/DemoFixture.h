@@ -75,13 +75,19 @@ protected:
 };
 
 // The program on the demo root, offscreen, drawing its main window to log/cockpit.png every
-// second, on the simulated modules of `modules` at the port build.sh gives it.
+// second, on the simulated modules of `modules` at the port build.sh gives it: the one the
+// installation keeps for them from run to run.
 class DemoProgram : public DemoInstallation {
 protected:
     void SetUp() override;
     void TearDown() override;
     // The modules of the bus; the demo's (as build.sh starts them, without their cycle).
     virtual std::vector<simmodule::ModuleConfig> Modules() const;
+    // Starts the simulated modules anew, as a run of build.sh starts them, on the port the
+    // installation keeps (BusPortFile), and gives the program that port in cnf/cockpit.ini. Fatal
+    // failures when that fails: call it through ASSERT_NO_FATAL_FAILURE.
+    void StartBus();
+    std::string BusPortFile() const { return m_root + "/simmodule.port"; }
 
     // Starts the installed program in the root with `environment` added; what it prints goes to
     // the file `output` of the root.

@@ -48,6 +48,8 @@ TEST_F(DemoInstallation, AFreshRootHasOneViewOfEachModuleOnScreenOneWithoutOverl
             EXPECT_TRUE(apart) << a.library << " and " << b.library;
         }
     }
+    // The installed system database has the table a series start-up reads for every Harrier set.
+    EXPECT_TRUE(Execute("SELECT ModuleID, ModuleType, [Set], Data FROM QuickMenu"));
     // The file stays where the program's import offers it; the program and the pages are
     // installed files, not links into the build folder.
     EXPECT_EQ(kvtest::ReadFile(Copy()), kvtest::ReadFile(kvtest::SourcePath(KV_DEMO_VIEWS_FILE)));

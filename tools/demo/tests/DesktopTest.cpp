@@ -7,7 +7,10 @@
 //  - "Create series start-up" writes a file that holds every module;
 //  - "Import series start-up" with every part ticked ends the program, which comes back by itself
 //    with its modules and views;
-//  - a minute of running leaves no Error line in the log.
+//  - a minute of running leaves no Error line in the log;
+//  - a file written by an earlier run of the installation (its program and modules started anew
+//    since, as a new `./build.sh run` starts them) imports with every module online: the
+//    installation keeps its modules' port, which the file names.
 // The last picture of the screen goes to <build>/artifacts/demo-desktop.png.
 #include "DemoFixture.h"
 #include "DesktopSession.h"
@@ -66,6 +69,11 @@ constexpr int kImportButtonX = 96;
 constexpr int kImportButtonY = 278;
 // The HMI's bus address, the tile of the Q5 module.
 constexpr int kHmiAddress = 242;
+// Where a module tile shows its state, from the tile's left edge and the main window's top: in the
+// plain upper part of the tile, right of its label. The fill of an online module there.
+constexpr int kTileStateX = 61;
+constexpr int kTileStateY = 4;
+constexpr QRgb kOnlineFill = 0xFFAAF466;
 // A wizard is through within this many pages.
 constexpr int kMostWizardPages = 6;
 // How long the program runs before its log is read.
@@ -427,6 +435,100 @@ protected:
         return {ClientOrigin(main).x() + row.x, ClientOrigin(main).y() + row.y, row.width, row.height};
     }
 
+    // Starts the program on the virtual X server; what it prints goes to the root's `output`.
+    std::unique_ptr<kvtest::ChildProcess> StartOnDesktop(const std::string& output = "out.txt")
+    {
+        // Under AddressSanitizer the X client libraries' own blocks left at exit are not the
+        // program's leaks (the offscreen tests check the program for those): the program's exit
+        // status is read.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") +
+                                        (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
+        return Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display(), asanOptions}, output);
+    }
+
+    // Whether every module's tile (the HMI's aside) shows its module online.
+    bool ModulesOnline(const platform::PublishedWindow& main) const
+    {
+        const QImage screen = m_desktop.Picture();
+        for (size_t index = 0; index < kTiles.size(); ++index) {
+            if (kTiles[index].address == kHmiAddress)
+                continue;
+            const QPoint state(ClientOrigin(main).x() + static_cast<int>(index) * kTileWidth + kTileStateX,
+                               ClientOrigin(main).y() + kTileStateY);
+            if (!screen.valid(state) || screen.pixel(state) != kOnlineFill)
+                return false;
+        }
+        return true;
+    }
+
+    // "Create series start-up" (program settings menu, F7 then F4) into `path`: the file holds
+    // every module. Fatal failures otherwise: call it through ASSERT_NO_FATAL_FAILURE.
+    void CreateSeriesStartUp(pid_t pid, const platform::PublishedWindow& main, const std::string& path)
+    {
+        const QRect keyBar(main.rect.left, main.rect.bottom - 40, main.rect.right - main.rect.left, 40);
+        ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(ClientOrigin(main), "F7"); })) << "F7 changed no soft key";
+        // The file dialog is the desktop's own, not a window the program publishes.
+        std::string why;
+        ASSERT_TRUE(NameFileInDialog(main, "F4", "Save As", path, why)) << "create series start-up: " << why;
+        std::set<int> written;
+        EXPECT_TRUE(kvtest::WaitUntil(
+            [&] {
+                written = SeriesModules(kvtest::ReadFile(path));
+                return !written.empty() && !OtherWindow(pid, main.handle);
+            },
+            kvtest::kWorkBoundMs))
+            << Output();
+        for (const DemoTile& tile : kTiles) {
+            if (tile.address != kHmiAddress) {
+                EXPECT_TRUE(written.count(tile.address)) << "module " << tile.address << " missing in " << path;
+            }
+        }
+    }
+
+    // "Import series start-up" of `path` with every part ticked, the program settings' soft keys
+    // (F7) on the key bar: the program (m_process) ends and comes back as another process
+    // (m_restarted), whose main window goes to `restarted`. Fatal failures otherwise: call it
+    // through ASSERT_NO_FATAL_FAILURE.
+    void ImportSeriesStartUp(const platform::PublishedWindow& main, const std::string& path,
+                             std::optional<platform::PublishedWindow>& restarted)
+    {
+        const pid_t pid = m_process->Pid();
+        std::string why;
+        ASSERT_TRUE(NameFileInDialog(main, "F5", "Open", path, why)) << "import series start-up: " << why;
+        std::optional<platform::PublishedWindow> import;
+        // The program reads the file and its databases before the window comes: the machine's pace.
+        ASSERT_TRUE(kvtest::WaitUntil(
+            [&] {
+                import = OtherWindow(pid, main.handle);
+                return import && import->rect.right - import->rect.left < 400;  // the file dialog is wider
+            },
+            kvtest::kWorkBoundMs))
+            << "no import window";
+        const QPoint importOrigin = ClientOrigin(*import);
+        const QRect importArea(importOrigin.x(), importOrigin.y(), import->rect.right - importOrigin.x(),
+                               import->rect.bottom - importOrigin.y());
+        ASSERT_TRUE(WaitUntilDrawn(importArea));
+        ASSERT_TRUE(ChangesAfter(importArea, [&] {
+            return m_desktop.Click(importOrigin.x() + kImportAllX, importOrigin.y() + kImportAllY);
+        })) << "the parts were not ticked";
+        ASSERT_TRUE(m_desktop.Click(importOrigin.x() + kImportButtonX, importOrigin.y() + kImportButtonY));
+        // The import, the program's end and its start again take long under a sanitizer and load.
+        EXPECT_EQ(m_process->Wait(kRestartBound), 0) << Output();
+
+        ASSERT_TRUE(kvtest::WaitUntil(
+            [&] {
+                for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+                    if (static_cast<pid_t>(window.processId) != pid && window.visible)
+                        m_restarted = static_cast<pid_t>(window.processId);
+                }
+                return m_restarted != 0 && (restarted = MainWindow(m_restarted)).has_value();
+            },
+            kRestartBound))
+            << "the program did not come back\n"
+            << Output();
+    }
+
     void SavePicture(const std::string& name) const
     {
         const std::string folder = kvtest::BuildPath("artifacts");
@@ -451,12 +553,7 @@ protected:
 TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughARestart)
 {
     ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
-    // Under AddressSanitizer the X client libraries' own blocks left at exit are not the program's
-    // leaks (the offscreen tests check the program for those): the program's exit status is read.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions =
-        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
-    m_process = Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display(), asanOptions});
+    m_process = StartOnDesktop();
     const pid_t first = m_process->Pid();
     std::optional<platform::PublishedWindow> main;
     ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(first)).has_value(); })) << Output();
@@ -499,66 +596,63 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     checkViewsMove(*main);
     SavePicture("demo-desktop.png");
 
-    // Create series start-up (program settings menu, F7 then F4), into a file of the test's.
+    // Create series start-up into a file of the test's, then import it, every part ticked: the
+    // program ends and comes back.
     const std::string created = m_root + "/created.ibn";
-    const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
-    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(ClientOrigin(*main), "F7"); })) << "F7 changed no soft key";
-    // The file dialog is the desktop's own, not a window the program publishes.
-    std::string why;
-    ASSERT_TRUE(NameFileInDialog(*main, "F4", "Save As", created, why)) << "create series start-up: " << why;
-    std::set<int> written;
-    EXPECT_TRUE(kvtest::WaitUntil(
-        [&] {
-            written = SeriesModules(kvtest::ReadFile(created));
-            return !written.empty() && !OtherWindow(first, main->handle);
-        },
-        kvtest::kWorkBoundMs))
-        << Output();
-    for (const DemoTile& tile : kTiles) {
-        if (tile.address != kHmiAddress) {
-            EXPECT_TRUE(written.count(tile.address)) << "module " << tile.address << " missing in " << created;
-        }
-    }
-
-    // Import series start-up of that file, every part ticked: the program ends and comes back.
-    ASSERT_TRUE(NameFileInDialog(*main, "F5", "Open", created, why)) << "import series start-up: " << why;
-    std::optional<platform::PublishedWindow> import;
-    // The program reads the file and its databases before the window comes: the machine's pace.
-    ASSERT_TRUE(kvtest::WaitUntil(
-        [&] {
-            import = OtherWindow(first, main->handle);
-            return import && import->rect.right - import->rect.left < 400;  // the file dialog is wider
-        },
-        kvtest::kWorkBoundMs))
-        << "no import window";
-    const QPoint importOrigin = ClientOrigin(*import);
-    const QRect importArea(importOrigin.x(), importOrigin.y(), import->rect.right - importOrigin.x(),
-                           import->rect.bottom - importOrigin.y());
-    ASSERT_TRUE(WaitUntilDrawn(importArea));
-    ASSERT_TRUE(ChangesAfter(importArea, [&] {
-        return m_desktop.Click(importOrigin.x() + kImportAllX, importOrigin.y() + kImportAllY);
-    })) << "the parts were not ticked";
-    ASSERT_TRUE(m_desktop.Click(importOrigin.x() + kImportButtonX, importOrigin.y() + kImportButtonY));
-    // The import, the program's end and its start again take long under a sanitizer and load.
-    EXPECT_EQ(m_process->Wait(kRestartBound), 0) << Output();
-
+    ASSERT_NO_FATAL_FAILURE(CreateSeriesStartUp(first, *main, created));
     std::optional<platform::PublishedWindow> restarted;
-    ASSERT_TRUE(kvtest::WaitUntil(
-        [&] {
-            for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
-                if (static_cast<pid_t>(window.processId) != first && window.visible)
-                    m_restarted = static_cast<pid_t>(window.processId);
-            }
-            return m_restarted != 0 && (restarted = MainWindow(m_restarted)).has_value();
-        },
-        kRestartBound))
-        << "the program did not come back\n"
-        << Output();
+    ASSERT_NO_FATAL_FAILURE(ImportSeriesStartUp(*main, created, restarted));
     checkViewsMove(*restarted);
 
     // A minute of running, then the log has no error line.
     std::this_thread::sleep_for(kQuietRun);
     SavePicture("demo-desktop-restarted.png");
+    const std::string log = kvtest::ReadFile(LogFile());
+    EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
+    EXPECT_TRUE(EndProgram(m_restarted));
+}
+
+// The earlier run: the program and its modules as one `./build.sh run` starts them, writing a
+// series start-up file, then ended. The later run starts both anew in the same installation (the
+// modules on the port it keeps, as build.sh starts them) and imports that file: the settings it
+// takes over, the modules' port among them, keep every module online through the import, and the
+// program comes back with all of them.
+TEST_F(Desktop, AFileOfAnEarlierRunImportsWithEveryModuleStayingOnline)
+{
+    ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
+    const std::string earlier = m_root + "/earlier.ibn";
+    {
+        m_process = StartOnDesktop("out-earlier.txt");
+        const pid_t pid = m_process->Pid();
+        std::optional<platform::PublishedWindow> main;
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(pid)).has_value(); }))
+            << Output("out-earlier.txt");
+        ASSERT_TRUE(WaitOnDesktop([&] { return ModulesOnline(*main); })) << Output("out-earlier.txt");
+        ASSERT_NO_FATAL_FAILURE(CreateSeriesStartUp(pid, *main, earlier));
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        ASSERT_EQ(m_process->Wait(kvtest::kWorkBoundMs), 0) << Output("out-earlier.txt");
+    }
+
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    m_process = StartOnDesktop();
+    const pid_t later = m_process->Pid();
+    std::optional<platform::PublishedWindow> main;
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(later)).has_value(); })) << Output();
+    ASSERT_TRUE(WaitOnDesktop([&] { return ModulesOnline(*main); })) << Output();
+    const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(ClientOrigin(*main), "F7"); })) << "F7 changed no soft key";
+    std::optional<platform::PublishedWindow> restarted;
+    ASSERT_NO_FATAL_FAILURE(ImportSeriesStartUp(*main, earlier, restarted));
+    EXPECT_TRUE(WaitOnDesktop([&] { return ModulesOnline(*restarted); }))
+        << "not every module online after the import\n"
+        << Output();
+    SavePicture("demo-desktop-earlier-file.png");
+
+    // The import's run (its log kept beside the new one) gave no module up, nor has the new start.
+    const std::string importLog = kvtest::ReadFile(m_root + "/log/log_Falcon.1.htm");
+    EXPECT_NE(importLog.find("Bridgehead Version:"), std::string::npos) << "the import's log was not kept";
+    EXPECT_TRUE(ErrorLines(importLog).empty())
+        << "errors in the import's log: " << ::testing::PrintToString(ErrorLines(importLog));
     const std::string log = kvtest::ReadFile(LogFile());
     EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
     EXPECT_TRUE(EndProgram(m_restarted));

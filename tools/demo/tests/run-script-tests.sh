@@ -8,6 +8,9 @@
 # - A second `./build.sh run` while the root's program runs: it hands over to the program (a normal
 #   start of the root's program file) and leaves the whole root byte for byte as it was, without
 #   configuring a build folder.
+# - The run's simulators (run-helpers.sh, with stand-ins): their input pipes lie in a folder of the
+#   run's own below XDG_RUNTIME_DIR, not in the installation, and nothing of them is left anywhere
+#   once the run has ended them.
 # Every wait is for a condition, bounded by a deadline far above its usual time.
 set -euo pipefail
 
@@ -17,6 +20,8 @@ mkdir -p "$work_parent"
 work=$(mktemp -d "$work_parent/run-script-tests.XXXXXX")
 # shellcheck source=tools/demo/root-program.sh
 source "$checkout/tools/demo/root-program.sh"
+# shellcheck source=tools/demo/run-helpers.sh
+source "$checkout/tools/demo/run-helpers.sh"
 
 failures=0
 started=()  # processes of the stand-in to end when the test ends
@@ -26,6 +31,7 @@ cleanup() {
   for pid in "${started[@]}"; do
     kill -KILL "$pid" 2>/dev/null || true
   done
+  kill_run_helpers
   for pid in $(root_program_processes "$work/root") $(root_program_processes "$work/other-root"); do
     kill -KILL "$pid" 2>/dev/null || true
   done
@@ -124,6 +130,35 @@ follow_case() {
 for how in stop INT TERM; do
   follow_case "$how"
 done
+
+# The run's simulators, two stand-ins that announce READY and end on "quit" (recording it), started
+# and ended as build.sh does it, in a root whose log folder is where their output goes.
+helpers_case() {
+  local dir=$work/helpers XDG_RUNTIME_DIR=$work/helpers-runtime name
+  make_root "$dir"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  open_run_folder || { fail "no run folder"; return 0; }
+  case $run_folder in
+    "$XDG_RUNTIME_DIR"/?*) ;;
+    *) fail "the run folder $run_folder is not below XDG_RUNTIME_DIR" ;;
+  esac
+  for name in first second; do
+    start_run_helper "$name" "$dir/log/$name.out" "$BASH" -c \
+      'echo READY; while read -r line; do [ "$line" = quit ] && { echo quit >"$0"; exit 0; }; done' \
+      "$dir/$name.end" || fail "the stand-in $name did not start: $(cat "$dir/log/$name.out" 2>/dev/null)"
+  done
+  [ -z "$(find "$dir" -type p)" ] || fail "pipes in the installation: $(find "$dir" -type p | tr '\n' ' ')"
+  end_run_helpers
+  close_run_folder
+  for name in first second; do
+    [ "$(cat "$dir/$name.end" 2>/dev/null)" = quit ] || fail "the stand-in $name was not told quit"
+  done
+  local left
+  left=$(find "$XDG_RUNTIME_DIR" -mindepth 1 -printf '%P ')
+  [ -z "$left" ] || fail "left in XDG_RUNTIME_DIR: $left"
+  [ -z "$(find "$dir" -type p)" ] || fail "pipes left in the installation: $(find "$dir" -type p | tr '\n' ' ')"
+}
+helpers_case
 
 # A second run while the root's program runs. The running program is the stand-in waiting for
 # "stop"; a program of another root beside it is not that root's.

@@ -4,7 +4,6 @@
 // name, its configuration blocks and, where its family has them, its quick menus (the display
 // mask of an acoustic-emission module, the quick-menu text of every Harrier set).
 #include "BusTestSupport.h"
-#include "QuickMenuTestSupport.h"
 
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
@@ -67,7 +66,6 @@ protected:
         ASSERT_EQ(masks.SetMaskValue(kDemoMaskedAe, kDemoMask), 0);
         CDirectSQL sql;
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
-        kvtest::CreateQuickMenuTable(sql);
         sql.ExecuteSQLStatement("DELETE FROM QuickMenu;", 1);
         for (int set : {1, 2}) {
             ASSERT_NE(sql.ExecuteSQLStatement("INSERT INTO QuickMenu VALUES(?,'HARRIER',?,?);",

@@ -3,7 +3,6 @@
 // log-event and access sections, the quick menus between document and database, the gauging
 // memory image, and the one reading cursor across a second load.
 #include "TarvosTestSupport.h"
-#include "QuickMenuTestSupport.h"
 
 #include "platform/testing/TempDir.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
@@ -73,7 +72,6 @@ protected:
         CDirectSQL sql;
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
         sql.EnableAutoLogging(0);
-        kvtest::CreateQuickMenuTable(sql);
         ASSERT_NE(
             sql.ExecuteSQLStatement("DELETE FROM QuickMenu WHERE ModuleID=?;", CSqlParameters().Int(kDocHarrier), 1),
             -1);

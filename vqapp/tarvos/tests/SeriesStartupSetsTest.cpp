@@ -5,7 +5,6 @@
 // the operator is told), and the damaged entries of a file are never sent.
 #include "ControlTestAccess.h"
 #include "BusTestSupport.h"
-#include "QuickMenuTestSupport.h"
 
 #include "SimHarrier.h"
 #include "SimOsprey.h"
@@ -74,7 +73,6 @@ protected:
         Harrier().StoreEnvelope(2, 0, HarrierEnvelope(64, 9));
         CDirectSQL sql;
         ASSERT_EQ(sql.Open("Cockpit_SysConfig"), 0);
-        kvtest::CreateQuickMenuTable(sql);
         sql.ExecuteSQLStatement("DELETE FROM QuickMenu;", 1);
         SetQuickMenu(1, "1;0;2;7");
         SetMask(0x0123456789ABCull);

@@ -12,9 +12,11 @@
 #include "SimLoaderImages.h"
 #include "SimMechBal.h"
 #include "SimMerlin.h"
+#include "SimModule.h"
 #include "SimOsprey.h"
 #include "SimPalomir.h"
 #include "SimWren.h"
+#include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 
@@ -279,6 +281,43 @@ TEST_F(ChannelTest, WithCycleTheProgramsModulesMeasureOnTheirOwn)
     }));
     EXPECT_EQ(program.Command("quit"), "OK");
     EXPECT_TRUE(program.WaitForExit(kBound));
+}
+
+// The port a demonstration keeps from run to run (--port-file): a start takes the port the file
+// names while it is free, so settings that name it (a series start-up file) still reach the
+// modules; only when that port is taken, or the file names none, a free one, which the file then
+// holds.
+TEST(SimModuleProgram, KeepsItsPortInTheFileWhileThePortIsFree)
+{
+    kvtest::TempDir dir;
+    const std::string file = dir / "simmodule.port";
+    // The port a start announces, read back from the file too; 0 when it did not start.
+    const auto start = [&](const std::string& why) {
+        SimProgram program({"--port-file", file, "--module", "5:1"});
+        const std::string ready = program.ReadLine();
+        EXPECT_EQ(ready.rfind("READY ", 0), 0u) << why << ": " << ready;
+        const int port = ready.size() > 6 ? std::stoi(ready.substr(6)) : 0;
+        EXPECT_EQ(kvtest::ReadFile(file), std::to_string(port) + "\n") << why;
+        EXPECT_EQ(program.Command("quit"), "OK") << why;
+        EXPECT_TRUE(program.WaitForExit(kBound)) << why;
+        return port;
+    };
+
+    const int first = start("no file yet");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(start("the kept port free"), first);
+
+    int taken = 0;
+    {
+        CSimModule other({{5, 1}});
+        ASSERT_TRUE(other.ListenTcp(static_cast<uint16_t>(first)));
+        taken = start("the kept port taken by another listener");
+        EXPECT_NE(taken, first);
+    }
+    EXPECT_EQ(start("the new port free"), taken);
+
+    ASSERT_TRUE(kvtest::WriteFile(file, "8000 and more\n"));
+    EXPECT_GT(start("no port number in the file"), 0);
 }
 
 // The hydro balancer's spectrum run as the demonstration plays it, step by step: its minimum and

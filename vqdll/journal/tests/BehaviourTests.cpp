@@ -228,6 +228,50 @@ TEST(LogBehaviour, ChildForkedWhileALineIsWrittenCanLog)
     EXPECT_EQ(result.facts["child"], "ended");
 }
 
+// A start begins a new log file and keeps the last run's beside it, one generation: what ended
+// that run (an import that starts the program again, a crash) stays readable. (A file opened again
+// because the settings changed is continued: SettingsTests.)
+TEST(LogBehaviour, AStartKeepsTheLastRunsFileBesideItsNewOne)
+{
+    struct Case {
+        const char* fileName;  // the "Filename" setting; null: the default
+        const char* current;
+        const char* previous;
+    };
+    const Case cases[] = {
+        {nullptr, "log_Start.htm", "log_Start.1.htm"},
+        {"start.txt", "start.txt", "start.1.txt"},
+        {"start", "start", "start.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        ProbeInstall install;
+        std::vector<Setting> settings;
+        if (c.fileName != nullptr)
+            settings.push_back({"config", "Filename", c.fileName});
+        std::vector<std::string> runs;
+        for (int run = 0; run < 3; ++run) {
+            ProbeResult result;
+            ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "start", Named("Start"), settings, result));
+            runs.push_back("the run of process " + result.facts.at("pid"));
+        }
+        const std::string current = kvtest::ReadFile(install.LogFile(c.current));
+        const std::string previous = kvtest::ReadFile(install.LogFile(c.previous));
+        EXPECT_TRUE(Contains(current, runs[2]));
+        EXPECT_FALSE(Contains(current, runs[1]));
+        EXPECT_TRUE(Contains(previous, runs[1])) << "the last run's file";
+        EXPECT_FALSE(Contains(previous, runs[0])) << "one generation only";
+        if (c.fileName == nullptr) {
+            EXPECT_EQ(previous.rfind("<!DOCTYPE", 0), 0u);
+            EXPECT_TRUE(previous.ends_with("</html>\r\n")) << "kept whole, with its footer";
+        }
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(install.LogDir()))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{c.current, c.previous, "xdb_Start.xdb"}));
+    }
+}
+
 TEST(LogBehaviour, ResetEmptiesTheFileAndBothOutputsGetTheLines)
 {
     ProbeInstall install;

@@ -381,6 +381,17 @@ int Reset(const std::string& name)
     return 0;
 }
 
+// One line that names the process; fact "pid".
+int Start(const std::string& name)
+{
+    CLogComponent* log = nullptr;
+    CLogComponent net("Net", &log);
+    net.SetApplicationName(name.c_str(), 1);
+    LOG_MSG(log, LOGLEVEL_INFO, "the run of process %d", static_cast<int>(::getpid()));
+    Fact("pid", static_cast<unsigned long long>(::getpid()));
+    return 0;
+}
+
 // One warning of a peer's bad frames; returns the line of the log call.
 DWORD FloodLine(CLogComponent* log, int frame)
 {
@@ -471,6 +482,8 @@ int main(int argc, char** argv)
         result = Flood(name);
     else if (scenario == "fork")
         result = Fork(name);
+    else if (scenario == "start")
+        result = Start(name);
     WriteFacts();
     return result;
 }

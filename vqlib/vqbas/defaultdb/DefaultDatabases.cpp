@@ -130,6 +130,17 @@ bool MakeDatabase(const CString& windowsPath, const std::string& script, const p
     return ok;
 }
 
+// Adds to an existing system configuration database the tables of its script that it lacks (each
+// statement of the script leaves an existing table as it is): an installation made by an earlier
+// version gets the tables the program reads now, its own tables and rows stay. A file that cannot
+// take them keeps working as it is.
+void AddMissingTables(const CString& windowsPath, const char* script)
+{
+    const std::string file = platform::MapSystemFileName(windowsPath.GetString());
+    if (CZRPath(file.c_str()).IsFile())
+        platform::RunSqlScript(file, script, nullptr);
+}
+
 // What an existing language database holds: the column names of table Languages and its IDs.
 struct ExistingLanguageTable {
     std::vector<std::string> columns;  // empty when the file cannot be read or has no such table
@@ -315,6 +326,7 @@ bool EnsureDefaultDatabases(CString* error, std::vector<CString>* refused)
 
     KeepDamagedDatabase(platform::MapSystemFileName(GetSystemDatabasePath().GetString()), refused);
     KeepDamagedDatabase(platform::MapSystemFileName(GetPreBalancingDatabasePath().GetString()), refused);
+    AddMissingTables(GetSystemDatabasePath(), kDefaultSysConfigScript);
     bool ok = MakeDatabase(GetSystemDatabasePath(), kDefaultSysConfigScript, nullptr, error);
     ok = MakeDatabase(GetPreBalancingDatabasePath(), kDefaultPBConfigScript, nullptr, error) && ok;
     const std::vector<CLanguageTextTable>& tables = GetDefaultLanguageTexts();

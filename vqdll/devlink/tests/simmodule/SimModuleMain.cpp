@@ -1,10 +1,13 @@
 // simmodule: plays device modules on a bus link for tests and demonstrations.
 //
-//   simmodule [--tcp PORT [--address A.B.C.D] | --pty] [--cycle] [--hexloader | --bootloader]
-//             [--module ADDRESS:TYPE]...
+//   simmodule [(--tcp PORT | --port-file FILE) [--address A.B.C.D] | --pty] [--cycle]
+//             [--hexloader | --bootloader] [--module ADDRESS:TYPE]...
 //
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
-// adapter on port 8000 would; --address listens on another loopback address (127.x.y.z) instead; --pty opens a pseudo-terminal whose slave stands for a COM port.
+// adapter on port 8000 would; --port-file keeps the port in FILE from one start to the next: the
+// port it names while that is free, else a free one, whose number goes into FILE (SimKeptPort.h);
+// --address listens on another loopback address (127.x.y.z) instead; --pty opens a pseudo-terminal
+// whose slave stands for a COM port.
 // Each --module adds a module (bus address and device type code, decimal); without one, a
 // module of type 1 at address 5 is played; a type with a simulated device family (SimDevices.cpp:
 // 18 is the Palomir sensor module) plays that family. --cycle makes every module whose family has
@@ -29,6 +32,7 @@
 #include "SimBootloader.h"
 #include "SimCycleTables.h"
 #include "SimHexLoader.h"
+#include "SimKeptPort.h"
 #include "SimModule.h"
 
 #include <arpa/inet.h>
@@ -54,6 +58,7 @@ struct Options {
     bool hexLoader = false;
     bool bootloader = false;
     uint16_t port = 0;
+    std::string portFile;            // keeps the port from start to start when not empty
     uint32_t address = 0x7F000001u;  // host byte order
     std::vector<ModuleConfig> modules;
 };
@@ -107,6 +112,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
         } else if (argument == "--tcp" && i + 1 < argc && ParseNumber(argv[i + 1], 65535, port)) {
             options.port = static_cast<uint16_t>(port);
             ++i;
+        } else if (argument == "--port-file" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.portFile = argv[++i];
         } else if (argument == "--address" && i + 1 < argc && ParseLoopbackAddress(argv[i + 1], options.address)) {
             ++i;
         } else if (argument == "--module" && i + 1 < argc && ParseModule(argv[i + 1], module)) {
@@ -116,6 +123,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             return false;
         }
     }
+    if (options.pty && !options.portFile.empty())
+        return false;
     if (options.modules.empty())
         options.modules.push_back(ModuleConfig{});
     for (ModuleConfig& module : options.modules)
@@ -218,8 +227,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--tcp PORT [--address A.B.C.D] | --pty] [--cycle] [--hexloader | --bootloader] "
-                     "[--module ADDRESS:TYPE]...\n",
+                     "usage: %s [(--tcp PORT | --port-file FILE) [--address A.B.C.D] | --pty] [--cycle] "
+                     "[--hexloader | --bootloader] [--module ADDRESS:TYPE]...\n",
                      argv[0]);
         return 2;
     }
@@ -231,7 +240,11 @@ int main(int argc, char** argv)
             [&sim](const Bytes& telegram) { return sim.SendTelegram(telegram); }));
     if (options.bootloader)
         sim.EnableBootloader();
-    if (!(options.pty ? sim.OpenPty() : sim.ListenTcp(options.port, options.address))) {
+    const bool opened = options.pty ? sim.OpenPty()
+                        : options.portFile.empty()
+                            ? sim.ListenTcp(options.port, options.address)
+                            : simmodule::ListenOnKeptPort(sim, options.portFile, options.address);
+    if (!opened) {
         std::fprintf(stderr, "simmodule: the link could not be opened: %s\n", std::strerror(errno));
         return 1;
     }

@@ -62,6 +62,17 @@ TEST(LanguageTexts, MalformedFilesAreRefusedWithTheirLine)
     EXPECT_EQ(tables[0].rows[0][2], "c\nd\\");
 }
 
+// The number of rows of table QuickMenu with its four columns; "no table" when there is none.
+std::string QuickMenuRows(CZRDatabase& db)
+{
+    CZRSQLQuery query;
+    if (query.Execute(&db, "SELECT COUNT(ModuleID), COUNT(ModuleType), COUNT([Set]), COUNT(Data) FROM QuickMenu") != 1)
+        return "no table";
+    CString rows;
+    query.GetString(0, rows);
+    return rows.GetString();
+}
+
 TEST(DefaultDatabases, ANewInstallationGetsEveryDatabaseOnceAndKeepsItsOwn)
 {
     kvtest::OdbcTestInstallation install;
@@ -79,6 +90,9 @@ TEST(DefaultDatabases, ANewInstallationGetsEveryDatabaseOnceAndKeepsItsOwn)
                                  "Config2, Config3, Config4, Color1, Color2, Color3, Color4, Color5, Color6, Label1, "
                                  "Label2, Label3, Label4 FROM Pages"),
               0);
+    // QuickMenu, which a series start-up reads for every Harrier set before any page has run: its
+    // four columns, no rows.
+    EXPECT_EQ(QuickMenuRows(db), "0");
     db.Close();
 
     // An installation's own file is kept as it is: one without table Languages stays without.
@@ -142,6 +156,35 @@ TEST(DefaultDatabases, AnEarlierInstallationGetsTheMissingIdsAndKeepsItsTexts)
                   "ENV_HorizontalOffset|Horizontaler Versatz|Horizontal offset\n");
         EXPECT_EQ(LanguageRowsOf(gaging, "ZERO", 2), "ZERO|Null it\n");
         EXPECT_EQ(LanguageRowsOf(gaging, "ROTATE", 2), "ROTATE|Rotate\n");
+    }
+}
+
+// A system configuration database of an earlier version, with table Pages only and a view in it:
+// the start adds the tables the program reads now and keeps the view.
+TEST(DefaultDatabases, AnEarlierSystemDatabaseGetsTheMissingTablesAndKeepsItsRows)
+{
+    kvtest::OdbcTestInstallation install;
+    install.RunScript("SysConfig",
+                      "CREATE TABLE Pages (PageID INT, ModuleID INT, ModuleType VARCHAR(50), DLLName VARCHAR(255), "
+                      "PosX INT, PosY INT, SizeX INT, SizeY INT, Config1 INT, Config2 INT, Config3 INT, Config4 INT, "
+                      "Color1 INT, Color2 INT, Color3 INT, Color4 INT, Color5 INT, Color6 INT, Label1 VARCHAR(255), "
+                      "Label2 VARCHAR(255), Label3 VARCHAR(255), Label4 VARCHAR(255));\n"
+                      "INSERT INTO Pages VALUES (1, 5, 'ZUV', 'mechview1.dll', 10, 30, 290, 290, 0, 0, 0, 0, 0, 0, "
+                      "0, 0, 0, 0, '', '', '', '');\n");
+    CString error;
+    for (int run = 0; run < 2; ++run) {  // the second start finds every table there
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        CZRMDBDatabase db;
+        ASSERT_TRUE(db.Open((install.Cnf() + "/SysConfig.mdb").c_str(), 243, 0, "", ""));
+        CZRSQLQuery query;
+        ASSERT_EQ(query.Execute(&db, "SELECT DLLName FROM Pages WHERE ModuleID = 5"), 1);
+        CString library;
+        query.GetString(0, library);
+        EXPECT_EQ(library, "mechview1.dll");
+        query.Close();
+        EXPECT_EQ(QuickMenuRows(db), "0");
+        db.Close();
     }
 }
 
