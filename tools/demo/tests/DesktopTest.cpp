@@ -7,8 +7,10 @@
 //  - "Create series start-up" writes a file that holds every module;
 //  - "Import series start-up" with every part ticked ends the program, which comes back by itself
 //    with its modules and views;
-//  - a minute of running leaves no Error line in the log.
-// The last picture of the screen goes to <build>/artifacts/demo-desktop.png.
+//  - a minute of running leaves no Error line in the log;
+//  - a click on the mechanical balancer's tile and its key F6 show its settings screen with the
+//    settings page (mechbal) loaded.
+// The pictures of the screen go to <build>/artifacts/demo-desktop.png and demo-desktop-mechbal.png.
 #include "DemoFixture.h"
 #include "DesktopSession.h"
 #include "SimDevices.h"
@@ -435,6 +437,28 @@ protected:
         m_desktop.Picture().save(QString::fromStdString(folder + "/" + name));
     }
 
+    // Starts the installed program on the desktop and waits until its main window shows every tile.
+    void StartOnDesktop(std::optional<platform::PublishedWindow>& main)
+    {
+        ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
+        // Under AddressSanitizer the X client libraries' own blocks left at exit are not the
+        // program's leaks (the offscreen tests check the program for those): the program's exit
+        // status is read.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") +
+                                        (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
+        m_process = Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display(), asanOptions});
+        const pid_t pid = m_process->Pid();
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(pid)).has_value(); })) << Output();
+        ASSERT_TRUE(WaitOnDesktop([&] {
+            const QImage screen = m_desktop.Picture();
+            const QPoint lastTile(ClientOrigin(*main).x() + static_cast<int>(kTiles.size() - 1) * kTileWidth +
+                                      kTileWidth / 2,
+                                  ClientOrigin(*main).y() + kTileMiddleY);
+            return !screen.isNull() && screen.pixel(lastTile) != screen.pixel(lastTile + QPoint(kTileWidth, 0));
+        })) << Output();
+    }
+
     // Ends a program that is not a child of the test (one the program started itself).
     static bool EndProgram(pid_t pid)
     {
@@ -450,24 +474,9 @@ protected:
 
 TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughARestart)
 {
-    ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
-    // Under AddressSanitizer the X client libraries' own blocks left at exit are not the program's
-    // leaks (the offscreen tests check the program for those): the program's exit status is read.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string asanOptions =
-        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
-    m_process = Start({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + m_desktop.Display(), asanOptions});
-    const pid_t first = m_process->Pid();
     std::optional<platform::PublishedWindow> main;
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(first)).has_value(); })) << Output();
-    // Every tile is there before the first is opened.
-    ASSERT_TRUE(WaitOnDesktop([&] {
-        const QImage screen = m_desktop.Picture();
-        const QPoint lastTile(ClientOrigin(*main).x() + static_cast<int>(kTiles.size() - 1) * kTileWidth +
-                                  kTileWidth / 2,
-                              ClientOrigin(*main).y() + kTileMiddleY);
-        return !screen.isNull() && screen.pixel(lastTile) != screen.pixel(lastTile + QPoint(kTileWidth, 0));
-    })) << Output();
+    ASSERT_NO_FATAL_FAILURE(StartOnDesktop(main));
+    const pid_t first = m_process->Pid();
 
     // One view of each module through its wizard.
     for (size_t index = 0; index < kTiles.size(); ++index) {
@@ -562,6 +571,30 @@ TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughA
     const std::string log = kvtest::ReadFile(LogFile());
     EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
     EXPECT_TRUE(EndProgram(m_restarted));
+}
+
+TEST_F(Desktop, TheMechanicalBalancersSettingsKeyShowsItsSettingsPage)
+{
+    std::optional<platform::PublishedWindow> main;
+    ASSERT_NO_FATAL_FAILURE(StartOnDesktop(main));
+    const QPoint origin = ClientOrigin(*main);
+    // M:05, the first tile: a click selects it and the soft keys become its keys.
+    const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] {
+        return m_desktop.Click(origin.x() + kTileWidth / 2, origin.y() + kTileMiddleY);
+    })) << "selecting M:05 changed no soft key";
+    // F6 "SETTINGS": the module's settings screen with its values page and its settings page, which
+    // the control places below the values page on a screen this high (10, 330 in the control).
+    const QRect screenArea(origin.x(), origin.y() + 30, main->rect.right - origin.x(),
+                           main->rect.bottom - origin.y() - 80);
+    ASSERT_TRUE(ChangesAfter(screenArea, [&] { return KeyTo(origin, "F6"); })) << "F6 showed no screen";
+    const QRect settingsArea(origin.x() + 10, origin.y() + 330, 470, 340);
+    // The settings page is drawn there (its values are checked in-process, demo_pages_tests).
+    EXPECT_TRUE(WaitUntilDrawn(settingsArea));
+    SavePicture("demo-desktop-mechbal.png");
+    const std::string log = kvtest::ReadFile(LogFile());
+    EXPECT_EQ(log.find("\"mechbal.dll\" not usable"), std::string::npos) << "the settings page did not load";
+    EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
 }
 
 }  // namespace
