@@ -145,7 +145,8 @@ void CMechBalWindow::OnSize(UINT type, int cx, int cy)
     m_panel.MoveWindow(kInset, kInset, width, height);
     m_grid.MoveWindow(0, 0, width, height);
     // The names take the most room, the range the rest beside value, spin and unit.
-    const int room = std::max(static_cast<int>(kColumns), width - kSpinColumnWidth - ::GetSystemMetrics(SM_CXVSCROLL) - 2);
+    const int room =
+        std::max(static_cast<int>(kColumns), width - kSpinColumnWidth - ::GetSystemMetrics(SM_CXVSCROLL) - 2);
     const int widths[kColumns] = {room * 36 / 100, room * 16 / 100, kSpinColumnWidth, room * 16 / 100,
                                   room - room * 36 / 100 - 2 * (room * 16 / 100)};
     for (int col = 0; col < kColumns; ++col)

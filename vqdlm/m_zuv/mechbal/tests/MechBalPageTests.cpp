@@ -5,7 +5,9 @@
 // level on and only while the module is not busy; typed and stepped alike.
 #include "SimMechBal.h"
 
+#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_zuv/mechbal/MechBalWindow.h"
 #include "vqdlm/testing/SimPageFixture.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -205,6 +208,44 @@ TEST_F(MechBalPage, TheSetNumberIsShownButNeverWritten)
                       reinterpret_cast<LPARAM>(&page->Grid()));
     ASSERT_NO_FATAL_FAILURE(AwaitPageTelegrams());
     EXPECT_TRUE(SetWrites().empty());
+}
+
+// The sizes the settings screens give the page: the control's client area 640 x 480 (below the
+// small values page), 1024 x 500 (beside the large one, 460 high), 1280 x 1024 (below it), and
+// 800 x 600, where it gets less than it prefers and the grid scrolls. Each shows the grid inside
+// the page's frame with all its columns; the pictures go below the build folder.
+TEST_F(MechBalPage, LaysOutInTheSizesTheSettingsScreensGiveIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
+    const struct {
+        const char* control;
+        int width;
+        int height;
+    } cases[] = {{"640x480", 480, 350}, {"1024x500", 480, 460}, {"1280x1024", 480, 350}, {"800x600", 480, 260}};
+    const std::string folder = kvtest::BuildPath("artifacts");
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        page->MoveWindow(0, 0, c.width, c.height);
+        pagetest::Pump();
+        CRect client;
+        page->GetClientRect(&client);
+        CRect grid;
+        page->Grid().GetWindowRect(&grid);
+        page->ScreenToClient(&grid);
+        EXPECT_GT(grid.left, client.left);
+        EXPECT_GT(grid.top, client.top);
+        EXPECT_LT(grid.right, client.right);
+        EXPECT_LT(grid.bottom, client.bottom);
+        int columns = 0;
+        for (int col = 0; col < page->Grid().GetColumnCount(); ++col) {
+            EXPECT_GT(page->Grid().GetColumnWidth(col), 0) << col;
+            columns += page->Grid().GetColumnWidth(col);
+        }
+        EXPECT_LE(columns, grid.Width()) << "a column lies beyond the grid";
+        EXPECT_EQ(Cell(kLimit1, kValueColumn), "40");
+        EXPECT_TRUE(platform::RenderWindowToPng(page, folder + "/mechbal-" + c.control + ".png"));
+    }
 }
 
 }  // namespace
