@@ -8,8 +8,8 @@
 //  - "Import series start-up" with every part ticked ends the program, which comes back by itself
 //    with its modules and views;
 //  - a minute of running leaves no Error line in the log;
-//  - a click on the mechanical balancer's tile and its key F6 show its settings screen with the
-//    settings page (mechbal) loaded.
+//  - "Module" (F1) selects the mechanical balancer M:05, whose key F6 shows its settings screen
+//    with the settings page (mechbal) loaded.
 // The pictures of the screen go to <build>/artifacts/demo-desktop.png and demo-desktop-mechbal.png.
 #include "DemoFixture.h"
 #include "DesktopSession.h"
@@ -578,16 +578,14 @@ TEST_F(Desktop, TheMechanicalBalancersSettingsKeyShowsItsSettingsPage)
     std::optional<platform::PublishedWindow> main;
     ASSERT_NO_FATAL_FAILURE(StartOnDesktop(main));
     const QPoint origin = ClientOrigin(*main);
-    // M:05, the first tile: a click selects it and the soft keys become its keys.
+    // "Module" (F1 of the main keys) selects the first module of the list, M:05: the key bar
+    // shows its keys.
     const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
-    ASSERT_TRUE(ChangesAfter(keyBar, [&] {
-        return m_desktop.Click(origin.x() + kTileWidth / 2, origin.y() + kTileMiddleY);
-    })) << "selecting M:05 changed no soft key";
-    // F6 "SETTINGS": the module's settings screen with its values page and its settings page, which
-    // the control places below the values page on a screen this high (10, 330 in the control).
-    const QRect screenArea(origin.x(), origin.y() + 30, main->rect.right - origin.x(),
-                           main->rect.bottom - origin.y() - 80);
-    ASSERT_TRUE(ChangesAfter(screenArea, [&] { return KeyTo(origin, "F6"); })) << "F6 showed no screen";
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F1"); })) << "F1 changed no soft key";
+    // F6 "SETTINGS": the module's settings screen (its keys change) with its values page and its
+    // settings page, which the control places below the values page on a screen this high (10, 330
+    // in the control).
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F6"); })) << "F6 changed no soft key";
     const QRect settingsArea(origin.x() + 10, origin.y() + 330, 470, 340);
     // The settings page is drawn there (its values are checked in-process, demo_pages_tests).
     EXPECT_TRUE(WaitUntilDrawn(settingsArea));
