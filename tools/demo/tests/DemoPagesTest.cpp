@@ -1,7 +1,8 @@
-// The Palomir sensor page and the hydro balancer's spectrum page as the demonstration shows them:
-// an installation made by prepare-root.sh (its ctrl folder holds both page files), the demo's
-// modules on loopback (the hydro balancer at 6 playing its grinding cycle, the Palomir sensor module
-// at 9, as build.sh starts them), each page loaded by the control's page host by its bare name and
+// The Palomir sensor page, the hydro balancer's spectrum page and the mechanical balancer's settings
+// page as the demonstration shows them: an installation made by prepare-root.sh (its ctrl folder
+// holds the page files), the demo's modules on loopback (the mechanical balancer at 5 and the hydro
+// balancer at 6 playing their grinding cycle, the Palomir sensor module at 9, as build.sh starts
+// them), each page loaded by the control's page host by its bare name and
 // rendered offscreen, then checked at known pixels; the pictures also go below the build folder.
 // (The loader finds the build folder's copy of a page before the installation's, as it finds a
 // page beside the program first; both are the same target.)
@@ -16,6 +17,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdll/devlink/Devlink.h"
+#include "vqdlm/m_zuv/mechbal/MechBalWindow.h"
 #include "vqdlm/testing/PageTestHost.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using simmodule::Bytes;
 
+constexpr BYTE kMechanical = 5;
 constexpr BYTE kHydro = 6;
 constexpr BYTE kPalomir = 9;
 constexpr COLORREF kLedLow = RGB(162, 208, 37);
@@ -45,7 +48,8 @@ protected:
         ASSERT_EQ(Prepare(), 0);
         m_sim = std::make_unique<simmodule::CSimModule>(std::vector<simmodule::ModuleConfig>{
             {kHydro, simmodule::kHydroBalTypeCode, simmodule::GrindingCycle(simmodule::kHydroBalTypeCode)},
-            {kPalomir, simmodule::kPalomirModuleTypeCode}});
+            {kPalomir, simmodule::kPalomirModuleTypeCode},
+            simmodule::ProgramModule(kMechanical, simmodule::kMechBalTypeCode, true)});
         ASSERT_TRUE(m_sim->ListenTcp(0));
         ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
         ASSERT_TRUE(pagetest::PumpUntil([&] { return IsConnected() == 1 && m_sim->IsLinked(); }));
@@ -123,6 +127,18 @@ TEST_F(DemoPages, TheSpectrumPageSweepsTheHydroBalancerAndDrawsItsCurve)
         },
         8s));
     SavePicture("demo-spectrum.png");
+}
+
+TEST_F(DemoPages, TheMechanicalBalancersSettingsPageShowsItsCurrentSet)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadInstalled("mechbal", kMechanical));
+    auto* page = dynamic_cast<MechBal::CMechBalWindow*>(m_host->Page());
+    ASSERT_NE(page, nullptr);
+    const auto value = [&](int n) { return std::string(page->Grid().GetItemText(page->RowOf(n), 1).GetString()); };
+    // Set 1 with the limits 40 and 160 µm/s (set parameters 1, 5 and 6).
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return value(1) == "1" && value(5) == "40" && value(6) == "160"; }))
+        << value(1) << " " << value(5) << " " << value(6);
+    SavePicture("demo-mechbal.png");
 }
 
 }  // namespace

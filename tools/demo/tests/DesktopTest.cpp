@@ -11,7 +11,9 @@
 //  - a file written by an earlier run of the installation (its program and modules started anew
 //    since, as a new `./build.sh run` starts them) imports with every module online: the
 //    installation keeps its modules' port, which the file names.
-// The last picture of the screen goes to <build>/artifacts/demo-desktop.png.
+//  - "Module" (F1) selects the mechanical balancer M:05, whose key F6 shows its settings screen
+//    with the settings page (mechbal) loaded.
+// The pictures of the screen go to <build>/artifacts/demo-desktop.png and demo-desktop-mechbal.png.
 #include "DemoFixture.h"
 #include "DesktopSession.h"
 #include "SimDevices.h"
@@ -436,7 +438,7 @@ protected:
     }
 
     // Starts the program on the virtual X server; what it prints goes to the root's `output`.
-    std::unique_ptr<kvtest::ChildProcess> StartOnDesktop(const std::string& output = "out.txt")
+    std::unique_ptr<kvtest::ChildProcess> LaunchOnDesktop(const std::string& output = "out.txt")
     {
         // Under AddressSanitizer the X client libraries' own blocks left at exit are not the
         // program's leaks (the offscreen tests check the program for those): the program's exit
@@ -537,6 +539,22 @@ protected:
         m_desktop.Picture().save(QString::fromStdString(folder + "/" + name));
     }
 
+    // Starts the installed program on the desktop and waits until its main window shows every tile.
+    void StartOnDesktop(std::optional<platform::PublishedWindow>& main)
+    {
+        ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
+        m_process = LaunchOnDesktop();
+        const pid_t pid = m_process->Pid();
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(pid)).has_value(); })) << Output();
+        ASSERT_TRUE(WaitOnDesktop([&] {
+            const QImage screen = m_desktop.Picture();
+            const QPoint lastTile(ClientOrigin(*main).x() + static_cast<int>(kTiles.size() - 1) * kTileWidth +
+                                      kTileWidth / 2,
+                                  ClientOrigin(*main).y() + kTileMiddleY);
+            return !screen.isNull() && screen.pixel(lastTile) != screen.pixel(lastTile + QPoint(kTileWidth, 0));
+        })) << Output();
+    }
+
     // Ends a program that is not a child of the test (one the program started itself).
     static bool EndProgram(pid_t pid)
     {
@@ -552,19 +570,9 @@ protected:
 
 TEST_F(Desktop, AnOperatorAddsAViewOfEveryModuleAndTakesTheSeriesStartUpThroughARestart)
 {
-    ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
-    m_process = StartOnDesktop();
-    const pid_t first = m_process->Pid();
     std::optional<platform::PublishedWindow> main;
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(first)).has_value(); })) << Output();
-    // Every tile is there before the first is opened.
-    ASSERT_TRUE(WaitOnDesktop([&] {
-        const QImage screen = m_desktop.Picture();
-        const QPoint lastTile(ClientOrigin(*main).x() + static_cast<int>(kTiles.size() - 1) * kTileWidth +
-                                  kTileWidth / 2,
-                              ClientOrigin(*main).y() + kTileMiddleY);
-        return !screen.isNull() && screen.pixel(lastTile) != screen.pixel(lastTile + QPoint(kTileWidth, 0));
-    })) << Output();
+    ASSERT_NO_FATAL_FAILURE(StartOnDesktop(main));
+    const pid_t first = m_process->Pid();
 
     // One view of each module through its wizard.
     for (size_t index = 0; index < kTiles.size(); ++index) {
@@ -622,7 +630,7 @@ TEST_F(Desktop, AFileOfAnEarlierRunImportsWithEveryModuleStayingOnline)
     ASSERT_TRUE(m_desktop.Ready()) << "Xvfb did not start";
     const std::string earlier = m_root + "/earlier.ibn";
     {
-        m_process = StartOnDesktop("out-earlier.txt");
+        m_process = LaunchOnDesktop("out-earlier.txt");
         const pid_t pid = m_process->Pid();
         std::optional<platform::PublishedWindow> main;
         ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(pid)).has_value(); }))
@@ -634,7 +642,7 @@ TEST_F(Desktop, AFileOfAnEarlierRunImportsWithEveryModuleStayingOnline)
     }
 
     ASSERT_NO_FATAL_FAILURE(StartBus());
-    m_process = StartOnDesktop();
+    m_process = LaunchOnDesktop();
     const pid_t later = m_process->Pid();
     std::optional<platform::PublishedWindow> main;
     ASSERT_TRUE(kvtest::WaitUntil([&] { return (main = MainWindow(later)).has_value(); })) << Output();
@@ -656,6 +664,28 @@ TEST_F(Desktop, AFileOfAnEarlierRunImportsWithEveryModuleStayingOnline)
     const std::string log = kvtest::ReadFile(LogFile());
     EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
     EXPECT_TRUE(EndProgram(m_restarted));
+}
+
+TEST_F(Desktop, TheMechanicalBalancersSettingsKeyShowsItsSettingsPage)
+{
+    std::optional<platform::PublishedWindow> main;
+    ASSERT_NO_FATAL_FAILURE(StartOnDesktop(main));
+    const QPoint origin = ClientOrigin(*main);
+    // "Module" (F1 of the main keys) selects the first module of the list, M:05: the key bar
+    // shows its keys.
+    const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F1"); })) << "F1 changed no soft key";
+    // F6 "SETTINGS": the module's settings screen (its keys change) with its values page and its
+    // settings page, which the control places below the values page on a screen this high (10, 330
+    // in the control).
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F6"); })) << "F6 changed no soft key";
+    const QRect settingsArea(origin.x() + 10, origin.y() + 330, 470, 340);
+    // The settings page is drawn there (its values are checked in-process, demo_pages_tests).
+    EXPECT_TRUE(WaitUntilDrawn(settingsArea));
+    SavePicture("demo-desktop-mechbal.png");
+    const std::string log = kvtest::ReadFile(LogFile());
+    EXPECT_EQ(log.find("\"mechbal.dll\" not usable"), std::string::npos) << "the settings page did not load";
+    EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
 }
 
 }  // namespace

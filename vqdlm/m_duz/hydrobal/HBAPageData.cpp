@@ -15,56 +15,10 @@ bool Has(size_t length, size_t offset, size_t count = 1)
     return offset + count <= length;
 }
 
-WORD Word(const BYTE* d, size_t offset)
-{
-    return static_cast<WORD>(d[offset] | (d[offset + 1] << 8));
-}
-
 uint32_t Long(const BYTE* d, size_t offset)
 {
     return static_cast<uint32_t>(d[offset]) | (static_cast<uint32_t>(d[offset + 1]) << 8) |
            (static_cast<uint32_t>(d[offset + 2]) << 16) | (static_cast<uint32_t>(d[offset + 3]) << 24);
-}
-
-// Where parameter n (1..20) of a set lies in the record: offset, width in bytes, and for the
-// nibble fields the shift (0 low nibble, 4 high nibble; -1 a whole field).
-struct SetField {
-    size_t offset;
-    size_t width;
-    int nibble;
-};
-constexpr SetField kSetFields[CHBASet::kParams] = {
-    {0, 1, -1},  {1, 1, -1},  {2, 2, -1},  {4, 1, -1},  {5, 2, -1}, {7, 2, -1},  {9, 2, -1},
-    {11, 2, -1}, {13, 1, 0},  {14, 1, -1}, {15, 1, -1}, {16, 1, 0}, {17, 2, -1}, {19, 1, -1},
-    {20, 1, -1}, {22, 1, -1}, {21, 1, -1}, {23, 1, -1}, {13, 1, 4}, {16, 1, 4},
-};
-
-const char* const kSetUnits[CHBASet::kParams] = {
-    "-",
-    "-",
-    "RPM",
-    "-",
-    "MICROMETER_PER_SEC",
-    "MICROMETER_PER_SEC",
-    "RPM",
-    "RPM",
-    "RPM_PER_V",
-    "MICROMETER_PER_SEC",
-    "MICROMETER_PER_SEC",
-    "-",
-    "s",
-    "-",
-    "s",
-    "s",
-    "s",
-    "-",
-    "-",
-    "%",
-};
-// Units that are texts of the language library rather than signs.
-bool IsUnitKey(const char* unit)
-{
-    return unit[0] != '\0' && unit[1] != '\0';
 }
 
 template <class P>
@@ -111,13 +65,6 @@ void AddTexts(CByteParameter& p, std::initializer_list<CString> texts)
         p.AddText(text);
 }
 
-CString Fixed(double value)
-{
-    CString text;
-    text.Format("%1.2f", value);
-    return text;
-}
-
 }  // namespace
 
 CHBAPageData::CHBAPageData()
@@ -137,31 +84,8 @@ void CHBAPageData::ReloadTexts()
 
 void CHBAPageData::FillTexts(bool languageOnly)
 {
-    for (CHBASet* set : {m_current.get(), m_stored.get()}) {
-        CHBASet& s = *set;
-        AddTexts(s.m_rpmInput, {GetText("INTERNAL"), "1:1", "1:2", "1:4"});
-        AddTexts(s.m_balancingStrategy, {GetText("MINIMIZATION"), GetText("STANDARD")});
-        AddTexts(s.m_sampleAndHold, {"0", GetText("FINE"), GetText("MIDDLE"), GetText("ROUGH")});
-        AddTexts(s.m_twoPlane, {m_no, m_yes});
-        if (languageOnly)
-            continue;
-        AddTexts(s.m_sensorAdaptation, {":6", ":3", ":2", ":1", "5:6", "5:3", "5:2", "5:1"});
-        AddTexts(s.m_rpmOutputScaling, {"1000", "2000", "3000"});
-        AddTexts(s.m_reactionIntensity, {"*0", "*0.5", "*1", "*1.5", "*2", "*2.5", "*3", "*3.5", "*4", "*4.5", "*5"});
-        s.m_impulseDuration.ClearTexts();
-        for (int i = 0; i <= 20; ++i)
-            s.m_impulseDuration.AddText(Fixed(0.5 * i));
-        s.m_numberOfMeasurements.ClearTexts();
-        s.m_numberOfMeasurements.AddText("0.05");
-        for (int d = 1; d <= 10; ++d)
-            s.m_numberOfMeasurements.AddText(Fixed(0.1 * d));
-        for (int d = 3; d <= 20; ++d)
-            s.m_numberOfMeasurements.AddText(Fixed(0.5 * d));
-        s.m_settleTime.ClearTexts();
-        for (int i = 0; i <= 50; ++i)
-            s.m_settleTime.AddText(Fixed(0.02 * i));
-        AddTexts(s.m_parameter20, {"--"});
-    }
+    for (CHBASet* set : {m_current.get(), m_stored.get()})
+        BalancerSet::FillChoiceTexts(*set, languageOnly, m_no, m_yes);
     CHBAConfiguration& c = *m_configuration;
     AddTexts(c.Param(1), {m_pnp, m_npn});
     AddTexts(c.Param(2), {GetText("FALSE"), GetText("TRUE")});
@@ -174,20 +98,7 @@ void CHBAPageData::FillTexts(bool languageOnly)
 
 void CHBAPageData::DecodeSetRecord(CHBASet& set, Limit which, const BYTE* data, size_t length)
 {
-    if (data == nullptr)
-        return;
-    const int kind = static_cast<int>(which);
-    set.ForEach([&](auto& p, int n) {
-        const SetField& f = kSetFields[n - 1];
-        if (!Has(length, f.offset, f.width))
-            return;  // the field did not arrive: it keeps its value
-        unsigned value = f.width == 2 ? Word(data, f.offset) : data[f.offset];
-        if (f.nibble == 0)
-            value &= 0x0F;
-        else if (f.nibble == 4)
-            value >>= 4;
-        Take(p, value, kind);
-    });
+    BalancerSet::Decode(set, which, data, length);
 }
 
 int CHBAPageData::DecodeSet(int which, const BYTE* data, size_t length)
@@ -210,12 +121,8 @@ void CHBAPageData::DecodeSetMaximum(const BYTE* data, size_t length)
 {
     DecodeSetRecord(*m_current, Limit::kMaximum, data, length);
     DecodeSetRecord(*m_stored, Limit::kMaximum, data, length);
-    for (CHBASet* set : {m_current.get(), m_stored.get()}) {
-        set->ForEach([](auto& p, int n) {
-            const char* unit = kSetUnits[n - 1];
-            p.SetUnit(IsUnitKey(unit) ? GetText(unit) : CString(unit));
-        });
-    }
+    for (CHBASet* set : {m_current.get(), m_stored.get()})
+        BalancerSet::TakeUnits(*set);
 }
 
 void CHBAPageData::DecodeSetDefault(const BYTE* data, size_t length)
@@ -229,22 +136,7 @@ void CHBAPageData::DecodeSetDefault(const BYTE* data, size_t length)
 
 void CHBAPageData::EncodeSet(int which, BYTE* out)
 {
-    for (size_t i = 0; i < kSetBytes; ++i)
-        out[i] = 0;
-    GetSet(which).ForEach([out](auto& p, int n) {
-        const SetField& f = kSetFields[n - 1];
-        const unsigned v = p.GetValue();
-        if (f.nibble == 0)
-            out[f.offset] = static_cast<BYTE>((out[f.offset] & 0xF0) | (v & 0x0F));
-        else if (f.nibble == 4)
-            out[f.offset] = static_cast<BYTE>((out[f.offset] & 0x0F) | ((v << 4) & 0xF0));
-        else if (f.width == 2) {
-            out[f.offset] = static_cast<BYTE>(v & 0xFF);
-            out[f.offset + 1] = static_cast<BYTE>((v >> 8) & 0xFF);
-        } else {
-            out[f.offset] = static_cast<BYTE>(v & 0xFF);
-        }
-    });
+    BalancerSet::Encode(GetSet(which), out, kSetBytes);
 }
 
 void CHBAPageData::RevertSet(CHBASet& set)

@@ -100,7 +100,7 @@ public:
     static BYTE BaudByteOf(BYTE index);
 
 private:
-    enum class Limit { kValue, kMinimum, kMaximum, kDefault };
+    using Limit = BalancerSet::Limit;
     void DecodeSetRecord(CHBASet& set, Limit which, const BYTE* data, size_t length);
     void DecodeConfigurationRecord(Limit which, const BYTE* data, size_t length);
     void DecodeModuleParameterRecord(Limit which, const BYTE* data, size_t length);

@@ -1,32 +1,9 @@
-// CHBASet and CHBAConfiguration: construction and the row-label keys.
+// CHBAConfiguration: construction and the row-label keys.
 #include "vqdlm/m_duz/hydrobal/HBASet.h"
 
 namespace HydroBal {
 
 namespace {
-
-const char* const kSetKeys[CHBASet::kParams] = {
-    "SET_NUMBER",
-    "RPM_INPUT",
-    "INTERNAL_RPM",
-    "SENSOR_ADAPTATION",
-    "UNBALANCE_LIMIT_1",
-    "UNBALANCE_LIMIT_2",
-    "RPM_LIMIT_1",
-    "RPM_LIMIT_2",
-    "RPM_OUTPUT_SCALING",
-    "UNBALANCE_OFFSET",
-    "TURN_OFF_THRESHOLD",
-    "BALANCING_STRATEGY",
-    "MAXIMUM_BALANCING_TIME",
-    "REACTION_INTENSITY",
-    "DUZ_IMPULSE_DURATION",
-    "DUZ_NUMBER_OF_MEASUREMENTS",
-    "DUZ_SETTLE_TIME",
-    "SAMPLE_AND_HOLD_SETTING",
-    "TWO_PLANE_ABILITIES_ENABLED",
-    "",
-};
 
 const char* const kConfigurationKeys[CHBAConfiguration::kParams] = {
     "RPM_INPUT_TYPE",
@@ -48,17 +25,6 @@ const char* const kConfigurationKeys[CHBAConfiguration::kParams] = {
 };
 
 }  // namespace
-
-CHBASet::CHBASet()
-{
-    // Only the two-plane flag knows its limits before the module's limit records arrive.
-    m_twoPlane.ResetLimits();
-}
-
-const char* CHBASet::Key(int n)
-{
-    return n >= 1 && n <= kParams ? kSetKeys[n - 1] : "";
-}
 
 CHBAConfiguration::CHBAConfiguration() = default;
 
