@@ -258,16 +258,17 @@ function(kv_add_benchmark name)
 endfunction()
 
 # kv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [INSTRUMENT <targets...>]
-#               [INTERNALS_OF <targets...>] [DICT <file>] [SEEDS <folder>])
+#               [INTERNALS_OF <targets...>] [DICT <file>] [SEEDS <folders...>])
 # A libFuzzer program (clang only, KV_BUILD_FUZZERS=ON), built into <build>/fuzz/ with the tree's
 # sanitizers (CI builds the fuzzers in its AddressSanitizer tree). The libraries named by
-# INSTRUMENT are compiled with coverage feedback for it. A dictionary and a folder of seed inputs
-# are copied beside it as <name>.dict and <name>.seeds/. The target 'fuzz' builds all of them.
+# INSTRUMENT are compiled with coverage feedback for it. A dictionary and the files of the folders
+# of seed inputs are copied beside it as <name>.dict and <name>.seeds/. The target 'fuzz' builds
+# all of them.
 function(kv_add_fuzzer name)
   if(NOT KV_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DICT;SEEDS" "SOURCES;LIBS;INSTRUMENT;INTERNALS_OF" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICT" "SOURCES;LIBS;INSTRUMENT;INTERNALS_OF;SEEDS" ${ARGN})
   # Outside a sanitizer tree the fuzzer and what it instruments get AddressSanitizer and
   # UndefinedBehaviorSanitizer of their own: a fuzzer finds little without them.
   set(checks "")
@@ -295,7 +296,9 @@ function(kv_add_fuzzer name)
   endif()
   if(ARG_SEEDS)
     file(REMOVE_RECURSE ${out}/${name}.seeds)
-    file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/ DESTINATION ${out}/${name}.seeds)
+    foreach(folder ${ARG_SEEDS})
+      file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/ DESTINATION ${out}/${name}.seeds)
+    endforeach()
   endif()
   add_dependencies(fuzz ${name})
 endfunction()

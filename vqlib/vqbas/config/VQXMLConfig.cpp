@@ -344,7 +344,7 @@ int CVQXMLConfig::Write(Change::Kind kind, const char* section, const char* entr
             return Fail(FormatString("The value of entry '%s' is longer than %d bytes.", entry, kMaxValueLength));
         if (!CZRXMLData::IsWritableValue(value))
             return Fail("The value of entry '" + CString(entry) +
-                        "' holds a quotation mark, a tab, a line break, \"/>\" or bytes that are not UTF-8 text, "
+                        "' holds characters that XML does not allow or bytes that are not UTF-8 text, "
                         "which the file format cannot hold.");
     }
     Change change{kind, CString(section), CString(entry), value};

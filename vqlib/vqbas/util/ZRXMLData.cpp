@@ -173,7 +173,7 @@ void CZRXMLData::DeleteEntries(CEntry*& last)
 
 void CZRXMLData::DeleteSection(CSection* section)
 {
-    DeleteEntries(section->m_lastEntry);
+    DeleteEntries(*EntriesFor(section));
     ReleaseString(section->m_name);
     m_arena->Delete(section);
 }
@@ -253,9 +253,9 @@ CZRXMLData::CEntry* const* CZRXMLData::EntriesOf(const CNode* node)
     return lists != nullptr ? &lists->m_lastEntry : &kNone;
 }
 
-CZRXMLData::CEntry* const* CZRXMLData::EntriesOf(const CSection* section)
+CZRXMLData::CEntry* const* CZRXMLData::EntriesOf(const CSection* section) const
 {
-    return section != nullptr ? &section->m_lastEntry : nullptr;
+    return EntriesFor(const_cast<CSection*>(section));
 }
 
 CZRXMLData::CEntry** CZRXMLData::EntriesFor(CNode* node)
@@ -263,9 +263,113 @@ CZRXMLData::CEntry** CZRXMLData::EntriesFor(CNode* node)
     return node != nullptr ? &ListsOf(node).m_lastEntry : nullptr;
 }
 
-CZRXMLData::CEntry** CZRXMLData::EntriesFor(CSection* section)
+CZRXMLData::CEntry** CZRXMLData::EntriesFor(CSection* section) const
 {
-    return section != nullptr ? &section->m_lastEntry : nullptr;
+    if (section == nullptr)
+        return nullptr;
+    const uintptr_t bits = section->Bits();
+    if ((bits & (CSection::kInlineMark | CSection::kPackedMark)) != 0) {
+        // Unpacked once; the section's entries stay what they were.
+        char inlineBytes[sizeof bits] = {};
+        const char* packed = nullptr;
+        if ((bits & CSection::kInlineMark) != 0) {
+            std::memcpy(inlineBytes, &section->m_lastEntry, sizeof bits);
+            packed = inlineBytes + 1;
+        } else {
+            packed = reinterpret_cast<const char*>(bits & ~CSection::kPackedMark);
+        }
+        CEntry* last = nullptr;
+        for (const char* at = packed; *at != '\0';) {
+            const std::string_view name(at);
+            const std::string_view value(name.data() + name.size() + 1);
+            const_cast<CZRXMLData*>(this)->MakeEntry(last, name, value);
+            at = value.data() + value.size() + 1;
+        }
+        if ((bits & CSection::kInlineMark) == 0)
+            m_arena->Release(const_cast<char*>(packed), PackedSize(packed));
+        section->m_lastEntry = last;
+    }
+    return &section->m_lastEntry;
+}
+
+void CZRXMLData::AppendPacked(std::string& packed, std::string_view name, std::string_view value)
+{
+    packed.append(name);
+    packed += '\0';
+    packed.append(value);
+    packed += '\0';
+}
+
+size_t CZRXMLData::PackedSize(const char* packed)
+{
+    const char* at = packed;
+    while (*at != '\0') {
+        at += std::strlen(at) + 1;  // the name
+        at += std::strlen(at) + 1;  // the value
+    }
+    return static_cast<size_t>(at - packed) + 1;
+}
+
+void CZRXMLData::SetPackedEntries(CSection& section, std::string_view packed)
+{
+    uintptr_t bits = 0;
+    if (packed.size() + 1 < sizeof bits) {
+        unsigned char bytes[sizeof bits] = {};
+        bytes[0] = CSection::kInlineMark;
+        std::memcpy(bytes + 1, packed.data(), packed.size());
+        std::memcpy(&bits, bytes, sizeof bits);
+    } else {
+        auto* piece = static_cast<char*>(m_arena->Allocate(packed.size() + 1));
+        std::memcpy(piece, packed.data(), packed.size());
+        piece[packed.size()] = '\0';
+        bits = reinterpret_cast<uintptr_t>(piece) | CSection::kPackedMark;
+    }
+    section.m_lastEntry = reinterpret_cast<CEntry*>(bits);
+}
+
+// --- CEntryCursor ---------------------------------------------------------------------------
+
+CZRXMLData::CEntryCursor::CEntryCursor(const CNode* node)
+    : m_last(node != nullptr ? node->LastEntry() : nullptr), m_entry(EntryRing::First(const_cast<CEntry*>(m_last)))
+{
+}
+
+CZRXMLData::CEntryCursor::CEntryCursor(const CSection* section)
+{
+    const uintptr_t bits = section->Bits();
+    if ((bits & CSection::kInlineMark) != 0) {
+        std::memcpy(m_inline, &bits, sizeof bits);
+        m_inlined = true;
+    } else if ((bits & CSection::kPackedMark) != 0) {
+        m_heap = reinterpret_cast<const char*>(bits & ~CSection::kPackedMark);
+    } else {
+        m_last = section->m_lastEntry;
+        m_entry = EntryRing::First(const_cast<CEntry*>(m_last));
+    }
+}
+
+bool CZRXMLData::CEntryCursor::AtEnd() const
+{
+    return IsPacked() ? *Packed() == '\0' : m_entry == nullptr;
+}
+
+bool CZRXMLData::CEntryCursor::Next(std::string_view& name, std::string_view& value)
+{
+    if (IsPacked()) {
+        const char* at = Packed();
+        if (*at == '\0')
+            return false;
+        name = std::string_view(at);
+        value = std::string_view(name.data() + name.size() + 1);
+        m_at += name.size() + value.size() + 2;
+        return true;
+    }
+    if (m_entry == nullptr)
+        return false;
+    name = XdbSafeView(m_entry->m_name);
+    value = XdbSafeView(m_entry->m_value);
+    m_entry = EntryRing::Next(m_last, m_entry);
+    return true;
 }
 
 // --- document -------------------------------------------------------------------------------
@@ -607,7 +711,7 @@ bool CZRXMLData::AddSectionEntry(CSection* section, const char* name, const char
 {
     if (section == nullptr)
         return false;
-    MakeEntry(section->m_lastEntry, XdbSafeView(name), XdbSafeView(value));
+    MakeEntry(*EntriesFor(section), XdbSafeView(name), XdbSafeView(value));
     return true;
 }
 
@@ -623,32 +727,32 @@ CString CZRXMLData::GetSectionEntry(CSection* section, const char* name, const c
 
 CZRXMLData::CEntry* CZRXMLData::FindSectionEntry(CSection* section, const char* name) const
 {
-    return section != nullptr ? XdbFindEntryIn(section->m_lastEntry, name) : nullptr;
+    return section != nullptr ? XdbFindEntryIn(*EntriesOf(section), name) : nullptr;
 }
 
 void CZRXMLData::RemoveSectionEntry(CSection* section, const char* name)
 {
     if (section != nullptr)
-        RemoveIn(section->m_lastEntry, name);
+        RemoveIn(*EntriesFor(section), name);
 }
 
 void CZRXMLData::RemoveSectionEntry(CSection* section, CEntry* entry)
 {
     if (section != nullptr)
-        RemoveEntryIn(section->m_lastEntry, entry);
+        RemoveEntryIn(*EntriesFor(section), entry);
 }
 
 bool CZRXMLData::HasSectionEntries(CSection* section) const
 {
-    return section != nullptr && section->m_lastEntry != nullptr;
+    return section != nullptr && section->Bits() != 0;
 }
 
 POSITION CZRXMLData::GetFirstSectionEntryPosition(CSection* section) const
 {
-    return section != nullptr ? EntryRing::ToPosition(EntryRing::First(section->m_lastEntry)) : nullptr;
+    return section != nullptr ? EntryRing::ToPosition(EntryRing::First(*EntriesOf(section))) : nullptr;
 }
 
 CZRXMLData::CEntry* CZRXMLData::GetNextSectionEntry(CSection* section, POSITION& pos) const
 {
-    return section != nullptr && pos != nullptr ? EntryRing::Take(section->m_lastEntry, pos) : nullptr;
+    return section != nullptr && pos != nullptr ? EntryRing::Take(*EntriesOf(section), pos) : nullptr;
 }

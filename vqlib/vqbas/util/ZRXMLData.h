@@ -1,7 +1,7 @@
-// CZRXMLData: the utility classes' own XML document and the reader and writer of its reduced
-// XML dialect (the ".xdb" files: "cockpit.xdb", the log settings files). An in-memory tree with
-// one root node; every node holds an ordered list of entries (attributes), at most one text, an
-// ordered list of sections (self-closing elements with entries only) and its child nodes.
+// CZRXMLData: the utility classes' own XML document and the reader and writer of its text
+// (the ".xdb" files: "cockpit.xdb", the log settings files). An in-memory tree with one root
+// node; every node holds an ordered list of entries (attributes), at most one text, an ordered
+// list of sections (empty-element tags with entries only) and its child nodes.
 //
 // A document is owned by its user and used by one thread at a time; it owns every node,
 // section and entry, and pointers handed out stay valid until that element is removed or the
@@ -11,14 +11,16 @@
 //
 // The elements and their strings live in large blocks of the document's own (a node is four
 // pointers, with three more and its text once it has children, entries or sections; an entry
-// three; a string of up to six bytes sits in its pointer's room), so that even a document of many
-// small nodes costs less than three times its text; what an edit removes is reused by the next.
+// three; a section three with its entries packed until they are used; a string of up to six
+// bytes sits in its pointer's room), so that even a document of many small nodes costs less than
+// three times its text; what an edit removes is reused by the next.
 //
-// The writer never produces a text that its own reader would read back differently: GetText,
-// GetTextW and SaveToFile refuse such a document (false, reason in GetErrorText()) instead of
-// writing it. The text format has no escaping, so what it cannot hold (a quotation mark in a
-// value, a tab or line break in a value or text, "<" in a text, blanks in names, nesting deeper
-// than kMaxDepth) is refused, not altered.
+// The text is XML 1.0 (ZRXMLReader.cpp tells what the reader takes). The writer escapes what
+// must be escaped and never produces a text that its own reader would read back differently:
+// GetText, GetTextW and SaveToFile refuse such a document (false, reason in GetErrorText())
+// instead of writing it. What XML cannot hold (names that are no XML names, characters XML does
+// not allow, white space around a node's text, an entry name twice in one element, nesting
+// deeper than kMaxDepth) is refused, not altered.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class CZRXMLArena;
@@ -42,7 +45,7 @@ class CZRXMLData {
 public:
     // Deepest nesting of nodes (the root counts as level 1) that the reader can read back.
     static constexpr int kMaxDepth = 257;
-    // Limit of the reader's stack of open element names (it holds limit + 1 names).
+    // The limit of a stack of open element names (CStringStack: it holds limit + 1 names).
     static constexpr int kStackLimit = 256;
 
     // Nodes, sections and entries live in the document's own memory (see the top of this file):
@@ -99,6 +102,12 @@ public:
         CText m_value;
     };
 
+    class CEntryCursor;
+
+    // A section's entries are kept packed as they are read ("name\0value\0" each, up to seven
+    // bytes in place of the pointer, more in the document's memory), and made entries of their
+    // own when the section's entries are first used through the functions below; a store of
+    // many small sections then costs little more than its text. The writer reads them packed.
     class CSection {
     public:
         CSection() = default;
@@ -107,7 +116,16 @@ public:
 
         CSection* m_next = nullptr;
         CText m_name;
-        CEntry* m_lastEntry = nullptr;
+
+    private:
+        friend class CZRXMLData;
+        friend class CEntryCursor;
+        static constexpr uintptr_t kInlineMark = 1;  // the entries packed in place
+        static constexpr uintptr_t kPackedMark = 2;  // a pointer to the packed entries
+
+        uintptr_t Bits() const { return reinterpret_cast<uintptr_t>(m_lastEntry); }
+
+        CEntry* m_lastEntry = nullptr;  // or the packed entries, marked in the low bits
     };
 
     class CNode;
@@ -157,6 +175,29 @@ public:
         CText m_textOrLists;
     };
 
+    // Reads the entries of a node or section in order, packed or not, without changing the
+    // document.
+    class CEntryCursor {
+    public:
+        CEntryCursor() = default;
+        explicit CEntryCursor(const CNode* node);
+        explicit CEntryCursor(const CSection* section);
+        // The next entry; false after the last.
+        bool Next(std::string_view& name, std::string_view& value);
+        bool AtEnd() const;
+
+    private:
+        bool IsPacked() const { return m_inlined || m_heap != nullptr; }
+        const char* Packed() const { return (m_inlined ? m_inline + 1 : m_heap) + m_at; }
+
+        const CEntry* m_last = nullptr;  // of entries of their own
+        const CEntry* m_entry = nullptr;
+        const char* m_heap = nullptr;  // packed entries in the document's memory
+        bool m_inlined = false;        // packed entries in m_inline (a copy of the pointer's room)
+        char m_inline[sizeof(void*)] = {};
+        size_t m_at = 0;  // bytes of the packed entries read
+    };
+
     // The reader's stack of open element names: Push drops the bottom name when the stack holds
     // more than `limit` names already, so it holds at most limit + 1; Pop of an empty stack
     // gives "".
@@ -191,9 +232,9 @@ public:
     bool CreateRoot(const char* name);
     CNode* GetRootNode() const { return m_root; }
     // Reads the text (refused when the document holds a node). On failure the document is
-    // empty and GetErrorText() tells why. Besides what the dialect's rules refuse, text after
-    // the last element and an entry value without quotation marks are refused with their line
-    // and column, instead of being dropped or joined to a name.
+    // empty and GetErrorText() tells why and, for a text that is not well-formed XML, where. A
+    // text of only an XML declaration and comments or processing instructions reads as an
+    // empty document.
     bool Parse(const char* text);
     // Reads a file in any encoding that ReadTextFile knows and parses it.
     bool LoadFromFile(const char* path);
@@ -212,7 +253,8 @@ public:
     // Why the last Parse, GetText or SaveToFile failed; empty after a successful parse.
     const CString& GetErrorText() const { return m_errorText; }
 
-    // True when the writer can hold the text as an entry value / a node text / a name unchanged.
+    // True when the writer can hold the text as an entry value / a node text / a name unchanged:
+    // a value of characters XML allows, a text of them without white space at its ends, an XML name.
     static bool IsWritableValue(const char* value);
     static bool IsWritableText(const char* text);
     static bool IsWritableName(const char* name);
@@ -358,9 +400,15 @@ private:
     // The entries to read (never NULL for an element: a node without lists has none) and the
     // entries to change (the node's lists are made); NULL for a missing element.
     static CEntry* const* EntriesOf(const CNode* node);
-    static CEntry* const* EntriesOf(const CSection* section);
+    // A section's packed entries are made entries of their own here (the content stays).
+    CEntry* const* EntriesOf(const CSection* section) const;
     CEntry** EntriesFor(CNode* node);
-    static CEntry** EntriesFor(CSection* section);
+    CEntry** EntriesFor(CSection* section) const;
+    // Packed entries of a section: appended to a buffer, then given to the section (which has
+    // none yet); their size with the closing NUL.
+    static void AppendPacked(std::string& packed, std::string_view name, std::string_view value);
+    void SetPackedEntries(CSection& section, std::string_view packed);
+    static size_t PackedSize(const char* packed);
     // SetIn of a value; false without a list (`last` NULL: a missing node or section).
     bool SetTyped(CEntry** last, const char* name, const CString& value);
     bool SetBinaryIn(CEntry** last, const char* name, const void* bytes, size_t size);

@@ -1,20 +1,29 @@
-// The reader of the ".xdb" text: a tokenizer that hands out one tag or text at a time, and a
-// token parser that feeds a target with a stack of open element names. The target either
-// builds the document (Parse) or compares what is read with an existing tree (the writer's
-// check, ReadsBackAs), so neither needs more than the text and one tree. The dialect has no
-// entities, escaping, character references or CDATA; comments are accepted between the XML
-// declaration and the root element only.
+// The reader of the ".xdb" text: XML 1.0 of the store's shape, read in one pass over the text.
+// Every well-formed document of that shape is read, however it is laid out (a file is often
+// edited by hand): white space and line breaks wherever XML allows them, either quotation mark,
+// comments, processing instructions, character and entity references, CDATA sections, an XML
+// declaration or none, a leading byte-order mark. What is not well-formed is refused with its
+// place. The store's shape leaves out a document type declaration (not read: no entities of
+// its own), XML versions other than 1.0, text in more than one place of one element (a node has
+// one text) and elements nested deeper than CZRXMLData::kMaxDepth.
 //
-// Two kinds of damage that the dialect's rules would let through silently are refused with the
-// place where they are: text after the last element (a file with something appended, or cut in
-// the middle of a tag after its root ended), and a value without quotation marks, which the
-// rules would drop or join to the next entry's name (x=1 y="2" would be the entry "x=1y").
+// The mapping: an element is a node, an empty-element tag ("<s a="1"/>") below the root a
+// section, an attribute an entry (values with references decoded and literal white space made
+// blanks, as XML normalises them). A node's text is its character data (references and CDATA
+// decoded, line ends made line feeds; comments and processing instructions left out) without
+// the white space at both ends; white space alone is no text, so indentation is none.
+//
+// The reader feeds a target: it builds the document (Parse) or compares what is read with an
+// existing tree (the writer's check, ReadsBackAs), so neither needs more than the text and one tree.
 #include "vqlib/vqbas/util/ZRXMLData.h"
 
 #include "vqlib/vqbas/util/ZRString.h"
 #include "vqlib/vqbas/util/internal/ZRXMLReadBack.h"
 #include "vqlib/vqbas/util/internal/ZRXMLRing.h"
+#include "vqlib/vqbas/util/internal/ZRXMLSyntax.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,34 +33,13 @@ namespace {
 using CNode = CZRXMLData::CNode;
 using CSection = CZRXMLData::CSection;
 using CEntry = CZRXMLData::CEntry;
-
-constexpr size_t kNone = std::string_view::npos;
+using zrxml::IsXmlSpace;
 
 const char kNoData[] = "No data to parse.";
 const char kIrregularHeader[] = "Irregular xml header or missing end tag.";
 const char kMissingClosingTag[] = "Missing closing tag or invalid end of file.";
-
-bool Contains(std::string_view text, std::string_view part)
-{
-    return text.find(part) != kNone;
-}
-
-std::string_view TrimmedLeft(std::string_view text, std::string_view characters)
-{
-    const size_t first = text.find_first_not_of(characters);
-    return first == kNone ? std::string_view() : text.substr(first);
-}
-
-std::string_view TrimmedRight(std::string_view text, std::string_view characters)
-{
-    const size_t last = text.find_last_not_of(characters);
-    return last == kNone ? std::string_view() : text.substr(0, last + 1);
-}
-
-std::string_view Trimmed(std::string_view text, std::string_view characters)
-{
-    return TrimmedRight(TrimmedLeft(text, characters), characters);
-}
+// Entries of a tag up to which a second one of a name is searched for as each is read.
+constexpr size_t kSearchedNames = 16;
 
 // Line and column (both from 1) of a byte of the text; a column counts characters, a tab as
 // one, and a carriage return not at all.
@@ -70,128 +58,47 @@ void LineAndColumn(std::string_view text, size_t offset, int& line, int& column)
     }
 }
 
-// Splits the text into tokens one at a time: tags ("<" to the ">" that ends it, quotes
-// respected) and the texts between them. Tabs and line feeds become blanks, carriage returns
-// are dropped, leading blanks of a token are not kept.
-class CTokenizer {
-public:
-    explicit CTokenizer(std::string_view text) : m_text(text) {}
-
-    // The next token (valid until the next call) and the offset of its first character in the
-    // text; false after the last one.
-    bool Next(std::string_view& token, size_t& offset)
-    {
-        while (m_at < m_text.size()) {
-            // A run of characters without a meaning of their own is taken in one piece.
-            size_t end = m_at;
-            while (end < m_text.size() && !IsMarkup(m_text[end]))
-                ++end;
-            if (end > m_at) {
-                AddRun(m_at, end);
-                m_at = end;
-                continue;
-            }
-            const size_t here = m_at++;
-            const char ch = m_text[here];
-            if (ch == '\r')
-                continue;
-            if (ch == '\t' || ch == '\n') {
-                AddRun(here, here + 1, ' ');
-            } else if (ch == '"') {
-                m_inQuotes = !m_inQuotes;
-                AddRun(here, here + 1);
-            } else if (ch == '<' && !m_inTag && !m_inQuotes) {
-                const bool text = !m_buffer.empty();
-                if (text)
-                    Hand(token, offset);
-                m_buffer.assign(1, '<');
-                m_start = here;
-                m_inTag = true;
-                if (text)
-                    return true;
-            } else if (ch == '>' && m_inTag && !m_inQuotes) {
-                m_buffer += ch;
-                Hand(token, offset);
-                m_inTag = false;
-                m_inQuotes = false;
-                return true;
-            } else {
-                AddRun(here, here + 1);
-            }
-        }
-        return false;
+void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
-
-    // After the last token: where what follows the last tag begins, unless it is only blanks.
-    size_t TrailingOffset() const { return m_buffer.empty() ? kNone : m_start; }
-
-private:
-    static bool IsMarkup(char ch)
-    {
-        return ch == '<' || ch == '>' || ch == '"' || ch == '\r' || ch == '\n' || ch == '\t';
-    }
-
-    // Adds the characters [first, end) of the text (or, with `as`, that character in their
-    // place); a token keeps no leading blanks.
-    void AddRun(size_t first, size_t end, char as = '\0')
-    {
-        if (m_buffer.empty()) {
-            if (as == ' ')
-                return;
-            while (first < end && m_text[first] == ' ')
-                ++first;
-            if (first == end)
-                return;
-            m_start = first;
-        }
-        if (as != '\0')
-            m_buffer += as;
-        else
-            m_buffer.append(m_text.substr(first, end - first));
-    }
-
-    void Hand(std::string_view& token, size_t& offset)
-    {
-        m_token.swap(m_buffer);
-        m_buffer.clear();
-        token = m_token;
-        offset = m_start;
-    }
-
-    std::string_view m_text;
-    size_t m_at = 0;
-    std::string m_buffer;  // the token being gathered
-    std::string m_token;   // the token handed out last
-    size_t m_start = 0;    // offset of the gathered token's first character
-    bool m_inTag = false;
-    bool m_inQuotes = false;
-};
+}
 
 }  // namespace
 
 // The reader holds its target, so the target's interface shares the reader's linkage.
 namespace zrxml {
 
-// What the token parser feeds: the elements, texts, sections and entries in text order.
+// What the reader feeds: the elements, texts, sections and entries in text order. Names and
+// values are valid during the call only.
 class CReaderTarget {
 public:
     virtual ~CReaderTarget() = default;
-    // An element below the current one, or the root when there is none (name as read, blanks
-    // not yet replaced); false rejects the tag (a second root element, or not what was expected).
-    virtual bool StartElement(const CString& name) = 0;
-    // The current element ends and its parent becomes current; nothing happens without one.
+    // An element below the current one, or the root when there is none; false rejects it.
+    virtual bool StartElement(std::string_view name) = 0;
+    // The current element ends and its parent becomes current.
     virtual bool EndElement() = 0;
-    virtual bool HasCurrent() const = 0;
-    // The current element's text; false when there is no current element or it has a text.
-    virtual bool SetText(const CString& text) = 0;
-    // A section of the current element (the caller made sure there is one).
-    virtual bool StartSection(const CString& name) = 0;
+    // The current element's text (once per element, never empty).
+    virtual bool SetText(std::string_view text) = 0;
+    // A section of the current element.
+    virtual bool StartSection(std::string_view name) = 0;
     // An entry of the element or section that the tag being read made.
-    virtual bool AddEntry(const CString& name, const CString& value) = 0;
+    virtual bool AddEntry(std::string_view name, std::string_view value) = 0;
     // The tag that made an element or section ends.
     virtual bool EndTag() = 0;
-    // The root's name for error texts; empty when there is none yet.
-    virtual CString RootName() const = 0;
 };
 
 }  // namespace zrxml
@@ -203,12 +110,17 @@ using EntryRing = CZRXMLRing<CEntry>;
 using NodeRing = CZRXMLRing<CNode>;
 using SectionRing = CZRXMLRing<CSection>;
 
-// Compares what is read with a tree, step by step; the first difference rejects the token.
+std::string_view XdbView(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+// Compares what is read with a tree, step by step; the first difference rejects it.
 class CCompareTarget final : public CReaderTarget {
 public:
     explicit CCompareTarget(const CNode& root) : m_root(root) {}
 
-    bool StartElement(const CString& name) override
+    bool StartElement(std::string_view name) override
     {
         const CNode* node = nullptr;
         if (m_open.empty()) {
@@ -222,17 +134,15 @@ public:
             node = parent.child;
             parent.child = NodeRing::Next(parent.node->LastChild(), node);
         }
-        if (CZRXMLData::MakeXMLTagName(name).View() != Text(node->m_name))
+        if (name != XdbView(node->m_name))
             return false;
         m_open.push_back(
             Frame{node, SectionRing::First(node->LastSection()), NodeRing::First(node->LastChild()), false});
-        ExpectEntries(node->LastEntry());
+        m_entries = CZRXMLData::CEntryCursor(node);
         return true;
     }
     bool EndElement() override
     {
-        if (m_open.empty())
-            return true;
         const Frame& frame = m_open.back();
         if (frame.section != nullptr || frame.child != nullptr || (frame.node->Text() != nullptr && !frame.textRead))
             return false;
@@ -240,36 +150,30 @@ public:
         m_rootDone = m_open.empty();
         return true;
     }
-    bool HasCurrent() const override { return !m_open.empty(); }
-    bool SetText(const CString& text) override
+    bool SetText(std::string_view text) override
     {
-        if (m_open.empty() || m_open.back().textRead)
-            return false;
         m_open.back().textRead = true;
-        return text.View() == Text(m_open.back().node->Text());
+        return text == XdbView(m_open.back().node->Text());
     }
-    bool StartSection(const CString& name) override
+    bool StartSection(std::string_view name) override
     {
         Frame& frame = m_open.back();
         if (frame.section == nullptr)
             return false;
         const CSection* section = frame.section;
         frame.section = SectionRing::Next(frame.node->LastSection(), section);
-        if (name.View() != Text(section->m_name))
+        if (name != XdbView(section->m_name))
             return false;
-        ExpectEntries(section->m_lastEntry);
+        m_entries = CZRXMLData::CEntryCursor(section);
         return true;
     }
-    bool AddEntry(const CString& name, const CString& value) override
+    bool AddEntry(std::string_view name, std::string_view value) override
     {
-        if (m_entry == nullptr)
-            return false;
-        const CEntry* entry = m_entry;
-        m_entry = EntryRing::Next(m_lastEntry, entry);
-        return name.View() == Text(entry->m_name) && value.View() == Text(entry->m_value);
+        std::string_view expectedName;
+        std::string_view expectedValue;
+        return m_entries.Next(expectedName, expectedValue) && name == expectedName && value == expectedValue;
     }
-    bool EndTag() override { return m_entry == nullptr; }
-    CString RootName() const override { return CString(m_root.m_name); }
+    bool EndTag() override { return m_entries.AtEnd(); }
     // The root element was read to its end.
     bool Complete() const { return m_rootDone; }
 
@@ -281,22 +185,10 @@ private:
         bool textRead;
     };
 
-    static std::string_view Text(const char* text)
-    {
-        return text != nullptr ? std::string_view(text) : std::string_view();
-    }
-
-    void ExpectEntries(CEntry* last)
-    {
-        m_lastEntry = last;
-        m_entry = EntryRing::First(last);
-    }
-
     const CNode& m_root;
     std::vector<Frame> m_open;
     bool m_rootDone = false;
-    const CEntry* m_lastEntry = nullptr;  // of the element or section being read
-    const CEntry* m_entry = nullptr;      // the next entry expected
+    CZRXMLData::CEntryCursor m_entries;  // of the element or section being read
 };
 
 }  // namespace
@@ -306,58 +198,57 @@ class zrxml::CBuildTarget final : public CReaderTarget {
 public:
     explicit CBuildTarget(CZRXMLData& document) : m_document(document) {}
 
-    bool StartElement(const CString& name) override
+    bool StartElement(std::string_view name) override
     {
         CNode* node = nullptr;
         if (m_current != nullptr) {
-            node = m_document.MakeNode(m_current, CZRXMLData::MakeXMLTagName(name).View());
+            node = m_document.MakeNode(m_current, name);
         } else {
-            node = m_document.CreateNode(nullptr, name);
+            node = m_document.CreateNode(nullptr, CString(name));
             if (node == nullptr)
-                return false;  // a second root element
+                return false;
         }
         m_current = node;
-        m_entries = nullptr;  // the node's lists are made with its first entry
+        m_section = nullptr;
         return true;
     }
     bool EndElement() override
     {
-        if (m_current != nullptr)
-            m_current = m_current->m_parent;
+        m_current = m_current->m_parent;
         return true;
     }
-    bool HasCurrent() const override { return m_current != nullptr; }
-    bool SetText(const CString& text) override
+    bool SetText(std::string_view text) override
     {
-        if (m_current == nullptr || m_current->Text() != nullptr)
-            return false;
-        m_document.ReplaceString(CZRXMLData::TextOf(m_current), text.View());
+        m_document.ReplaceString(CZRXMLData::TextOf(m_current), text);
         return true;
     }
-    bool StartSection(const CString& name) override
+    bool StartSection(std::string_view name) override
     {
-        m_entries = &m_document.MakeSection(m_current, name.View())->m_lastEntry;
+        m_section = m_document.MakeSection(m_current, name);
+        m_packed.clear();
         return true;
     }
-    bool AddEntry(const CString& name, const CString& value) override
+    bool AddEntry(std::string_view name, std::string_view value) override
     {
-        if (m_entries == nullptr)
-            m_entries = &m_document.ListsOf(m_current).m_lastEntry;
-        m_document.MakeEntry(*m_entries, name.View(), value.View());
+        if (m_section != nullptr)
+            CZRXMLData::AppendPacked(m_packed, name, value);
+        else
+            m_document.MakeEntry(m_document.ListsOf(m_current).m_lastEntry, name, value);
         return true;
     }
-    bool EndTag() override { return true; }
-    CString RootName() const override
+    bool EndTag() override
     {
-        const CNode* root = m_document.GetRootNode();
-        return root != nullptr ? CString(root->m_name) : CString();
+        if (m_section != nullptr && !m_packed.empty())
+            m_document.SetPackedEntries(*m_section, m_packed);
+        m_section = nullptr;
+        return true;
     }
 
 private:
     CZRXMLData& m_document;
     CNode* m_current = nullptr;
-    CEntry** m_entries =
-        nullptr;  // the last entry of the element or section made last (NULL: of the node, not made yet)
+    CSection* m_section = nullptr;  // made by the tag being read
+    std::string m_packed;           // its entries
 };
 
 class CZRXMLReader {
@@ -367,21 +258,81 @@ public:
     bool ParseText(std::string_view text);
 
 private:
-    void ReadDeclaration(std::string_view token);
-    bool ParseToken(std::string_view token, size_t offset);
-    bool StartElement(const CString& name);
-    bool ParseStartTagWithEntries(std::string_view token, size_t offset, bool isSection);
-    // Offset in the text of a character of the token that starts at tokenOffset.
-    size_t TextOffset(size_t tokenOffset, size_t indexInToken) const;
+    struct Open {
+        std::string_view name;
+        bool hasText;
+    };
+
+    bool AtEnd() const { return m_at == m_end; }
+    bool StartsWith(std::string_view literal) const
+    {
+        return static_cast<size_t>(m_end - m_at) >= literal.size() &&
+               std::memcmp(m_at, literal.data(), literal.size()) == 0;
+    }
+    bool Skip(std::string_view literal)
+    {
+        if (!StartsWith(literal))
+            return false;
+        m_at += literal.size();
+        return true;
+    }
+    bool SkipSpace()
+    {
+        const char* from = m_at;
+        while (m_at != m_end && IsXmlSpace(*m_at))
+            ++m_at;
+        return m_at != from;
+    }
+    // The character at m_at when it is one a name starts with.
+    bool AtNameStart() const;
+
+    bool ReadDeclaration();
+    bool ReadDeclarationValue(std::string_view& value);
+    // Comments, processing instructions and white space before or after the root; false on
+    // an error, `sawMarkup` set when a comment or processing instruction was read.
+    bool ReadMisc(bool& sawMarkup);
+    bool ReadComment();
+    bool ReadProcessingInstruction();
+    bool ReadName(std::string_view& name);
+    bool ReadContent();
+    bool ReadStartTag();
+    bool ReadEndTag();
+    bool ReadCharacterData();
+    bool ReadCData();
+    bool ReadValue(std::string_view& value);
+    // Decodes the reference at m_at ("&") and appends its character.
+    bool ReadReference(std::string& out);
+    // Checks the characters of [m_at, stop) from the text, without markup; false at one that
+    // XML does not allow. `carriageReturn` tells whether a CR was among them.
+    bool CheckCharacters(const char* stop, bool& carriageReturn);
+    // Whether the tag from m_at on ends with "/>"; false when it does not end.
+    bool FindTagEnd(bool& empty) const;
+    bool IsDuplicateName(std::string_view name);
+
+    // The text of the current element is gathered in pieces until a child or its end tag.
+    void AddToRun(const char* begin, const char* end, bool carriageReturn);
+    std::string& RunBuffer();
+    bool EndRun();
+
+    bool FailAt(const char* at, const CString& what);
     bool Fail(const CString& reason);
 
     CZRXMLData& m_document;
     CReaderTarget& m_target;
     std::string_view m_text;
-    CZRXMLData::CStringStack m_open{CZRXMLData::kStackLimit};
-    int m_depth = 0;     // levels of the current element (root = 1)
-    int m_maxDepth = 0;  // deepest level read
-    CString m_reason;    // set by a token parser that knows better than "Unexpected token"
+    const char* m_at = nullptr;
+    const char* m_end = nullptr;
+    std::vector<Open> m_open;
+    // The text being gathered: a piece of the text while it is one, else m_run.
+    bool m_runActive = false;
+    bool m_runCopied = false;
+    const char* m_runStart = nullptr;  // where it began in the text
+    const char* m_runBegin = nullptr;
+    const char* m_runEnd = nullptr;
+    std::string m_run;
+    std::string m_value;                    // a value that references or white space changed
+    std::vector<const char*> m_entryNames;  // where the names of the tag's entries begin
+    bool m_failed = false;
 };
 
 bool CZRXMLData::Parse(const char* text)
@@ -403,238 +354,624 @@ bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData::CNode& root)
     return reader.ParseText(text) && target.Complete();
 }
 
-void CZRXMLReader::ReadDeclaration(std::string_view token)
-{
-    CStringList parts;
-    SplitToList(CString(token), " ", parts);
-    for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
-        CString name;
-        CString value;
-        SplitString(parts.GetNext(pos), "=", name, value, true, true);
-        name.MakeLower();
-        value.Trim("\"<>?");
-        if (name.Find("version") >= 0)
-            m_document.m_version = value;
-        else if (name.Find("encoding") >= 0)
-            m_document.m_encoding = value;
-    }
-    if (m_document.m_encoding.IsEmpty())
-        m_document.m_encoding = "UTF-8";
-}
-
-bool CZRXMLReader::ParseText(std::string_view text)
-{
-    m_text = text;
-    m_document.m_errorText.Empty();
-    CTokenizer tokens(text);
-    std::string_view token;
-    size_t offset = 0;
-    if (!tokens.Next(token, offset))
-        return Fail(kNoData);
-
-    // With a declaration the first token is the declaration; without one, the first tag must
-    // begin with the name of the last, which is known only at the end.
-    const bool declared = Contains(token, "<?xml");
-    std::string firstToken;
-    std::string lastToken;
-    auto next = [&] {
-        const bool got = tokens.Next(token, offset);
-        if (got && !declared)
-            lastToken.assign(token);
-        return got;
-    };
-    if (declared) {
-        ReadDeclaration(token);
-        if (!next())
-            return Fail(kIrregularHeader);
-    } else {
-        firstToken.assign(token);
-        lastToken.assign(token);
-    }
-    bool more = true;
-    while (more && (Contains(token, "<?xml") || Contains(token, "<!--")))
-        more = next();
-
-    CString failure;
-    for (; more; more = next()) {
-        if (!failure.IsEmpty())
-            continue;  // only looking for the last token
-        if (!ParseToken(token, offset)) {
-            failure = m_reason;
-            if (failure.IsEmpty()) {
-                failure = "Unexpected token '" + CString(token) + "'";
-                const CString root = m_target.RootName();
-                if (!root.IsEmpty())
-                    failure += " at node '" + root + "'.";
-            }
-            if (declared)
-                break;
-        }
-    }
-    if (!declared) {
-        const bool marked = Contains(firstToken, "<") && Contains(firstToken, ">") && Contains(lastToken, "<") &&
-                            Contains(lastToken, ">");
-        const std::string_view firstName = Trimmed(firstToken, "\"<>?");
-        const std::string_view lastName = Trimmed(lastToken, "\"<>?/");
-        if (!marked || firstName.empty() || lastName.empty() || !firstName.starts_with(lastName))
-            return Fail(kIrregularHeader);
-        m_document.m_version = "1.0";
-        m_document.m_encoding = "UTF-8";
-    }
-    if (!failure.IsEmpty())
-        return Fail(failure);
-    if (!m_open.IsEmpty())
-        return Fail(kMissingClosingTag);
-    // Only a document whose outer names are all empty gets here deeper than the writer and
-    // the rest of the code handle; it cannot have been written by this system.
-    if (m_maxDepth > CZRXMLData::kMaxDepth)
-        return Fail(kMissingClosingTag);
-    if (const size_t trailing = tokens.TrailingOffset(); trailing != kNone) {
-        int line = 0;
-        int column = 0;
-        LineAndColumn(m_text, trailing, line, column);
-        return Fail(FormatString("Text after the last element at line %d, column %d.", line, column));
-    }
-    return true;
-}
-
 bool CZRXMLReader::Fail(const CString& reason)
 {
-    m_document.m_errorText = reason;
+    if (!m_failed) {
+        m_failed = true;
+        m_document.m_errorText = reason;
+    }
     m_document.Clear();
     return false;
 }
 
-size_t CZRXMLReader::TextOffset(size_t tokenOffset, size_t indexInToken) const
+bool CZRXMLReader::FailAt(const char* at, const CString& what)
 {
-    // The token is the text from its offset on with carriage returns left out.
-    size_t at = tokenOffset;
-    for (size_t i = 0; at < m_text.size(); ++at) {
-        if (m_text[at] == '\r')
-            continue;
-        if (i++ == indexInToken)
-            break;
-    }
-    return at;
+    if (at == m_end)
+        return Fail(kMissingClosingTag);
+    int line = 0;
+    int column = 0;
+    LineAndColumn(m_text, static_cast<size_t>(at - m_text.data()), line, column);
+    return Fail(FormatString("%s at line %d, column %d.", what.GetString(), line, column));
 }
 
-bool CZRXMLReader::StartElement(const CString& name)
+bool CZRXMLReader::ParseText(std::string_view text)
 {
-    if (!m_target.StartElement(name))
+    m_document.m_errorText.Empty();
+    m_text = text;
+    m_at = text.data();
+    m_end = text.data() + text.size();
+    Skip("\xEF\xBB\xBF");
+    if (std::memchr(m_at, '<', static_cast<size_t>(m_end - m_at)) == nullptr)
+        return Fail(kNoData);
+
+    m_document.m_version = "1.0";
+    m_document.m_encoding = "UTF-8";
+    const bool declared = StartsWith("<?xml") && m_end - m_at > 5 && IsXmlSpace(m_at[5]);
+    if (declared && !ReadDeclaration())
         return false;
-    ++m_depth;
-    if (m_depth > m_maxDepth)
-        m_maxDepth = m_depth;
+    bool sawMarkup = false;
+    if (!ReadMisc(sawMarkup))
+        return false;
+    if (AtEnd()) {
+        // Only the declaration, comments and processing instructions: a document without root.
+        if (sawMarkup)
+            return true;
+        return Fail(declared ? kIrregularHeader : kNoData);
+    }
+    if (!AtNameStart()) {
+        if (*m_at == '<')
+            return FailAt(m_at, StartsWith("<!DOCTYPE") ? "A document type declaration is not read"
+                                                        : "Unexpected markup before the first element");
+        return FailAt(m_at, "Text before the first element");
+    }
+    if (!ReadContent())
+        return false;
+    bool trailingMarkup = false;
+    if (!ReadMisc(trailingMarkup))
+        return false;
+    if (!AtEnd())
+        return FailAt(m_at, "Text after the last element");
     return true;
 }
 
-bool CZRXMLReader::ParseToken(std::string_view token, size_t offset)
+bool CZRXMLReader::AtNameStart() const
 {
-    auto endElement = [this] {
-        if (m_target.HasCurrent())
-            --m_depth;
-        return m_target.EndElement();
-    };
-    if (token.starts_with("<!")) {
-        m_open.Push(CString(token.substr(1)));
-        return true;
-    }
-    if (token.starts_with("!>"))
-        return m_open.Pop() == CString(TrimmedRight(token, ">"));
-    if (token.starts_with("</")) {
-        if (m_open.Pop() != CString(TrimmedRight(TrimmedLeft(token, "</"), ">")))
-            return false;
-        return endElement();
-    }
-    if (token.starts_with("/")) {
-        m_open.Pop();
-        return endElement();
-    }
-    if (!token.starts_with("<"))
-        return m_target.SetText(CString(Trimmed(token, " ")));
-    const bool selfClosing = Contains(token, "/>");
-    const bool hasEntries = Contains(token, "=\"");
-    if (!selfClosing && !hasEntries) {
-        const CString name(TrimmedRight(TrimmedLeft(token, "<"), ">"));
-        if (!StartElement(name))
-            return false;
-        m_open.Push(name);
-        return m_target.EndTag();
-    }
-    if (!hasEntries) {
-        if (!m_target.HasCurrent())
-            return false;
-        return m_target.StartSection(CString(Trimmed(TrimmedRight(TrimmedLeft(token, "<"), "/>"), " "))) &&
-               m_target.EndTag();
-    }
-    return ParseStartTagWithEntries(token, offset, selfClosing);
+    // At "<" of a start tag: whether a name follows.
+    if (m_end - m_at < 2 || *m_at != '<')
+        return false;
+    const auto next = static_cast<unsigned char>(m_at[1]);
+    if (next < 0x80)
+        return zrxml::IsNameStartChar(next);
+    const zrxml::CDecoded ch = zrxml::DecodeAt(m_text, static_cast<size_t>(m_at + 1 - m_text.data()));
+    return ch.bytes != 0 && zrxml::IsNameStartChar(ch.code);
 }
 
-bool CZRXMLReader::ParseStartTagWithEntries(std::string_view token, size_t offset, bool isSection)
+bool CZRXMLReader::ReadDeclarationValue(std::string_view& value)
 {
-    const std::string_view body = Trimmed(TrimmedRight(TrimmedLeft(token, "<"), ">"), " ");
-    const size_t bodyStart = static_cast<size_t>(body.data() - token.data());
-    bool made = false;  // the element or section exists
-    std::string name;
-    size_t nameStart = 0;  // index in the body of the name's first character
-    std::string value;
-    bool readingTagName = true;
-    bool inValue = false;
-    // A value without quotation marks shows as "=" inside what is read as a name: the rules
-    // would drop it, or join it to the next entry's name.
-    auto unquoted = [&](std::string_view entryName) {
-        int line = 0;
-        int column = 0;
-        LineAndColumn(m_text, TextOffset(offset, bodyStart + nameStart), line, column);
-        m_reason = FormatString("Value without quotation marks in '%s' at line %d, column %d.",
-                                CString(entryName).GetString(), line, column);
-        return false;
-    };
-    for (size_t i = 0; i < body.size(); ++i) {
-        const char ch = body[i];
-        if (ch == ' ') {
-            if (readingTagName) {
-                readingTagName = false;
-                if (isSection) {
-                    if (!m_target.HasCurrent() || !m_target.StartSection(CString(name)))
-                        return false;
-                } else {
-                    if (!StartElement(CString(name)))
-                        return false;
-                    m_open.Push(CString(name));
-                }
-                made = true;
-                name.clear();
-            } else if (inValue) {
-                value += ch;
-            }
-        } else if (ch == '"') {
-            if (!inValue) {
-                inValue = true;
-                while (!name.empty() && name.back() == '=')
-                    name.pop_back();
-            } else {
-                inValue = false;
-                if (!made)
-                    return false;
-                const std::string_view entryName = Trimmed(name, " ");
-                if (Contains(entryName, "="))
-                    return unquoted(entryName);
-                if (!m_target.AddEntry(CString(entryName), CString(value)))
-                    return false;
-                name.clear();
-                value.clear();
-            }
-        } else if (inValue) {
-            value += ch;
+    SkipSpace();
+    if (!Skip("="))
+        return FailAt(m_at, "'=' expected in the XML declaration");
+    SkipSpace();
+    if (AtEnd() || (*m_at != '"' && *m_at != '\''))
+        return FailAt(m_at, "Value without quotation marks in the XML declaration");
+    const char quote = *m_at++;
+    const char* begin = m_at;
+    while (m_at != m_end && *m_at != quote)
+        ++m_at;
+    if (AtEnd())
+        return Fail(kMissingClosingTag);
+    value = std::string_view(begin, static_cast<size_t>(m_at - begin));
+    ++m_at;
+    return true;
+}
+
+bool CZRXMLReader::ReadDeclaration()
+{
+    const char* start = m_at;
+    m_at += 5;  // "<?xml"
+    std::string_view value;
+    SkipSpace();
+    if (!Skip("version") || !ReadDeclarationValue(value))
+        return m_failed ? false : FailAt(start, "Irregular XML declaration");
+    if (value != "1.0")
+        return FailAt(start, "XML version '" + CString(value) + "' is not read (only 1.0)");
+    m_document.m_version = CString(value);
+    bool space = SkipSpace();
+    if (space && Skip("encoding")) {
+        if (!ReadDeclarationValue(value))
+            return false;
+        // EncName: a letter, then letters, digits, ".", "_" and "-". The text is decoded
+        // already (by its byte-order mark or as UTF-8), so the name is kept, not used.
+        const bool named =
+            !value.empty() && std::isalpha(static_cast<unsigned char>(value[0])) &&
+            std::all_of(value.begin(), value.end(), [](char ch) {
+                return std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_' || ch == '-';
+            });
+        if (!named)
+            return FailAt(start, "Irregular encoding name '" + CString(value) + "' in the XML declaration");
+        m_document.m_encoding = CString(value);
+        space = SkipSpace();
+    }
+    if (space && Skip("standalone")) {
+        if (!ReadDeclarationValue(value))
+            return false;
+        if (value != "yes" && value != "no")
+            return FailAt(start, "Irregular standalone value in the XML declaration");
+        SkipSpace();
+    }
+    if (!Skip("?>"))
+        return FailAt(m_at, "Irregular XML declaration");
+    return true;
+}
+
+bool CZRXMLReader::ReadMisc(bool& sawMarkup)
+{
+    for (;;) {
+        SkipSpace();
+        if (StartsWith("<!--")) {
+            if (!ReadComment())
+                return false;
+        } else if (StartsWith("<?")) {
+            if (!ReadProcessingInstruction())
+                return false;
         } else {
-            if (name.empty())
-                nameStart = i;
-            name += ch;
+            return true;
+        }
+        sawMarkup = true;
+    }
+}
+
+bool CZRXMLReader::CheckCharacters(const char* stop, bool& carriageReturn)
+{
+    carriageReturn = false;
+    for (const char* at = m_at; at != stop;) {
+        const auto ch = static_cast<unsigned char>(*at);
+        if (ch >= 0x20 && ch < 0x80) {
+            ++at;
+            continue;
+        }
+        if (ch < 0x80) {
+            if (ch == '\r')
+                carriageReturn = true;
+            else if (ch != '\t' && ch != '\n')
+                return FailAt(at, FormatString("Character 0x%02X that XML does not allow", ch));
+            ++at;
+            continue;
+        }
+        const zrxml::CDecoded decoded = zrxml::DecodeAt(m_text, static_cast<size_t>(at - m_text.data()));
+        if (decoded.bytes == 0)
+            return FailAt(at, "Bytes that are not UTF-8 text");
+        if (!zrxml::IsXmlChar(decoded.code))
+            return FailAt(
+                at, FormatString("Character U+%04X that XML does not allow", static_cast<unsigned>(decoded.code)));
+        at += decoded.bytes;
+    }
+    return true;
+}
+
+bool CZRXMLReader::ReadComment()
+{
+    m_at += 4;  // "<!--"
+    const std::string_view rest(m_at, static_cast<size_t>(m_end - m_at));
+    const size_t dashes = rest.find("--");
+    if (dashes == std::string_view::npos)
+        return Fail(kMissingClosingTag);
+    if (dashes + 2 >= rest.size() || rest[dashes + 2] != '>')
+        return FailAt(m_at + dashes, "'--' inside a comment");
+    bool carriageReturn = false;
+    if (!CheckCharacters(m_at + dashes, carriageReturn))
+        return false;
+    m_at += dashes + 3;
+    return true;
+}
+
+bool CZRXMLReader::ReadProcessingInstruction()
+{
+    const char* start = m_at;
+    m_at += 2;  // "<?"
+    std::string_view target;
+    if (!ReadName(target))
+        return false;
+    if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l')
+        return FailAt(start, "XML declaration not at the beginning of the text");
+    if (Skip("?>"))
+        return true;
+    if (!SkipSpace())
+        return FailAt(m_at, "Irregular processing instruction");
+    const std::string_view rest(m_at, static_cast<size_t>(m_end - m_at));
+    const size_t end = rest.find("?>");
+    if (end == std::string_view::npos)
+        return Fail(kMissingClosingTag);
+    bool carriageReturn = false;
+    if (!CheckCharacters(m_at + end, carriageReturn))
+        return false;
+    m_at += end + 2;
+    return true;
+}
+
+bool CZRXMLReader::ReadName(std::string_view& name)
+{
+    const char* begin = m_at;
+    while (m_at != m_end) {
+        const auto ch = static_cast<unsigned char>(*m_at);
+        if (ch < 0x80) {
+            if (!(m_at == begin ? zrxml::IsNameStartChar(ch) : zrxml::IsNameChar(ch)))
+                break;
+            ++m_at;
+            continue;
+        }
+        const zrxml::CDecoded decoded = zrxml::DecodeAt(m_text, static_cast<size_t>(m_at - m_text.data()));
+        if (decoded.bytes == 0 ||
+            !(m_at == begin ? zrxml::IsNameStartChar(decoded.code) : zrxml::IsNameChar(decoded.code)))
+            break;
+        m_at += decoded.bytes;
+    }
+    if (m_at == begin)
+        return FailAt(m_at, "Name expected");
+    name = std::string_view(begin, static_cast<size_t>(m_at - begin));
+    return true;
+}
+
+bool CZRXMLReader::ReadContent()
+{
+    // At the root's start tag; ends after the root's end tag.
+    if (!ReadStartTag())
+        return false;
+    while (!m_open.empty()) {
+        if (AtEnd())
+            return Fail(kMissingClosingTag);
+        const char ch = *m_at;
+        bool ok = true;
+        if (ch == '<') {
+            if (m_end - m_at < 2)
+                return Fail(kMissingClosingTag);
+            const char next = m_at[1];
+            if (next == '/')
+                ok = ReadEndTag();
+            else if (next == '?')
+                ok = ReadProcessingInstruction();
+            else if (StartsWith("<!--"))
+                ok = ReadComment();
+            else if (StartsWith("<![CDATA["))
+                ok = ReadCData();
+            else if (AtNameStart())
+                ok = ReadStartTag();
+            else
+                ok = FailAt(m_at, "Unexpected markup");
+        } else if (ch == '&') {
+            ok = ReadReference(RunBuffer());
+        } else {
+            ok = ReadCharacterData();
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool CZRXMLReader::FindTagEnd(bool& empty) const
+{
+    for (const char* at = m_at; at != m_end; ++at) {
+        const char ch = *at;
+        if (ch == '"' || ch == '\'') {
+            const void* close = std::memchr(at + 1, ch, static_cast<size_t>(m_end - at - 1));
+            if (close == nullptr)
+                return false;
+            at = static_cast<const char*>(close);
+        } else if (ch == '>') {
+            empty = at[-1] == '/';
+            return true;
+        } else if (ch == '<') {
+            empty = false;  // an error the tag's reading finds
+            return true;
         }
     }
-    // Left in the name: the "/" of "/>", or a value without quotation marks after the last entry.
-    if (Contains(name, "="))
-        return unquoted(TrimmedRight(Trimmed(name, " "), isSection ? "/" : ""));
-    return m_target.EndTag();
+    return false;
+}
+
+bool CZRXMLReader::IsDuplicateName(std::string_view name)
+{
+    // A tag of a few entries is searched; a large one is sorted at its end (see ReadStartTag).
+    // A name in the text ends before "=" or white space.
+    m_entryNames.push_back(name.data());
+    if (m_entryNames.size() > kSearchedNames)
+        return false;
+    for (size_t i = 0; i + 1 < m_entryNames.size(); ++i) {
+        const char* other = m_entryNames[i];
+        if (std::memcmp(other, name.data(), name.size()) == 0) {
+            const char after = other[name.size()];
+            if (after == '=' || IsXmlSpace(after))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CZRXMLReader::ReadStartTag()
+{
+    const char* start = m_at;
+    ++m_at;  // "<"
+    std::string_view name;
+    if (!ReadName(name))
+        return false;
+    bool empty = false;
+    if (!FindTagEnd(empty))
+        return Fail(kMissingClosingTag);
+    if (!EndRun())
+        return false;
+    const bool section = empty && !m_open.empty();
+    if (section) {
+        if (!m_target.StartSection(name))
+            return FailAt(start, "Unexpected token '<" + CString(name) + "'");
+    } else {
+        if (m_open.size() >= static_cast<size_t>(CZRXMLData::kMaxDepth))
+            return FailAt(start, FormatString("Elements nested deeper than %d levels", CZRXMLData::kMaxDepth));
+        if (!m_target.StartElement(name))
+            return FailAt(start, "Unexpected token '<" + CString(name) + "'");
+        m_open.push_back(Open{name, false});
+    }
+    m_entryNames.clear();
+    for (;;) {
+        const bool space = SkipSpace();
+        if (AtEnd())
+            return Fail(kMissingClosingTag);
+        if (*m_at == '>') {
+            ++m_at;
+            break;
+        }
+        if (*m_at == '/' && m_end - m_at >= 2 && m_at[1] == '>') {
+            m_at += 2;
+            break;
+        }
+        if (!space)
+            return FailAt(m_at, "Unexpected character in the tag '<" + CString(name) + "'");
+        const char* entryStart = m_at;
+        std::string_view entryName;
+        if (!ReadName(entryName))
+            return false;
+        SkipSpace();
+        if (!Skip("="))
+            return FailAt(entryStart, "Entry '" + CString(entryName) + "' without a value");
+        SkipSpace();
+        if (AtEnd())
+            return Fail(kMissingClosingTag);
+        if (*m_at != '"' && *m_at != '\'')
+            return FailAt(entryStart, "Value without quotation marks in '" + CString(entryName) + "'");
+        std::string_view value;
+        if (!ReadValue(value))
+            return false;
+        if (IsDuplicateName(entryName))
+            return FailAt(entryStart, "Entry '" + CString(entryName) + "' given twice");
+        if (!m_target.AddEntry(entryName, value))
+            return FailAt(entryStart, "Unexpected token '" + CString(entryName) + "'");
+    }
+    if (m_entryNames.size() > kSearchedNames) {
+        // A large tag: its names sorted once, a second one of a name then lies beside the first.
+        const auto nameAt = [](const char* begin) {
+            const char* end = begin;
+            while (*end != '=' && !IsXmlSpace(*end))
+                ++end;
+            return std::string_view(begin, static_cast<size_t>(end - begin));
+        };
+        std::sort(m_entryNames.begin(), m_entryNames.end(),
+                  [&](const char* a, const char* b) { return nameAt(a) < nameAt(b); });
+        const auto twice = std::adjacent_find(m_entryNames.begin(), m_entryNames.end(),
+                                              [&](const char* a, const char* b) { return nameAt(a) == nameAt(b); });
+        if (twice != m_entryNames.end())
+            return FailAt(std::max(*twice, twice[1]), "Entry '" + CString(nameAt(*twice)) + "' given twice");
+    }
+    if (!m_target.EndTag())
+        return FailAt(start, "Unexpected token '<" + CString(name) + "'");
+    if (empty && !section) {
+        // The root as an empty-element tag.
+        if (!m_target.EndElement())
+            return FailAt(start, "Unexpected token '<" + CString(name) + "/>'");
+        m_open.pop_back();
+    }
+    return true;
+}
+
+bool CZRXMLReader::ReadEndTag()
+{
+    const char* start = m_at;
+    m_at += 2;  // "</"
+    std::string_view name;
+    if (!ReadName(name))
+        return false;
+    SkipSpace();
+    if (AtEnd())
+        return Fail(kMissingClosingTag);
+    if (*m_at != '>')
+        return FailAt(m_at, "Unexpected character in the end tag '</" + CString(name) + "'");
+    ++m_at;
+    if (name != m_open.back().name)
+        return FailAt(start, "Unexpected token '</" + CString(name) + ">' (the open element is '" +
+                                 CString(m_open.back().name) + "')");
+    if (!EndRun())
+        return false;
+    if (!m_target.EndElement())
+        return FailAt(start, "Unexpected token '</" + CString(name) + ">'");
+    m_open.pop_back();
+    return true;
+}
+
+bool CZRXMLReader::ReadCharacterData()
+{
+    const char* begin = m_at;
+    const char* stop = m_at;
+    while (stop != m_end && *stop != '<' && *stop != '&')
+        ++stop;
+    // White space before anything else of the text is dropped with the trimming anyway.
+    if (!m_runActive) {
+        const char* at = begin;
+        while (at != stop && IsXmlSpace(*at))
+            ++at;
+        if (at == stop) {
+            m_at = stop;
+            return true;
+        }
+    }
+    const std::string_view data(begin, static_cast<size_t>(stop - begin));
+    const size_t cdataEnd = data.find("]]>");
+    if (cdataEnd != std::string_view::npos)
+        return FailAt(begin + cdataEnd, "']]>' in a text");
+    bool carriageReturn = false;
+    if (!CheckCharacters(stop, carriageReturn))
+        return false;
+    AddToRun(begin, stop, carriageReturn);
+    m_at = stop;
+    return true;
+}
+
+bool CZRXMLReader::ReadCData()
+{
+    m_at += 9;  // "<![CDATA["
+    const std::string_view rest(m_at, static_cast<size_t>(m_end - m_at));
+    const size_t end = rest.find("]]>");
+    if (end == std::string_view::npos)
+        return Fail(kMissingClosingTag);
+    bool carriageReturn = false;
+    if (!CheckCharacters(m_at + end, carriageReturn))
+        return false;
+    std::string& run = RunBuffer();
+    for (size_t i = 0; i < end; ++i) {
+        const char ch = rest[i];
+        if (ch != '\r')
+            run += ch;
+        else if (i + 1 == end || rest[i + 1] != '\n')
+            run += '\n';
+    }
+    m_at += end + 3;
+    return true;
+}
+
+void CZRXMLReader::AddToRun(const char* begin, const char* end, bool carriageReturn)
+{
+    if (!carriageReturn && (!m_runActive || (!m_runCopied && m_runEnd == begin))) {
+        if (!m_runActive) {
+            m_runActive = true;
+            m_runStart = begin;
+            m_runBegin = begin;
+        }
+        m_runEnd = end;
+        return;
+    }
+    std::string& run = RunBuffer();
+    for (const char* at = begin; at != end; ++at) {
+        if (*at != '\r')
+            run += *at;
+        else if (at + 1 == end || at[1] != '\n')
+            run += '\n';  // a CR LF is a LF, a CR alone too
+    }
+}
+
+std::string& CZRXMLReader::RunBuffer()
+{
+    if (!m_runActive) {
+        m_runActive = true;
+        m_runCopied = true;
+        m_runStart = m_at;
+        m_run.clear();
+    } else if (!m_runCopied) {
+        m_run.assign(m_runBegin, static_cast<size_t>(m_runEnd - m_runBegin));
+        m_runCopied = true;
+    }
+    return m_run;
+}
+
+bool CZRXMLReader::EndRun()
+{
+    if (!m_runActive)
+        return true;
+    const std::string_view run = m_runCopied ? std::string_view(m_run)
+                                             : std::string_view(m_runBegin, static_cast<size_t>(m_runEnd - m_runBegin));
+    const std::string_view text = zrxml::TrimmedXmlSpace(run);
+    const char* where = m_runStart;
+    m_runActive = false;
+    m_runCopied = false;
+    if (text.empty())
+        return true;
+    Open& open = m_open.back();
+    if (open.hasText)
+        return FailAt(where, "Text in more than one place of the element '" + CString(open.name) + "'");
+    open.hasText = true;
+    if (!m_target.SetText(text))
+        return FailAt(where, "Unexpected token '" + CString(text.substr(0, 40)) + "'");
+    return true;
+}
+
+bool CZRXMLReader::ReadValue(std::string_view& value)
+{
+    const char quote = *m_at++;
+    const char* begin = m_at;
+    bool copied = false;
+    while (m_at != m_end && *m_at != quote) {
+        const auto ch = static_cast<unsigned char>(*m_at);
+        if (ch >= 0x20 && ch < 0x80 && ch != '<' && ch != '&') {
+            if (copied)
+                m_value += static_cast<char>(ch);
+            ++m_at;
+            continue;
+        }
+        if (!copied && (ch == '&' || ch == '\t' || ch == '\n' || ch == '\r')) {
+            m_value.assign(begin, static_cast<size_t>(m_at - begin));
+            copied = true;
+        }
+        if (ch == '<')
+            return FailAt(m_at, "'<' in a value");
+        if (ch == '&') {
+            if (!ReadReference(m_value))
+                return false;
+            continue;
+        }
+        if (ch == '\t' || ch == '\n' || ch == '\r') {
+            // Literal white space is a blank; a CR LF one blank.
+            m_value += ' ';
+            if (ch == '\r' && m_end - m_at >= 2 && m_at[1] == '\n')
+                ++m_at;
+            ++m_at;
+            continue;
+        }
+        if (ch < 0x20)
+            return FailAt(m_at, FormatString("Character 0x%02X that XML does not allow", ch));
+        const zrxml::CDecoded decoded = zrxml::DecodeAt(m_text, static_cast<size_t>(m_at - m_text.data()));
+        if (decoded.bytes == 0)
+            return FailAt(m_at, "Bytes that are not UTF-8 text");
+        if (!zrxml::IsXmlChar(decoded.code))
+            return FailAt(
+                m_at, FormatString("Character U+%04X that XML does not allow", static_cast<unsigned>(decoded.code)));
+        if (copied)
+            m_value.append(m_at, decoded.bytes);
+        m_at += decoded.bytes;
+    }
+    if (AtEnd())
+        return Fail(kMissingClosingTag);
+    value = copied ? std::string_view(m_value) : std::string_view(begin, static_cast<size_t>(m_at - begin));
+    ++m_at;
+    return true;
+}
+
+bool CZRXMLReader::ReadReference(std::string& out)
+{
+    const char* start = m_at;
+    const void* semicolon = std::memchr(m_at, ';', static_cast<size_t>(m_end - m_at));
+    if (semicolon == nullptr)
+        return FailAt(start, "'&' that begins no reference");
+    const std::string_view reference(m_at + 1, static_cast<size_t>(static_cast<const char*>(semicolon) - m_at - 1));
+    m_at = static_cast<const char*>(semicolon) + 1;
+    if (!reference.empty() && reference[0] == '#') {
+        const bool hex = reference.size() > 1 && reference[1] == 'x';
+        const std::string_view digits = reference.substr(hex ? 2 : 1);
+        char32_t code = 0;
+        bool valid = !digits.empty();
+        for (const char ch : digits) {
+            int digit = -1;
+            if (ch >= '0' && ch <= '9')
+                digit = ch - '0';
+            else if (hex && ch >= 'a' && ch <= 'f')
+                digit = ch - 'a' + 10;
+            else if (hex && ch >= 'A' && ch <= 'F')
+                digit = ch - 'A' + 10;
+            if (digit < 0 || code > 0x10FFFF) {
+                valid = false;
+                break;
+            }
+            code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        }
+        if (!valid || !zrxml::IsXmlChar(code))
+            return FailAt(start, "Character reference '&" + CString(reference) + ";' to no character XML allows");
+        AppendUtf8(out, code);
+        return true;
+    }
+    static const struct {
+        std::string_view name;
+        char character;
+    } kEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+    for (const auto& entity : kEntities) {
+        if (reference == entity.name) {
+            out += entity.character;
+            return true;
+        }
+    }
+    return FailAt(start, "Unknown reference '&" + CString(reference) + ";'");
 }

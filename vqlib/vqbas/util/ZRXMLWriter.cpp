@@ -1,8 +1,10 @@
 // The writer of the ".xdb" text: the declaration line, then the root node with one tab per
-// level and CR LF line ends. Nothing is escaped, so before a text is handed out it is read
-// back with the reader and compared with the document; a document that would not come back
-// unchanged is refused with the reason. The text is measured first and built in one piece, and
-// the check compares while it reads, so a text costs its own size and no second document.
+// level and CR LF line ends. Values and texts are escaped where XML needs it (a value's "&", "<",
+// quotation mark, tab and line breaks; a text's "&", "<", ">" and carriage return); before a
+// text is handed out it is read back with the reader and compared with the document, and a
+// document that would not come back unchanged is refused with the reason. The text is measured
+// first and built in one piece, and the check compares while it reads, so a text costs its own
+// size and no second document.
 #include "vqlib/vqbas/util/ZRXMLData.h"
 
 #include "platform/core/Unicode.h"
@@ -10,9 +12,12 @@
 #include "vqlib/vqbas/util/ZRString.h"
 #include "vqlib/vqbas/util/internal/ZRXMLReadBack.h"
 #include "vqlib/vqbas/util/internal/ZRXMLRing.h"
+#include "vqlib/vqbas/util/internal/ZRXMLSyntax.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,9 +37,42 @@ std::string_view XdbText(const char* text)
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-bool HasAnyOf(std::string_view text, std::string_view characters)
+// What a value or a text is written as: the characters that need it as references.
+const char kValueSpecials[] = "&<\"\t\n\r";
+const char kTextSpecials[] = "&<>\r";
+
+std::string_view EscapeOf(char ch)
 {
-    return text.find_first_of(characters) != std::string_view::npos;
+    switch (ch) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#9;";
+    case '\n':
+        return "&#10;";
+    case '\r':
+        return "&#13;";
+    default:
+        return {};
+    }
+}
+
+template <typename Out>
+void AppendEscaped(Out& out, std::string_view text, const char* specials)
+{
+    for (size_t special = text.find_first_of(specials); special != std::string_view::npos;
+         special = text.find_first_of(specials)) {
+        out.Append(text.substr(0, special));
+        out.Append(EscapeOf(text[special]));
+        text.remove_prefix(special + 1);
+    }
+    out.Append(text);
 }
 
 // A readable path of a node for error texts ("Korvel\System_4700\PWD").
@@ -80,20 +118,21 @@ public:
 
 private:
     template <typename Out>
-    static void WriteEntries(const CEntry* last, Out& out, int depth);
-    static CString CheckEntries(const CEntry* last, const CString& owner);
+    static void WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth);
+    static CString CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner);
 };
 
 template <typename Out>
-void CZRXMLWriter::WriteEntries(const CEntry* last, Out& out, int depth)
+void CZRXMLWriter::WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth)
 {
-    for (const CEntry* entry = last != nullptr ? last->m_next : nullptr; entry != nullptr;
-         entry = EntryRing::Next(last, entry)) {
+    std::string_view name;
+    std::string_view value;
+    while (entries.Next(name, value)) {
         out.Append("\r\n");
         out.AppendTabs(depth);
-        out.Append(XdbText(entry->m_name));
+        out.Append(name);
         out.Append("=\"");
-        out.Append(XdbText(entry->m_value));
+        AppendEscaped(out, value, kValueSpecials);
         out.Append("\" ");
     }
 }
@@ -107,7 +146,7 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
     out.Append('<');
     out.Append(XdbText(node->m_name));
     if (node->LastEntry() != nullptr) {
-        WriteEntries(node->LastEntry(), out, depth + 1);
+        WriteEntries(CZRXMLData::CEntryCursor(node), out, depth + 1);
         out.Append("\r\n");
         out.AppendTabs(depth);
         out.Append(">\r\n");
@@ -117,10 +156,10 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
     if (hasText) {
         if (hasChildren) {
             out.AppendTabs(depth + 1);
-            out.Append(XdbText(node->Text()));
+            AppendEscaped(out, XdbText(node->Text()), kTextSpecials);
             out.Append("\r\n");
         } else {
-            out.Append(XdbText(node->Text()));
+            AppendEscaped(out, XdbText(node->Text()), kTextSpecials);
         }
     }
     for (const CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
@@ -129,7 +168,7 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
         out.Append('<');
         out.Append(XdbText(section->m_name));
         out.Append(' ');
-        WriteEntries(section->m_lastEntry, out, depth + 2);
+        WriteEntries(CZRXMLData::CEntryCursor(section), out, depth + 2);
         out.Append("\r\n");
         out.AppendTabs(depth + 1);
         out.Append("/>\r\n");
@@ -144,18 +183,23 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
     out.Append(">\r\n");
 }
 
-CString CZRXMLWriter::CheckEntries(const CEntry* last, const CString& owner)
+CString CZRXMLWriter::CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner)
 {
-    for (const CEntry* entry = last != nullptr ? last->m_next : nullptr; entry != nullptr;
-         entry = EntryRing::Next(last, entry)) {
-        if (!CZRXMLData::IsWritableName(entry->m_name))
-            return "The name of entry '" + CString(entry->m_name) + "' of " + owner +
-                   " holds a blank, a line break or one of < > \" = / which the .xdb format cannot hold.";
-        if (!CZRXMLData::IsWritableValue(entry->m_value))
-            return "The value of entry '" + CString(entry->m_name) + "' of " + owner +
-                   " holds a quotation mark, a tab, a line break, \"/>\" or bytes that are not UTF-8 text, "
-                   "which the .xdb format cannot hold.";
+    std::vector<std::string_view> names;
+    std::string_view name;
+    std::string_view value;
+    while (entries.Next(name, value)) {
+        if (!zrxml::IsXmlName(name))
+            return "The name of entry '" + CString(name) + "' of " + owner + " is no XML name.";
+        if (!zrxml::IsXmlText(value))
+            return "The value of entry '" + CString(name) + "' of " + owner +
+                   " holds characters that XML does not allow or bytes that are not UTF-8 text.";
+        names.push_back(name);
     }
+    std::sort(names.begin(), names.end());
+    const auto twice = std::adjacent_find(names.begin(), names.end());
+    if (twice != names.end())
+        return "The entry '" + CString(*twice) + "' of " + owner + " is there twice, which XML cannot hold.";
     return CString();
 }
 
@@ -166,21 +210,20 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
         return FormatString("The %s lies deeper than %d levels, more than the .xdb format can hold.", owner.GetString(),
                             CZRXMLData::kMaxDepth);
     if (!CZRXMLData::IsWritableName(node->m_name))
-        return "The name of " + owner +
-               " is empty or holds a blank, a line break or one of < > \" = / which the .xdb format cannot hold.";
+        return "The name of " + owner + " is no XML name.";
     if (!CZRXMLData::IsWritableText(node->Text()))
         return "The text of " + owner +
-               " holds < or a quotation mark, a tab or a line break, starts with / or a blank or ends with a blank, "
-               "which the .xdb format cannot hold.";
-    CString problem = CheckEntries(node->LastEntry(), owner);
+               " holds characters that XML does not allow, bytes that are not UTF-8 text or white space at "
+               "its beginning or end.";
+    CString problem = CheckEntries(CZRXMLData::CEntryCursor(node), owner);
     if (!problem.IsEmpty())
         return problem;
     for (const CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
          section = SectionRing::Next(node->LastSection(), section)) {
         const CString sectionOwner = "section '" + CString(section->m_name) + "' of " + owner;
         if (!CZRXMLData::IsWritableName(section->m_name))
-            return "The name of " + sectionOwner + " cannot be held by the .xdb format.";
-        problem = CheckEntries(section->m_lastEntry, sectionOwner);
+            return "The name of " + sectionOwner + " is no XML name.";
+        problem = CheckEntries(CZRXMLData::CEntryCursor(section), sectionOwner);
         if (!problem.IsEmpty())
             return problem;
     }
@@ -195,24 +238,18 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
 
 bool CZRXMLData::IsWritableName(const char* name)
 {
-    const std::string_view text(name != nullptr ? name : "");
-    return !text.empty() && !HasAnyOf(text, " \t\r\n<>\"=/") && text.front() != '!' && text.front() != '?' &&
-           platform::IsValidUtf8(text);
+    return zrxml::IsXmlName(XdbText(name));
 }
 
 bool CZRXMLData::IsWritableValue(const char* value)
 {
-    const std::string_view text(value != nullptr ? value : "");
-    return !HasAnyOf(text, "\"\t\r\n") && text.find("/>") == std::string_view::npos && platform::IsValidUtf8(text);
+    return zrxml::IsXmlText(XdbText(value));
 }
 
 bool CZRXMLData::IsWritableText(const char* text)
 {
-    const std::string_view view(text != nullptr ? text : "");
-    if (view.empty())
-        return true;
-    return !HasAnyOf(view, "<\"\t\r\n") && view.front() != ' ' && view.back() != ' ' && view.front() != '/' &&
-           !view.starts_with("!>") && platform::IsValidUtf8(view);
+    const std::string_view view = XdbText(text);
+    return zrxml::IsXmlText(view) && zrxml::TrimmedXmlSpace(view).size() == view.size();
 }
 
 bool CZRXMLData::GetText(CString& text, int omitHeader) const
@@ -231,7 +268,7 @@ bool CZRXMLData::GetText(CString& text, int omitHeader) const
     CTextOut writer(out);
     CZRXMLWriter::WriteNode(root, writer, 0);
     // Read it back: only a text that gives the same document again may leave here.
-    if (!platform::IsValidUtf8(out) || !zrxml::ReadsBackAs(out, *root)) {
+    if (!zrxml::ReadsBackAs(out, *root)) {
         m_errorText = CZRXMLWriter::FindUnwritable(root, 1);
         if (m_errorText.IsEmpty())
             m_errorText = "The document cannot be written so that it reads back unchanged.";

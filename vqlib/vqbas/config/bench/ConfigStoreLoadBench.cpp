@@ -234,6 +234,45 @@ void BM_StoreOpenSmallNodes(benchmark::State& state)
 }
 BENCHMARK(BM_StoreOpenSmallNodes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A store of 3.3 million sections of one short entry each, laid out by hand: one section of ten
+// bytes a line, "<s a="1"/>" (about 36 MB). It is the shape that costs most per byte of text:
+// peak_per_file_byte is the most heap the open holds at once as a multiple of the file, and
+// open_per_file_byte what the open document keeps.
+void BM_StoreOpenManySections(benchmark::State& state)
+{
+    static const std::string* path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-xdbsections-XXXXXX").string();
+        auto* file = new std::string(mkdtemp(pattern.data()) != nullptr ? pattern + "/cockpit.xdb" : "");
+        std::ofstream out(*file, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Korvel>\n";
+        for (int section = 0; section < 3300000; ++section)
+            out << "<s a=\"1\"/>\n";
+        out << "</Korvel>\n";
+        return file;
+    }();
+    long long peak = 0;
+    long long live = 0;
+    for (auto _ : state) {
+        CZRXMLData::ReleaseKeptMemory();  // everything the open takes is counted
+        HeapPeak measure;
+        const auto start = std::chrono::steady_clock::now();
+        CVQXMLConfig config;
+        if (config.OpenFile(path->c_str()) != 1) {
+            state.SkipWithError("the store could not be loaded");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        live = measure.Live();
+        peak = std::max(peak, measure.Peak());
+    }
+    const double size = static_cast<double>(std::filesystem::file_size(*path));
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_file_byte"] = static_cast<double>(peak) / size;
+    state.counters["open_per_file_byte"] = static_cast<double>(live) / size;
+}
+BENCHMARK(BM_StoreOpenManySections)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // Open, change one value and save (the save reads the file again and replaces it): the store's
 // whole read-modify-save cycle.
 void BM_StoreOpenChangeSave(benchmark::State& state)

@@ -200,7 +200,7 @@ TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
         {"value without quotation marks",
          kBom + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAddress=100 \r\n\t\tcc1_mediaID=\"0\" "
                 "\r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\n",
-         "Value without quotation marks in 'pcAddress=100cc1_mediaID' at line 3, column 3."},
+         "Value without quotation marks in 'pcAddress' at line 3, column 3."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +231,7 @@ TEST(VQXMLConfigTest, RefusedWritesLeaveDocumentAndFileAlone)
         const char* reason;
     } cases[] = {
         {"over-long value", "System_4700", "Long", std::string(CVQXMLConfig::kMaxValueLength + 1, 'x'), "longer than"},
-        {"quotation mark", "System_4700", "Quote", "a\"b", "quotation mark"},
-        {"line break", "System_4700", "Break", "a\nb", "line break"},
+        {"control character", "System_4700", "Control", "a\x01b", "characters that XML does not allow"},
         {"empty entry name", "System_4700", "", "x", "entry name"},
         {"markup in a section", "System_4700\\<bad>", "x", "1", "section name"},
     };

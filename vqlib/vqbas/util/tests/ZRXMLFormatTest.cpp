@@ -78,59 +78,144 @@ TEST(ZRXMLFormatTest, ReaderErrorTexts)
         {"   plain text", false, "No data to parse."},
         {kHeader, false, "Irregular xml header or missing end tag."},
         {kHeader + "<!-- x -->", true, ""},
+        {"<!-- x --><?pi data?>", true, ""},
         {"<a><b>1</b></a>", true, ""},
-        {"<a><b>1</b></A>", false, "Irregular xml header or missing end tag."},
-        {kHeader + "<a><b>1</b></A>", false, "Unexpected token '</A>' at node 'a'."},
-        {kHeader + "<a>x<b/>y</a>", false, "Unexpected token 'y' at node 'a'."},
+        {"<a><b>1</b></A>", false, "Unexpected token '</A>' (the open element is 'a') at line 1, column 12."},
+        {kHeader + "<a>x<b/>y</a>", false, "Text in more than one place of the element 'a' at line 2, column 9."},
         {kHeader + "<a><b>", false, "Missing closing tag or invalid end of file."},
         {kHeader + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAdd", false, "Missing closing tag or invalid end of file."},
-        {kHeader + "<a></a><b></b>", false, "Unexpected token '<b>' at node 'a'."},
-        {kHeader + "<a><b>/x</b></a>", false, "Unexpected token '</b>' at node 'a'."},
-        {kHeader + "<a ></a>", false, "Unexpected token '</a>' at node 'a_'."},
-        {kHeader + "<a ></a >", true, ""},
-        {kHeader + "</a>", false, "Unexpected token '</a>'"},
+        {kHeader + "<a></a><b></b>", false, "Text after the last element at line 2, column 8."},
+        {kHeader + "</a>", false, "Unexpected markup before the first element at line 2, column 1."},
+        {kHeader + "<!DOCTYPE a><a/>", false, "A document type declaration is not read at line 2, column 1."},
+        {"<?xml version=\"1.1\"?><a/>", false, "XML version '1.1' is not read (only 1.0) at line 1, column 1."},
+        {"<a/><?xml version=\"1.0\"?>", false, "XML declaration not at the beginning of the text at line 1, column 5."},
+        {"<a>x &nbsp; y</a>", false, "Unknown reference '&nbsp;' at line 1, column 6."},
+        {"<a>x & y</a>", false, "'&' that begins no reference at line 1, column 6."},
+        {"<a>&#0;</a>", false, "Character reference '&#0;' to no character XML allows at line 1, column 4."},
+        {"<a>\x01</a>", false, "Character 0x01 that XML does not allow at line 1, column 4."},
+        {"<a>\xC3</a>", false, "Bytes that are not UTF-8 text at line 1, column 4."},
+        {"<a>]]></a>", false, "']]>' in a text at line 1, column 4."},
+        {"<a v=\"<\"/>", false, "'<' in a value at line 1, column 7."},
+        {"<a v=\"1\" v='2'/>", false, "Entry 'v' given twice at line 1, column 10."},
+        {"<a v=\"1\"w=\"2\"/>", false, "Unexpected character in the tag '<a' at line 1, column 9."},
+        {"<a v></a>", false, "Entry 'v' without a value at line 1, column 4."},
+        {"<a><!-- x -- y --></a>", false, "'--' inside a comment at line 1, column 11."},
+        {"<1a></1a>", false, "Unexpected markup before the first element at line 1, column 1."},
+        {"<a></a >", true, ""},
+        {"<a >\n</a\n>", true, ""},
         {Nested(CZRXMLData::kMaxDepth), true, ""},
-        {Nested(CZRXMLData::kMaxDepth + 1), false, "Unexpected token '</n>' at node 'n'."},
+        {Nested(CZRXMLData::kMaxDepth + 1), false, "Elements nested deeper than 257 levels at line 2, column 772."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
         CZRXMLData doc;
         EXPECT_EQ(doc.Parse(c.text.c_str()), c.ok);
         EXPECT_EQ(doc.GetErrorText(), c.error);
-        EXPECT_EQ(doc.IsEmpty(), !c.ok || c.text.find("<!--") != std::string::npos);
+        const bool hasElement = c.text.find("</") != std::string::npos || c.text.find("/>") != std::string::npos;
+        EXPECT_EQ(doc.IsEmpty(), !c.ok || !hasElement);
     }
 }
 
-TEST(ZRXMLFormatTest, ReaderKeepsTheDialectsQuirks)
+// A store edited by hand is laid out in any way XML allows; each of these reads as the store the
+// program writes.
+TEST(ZRXMLFormatTest, ReaderTakesHandWrittenLayouts)
+{
+    const std::string written =
+        kHeader + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAddress=\"100\" \r\n\t\tName=\"a b\" \r\n\t>\r\n"
+                  "\t\t<s \r\n\t\t\tk=\"1\" \r\n\t\t/>\r\n\t\t<t>42</t>\r\n\t</System_4700>\r\n</Korvel>\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"single quotes, blanks around =",
+         "<Korvel>\n  <System_4700 pcAddress = '100'\n                Name='a b'>\n    <s k='1' />\n"
+         "    <t>42</t>\n  </System_4700>\n</Korvel>\n"},
+        {"line feeds only, blanks in end tags", "<?xml version='1.0'?>\n<Korvel\n>\n<System_4700 pcAddress=\"100\" "
+                                                "Name=\"a b\"\n>\n<s\nk=\"1\"\n/>\n<t\n>42</t\n>\n"
+                                                "</System_4700 >\n</Korvel >"},
+        {"comments and processing instructions everywhere",
+         "<!-- before --><?tool run?><Korvel><!-- in --><System_4700 pcAddress=\"100\" Name=\"a b\"><?pi?>"
+         "<s k=\"1\"/><t>4<!-- inside the text -->2</t></System_4700></Korvel><!-- after -->\r\n"},
+        {"references", "<Korvel><System_4700 pcAddress=\"&#49;0&#x30;\" Name=\"a&#32;b\"><s k=\"&#x31;\"/>"
+                       "<t>&#52;&#x32;</t></System_4700></Korvel>"},
+        {"CDATA", "<Korvel><System_4700 pcAddress=\"100\" Name=\"a b\"><s k=\"1\"/><t><![CDATA[4]]>2</t>"
+                  "</System_4700></Korvel>"},
+        {"declaration with encoding and standalone after a byte-order mark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone='yes' ?>\r\n<Korvel><System_4700 "
+         "pcAddress=\"100\" Name=\"a b\"><s k=\"1\"/><t>42</t></System_4700></Korvel>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZRXMLData doc;
+        CString text;
+        EXPECT_TRUE(doc.Parse(c.text.c_str()) && doc.GetText(text)) << doc.GetErrorText();
+        EXPECT_EQ(text.StdString(), written);
+    }
+}
+
+// Sections read from a text keep their entries packed until they are used; then they behave as
+// sections made by the program.
+TEST(ZRXMLFormatTest, SectionsReadFromATextWorkAsMadeOnes)
 {
     CZRXMLData doc;
-    ASSERT_TRUE(doc.Parse((kHeader + "<a v=\"x\ty\r\nz\" amp=\"&amp;\" y =\"2\">\r\n"
-                                     "\t<s k=\"1\" />\r\n\t<s x />\r\n</a>\r\n \t\r\n")
-                              .c_str()))
+    ASSERT_TRUE(doc.Parse("<r><a k=\"1\"/><b name=\"a longer value\" other=\"2\"/><c/></r>")) << doc.GetErrorText();
+    CZRXMLData::CNode* root = doc.GetRootNode();
+    CZRXMLData::CSection* a = doc.FindSection(root, "a");
+    CZRXMLData::CSection* b = doc.FindSection(root, "b");
+    CZRXMLData::CSection* c = doc.FindSection(root, "c");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(doc.HasSectionEntries(b));
+    EXPECT_FALSE(doc.HasSectionEntries(c));
+    EXPECT_EQ(doc.GetSectionEntryInt(a, "K", 0), 1);
+    EXPECT_EQ(doc.GetSectionEntry(b, "name", ""), "a longer value");
+    POSITION pos = doc.GetFirstSectionEntryPosition(b);
+    EXPECT_EQ(doc.GetEntryName(doc.GetNextSectionEntry(b, pos)), "name");
+    EXPECT_EQ(doc.GetEntryName(doc.GetNextSectionEntry(b, pos)), "other");
+    EXPECT_EQ(pos, nullptr);
+    doc.RemoveSectionEntry(b, "name");
+    EXPECT_TRUE(doc.SetSectionEntry(a, "added", "3"));
+    EXPECT_TRUE(doc.AddSectionEntry(c, "x", "4"));
+    EXPECT_TRUE(doc.RemoveSection(root, "b") && doc.FindSection(root, "b") == nullptr);
+    CString text;
+    ASSERT_TRUE(doc.GetText(text, 1)) << doc.GetErrorText();
+    EXPECT_EQ(text.StdString(),
+              "<r>\r\n\t<a \r\n\t\tk=\"1\" \r\n\t\tadded=\"3\" \r\n\t/>\r\n\t<c \r\n\t\tx=\"4\" \r\n\t/>\r\n"
+              "</r>\r\n");
+}
+
+// What a hand-written store may hold beyond what the program writes is read as XML reads it.
+TEST(ZRXMLFormatTest, ReaderDecodesReferencesAndKeepsTheirCharacters)
+{
+    CZRXMLData doc;
+    ASSERT_TRUE(doc.Parse("<a v=\"x&amp;y &lt;&gt; &quot;&apos; &#9;&#10;&#13;|\r\n|\" w='\"'>\r\n"
+                          "  <s k=\"1\" />\r\n  one &amp; <![CDATA[<two>]]>\r\n  line\r\n</a>"))
         << doc.GetErrorText();
     CZRXMLData::CNode* a = doc.GetRootNode();
-    EXPECT_EQ(doc.GetEntry(a, "v", ""), "x y z");  // tab and line feed become blanks, CR is lost
-    EXPECT_EQ(doc.GetEntry(a, "amp", ""), "&amp;");
-    EXPECT_EQ(doc.GetEntry(a, "y", ""), "2");
+    EXPECT_EQ(doc.GetEntry(a, "v", ""), "x&y <> \"' \t\n\r| |");
+    EXPECT_EQ(doc.GetEntry(a, "w", ""), "\"");
+    EXPECT_EQ(doc.GetNodeText(a), "one & <two>\n  line");
     POSITION pos = doc.GetFirstSectionPosition(a);
     EXPECT_EQ(doc.GetSectionEntry(doc.GetNextSection(a, pos), "k", ""), "1");
-    EXPECT_EQ(doc.GetSectionName(doc.GetNextSection(a, pos)), "s x");
 
-    // What the reader accepted is written so that it reads back the same.
+    // The writer escapes what it must, and the text reads back the same.
     CString text;
     ASSERT_TRUE(doc.GetText(text)) << doc.GetErrorText();
+    EXPECT_NE(text.Find("v=\"x&amp;y &lt;> &quot;' &#9;&#10;&#13;| |\""), -1) << text;
     CZRXMLData back;
-    ASSERT_TRUE(back.Parse(text));
-    EXPECT_EQ(back.GetSectionName(back.FindSection(back.GetRootNode(), "s x")), "s x");
+    ASSERT_TRUE(back.Parse(text)) << back.GetErrorText();
+    EXPECT_EQ(back.GetEntry(back.GetRootNode(), "v", ""), "x&y <> \"' \t\n\r| |");
+    EXPECT_EQ(back.GetNodeText(back.GetRootNode()), "one & <two>\n  line");
 
     CZRXMLData declared;
-    ASSERT_TRUE(declared.Parse("<?xml version=\"2.5\" encoding=\"\"?><r></r>"));
-    EXPECT_EQ(declared.GetVersion(), "2.5");
-    EXPECT_EQ(declared.GetEncoding(), "UTF-8");
+    ASSERT_TRUE(declared.Parse("<?xml version=\"1.0\" encoding=\"latin1\"?><r></r>"));
+    EXPECT_EQ(declared.GetVersion(), "1.0");
+    EXPECT_EQ(declared.GetEncoding(), "latin1");
     EXPECT_FALSE(declared.Parse("<r></r>"));  // not empty
 }
 
-// Damage that the dialect's rules would drop or misread without a word is refused with its place.
+// Damage is refused with its place.
 TEST(ZRXMLFormatTest, ReaderRefusesTrailingTextAndUnquotedValues)
 {
     struct Case {
@@ -140,13 +225,13 @@ TEST(ZRXMLFormatTest, ReaderRefusesTrailingTextAndUnquotedValues)
         {kHeader + "<a></a>junk", "Text after the last element at line 2, column 8."},
         {kHeader + "<a>\r\n</a>\r\n  <b", "Text after the last element at line 4, column 3."},
         {"<a></a>\xC3\xA4x", "Text after the last element at line 1, column 8."},
-        {kHeader + "<!-- x -->junk", "Text after the last element at line 2, column 11."},
-        {kHeader + "<a>\r\n\t<b>1</b>\r\n</a>\r\n</a>", "Unexpected token '</a>' at node 'a'."},
-        {kHeader + "<a\r\n\tx=1 y=\"2\" >\r\n</a>", "Value without quotation marks in 'x=1y' at line 3, column 2."},
-        {kHeader + "<a y=\"2\" z=3></a>", "Value without quotation marks in 'z=3' at line 2, column 10."},
-        {kHeader + "<a><s k=\"1\" j=2 /></a>", "Value without quotation marks in 'j=2' at line 2, column 13."},
+        {kHeader + "<!-- x -->junk", "Text before the first element at line 2, column 11."},
+        {kHeader + "<a>\r\n\t<b>1</b>\r\n</a>\r\n</a>", "Text after the last element at line 5, column 1."},
+        {kHeader + "<a\r\n\tx=1 y=\"2\" >\r\n</a>", "Value without quotation marks in 'x' at line 3, column 2."},
+        {kHeader + "<a y=\"2\" z=3></a>", "Value without quotation marks in 'z' at line 2, column 10."},
+        {kHeader + "<a><s k=\"1\" j=2 /></a>", "Value without quotation marks in 'j' at line 2, column 13."},
         {kHeader + "<a\r\n\tk=\"1\" \r\n\t\xC3\xA4=x \r\n></a>",
-         "Value without quotation marks in '\xC3\xA4=x' at line 4, column 2."},
+         "Value without quotation marks in '\xC3\xA4' at line 4, column 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,13 +249,15 @@ TEST(ZRXMLFormatTest, WriterRefusesWhatTheTextCannotHold)
         void (*spoil)(CZRXMLData& doc, CZRXMLData::CNode* node);
         const char* mention;  // part of the error text
     } cases[] = {
-        {"quote in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "say \"hi\""); }, "'k'"},
-        {"tab in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a\tb"); }, "'k'"},
-        {"line break in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a\r\nb"); }, "'k'"},
-        {"end of a section in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a/>b"); }, "'k'"},
-        {"markup in a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "a<b"); }, "text"},
+        {"control character in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a\x01"); },
+         "'k'"},
+        {"entry name twice",
+         [](CZRXMLData& d, CZRXMLData::CNode* n) { d.AddEntry(n, "k", "1"), d.AddEntry(n, "k", "2"); }, "'k'"},
+        {"entry name that is no XML name", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "1k", "1"); },
+         "'1k'"},
+        {"control character in a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "a\x02"); }, "text"},
         {"surrounding blanks of a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, " x "); }, "text"},
-        {"text starting with /", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "/path"); }, "text"},
+        {"line break ending a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "x\r\n"); }, "text"},
         {"blank in a node name", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeName(n, "a b"); }, "name"},
         {"bytes that are not UTF-8", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "\xFF\xFE"); },
          "'k'"},
@@ -202,7 +289,8 @@ TEST(ZRXMLFormatTest, SaveAndLoadKeepEveryCharacter)
                  "Gr\xC3\xBC\xC3\x9F"
                  "e",
                  "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 & <ok> 'x'");
-    doc.SetNodeText(doc.AddNode(node, "t"), "a > b & c");
+    doc.SetEntry(node, "quoted", "say \"hi\"\tthen\r\nend/>");
+    doc.SetNodeText(doc.AddNode(node, "t"), "a > b & c ]]> \"d\"\tline\r\nnext");
     const std::string path = dir / "doc.xdb";
     ASSERT_TRUE(doc.SaveToFile(path.c_str())) << doc.GetErrorText();
     EXPECT_EQ(kvtest::ReadFile(path).substr(0, 5), "<?xml");  // no byte-order mark
@@ -215,7 +303,8 @@ TEST(ZRXMLFormatTest, SaveAndLoadKeepEveryCharacter)
                             "e",
                             ""),
               "\xE2\x82\xAC 5 \xF0\x9F\x98\x80 & <ok> 'x'");
-    EXPECT_EQ(back.GetNodeText(back.FindNode("t")), "a > b & c");
+    EXPECT_EQ(back.GetEntry(read, "quoted", ""), "say \"hi\"\tthen\r\nend/>");
+    EXPECT_EQ(back.GetNodeText(back.FindNode("t")), "a > b & c ]]> \"d\"\tline\r\nnext");
     EXPECT_FALSE(back.LoadFromFile(path.c_str()));  // not empty
     CZRXMLData missing;
     EXPECT_FALSE(missing.LoadFromFile((dir / "missing.xdb").c_str()));

@@ -42,11 +42,11 @@ const Shape kShapes[] = {
                               FormatString("value %d of module %d with text", entry, module));
          }
      }},
-    {"many one-letter entries",
+    {"many small entries",
      [](CZRXMLData& doc, CNode* under, size_t bytes) {
          CNode* node = doc.AddNode(under, "m");
          for (size_t i = 0; i < bytes / 12; ++i)
-             doc.AddEntry(node, "a", "1");
+             doc.AddEntry(node, FormatString("a%zx", i), "1");
      }},
     {"many small nodes with a text",
      [](CZRXMLData& doc, CNode* under, size_t bytes) {
@@ -143,6 +143,44 @@ TEST(StoreMemoryTest, OpeningManySmallNodesCostsAtMostFourTimesTheFile)
         std::ifstream in(path, std::ios::binary);
         EXPECT_TRUE(text.View() == std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
+}
+
+// A store laid out by hand as one small section a line, each of one short entry: ten bytes of
+// text a section, the shape that costs most per byte. The section and its entries together cost
+// less than three times their text while they are not used one by one.
+TEST(StoreMemoryTest, OpeningManySmallSectionsCostsAtMostFourTimesTheFile)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir / "cockpit.xdb";
+    constexpr int kSections = 300000;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Korvel>\n";
+        for (int section = 0; section < kSections; ++section)
+            out << "<s a=\"" << section % 10 << "\"/>\n";
+        out << "</Korvel>\n";
+    }
+    const auto file = static_cast<double>(std::filesystem::file_size(path));
+
+    CZRXMLData::ReleaseKeptMemory();  // everything the open takes is counted
+    kvtest::HeapPeak open;
+    CVQXMLConfig config;
+    ASSERT_EQ(config.OpenFile(path.c_str()), 1) << config.GetErrorText();
+    const auto peak = static_cast<double>(open.Peak());
+    EXPECT_LE(peak, 4 * file) << "peak " << peak << ", document " << open.Live() << ", file " << file;
+
+    // Everything was read, and a section's entries are there when they are used.
+    const CZRXMLData& document = config.GetData();
+    CZRXMLData::CNode* root = document.GetRootNode();
+    POSITION pos = document.GetFirstSectionPosition(root);
+    int count = 0;
+    while (CZRXMLData::CSection* section = document.GetNextSection(root, pos)) {
+        if (count % 1000 == 7) {
+            EXPECT_EQ(document.GetSectionEntryInt(section, "a", -1), count % 10);
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, kSections);
 }
 
 TEST(StoreMemoryTest, EditsReuseTheMemoryOfWhatTheyReplace)
