@@ -234,8 +234,11 @@ public:
     // Reads the text (refused when the document holds a node). On failure the document is
     // empty and GetErrorText() tells why and, for a text that is not well-formed XML, where. A
     // text of only an XML declaration and comments or processing instructions reads as an
-    // empty document.
+    // empty document. Besides well-formed XML it takes what the writer wrote before it escaped
+    // values: an '&' that begins no reference, and a '<' inside a value, stand for themselves.
     bool Parse(const char* text);
+    // The same, for well-formed XML only.
+    bool ParseWellFormed(const char* text);
     // Reads a file in any encoding that ReadTextFile knows and parses it.
     bool LoadFromFile(const char* path);
     // The document's text as UTF-8, with the XML declaration unless omitHeader is exactly 1.

@@ -41,6 +41,12 @@ const char kMissingClosingTag[] = "Missing closing tag or invalid end of file.";
 // Entries of a tag up to which a second one of a name is searched for as each is read.
 constexpr size_t kSearchedNames = 16;
 
+// Where a name of the earlier writer's text ends: it wrote any name without these.
+bool IsEarlierWriterNameEnd(char ch)
+{
+    return IsXmlSpace(ch) || ch == '<' || ch == '>' || ch == '"' || ch == '=' || ch == '/';
+}
+
 // Line and column (both from 1) of a byte of the text; a column counts characters, a tab as
 // one, and a carriage return not at all.
 void LineAndColumn(std::string_view text, size_t offset, int& line, int& column)
@@ -253,7 +259,14 @@ private:
 
 class CZRXMLReader {
 public:
-    CZRXMLReader(CZRXMLData& document, CReaderTarget& target) : m_document(document), m_target(target) {}
+    // `earlierWriter`: also take the text as the store's writer wrote it before it escaped
+    // anything: an '&' that begins no reference and a '<' inside a value stand for themselves, a
+    // name is any run of characters but blanks and <>"=/ (numbers too: "4", "100"), and an entry
+    // name may come twice.
+    CZRXMLReader(CZRXMLData& document, CReaderTarget& target, bool earlierWriter = false)
+        : m_document(document), m_target(target), m_earlierWriter(earlierWriter)
+    {
+    }
 
     bool ParseText(std::string_view text);
 
@@ -302,6 +315,10 @@ private:
     bool ReadValue(std::string_view& value);
     // Decodes the reference at m_at ("&") and appends its character.
     bool ReadReference(std::string& out);
+    // The reference at m_at, or, for the earlier writer's text, a plain '&' when none begins there.
+    bool ReadAmpersand(std::string& out);
+    // Whether a well-formed reference to a character XML allows begins at m_at.
+    bool AtReference() const;
     // Checks the characters of [m_at, stop) from the text, without markup; false at one that
     // XML does not allow. `carriageReturn` tells whether a CR was among them.
     bool CheckCharacters(const char* stop, bool& carriageReturn);
@@ -332,10 +349,30 @@ private:
     std::string m_run;
     std::string m_value;                    // a value that references or white space changed
     std::vector<const char*> m_entryNames;  // where the names of the tag's entries begin
+    bool m_earlierWriter = false;
     bool m_failed = false;
 };
 
 bool CZRXMLData::Parse(const char* text)
+{
+    if (HasNodes()) {
+        m_errorText = "The document is not empty.";
+        return false;
+    }
+    if (ParseWellFormed(text))
+        return true;
+    // A store written before the writer escaped its values: read again with the earlier writer's
+    // bare '&' and '<'; the next save writes it as XML. Otherwise the first reading's reason stands.
+    const CString reason = m_errorText;
+    zrxml::CBuildTarget target(*this);
+    CZRXMLReader reader(*this, target, true);
+    if (reader.ParseText(text != nullptr ? text : ""))
+        return true;
+    m_errorText = reason;
+    return false;
+}
+
+bool CZRXMLData::ParseWellFormed(const char* text)
 {
     if (HasNodes()) {
         m_errorText = "The document is not empty.";
@@ -350,7 +387,9 @@ bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData::CNode& root)
 {
     CZRXMLData scratch;  // takes the declaration and the error text; gets no node
     CCompareTarget target(root);
-    CZRXMLReader reader(scratch, target);
+    // Names of the dialect that are no XML names ("4") and entries given twice are written as
+    // they are: the reading that takes them checks them.
+    CZRXMLReader reader(scratch, target, true);
     return reader.ParseText(text) && target.Complete();
 }
 
@@ -419,6 +458,8 @@ bool CZRXMLReader::AtNameStart() const
     // At "<" of a start tag: whether a name follows.
     if (m_end - m_at < 2 || *m_at != '<')
         return false;
+    if (m_earlierWriter)
+        return !IsEarlierWriterNameEnd(m_at[1]) && m_at[1] != '!' && m_at[1] != '?';
     const auto next = static_cast<unsigned char>(m_at[1]);
     if (next < 0x80)
         return zrxml::IsNameStartChar(next);
@@ -572,7 +613,9 @@ bool CZRXMLReader::ReadProcessingInstruction()
 bool CZRXMLReader::ReadName(std::string_view& name)
 {
     const char* begin = m_at;
-    while (m_at != m_end) {
+    while (m_earlierWriter && m_at != m_end && !IsEarlierWriterNameEnd(*m_at))
+        ++m_at;
+    while (!m_earlierWriter && m_at != m_end) {
         const auto ch = static_cast<unsigned char>(*m_at);
         if (ch < 0x80) {
             if (!(m_at == begin ? zrxml::IsNameStartChar(ch) : zrxml::IsNameChar(ch)))
@@ -619,7 +662,7 @@ bool CZRXMLReader::ReadContent()
             else
                 ok = FailAt(m_at, "Unexpected markup");
         } else if (ch == '&') {
-            ok = ReadReference(RunBuffer());
+            ok = ReadAmpersand(RunBuffer());
         } else {
             ok = ReadCharacterData();
         }
@@ -653,6 +696,8 @@ bool CZRXMLReader::IsDuplicateName(std::string_view name)
 {
     // A tag of a few entries is searched; a large one is sorted at its end (see ReadStartTag).
     // A name in the text ends before "=" or white space.
+    if (m_earlierWriter)
+        return false;
     m_entryNames.push_back(name.data());
     if (m_entryNames.size() > kSearchedNames)
         return false;
@@ -897,10 +942,19 @@ bool CZRXMLReader::ReadValue(std::string_view& value)
             m_value.assign(begin, static_cast<size_t>(m_at - begin));
             copied = true;
         }
+        if (ch == '<' && m_earlierWriter) {
+            if (!copied) {
+                m_value.assign(begin, static_cast<size_t>(m_at - begin));
+                copied = true;
+            }
+            m_value += '<';
+            ++m_at;
+            continue;
+        }
         if (ch == '<')
             return FailAt(m_at, "'<' in a value");
         if (ch == '&') {
-            if (!ReadReference(m_value))
+            if (!ReadAmpersand(m_value))
                 return false;
             continue;
         }
@@ -931,6 +985,41 @@ bool CZRXMLReader::ReadValue(std::string_view& value)
     return true;
 }
 
+bool CZRXMLReader::ReadAmpersand(std::string& out)
+{
+    if (!m_earlierWriter || AtReference())
+        return ReadReference(out);
+    out += '&';
+    ++m_at;
+    return true;
+}
+
+bool CZRXMLReader::AtReference() const
+{
+    // The longest reference XML allows to a character: "&#x10FFFF;" (leading zeros aside).
+    constexpr size_t kLongest = 32;
+    const size_t reach = std::min(static_cast<size_t>(m_end - m_at), kLongest);
+    const void* semicolon = std::memchr(m_at, ';', reach);
+    if (semicolon == nullptr)
+        return false;
+    const std::string_view reference(m_at + 1, static_cast<size_t>(static_cast<const char*>(semicolon) - m_at - 1));
+    if (reference == "lt" || reference == "gt" || reference == "amp" || reference == "apos" || reference == "quot")
+        return true;
+    if (reference.size() < 2 || reference[0] != '#')
+        return false;
+    const bool hex = reference[1] == 'x';
+    const std::string_view digits = reference.substr(hex ? 2 : 1);
+    char32_t code = 0;
+    for (const char ch : digits) {
+        const bool decimal = ch >= '0' && ch <= '9';
+        const bool letter = hex && ((ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'));
+        if ((!decimal && !letter) || code > 0x10FFFF)
+            return false;
+        code = code * (hex ? 16 : 10) + static_cast<char32_t>(decimal ? ch - '0' : (ch | 0x20) - 'a' + 10);
+    }
+    return !digits.empty() && zrxml::IsXmlChar(code);
+}
+
 bool CZRXMLReader::ReadReference(std::string& out)
 {
     const char* start = m_at;
@@ -938,6 +1027,8 @@ bool CZRXMLReader::ReadReference(std::string& out)
     if (semicolon == nullptr)
         return FailAt(start, "'&' that begins no reference");
     const std::string_view reference(m_at + 1, static_cast<size_t>(static_cast<const char*>(semicolon) - m_at - 1));
+    if (reference.find_first_of(" \t\r\n<&\"'") != std::string_view::npos)
+        return FailAt(start, "'&' that begins no reference");
     m_at = static_cast<const char*>(semicolon) + 1;
     if (!reference.empty() && reference[0] == '#') {
         const bool hex = reference.size() > 1 && reference[1] == 'x';

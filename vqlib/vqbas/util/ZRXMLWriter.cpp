@@ -37,6 +37,14 @@ std::string_view XdbText(const char* text)
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
+// A name the .xdb text can hold: XML names, and the names of the store's own dialect that are
+// none ("4", "100", "A&B"), which it writes as they are; no blank, '<', '>', '"', '=' or '/'.
+bool IsDialectName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(" \t\r\n<>\"=/") == std::string_view::npos && name.front() != '!' &&
+           name.front() != '?' && platform::IsValidUtf8(name);
+}
+
 // What a value or a text is written as: the characters that need it as references.
 const char kValueSpecials[] = "&<\"\t\n\r";
 const char kTextSpecials[] = "&<>\r";
@@ -185,21 +193,15 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
 
 CString CZRXMLWriter::CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner)
 {
-    std::vector<std::string_view> names;
     std::string_view name;
     std::string_view value;
     while (entries.Next(name, value)) {
-        if (!zrxml::IsXmlName(name))
-            return "The name of entry '" + CString(name) + "' of " + owner + " is no XML name.";
+        if (!IsDialectName(name))
+            return "The name of entry '" + CString(name) + "' of " + owner + " cannot be written.";
         if (!zrxml::IsXmlText(value))
             return "The value of entry '" + CString(name) + "' of " + owner +
                    " holds characters that XML does not allow or bytes that are not UTF-8 text.";
-        names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
-    const auto twice = std::adjacent_find(names.begin(), names.end());
-    if (twice != names.end())
-        return "The entry '" + CString(*twice) + "' of " + owner + " is there twice, which XML cannot hold.";
     return CString();
 }
 
@@ -210,7 +212,7 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
         return FormatString("The %s lies deeper than %d levels, more than the .xdb format can hold.", owner.GetString(),
                             CZRXMLData::kMaxDepth);
     if (!CZRXMLData::IsWritableName(node->m_name))
-        return "The name of " + owner + " is no XML name.";
+        return "The name of " + owner + " cannot be written.";
     if (!CZRXMLData::IsWritableText(node->Text()))
         return "The text of " + owner +
                " holds characters that XML does not allow, bytes that are not UTF-8 text or white space at "
@@ -222,7 +224,7 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
          section = SectionRing::Next(node->LastSection(), section)) {
         const CString sectionOwner = "section '" + CString(section->m_name) + "' of " + owner;
         if (!CZRXMLData::IsWritableName(section->m_name))
-            return "The name of " + sectionOwner + " is no XML name.";
+            return "The name of " + sectionOwner + " cannot be written.";
         problem = CheckEntries(CZRXMLData::CEntryCursor(section), sectionOwner);
         if (!problem.IsEmpty())
             return problem;
@@ -238,7 +240,7 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
 
 bool CZRXMLData::IsWritableName(const char* name)
 {
-    return zrxml::IsXmlName(XdbText(name));
+    return IsDialectName(XdbText(name));
 }
 
 bool CZRXMLData::IsWritableValue(const char* value)

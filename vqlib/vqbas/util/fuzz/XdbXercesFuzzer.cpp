@@ -1,7 +1,8 @@
 // Differential libFuzzer target of the ".xdb" reader against Xerces-C: the input is the bytes of a
 // file. They are decoded as the store decodes a file (ReadTextFile: by the byte-order mark, else
 // UTF-8 or Windows-1252, whatever the declaration names), and that text is what both read: the
-// reader through CZRXMLData::Parse, Xerces with the encoding fixed to UTF-8 (so both see the same
+// reader through CZRXMLData::ParseWellFormed (Parse takes besides the earlier writer's bare '&' and
+// '<' in values, which Xerces refuses: whatever ParseWellFormed reads, Parse reads alike), Xerces with the encoding fixed to UTF-8 (so both see the same
 // characters; the declaration's encoding is only kept). Then:
 // - Xerces refuses the text: the reader refuses it too. The one exception is a text of only an
 //   XML declaration, comments and processing instructions, which Xerces refuses for want of a
@@ -221,9 +222,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = decoded.StdString();
 
     CZRXMLData document;
-    const bool read = document.Parse(text.c_str());
+    const bool read = document.ParseWellFormed(text.c_str());
     if (!read && document.GetErrorText().IsEmpty())
         Mismatch("a refused text left no reason", text);
+    if (read) {
+        CZRXMLData lenient;
+        CString strictText;
+        CString lenientText;
+        if (!lenient.Parse(text.c_str()) || document.GetText(strictText) != lenient.GetText(lenientText) ||
+            strictText != lenientText)
+            Mismatch("Parse reads a well-formed text otherwise than ParseWellFormed", text);
+    }
 
     InitialiseXerces();
     SecurityManager limits;

@@ -109,7 +109,7 @@ TEST(ZRXMLFormatTest, ReaderErrorTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
         CZRXMLData doc;
-        EXPECT_EQ(doc.Parse(c.text.c_str()), c.ok);
+        EXPECT_EQ(doc.ParseWellFormed(c.text.c_str()), c.ok);
         EXPECT_EQ(doc.GetErrorText(), c.error);
         const bool hasElement = c.text.find("</") != std::string::npos || c.text.find("/>") != std::string::npos;
         EXPECT_EQ(doc.IsEmpty(), !c.ok || !hasElement);
@@ -215,6 +215,59 @@ TEST(ZRXMLFormatTest, ReaderDecodesReferencesAndKeepsTheirCharacters)
     EXPECT_FALSE(declared.Parse("<r></r>"));  // not empty
 }
 
+// A store the writer wrote before it escaped values (bare '&' and '<' in values, '&' in a text)
+// is read with those characters as they stand, and the next save writes it as XML.
+TEST(ZRXMLFormatTest, StoresOfTheEarlierWriterReadWithTheirCharacters)
+{
+    const std::string earlier =
+        kHeader + "<Korvel>\r\n\t<Names \r\n\t\tline=\"Pumps & <drives>\" \r\n\t\tref=\"&amp;\" \r\n"
+                  "\t\tcode=\"&#65;&#x;&\" \r\n\t>\r\n\t</Names>\r\n\t<Note>R&D &nbsp;</Note>\r\n</Korvel>\r\n";
+    CZRXMLData strict;
+    EXPECT_FALSE(strict.ParseWellFormed(earlier.c_str()));
+    EXPECT_EQ(strict.GetErrorText(), "'&' that begins no reference at line 4, column 15.");
+
+    CZRXMLData doc;
+    ASSERT_TRUE(doc.Parse(earlier.c_str())) << doc.GetErrorText();
+    const auto expectValues = [](const CZRXMLData& store) {
+        CZRXMLData::CNode* names = store.FindNode("Names");
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(store.GetEntry(names, "line", ""), "Pumps & <drives>");
+        EXPECT_EQ(store.GetEntry(names, "ref", ""), "&");
+        EXPECT_EQ(store.GetEntry(names, "code", ""), "A&#x;&");
+        EXPECT_EQ(store.GetNodeText(store.FindNode("Note")), "R&D &nbsp;");
+    };
+    expectValues(doc);
+    CString text;
+    ASSERT_TRUE(doc.GetText(text)) << doc.GetErrorText();
+    CZRXMLData saved;
+    ASSERT_TRUE(saved.ParseWellFormed(text)) << saved.GetErrorText() << "\n" << text;
+    expectValues(saved);
+
+    // The dialect's names that are no XML names, and an entry given twice, are written as they are
+    // and read back alike.
+    CZRXMLData dialect;
+    ASSERT_TRUE(dialect.Parse("<Korvel><DLL><4 1=\"one\" 1=\"two\" A&B=\"x\"/></DLL></Korvel>"))
+        << dialect.GetErrorText();
+    CZRXMLData::CSection* four = dialect.FindSection(dialect.FindNode("DLL"), "4");
+    ASSERT_NE(four, nullptr);
+    POSITION pos = dialect.GetFirstSectionEntryPosition(four);
+    EXPECT_EQ(dialect.GetEntryValue(dialect.GetNextSectionEntry(four, pos), ""), "one");
+    EXPECT_EQ(dialect.GetEntryValue(dialect.GetNextSectionEntry(four, pos), ""), "two");
+    EXPECT_EQ(dialect.GetSectionEntry(four, "A&B", ""), "x");
+    ASSERT_TRUE(dialect.GetText(text)) << dialect.GetErrorText();
+    CZRXMLData again;
+    ASSERT_TRUE(again.Parse(text)) << again.GetErrorText();
+    CString textAgain;
+    ASSERT_TRUE(again.GetText(textAgain));
+    EXPECT_EQ(textAgain, text);
+
+    // What the earlier writer never wrote stays refused, with the well-formed reading's reason.
+    CZRXMLData damaged;
+    EXPECT_FALSE(damaged.Parse("<a><b></a>"));
+    EXPECT_EQ(damaged.GetErrorText(), "Unexpected token '</a>' (the open element is 'b') at line 1, column 7.");
+    EXPECT_TRUE(damaged.IsEmpty());
+}
+
 // Damage is refused with its place.
 TEST(ZRXMLFormatTest, ReaderRefusesTrailingTextAndUnquotedValues)
 {
@@ -251,10 +304,9 @@ TEST(ZRXMLFormatTest, WriterRefusesWhatTheTextCannotHold)
     } cases[] = {
         {"control character in a value", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k", "a\x01"); },
          "'k'"},
-        {"entry name twice",
-         [](CZRXMLData& d, CZRXMLData::CNode* n) { d.AddEntry(n, "k", "1"), d.AddEntry(n, "k", "2"); }, "'k'"},
-        {"entry name that is no XML name", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "1k", "1"); },
-         "'1k'"},
+        {"quotation mark in an entry name", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k\"", "1"); },
+         "'k\"'"},
+        {"'=' in an entry name", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetEntry(n, "k=1", "1"); }, "'k=1'"},
         {"control character in a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "a\x02"); }, "text"},
         {"surrounding blanks of a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, " x "); }, "text"},
         {"line break ending a text", [](CZRXMLData& d, CZRXMLData::CNode* n) { d.SetNodeText(n, "x\r\n"); }, "text"},
