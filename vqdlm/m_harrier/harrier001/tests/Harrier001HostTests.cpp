@@ -6,6 +6,7 @@
 #include "SimModule.h"
 
 #include "platform/testing/ui/UiTestKit.h"
+#include "vqdlm/m_harrier/harrierpage/testing/HarrierPageFixture.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -18,6 +19,21 @@ constexpr BYTE kHarrierModule = 9;
 class StandardDataPageHost : public pagetest::CSimPageFixture<simmodule::CSimHarrier> {
 protected:
     StandardDataPageHost() : CSimPageFixture(kHarrierModule, simmodule::kHarrierTypeCode, "harrier001.dll") {}
+
+    // The program's one installation, whichever test runs first: the language and machine
+    // databases are found in the root seen first.
+    void SetUp() override
+    {
+        platform::SetRegistryFile(harriertest::Installation().Dir() / "registry.reg");
+        CString error;
+        ASSERT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+        CSimPageFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CSimPageFixture::TearDown();
+        platform::SetRegistryFile("");
+    }
 };
 
 TEST_F(StandardDataPageHost, FrameColoursFollowTheSelection)
