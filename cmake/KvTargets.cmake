@@ -246,14 +246,15 @@ function(kv_add_test_helper name)
 endfunction()
 
 # kv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
-# A Google Benchmark program; the target 'bench' builds all of them.
+# A Google Benchmark program; the target 'bench' builds all of them. It runs in an installation
+# root of its own (kv_testing_bench_root, platform/testing/bench), never in the default one.
 function(kv_add_benchmark name)
   if(NOT KV_BUILD_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_bench_root benchmark::benchmark)
   add_dependencies(bench ${name})
 endfunction()
 
