@@ -79,9 +79,9 @@ elseif(MODE STREQUAL "compare")
   kv_entries_missing_from("${after}" "${before}" written)
   kv_entries_missing_from("${before}" "${after}" gone)
   if(written OR gone)
-    message(FATAL_ERROR "The tests changed the default installation root ${root} (each test program runs in "
-                        "a root of its own: a test or a program it started wrote outside it).\n"
-                        "New or changed:\n${written}Removed or changed:\n${gone}")
+    message(NOTICE "New or changed in ${root}:\n${written}Removed or changed:\n${gone}")
+    message(FATAL_ERROR "The tests changed the default installation root ${root}: each test program runs "
+                        "in a root of its own, so a test or a program it started wrote outside it.")
   endif()
   list(LENGTH after count)
   message(STATUS "default installation root ${root} unchanged: ${count} entries")
