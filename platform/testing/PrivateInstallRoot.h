@@ -1,32 +1,23 @@
-// PrivateInstallRoot: an installation root of the process's own, made by the main functions of
-// the test and benchmark programs before anything asks for the process's root, so that what a
-// program and the helpers it starts write below their root (log files, log settings,
-// configuration) never lands in the installation the product uses by default. A fresh folder
-// below /tmp, marked as a root by ctrl/cockpit, named by KORVEL_ROOT_DIR (automatic detection
-// off) unless the environment names a root already; removed with everything in it when the
-// object dies. KORVEL_ROOT_DIR keeps naming it then: a process keeps the root it determined.
-// Used on the main thread; owned by the program's main function (or a static object before it).
+// The installation root of a test or benchmark program's own, made by its main function (or a
+// static object before it) before anything asks for the process's root, so that what the program
+// and the helpers it starts write below their root (log files, log settings, configuration) never
+// lands in the installation the product uses by default.
+//
+// The root lives as long as the process: a remover in a session of its own deletes the folder
+// once the process and every process it forked have ended. A library's destructor that writes the
+// process's first log line after main has returned still finds the root (a removed one would send
+// it to the default root), and a program killed at a time-out leaves nothing behind either.
 #pragma once
 
-#include "platform/testing/TempDir.h"
-
-#include <optional>
 #include <string>
 
 namespace kvtest {
 
-class PrivateInstallRoot {
-public:
-    // Throws std::runtime_error when the folder cannot be made.
-    PrivateInstallRoot();
-
-    // The root made; empty when the environment named one before.
-    std::string Path() const { return m_dir ? m_dir->Path() : std::string(); }
-
-private:
-    // Every user may enter it: a helper a test runs as an ordinary user finds the same root (and
-    // falls back to no other), though it cannot write there.
-    std::optional<TempDir> m_dir;
-};
+// Unless KORVEL_ROOT_DIR names a root already: makes a fresh folder below /tmp (every user may
+// enter it, so a helper run as an ordinary user finds the same root and falls back to no other),
+// marks it as a root with ctrl/cockpit, names it in KORVEL_ROOT_DIR with automatic detection off
+// and returns it; else returns an empty string. Throws std::runtime_error when the folder or its
+// remover cannot be made. Call on the main thread while the process has no other threads.
+std::string MakePrivateInstallRoot();
 
 }  // namespace kvtest

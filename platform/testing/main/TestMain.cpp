@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     // What the tests and their helpers write below the installation root (log files, settings)
     // goes to a root of this run's own, never to the installation found by default; a test that
     // needs another root names its own. The CTest run checks that the default one stays as it was.
-    const kvtest::PrivateInstallRoot root;
+    kvtest::MakePrivateInstallRoot();
 
     // The build and source folders that helpers and data are found in, found while the program
     // still acts as the user who started it; without them only the tests that ask fail.
