@@ -179,7 +179,7 @@ function(kv_add_test name)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 ${environment})
+      PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120 FIXTURES_REQUIRED ${KV_DEFAULT_ROOT_FIXTURE} ${environment})
   else()
     # One test, or with SHARDS GoogleTest's sharding: shard i of n runs every n-th case from the
     # i-th on. A failing program names its failed cases at the end of its output (--gtest_brief
@@ -197,7 +197,8 @@ function(kv_add_test name)
         list(APPEND test_environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
       endif()
       add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
-      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+      set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900
+                                              FIXTURES_REQUIRED ${KV_DEFAULT_ROOT_FIXTURE})
       if(test_environment)
         set_tests_properties(${test} PROPERTIES ENVIRONMENT "${test_environment}")
       endif()
@@ -208,6 +209,25 @@ function(kv_add_test name)
     endforeach()
   endif()
   kv_install_test_target(${name})
+endfunction()
+
+# Every test program runs in an installation root of its own (platform/testing/main/TestMain.cpp).
+# The CTest fixture of this name, which every test program requires, checks that the root the
+# product uses by default stays as it was: kv_add_default_root_check.
+set(KV_DEFAULT_ROOT_FIXTURE kv_default_root)
+
+# kv_add_default_root_check(<probe target>)
+# The fixture's two tests: before the first test program of a run, the default root that <probe
+# target> (a program of this build that writes the root it finds to the file it is given) reports
+# is listed; after the last one, the test fails when anything in it appeared, changed or went
+# (cmake/CheckDefaultRoot.cmake).
+function(kv_add_default_root_check probe)
+  set(check -DPROBE=$<TARGET_FILE:${probe}> -DSNAPSHOT=${CMAKE_BINARY_DIR}/default-root.listing
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckDefaultRoot.cmake)
+  add_test(NAME default_root_before COMMAND ${CMAKE_COMMAND} -DMODE=record ${check})
+  add_test(NAME default_root_unchanged COMMAND ${CMAKE_COMMAND} -DMODE=compare ${check})
+  set_tests_properties(default_root_before PROPERTIES FIXTURES_SETUP ${KV_DEFAULT_ROOT_FIXTURE} LABELS platform)
+  set_tests_properties(default_root_unchanged PROPERTIES FIXTURES_CLEANUP ${KV_DEFAULT_ROOT_FIXTURE} LABELS platform)
 endfunction()
 
 # kv_test_built_files(<target> <macro> <built target> [<macro> <built target>...])
@@ -246,14 +266,15 @@ function(kv_add_test_helper name)
 endfunction()
 
 # kv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
-# A Google Benchmark program; the target 'bench' builds all of them.
+# A Google Benchmark program; the target 'bench' builds all of them. It runs in an installation
+# root of its own (kv_testing_bench_root, platform/testing/bench), never in the default one.
 function(kv_add_benchmark name)
   if(NOT KV_BUILD_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_bench_root benchmark::benchmark)
   add_dependencies(bench ${name})
 endfunction()
 

@@ -82,7 +82,7 @@ TEST_PLUGIN = re.compile(r"^tarvos_testpage_")
 
 # Libraries that only a build with benchmarks (KV_BUILD_BENCHMARKS=ON) has: the diagram shows them,
 # and a build without benchmarks does not miss them.
-BENCHMARK_SUPPORT = {"kv_testing_bench", "devlink_benchlink", "vqdlm_pagebench"}
+BENCHMARK_SUPPORT = {"kv_testing_bench", "kv_testing_bench_root", "devlink_benchlink", "vqdlm_pagebench"}
 
 LAYER_INDEX = {name: index for index, (name, _, _) in enumerate(LAYERS)}
 DIAGRAM_BEGIN, DIAGRAM_END = "<!-- layers:begin -->\n", "<!-- layers:end -->"

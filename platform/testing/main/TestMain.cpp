@@ -1,5 +1,6 @@
-// The main() of every test program: no test may depend on the user's desktop, registry or
-// runtime folder, so each run gets private ones before any test starts.
+// The main() of every test program: no test may depend on the user's desktop, registry, runtime
+// folder or installation, so each run gets private ones before any test starts.
+#include "platform/testing/PrivateInstallRoot.h"
 #include "platform/testing/TestTree.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
     // two test runs at once (two checkouts, or CI beside a developer) would otherwise refuse each
     // other's second start. Helpers this program starts inherit the scope and share its names.
     setenv("KV_SHARED_MEMORY_SCOPE", std::filesystem::path(runtime).filename().c_str(), 1);
+    // What the tests and their helpers write below the installation root (log files, settings)
+    // goes to a root of this run's own, never to the installation found by default; a test that
+    // needs another root names its own. The CTest run checks that the default one stays as it was.
+    kvtest::MakePrivateInstallRoot();
 
     // The build and source folders that helpers and data are found in, found while the program
     // still acts as the user who started it; without them only the tests that ask fail.

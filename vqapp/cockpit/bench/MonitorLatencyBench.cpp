@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -60,6 +61,10 @@ public:
         if (::mkdtemp(pattern) == nullptr)
             return false;
         m_root = pattern;
+        // The control-center program in ctrl/ marks the folder as an installation root: a folder
+        // without it is passed over for the default root.
+        std::filesystem::create_directories(m_root + "/ctrl");
+        std::ofstream(m_root + "/ctrl/cockpit") << "#!/bin/sh\n";
         setenv("KORVEL_ROOT_DIR", m_root.c_str(), 1);
         CString error;
         if (!EnsureInstallationDirectories() || !EnsureDefaultDatabases(&error)) {
