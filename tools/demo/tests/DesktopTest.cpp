@@ -245,10 +245,12 @@ protected:
         }
         return std::nullopt;
     }
+    // A window opens at the program's pace: under AddressSanitizer, on a loaded machine, with
+    // every view moving, the add-view wizard of the last tile took longer than the usual bound.
     std::optional<platform::PublishedWindow> WaitForOtherWindow(pid_t pid, uint64_t mainHandle) const
     {
         std::optional<platform::PublishedWindow> found;
-        kvtest::WaitUntil([&] { return (found = OtherWindow(pid, mainHandle)).has_value(); });
+        kvtest::WaitUntil([&] { return (found = OtherWindow(pid, mainHandle)).has_value(); }, kvtest::kWorkBoundMs);
         return found;
     }
     bool WaitForNoOtherWindow(pid_t pid, uint64_t mainHandle, std::chrono::milliseconds bound = kvtest::kBoundMs) const

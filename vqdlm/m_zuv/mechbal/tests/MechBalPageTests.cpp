@@ -5,6 +5,7 @@
 // level on and only while the module is not busy; typed and stepped alike.
 #include "SimMechBal.h"
 
+#include "platform/testing/Bounds.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
@@ -14,6 +15,8 @@
 #include "vqlib/vqgui/gridctrl/GridMessages.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <string>
@@ -82,12 +85,26 @@ protected:
 
     // Everything the page sent before has reached the module once a state query sent after it
     // has (one channel, in order).
+    // A query the channel could not take at once (no free send buffer on a loaded machine) is
+    // asked again a second later.
     void AwaitPageTelegrams()
     {
-        const size_t before = sim.CountReceived([](const Bytes& t) { return t[0] == kStateCommand; });
-        SendData(kStateCommand, kModule, nullptr, 0);
+        const auto stateQueries = [&] {
+            return sim.CountReceived([](const Bytes& t) { return t[0] == kStateCommand; });
+        };
+        const size_t before = stateQueries();
+        auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         ASSERT_TRUE(pagetest::PumpUntil(
-            [&] { return sim.CountReceived([](const Bytes& t) { return t[0] == kStateCommand; }) > before; }));
+            [&] {
+                if (stateQueries() > before)
+                    return true;
+                if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)) {
+                    SendData(kStateCommand, kModule, nullptr, 0);
+                    asked = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            kvtest::kWorkBoundMs));
     }
 };
 
