@@ -96,6 +96,23 @@ std::vector<std::string> KeptCopies(const std::string& xdb)
     return kept;
 }
 
+// The start stored the default links and shows them, kept the refused file (`refused`, byte for
+// byte) aside once and said so in one box that names the kept copy and `reason`.
+void ExpectDefaultsStoredAndRefusedFileKept(CRelaysetupInstallation& installation, const CShownBoxes& boxes,
+                                            const std::string& refused, const std::string& reason)
+{
+    EXPECT_EQ(relaysetuptest::ReadStore(installation.Xdb(), "ProxyLinks", "<none>"), "1,0,1,|8000,1@9,;");
+    EXPECT_EQ(TreeTexts(installation.View()),
+              (std::vector<std::string>{"Falcon Proxy", " localhost:8000", "  COM1@57600"}));
+    const std::vector<std::string> kept = KeptCopies(installation.Xdb());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(relaysetuptest::ReadBytes(kept[0]), refused);
+    ASSERT_EQ(boxes.m_Texts.size(), 1u);
+    EXPECT_NE(boxes.m_Texts[0].find(reason), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_NE(boxes.m_Texts[0].find(kept[0]), std::string::npos) << boxes.m_Texts[0];
+    EXPECT_NE(boxes.m_Texts[0].find("the default links were stored"), std::string::npos) << boxes.m_Texts[0];
+}
+
 TEST(RelaysetupStart, LinkStringThatDoesNotDecodeIsKeptAsideReplacedAndShown)
 {
     CShownBoxes boxes;
@@ -104,16 +121,7 @@ TEST(RelaysetupStart, LinkStringThatDoesNotDecodeIsKeptAsideReplacedAndShown)
     ASSERT_TRUE(relaysetuptest::WriteStore(installation.Xdb(), "1,0,1,|8000,127.0.0.1 7001,;", ""));
     const std::string before = relaysetuptest::ReadBytes(installation.Xdb());
     ASSERT_TRUE(installation.Start());
-    EXPECT_EQ(relaysetuptest::ReadStore(installation.Xdb(), "ProxyLinks", "<none>"), "1,0,1,|8000,1@9,;");
-    EXPECT_EQ(TreeTexts(installation.View()),
-              (std::vector<std::string>{"Falcon Proxy", " localhost:8000", "  COM1@57600"}));
-    const std::vector<std::string> kept = KeptCopies(installation.Xdb());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(relaysetuptest::ReadBytes(kept[0]), before);
-    ASSERT_EQ(boxes.m_Texts.size(), 1u);
-    EXPECT_NE(boxes.m_Texts[0].find("127.0.0.1 7001"), std::string::npos) << boxes.m_Texts[0];
-    EXPECT_NE(boxes.m_Texts[0].find(kept[0]), std::string::npos) << boxes.m_Texts[0];
-    EXPECT_NE(boxes.m_Texts[0].find("the default links were stored"), std::string::npos) << boxes.m_Texts[0];
+    ExpectDefaultsStoredAndRefusedFileKept(installation, boxes, before, "127.0.0.1 7001");
     installation.Close();
 }
 
@@ -129,16 +137,7 @@ TEST(RelaysetupStart, ConfigurationFileThatCannotBeReadIsMovedAsideReplacedAndSh
         cut << half;
     }
     ASSERT_TRUE(installation.Start());
-    EXPECT_EQ(relaysetuptest::ReadStore(installation.Xdb(), "ProxyLinks", "<none>"), "1,0,1,|8000,1@9,;");
-    EXPECT_EQ(TreeTexts(installation.View()),
-              (std::vector<std::string>{"Falcon Proxy", " localhost:8000", "  COM1@57600"}));
-    const std::vector<std::string> kept = KeptCopies(installation.Xdb());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(relaysetuptest::ReadBytes(kept[0]), half);
-    ASSERT_EQ(boxes.m_Texts.size(), 1u);
-    EXPECT_NE(boxes.m_Texts[0].find("The configuration file could not be read"), std::string::npos) << boxes.m_Texts[0];
-    EXPECT_NE(boxes.m_Texts[0].find(kept[0]), std::string::npos) << boxes.m_Texts[0];
-    EXPECT_NE(boxes.m_Texts[0].find("the default links were stored"), std::string::npos) << boxes.m_Texts[0];
+    ExpectDefaultsStoredAndRefusedFileKept(installation, boxes, half, "The configuration file could not be read");
     EXPECT_FALSE(installation.Doc().IsModified());
     installation.Close();
 }
