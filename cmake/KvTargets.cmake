@@ -141,8 +141,11 @@ endfunction()
 #
 # With KV_LINK_TESTS=OFF (CI's gcc tree, which runs no tests: the sanitizer tree runs them all) a
 # test program's sources are only parsed and checked (-fsyntax-only, an object library whose
-# objects are never written), for that compiler's warnings, at a third of the cost of compiling
-# them; INSTALL_CHECKED marks the one the installation check runs, which is linked in every tree.
+# objects are never written), for that compiler's warnings. Those libraries stay out of the
+# tree's default targets: tools/check-standalone parses their sources one by one where they or
+# what they include changed since its last whole check (CI's "Sources on their own"), so the
+# tree's build is the product's; `ninja kv_parse_tests` parses them all in their batches.
+# INSTALL_CHECKED marks the one the installation check runs, which is linked in every tree.
 option(KV_TEST_CASE_PROCESSES "Register every test case with CTest, each in a process of its own" OFF)
 function(kv_add_test name)
   if(NOT KV_BUILD_TESTS)
@@ -152,8 +155,9 @@ function(kv_add_test name)
   if(KV_LINK_TESTS OR ARG_INSTALL_CHECKED)
     add_executable(${name} ${ARG_SOURCES})
   else()
-    add_library(${name} OBJECT ${ARG_SOURCES})
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE -fsyntax-only)
+    add_dependencies(kv_parse_tests ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kv_testing_main kv_testing GTest::gtest GTest::gmock)
   foreach(tested ${ARG_INTERNALS_OF})

@@ -51,10 +51,17 @@ class Checkout:
         with open(path, "w") as file:
             file.write(text)
 
-    def set_flags(self, flags):
+    def set_flags(self, flags, unbatched=()):
+        """The batch's command with <flags>, and one command for each (source, extra flags) of
+        <unbatched>, a target of its own compiled from that source alone."""
         command = f"c++ -I{self.root} {flags} -o tool.o -c {self.batch}"
+        entries = [{"directory": self.build, "file": self.batch, "command": command}]
+        for index, (name, extra) in enumerate(unbatched):
+            source = os.path.join(self.root, name)
+            entries.append({"directory": self.build, "file": source,
+                            "command": f"c++ -I{self.root} {flags} {extra} -o CMakeFiles/single{index}.dir/x.o -c {source}"})
         with open(os.path.join(self.build, "compile_commands.json"), "w") as file:
-            json.dump([{"directory": self.build, "file": self.batch, "command": command}], file)
+            json.dump(entries, file)
 
     def git(self, *arguments):
         subprocess.run(["git", "-C", self.root, *arguments], check=True, capture_output=True)
@@ -157,6 +164,16 @@ class CheckStandaloneTests(unittest.TestCase):
             json.dump(data, file)
         status, output = self.checkout.run("--list")
         self.assertIn("not in this history: every source", output)
+
+    def test_a_source_the_tree_only_parses_is_checked_and_one_it_compiles_is_not(self):
+        self.checkout.write("src/parsed.cpp", "int Parsed() { return missing; }\n")
+        self.checkout.write("src/compiled.cpp", "int Compiled() { return missing; }\n")
+        self.checkout.set_flags("-std=c++17", [("src/parsed.cpp", "-fsyntax-only"), ("src/compiled.cpp", "")])
+        status, output = self.checkout.run("--all")
+        self.assertEqual(status, 1, output)
+        self.assertIn("src/parsed.cpp (single0) does not compile on its own", output)
+        self.assertNotIn("src/compiled.cpp", output)
+        self.assertIn("2 of 4 compile on their own", output)
 
     def test_no_record_is_written_for_a_tree_with_uncommitted_changes(self):
         self.checkout.write("src/b.cpp", '#include <string>\n' + SOURCES["src/b.cpp"])
