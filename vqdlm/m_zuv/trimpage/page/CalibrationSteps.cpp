@@ -10,13 +10,11 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 namespace {
 
 bool IsStore(int event)
 {
-    return event == kEventNext || event == kEventSave;
+    return event == PreBalProcedure::kEventNext || event == PreBalProcedure::kEventSave;
 }
 
 }  // namespace
@@ -56,7 +54,7 @@ void CPreBalProcedure::StartMeasuring(int step, int n, int menu)
 {
     SetupMeasureUnbalance(n);
     m_nStep = step;
-    m_SoftKeys.SetPrebalMenu(menu, kKeysAll);
+    m_SoftKeys.SetPrebalMenu(menu, PreBalProcedure::kKeysAll);
 }
 
 void CPreBalProcedure::HandleCalibrationStep(int event)
@@ -65,7 +63,7 @@ void CPreBalProcedure::HandleCalibrationStep(int event)
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 4:
-        if (event != kEventSpeed)
+        if (event != PreBalProcedure::kEventSpeed)
             break;
         if (stopped) {
             m_nStep = 5;
@@ -73,30 +71,35 @@ void CPreBalProcedure::HandleCalibrationStep(int event)
                 SetupMoveWeightsToNeutral();
             else
                 SetupScrewsToNeutral();
-            m_SoftKeys.SetPrebalMenu(kMenuNext, 0);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, 0);
         }
         m_Window.StartTab();
         break;
     case 5:
-        if ((event == kEventSpeed && m_Detection.m_nCurrentRPM > kStartRpm) || event == kEventNext) {
+        if ((event == PreBalProcedure::kEventSpeed && m_Detection.m_nCurrentRPM > PreBalProcedure::kStartRpm) ||
+            event == PreBalProcedure::kEventNext) {
             SetupRunAtDesiredRPM(1);
             m_nStep = 6;
-            m_SoftKeys.SetPrebalMenu(kMenuSave, event == kEventNext ? kKeysNoExtrasNoStore : kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, event == PreBalProcedure::kEventNext
+                                                                     ? PreBalProcedure::kKeysNoExtrasNoStore
+                                                                     : PreBalProcedure::kKeysAll);
         }
         break;
     case 6:
-        if (event == kEventSpeed) {
-            m_SoftKeys.EnableKeys(m_Detection.m_nCurrentRPM > kStoreRpm ? kKeysAll : kKeysNoStore);
+        if (event == PreBalProcedure::kEventSpeed) {
+            m_SoftKeys.EnableKeys(m_Detection.m_nCurrentRPM > PreBalProcedure::kStoreRpm
+                                      ? PreBalProcedure::kKeysAll
+                                      : PreBalProcedure::kKeysNoStore);
         } else if (IsStore(event)) {
             StoreCalibratedRPM();
-            StartMeasuring(7, 1, kMenuSave);
+            StartMeasuring(7, 1, PreBalProcedure::kMenuSave);
         }
         break;
     case 7:
-        if (event == kEventSpeed) {
-            if (m_Detection.m_nCurrentRPM <= kStoreRpm)
-                m_SoftKeys.EnableKeys(kKeysNoStore);
-        } else if (event == kEventVector) {
+        if (event == PreBalProcedure::kEventSpeed) {
+            if (m_Detection.m_nCurrentRPM <= PreBalProcedure::kStoreRpm)
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
         } else if (IsStore(event)) {
             MemoUnbalanceValues(1);
@@ -107,12 +110,12 @@ void CPreBalProcedure::HandleCalibrationStep(int event)
                 m_nStep = 8;
                 SetupStopSpindle(FirstTestRun());
             }
-            m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
         }
         break;
     case 8:
     case 13:
-        if ((event == kEventSpeed && stopped) || IsStore(event)) {
+        if ((event == PreBalProcedure::kEventSpeed && stopped) || IsStore(event)) {
             if (m_nStep == 8) {
                 ShowCorrectionScreen(FirstTestRun());
                 m_nStep = 9;
@@ -120,42 +123,42 @@ void CPreBalProcedure::HandleCalibrationStep(int event)
                 ShowCorrectionScreen(22);
                 m_nStep = 14;
             }
-            m_SoftKeys.SetPrebalMenu(kMenuExtras, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuExtras, PreBalProcedure::kKeysAll);
         }
         break;
     case 9:
     case 14: {
         const bool first = m_nStep == 9;
-        if (event == kEventSpeed) {
+        if (event == PreBalProcedure::kEventSpeed) {
             if (!IsSpeedInTolerance())
                 break;
             SetupMeasureUnbalance(first ? FirstTestRun() : 22);
             m_nStep = first ? 12 : 17;
             PassTestAnglesAgain();
-            m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysAll);
-        } else if (event == kEventNext) {
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysAll);
+        } else if (event == PreBalProcedure::kEventNext) {
             SetDisplaysActive(FALSE);
             m_nStep = first ? 11 : 16;
             if (IsSpeedInTolerance()) {
-                HandleCalibrationStep(kEventSpeed);
+                HandleCalibrationStep(PreBalProcedure::kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(first ? FirstTestRun() : 22);
-                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
             }
             PassTestAnglesAgain();
-        } else if (event == kEventExtras && m_Window.IsWeightCompensation()) {
+        } else if (event == PreBalProcedure::kEventExtras && m_Window.IsWeightCompensation()) {
             SetupAdjustWeights();
             m_nStep = first ? 10 : 15;
-            m_SoftKeys.SetPrebalMenu(kMenuMoveMasses, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuMoveMasses, PreBalProcedure::kKeysAll);
         }
         break;
     }
     case 10:
     case 15: {
         const bool first = m_nStep == 10;
-        if (event >= kEventMoveBothUp && event <= kEventMoveBothDown) {
+        if (event >= PreBalProcedure::kEventMoveBothUp && event <= PreBalProcedure::kEventMoveBothDown) {
             MoveWeights(event, !first && twoPlanes ? 2 : 1);
-        } else if (event == kEventSave) {
+        } else if (event == PreBalProcedure::kEventSave) {
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             if (first) {
@@ -167,34 +170,34 @@ void CPreBalProcedure::HandleCalibrationStep(int event)
             }
             ShowCorrectionScreen(0);
             m_nStep = first ? 9 : 14;
-            m_SoftKeys.SetPrebalMenu(kMenuExtras, kKeysAll);
-        } else if (event == kEventBack) {
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuExtras, PreBalProcedure::kKeysAll);
+        } else if (event == PreBalProcedure::kEventBack) {
             // Back to the test positions of this step's own test run (plane 2's are those of
             // run 22; the first test run's would put plane 2's masses opposite each other).
             ShowCorrectionScreen(first ? FirstTestRun() : 22);
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             m_nStep = first ? 9 : 14;
-            m_SoftKeys.SendMenu(kMenuSave, 0);
-        } else if (event == kEventSpeed && m_Detection.m_nCurrentRPM > kStartRpm) {
+            m_SoftKeys.SendMenu(PreBalProcedure::kMenuSave, 0);
+        } else if (event == PreBalProcedure::kEventSpeed && m_Detection.m_nCurrentRPM > PreBalProcedure::kStartRpm) {
             m_nStep = first ? 8 : 13;
             if (twoPlanes)
                 SetDisplaysActive(FALSE);
             SetupStopSpindle(2);
-            m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
         }
         break;
     }
     case 11:
     case 16:
-        if ((event == kEventSpeed && IsSpeedInTolerance()) || event == kEventNext) {
+        if ((event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) || event == PreBalProcedure::kEventNext) {
             const bool first = m_nStep == 11;
-            StartMeasuring(first ? 12 : 17, first ? FirstTestRun() : 22, kMenuSave);
+            StartMeasuring(first ? 12 : 17, first ? FirstTestRun() : 22, PreBalProcedure::kMenuSave);
         }
         break;
     case 12:
     case 17:
-        if (event == kEventVector) {
+        if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
         } else if (IsStore(event)) {
             if (m_nStep == 17)
@@ -209,36 +212,36 @@ void CPreBalProcedure::HandleCalibrationStep(int event)
         }
         break;
     case 18:
-        if (event == kEventSpeed && stopped) {
+        if (event == PreBalProcedure::kEventSpeed && stopped) {
             ShowCorrectionScreen(3);
             m_nStep = 19;
-            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, PreBalProcedure::kKeysAll);
         }
         break;
     case 19:
     case 20:
-        if (event == kEventSpeed && IsSpeedInTolerance()) {
-            StartMeasuring(21, 3, kMenuRebalance);
-        } else if (event == kEventNext && m_nStep == 19) {
+        if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(21, 3, PreBalProcedure::kMenuRebalance);
+        } else if (event == PreBalProcedure::kEventNext && m_nStep == 19) {
             m_nStep = 20;
             if (IsSpeedInTolerance()) {
-                HandleCalibrationStep(kEventSpeed);
+                HandleCalibrationStep(PreBalProcedure::kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(3);
-                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
             }
         }
         break;
     case 21:
-        if (event == kEventVector) {
+        if (event == PreBalProcedure::kEventVector) {
             ShowCheckRunValues();
-        } else if (event == kEventOK) {
+        } else if (event == PreBalProcedure::kEventOK) {
             m_Set.MarkCalibratedNow();
             m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
             m_nStep = 1;
             ReturnToParameterTab();
             m_Window.UpdateValues(-1);
-        } else if (event == kEventRebalance) {
+        } else if (event == PreBalProcedure::kEventRebalance) {
             m_Set.MarkCalibratedNow();
             m_Set.Save();
             m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
@@ -263,11 +266,11 @@ void CPreBalProcedure::ContinueRebalancing(int correctionRun, int stopRun)
     if (m_Detection.m_nCurrentRPM == 0) {
         EnterRebalancingCorrection(correctionRun);
     } else if (IsSpeedInTolerance()) {
-        StartMeasuring(104, 4, kMenuCheckWeights);
+        StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
     } else {
         SetupStopSpindle(stopRun);
         m_nStep = 100;
-        m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysAll);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysAll);
     }
 }
 
@@ -278,7 +281,7 @@ void CPreBalProcedure::CheckSinglePlaneTestRun()
         m_Set.Save();
         m_nStep = 18;
         SetupStopSpindle(3);
-        m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
         return;
     }
     m_Window.MessageBox(::GetText("PB_BAL_CAPACITY_TOO_SMALL").GetString(), trimpage::kCaption, MB_ICONWARNING);
@@ -314,7 +317,7 @@ void CPreBalProcedure::CheckTwoPlaneTestRun()
         m_Set.Save();
         m_nStep = 18;
         SetupStopSpindle(3);
-        m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
         return;
     }
     m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", true).GetString(), trimpage::kCaption,
@@ -324,8 +327,9 @@ void CPreBalProcedure::CheckTwoPlaneTestRun()
 
 CString CPreBalProcedure::PlanesNotChangedText(const char* key, bool spaceBeforeNumber) const
 {
-    return PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"), m_Correction.m_pCalculations->RunChanged(0),
-                            m_Correction.m_pCalculations->RunChanged(1), spaceBeforeNumber);
+    return PreBalProcedure::PlaneListMessage(::GetText(key), ::GetText("PB_PLANE_TEXT"),
+                                             m_Correction.m_pCalculations->RunChanged(0),
+                                             m_Correction.m_pCalculations->RunChanged(1), spaceBeforeNumber);
 }
 
 }  // namespace Trimpage

@@ -11,8 +11,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 #define TP_LEVEL_DEBUG LOG_LEVEL_ARGS(0x00008000u, "Debug")
 
 namespace {
@@ -198,7 +196,7 @@ void CPreBalProcedure::ShowCorrectionDisplays(int n, bool screws)
         m_Views.m_pArrowCursor->Show(SW_HIDE);
     }
     SetRunTitle(n);
-    m_Views.m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
+    m_Views.m_pOrderGroup->SetText(::GetText(PreBalProcedure::CorrectionInstructionKey(n, screws)));
     CWnd* const angles[2] = {m_Views.m_pAngleDisplay1.get(), m_Views.m_pAngleDisplay2.get()};
     CWnd* const screwDisplays[2] = {m_Views.m_pScrewDisplay1.get(), m_Views.m_pScrewDisplay2.get()};
     CWnd* const* shown = screws ? screwDisplays : angles;
@@ -246,7 +244,7 @@ void CPreBalProcedure::SetupMoveWeightsToIndicatedPosition(int n)
         if (twoPlanes && stored.RowNo() >= 4)
             plane2 = Angles(stored(2, 0), stored(3, 0));
     }
-    if (twoPlanes && ShownStep(n) == 3) {
+    if (twoPlanes && PreBalProcedure::ShownStep(n) == 3) {
         int angles[2] = {0, 0};
         m_Correction.m_pCalculations->GetWeightAngles(0, angles);
         plane1 = Angles(angles[0], angles[1]);
@@ -291,7 +289,7 @@ void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
         angles2 = Rows(angles, 2);
         weights2 = Rows(weights, 2);
         for (std::size_t i = 0; i < 2; ++i)
-            angles2(i, 0) = MirroredScrewAngle(angles2(i, 0));
+            angles2(i, 0) = PreBalProcedure::MirroredScrewAngle(angles2(i, 0));
     } else {
         m_Correction.m_pScrewSearch->GetResult(angles1, weights1);
     }
@@ -302,7 +300,7 @@ void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
         ShowScrewPositions(m_Views.m_pPositionGrid2.get(), n, angles2, weights2);
     }
     ShowCorrectionDisplays(n, true);
-    if (twoPlanes && ShownStep(n) == 3) {
+    if (twoPlanes && PreBalProcedure::ShownStep(n) == 3) {
         math::matrix<double> shownAngles;
         math::matrix<double> shownWeights;
         m_Views.m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
@@ -321,7 +319,7 @@ void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, con
     const CPreBalSetData& data = m_Set.Data();
     const int holes =
         static_cast<int>((grid == m_Views.m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
-    const int shown = ScrewsShown(n);
+    const int shown = PreBalProcedure::ScrewsShown(n);
     for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
         if (angles(i, 0) == -1.0) {
             grid->SetItemText(1, i + 1, "--");
@@ -329,9 +327,9 @@ void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, con
             break;
         }
         const double weight = static_cast<std::size_t>(i) < weights.RowNo() ? weights(i, 0) : 0.0;
-        grid->SetItemText(1, i + 1, ScrewWeightText(weight).GetString());
+        grid->SetItemText(1, i + 1, PreBalProcedure::ScrewWeightText(weight).GetString());
         CString hole;
-        hole.Format("%d", HoleNumber(holes, angles(i, 0)));
+        hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
         grid->SetItemText(2, i + 1, hole.GetString());
     }
 }
@@ -345,7 +343,7 @@ void CPreBalProcedure::MoveWeights(int event, int plane)
     const int scaling = static_cast<int>((second ? data.m_ScalingDir2 : data.m_ScalingDir1).GetValue());
     int first = display->GetAngle1();
     int other = display->GetAngle2();
-    MoveMasses(event, scaling, first, other);
+    PreBalProcedure::MoveMasses(event, scaling, first, other);
     if (IsTwoPlaneSet()) {
         m_Correction.m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@6 called with Angles %d %d", first, other);

@@ -8,8 +8,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 CPreBalProcedure::CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts)
     : m_Window(window), m_Views(parts.views), m_Set(parts.set), m_Link(parts.link), m_Detection(parts.detection),
       m_Correction(parts.correction), m_SoftKeys(parts.softKeys)
@@ -18,7 +16,7 @@ CPreBalProcedure::CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedure
 
 void CPreBalProcedure::HandleProcedureEvent(int event)
 {
-    if (event >= kEventTab0 && event <= kEventTab2) {
+    if (event >= PreBalProcedure::kEventTab0 && event <= PreBalProcedure::kEventTab2) {
         HandleTabEvent(event);
         return;
     }
@@ -34,8 +32,8 @@ void CPreBalProcedure::HandleProcedureEvent(int event)
 
 bool CPreBalProcedure::IsSpeedInTolerance() const
 {
-    return InSpeedTolerance(m_Detection.m_nCurrentRPM, m_Views.m_pCalibratedRPMGroup->GetRpm(),
-                            m_Set.GetRPMTolerance());
+    return PreBalProcedure::InSpeedTolerance(m_Detection.m_nCurrentRPM, m_Views.m_pCalibratedRPMGroup->GetRpm(),
+                                             m_Set.GetRPMTolerance());
 }
 
 bool CPreBalProcedure::IsTwoPlaneSet() const
@@ -75,7 +73,7 @@ void CPreBalProcedure::HandleTabEvent(int event)
     const BYTE scaling2 = static_cast<BYTE>(data.m_ScalingDir2.GetValue());
     const BYTE rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
     switch (event) {
-    case kEventTab0:
+    case PreBalProcedure::kEventTab0:
         m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
         ClearWarnings();
         if (m_nStep == 108)
@@ -83,7 +81,7 @@ void CPreBalProcedure::HandleTabEvent(int event)
         m_Window.SetCurrentTab(0);
         m_Window.StartTab();
         break;
-    case kEventTab1:
+    case PreBalProcedure::kEventTab1:
         m_Correction.m_pSinglePlaneMath->SetDirection(scaling1);
         m_Correction.m_pWeightCompensation->SetDirection(scaling1);
         m_Correction.m_pCalculations->ResetRuns();
@@ -95,7 +93,7 @@ void CPreBalProcedure::HandleTabEvent(int event)
         m_Window.SetCurrentTab(1);
         m_Window.StartTab();
         break;
-    case kEventTab2: {
+    case PreBalProcedure::kEventTab2: {
         m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
         m_Window.SetCurrentTab(2);
         ClearWarnings();
@@ -153,7 +151,7 @@ void CPreBalProcedure::EnterTab()
             else
                 SetupScrewsToNeutral();
             m_nStep = 5;
-            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, PreBalProcedure::kKeysAll);
         }
         break;
     case 2:
@@ -162,7 +160,7 @@ void CPreBalProcedure::EnterTab()
             SetupMeasureUnbalance(4);
             m_Detection.m_nMasterSamples = 0;
             m_nStep = 104;
-            m_SoftKeys.SendMenu(kMenuCheckWeights, 0);
+            m_SoftKeys.SendMenu(PreBalProcedure::kMenuCheckWeights, 0);
             break;
         }
         if (IsTwoPlaneSet()) {
@@ -182,7 +180,7 @@ void CPreBalProcedure::EnterTab()
 void CPreBalProcedure::HandleParameterStep(int event)
 {
     if (m_nStep == 0) {
-        if (event != kEventModuleData)
+        if (event != PreBalProcedure::kEventModuleData)
             return;
         OpenConfiguration();
         m_bConfigurationLoaded = true;
@@ -195,34 +193,34 @@ void CPreBalProcedure::HandleParameterStep(int event)
         return;
     }
     switch (event) {
-    case kEventShown:
-        m_SoftKeys.SetPrebalMenu(kMenuParameters, kKeysNoEditTable);
+    case PreBalProcedure::kEventShown:
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuParameters, PreBalProcedure::kKeysNoEditTable);
         m_Views.m_pArrowCursor->Show(SW_SHOW);
         break;
-    case kEventUp:
+    case PreBalProcedure::kEventUp:
         m_Window.MoveArrowCursor(1);
         break;
-    case kEventDown:
+    case PreBalProcedure::kEventDown:
         m_Window.MoveArrowCursor(0);
         break;
-    case kEventSaveAsKey:
+    case PreBalProcedure::kEventSaveAsKey:
         if (m_Views.m_pArrowCursor->GetColumn() == 3)
             m_Window.EditSetName();
         break;
-    case kEventSave:
+    case PreBalProcedure::kEventSave:
         m_Window.EditSetName();
         break;
-    case kEventIncPressed:
+    case PreBalProcedure::kEventIncPressed:
         m_Window.CellCommandAtCursor(0);
         break;
-    case kEventDecPressed:
+    case PreBalProcedure::kEventDecPressed:
         m_Window.CellCommandAtCursor(1);
         break;
-    case kEventIncReleased:
-    case kEventDecReleased:
+    case PreBalProcedure::kEventIncReleased:
+    case PreBalProcedure::kEventDecReleased:
         m_Window.StopAutoRepeat();
         break;
-    case kEventEditScrewTable: {
+    case PreBalProcedure::kEventEditScrewTable: {
         const CString name = m_Set.GetScrewTableName();
         m_Views.m_pScrewTableAdmin->ShowWindow(SW_SHOW);
         m_Views.m_pArrowCursor->Show(SW_HIDE);
@@ -230,7 +228,7 @@ void CPreBalProcedure::HandleParameterStep(int event)
         m_Views.m_pScrewTableAdmin->SetPageWindow(&m_Window);
         m_Views.m_pSetNameGrid->ShowWindow(SW_HIDE);
         FillScrewTableEditor(name);
-        m_SoftKeys.SendMenu(kMenuScrewTable, static_cast<LPARAM>(kKeysAll));
+        m_SoftKeys.SendMenu(PreBalProcedure::kMenuScrewTable, static_cast<LPARAM>(PreBalProcedure::kKeysAll));
         break;
     }
     default:
@@ -255,13 +253,13 @@ void CPreBalProcedure::LeaveScrewTableEditor()
     m_Views.m_pArrowCursor->Show(SW_SHOW);
     m_Views.m_pArrowCursor->MoveToRow(3, 0, 0);
     m_nStep = 1;
-    m_SoftKeys.SendMenu(kMenuParameters, static_cast<LPARAM>(kKeysAll));
+    m_SoftKeys.SendMenu(PreBalProcedure::kMenuParameters, static_cast<LPARAM>(PreBalProcedure::kKeysAll));
 }
 
 void CPreBalProcedure::HandleScrewEditorStep(int event)
 {
     switch (event) {
-    case kEventBack:
+    case PreBalProcedure::kEventBack:
         if (m_Views.m_pScrewTableAdmin->IsEditing()) {
             m_Views.m_pScrewTableAdmin->CancelEntry();
             m_Views.m_pScrewTableAdmin->EndEdit();
@@ -269,16 +267,16 @@ void CPreBalProcedure::HandleScrewEditorStep(int event)
             LeaveScrewTableEditor();
         }
         break;
-    case kEventUp:
+    case PreBalProcedure::kEventUp:
         m_Views.m_pScrewTableAdmin->MoveCursor(1);
         break;
-    case kEventDown:
+    case PreBalProcedure::kEventDown:
         m_Views.m_pScrewTableAdmin->MoveCursor(0);
         break;
-    case kEventIncPressed:
+    case PreBalProcedure::kEventIncPressed:
         m_Views.m_pScrewTableAdmin->AddEntry();
         break;
-    case kEventSave: {
+    case PreBalProcedure::kEventSave: {
         if (m_Views.m_pScrewTableAdmin->IsEditing()) {
             m_Views.m_pScrewTableAdmin->ConfirmEntry();
             break;

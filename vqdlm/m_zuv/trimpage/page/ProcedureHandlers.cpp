@@ -8,8 +8,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 bool CAccessLevel::IsKindReached() const
 {
     return m_nLevel >= m_nKind;
@@ -70,14 +68,14 @@ LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CPreBalWindow::OnModuleChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    m_pProcedure->HandleProcedureEvent(kEventModuleChanged);
+    m_pProcedure->HandleProcedureEvent(PreBalProcedure::kEventModuleChanged);
     return 0;
 }
 
 LRESULT CPreBalWindow::OnPrebalCommand(WPARAM wParam, LPARAM /*lParam*/)
 {
     const auto command = static_cast<std::intptr_t>(wParam);
-    if (command == kCommandJump) {
+    if (command == PreBalProcedure::kCommandJump) {
         if (m_nCurrentTab == 0)
             QuerySaveParameters();
         if (m_pViews->m_pTabCtrl->GetCurSel() + 1 < m_pViews->m_pTabCtrl->GetItemCount())
@@ -88,15 +86,15 @@ LRESULT CPreBalWindow::OnPrebalCommand(WPARAM wParam, LPARAM /*lParam*/)
         OnTabSelected();
         return 1;
     }
-    if (command == kCommandAddScrewRow) {
+    if (command == PreBalProcedure::kCommandAddScrewRow) {
         m_pViews->m_pScrewTableAdmin->AddEntry();
         return 1;
     }
-    if (command == kCommandDeleteScrewRow) {
+    if (command == PreBalProcedure::kCommandDeleteScrewRow) {
         m_pViews->m_pScrewTableAdmin->DeleteEntry();
         return 1;
     }
-    if (const int event = EventOfCommand(command); event != 0)
+    if (const int event = PreBalProcedure::EventOfCommand(command); event != 0)
         m_pProcedure->HandleProcedureEvent(event);
     return 1;
 }
@@ -105,7 +103,7 @@ void CPreBalWindow::OnShowWindow(BOOL show, UINT status)
 {
     CWnd::OnShowWindow(show, status);
     if (show)
-        m_pProcedure->HandleProcedureEvent(kEventShown);
+        m_pProcedure->HandleProcedureEvent(PreBalProcedure::kEventShown);
 }
 
 void CPreBalWindow::HandleProcedureEvent(int event)

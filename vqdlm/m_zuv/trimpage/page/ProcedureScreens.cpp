@@ -12,8 +12,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 bool CPreBalProcedure::TwoPlaneDisplaysFit() const
 {
     return m_Views.TwoPlaneDisplaysFit();
@@ -21,12 +19,12 @@ bool CPreBalProcedure::TwoPlaneDisplaysFit() const
 
 void CPreBalProcedure::SetRunTitle(int n)
 {
-    CString title = ::GetText(RunTitleKey(n)) + " " + m_Link.m_pMasterIdent->m_articleNumber + "-" +
+    CString title = ::GetText(PreBalProcedure::RunTitleKey(n)) + " " + m_Link.m_pMasterIdent->m_articleNumber + "-" +
                     m_Link.m_pMasterIdent->m_moduleNumber;
     if (IsTwoPlaneSet())
         title += " + " + m_Link.m_pSlaveIdent->m_articleNumber + "-" + m_Link.m_pSlaveIdent->m_moduleNumber;
     m_Views.m_pTitleGroup->SetSetupText(title);
-    m_Views.m_pTitleGroup->SetStep(ShownStep(n));
+    m_Views.m_pTitleGroup->SetStep(PreBalProcedure::ShownStep(n));
     m_Views.m_pTitleGroup->SetSetName(m_Set.GetSetName());
     m_Views.m_pTitleGroup->HidePlane();
 }
@@ -52,7 +50,7 @@ void CPreBalProcedure::SetupStopSpindle(int n)
         m_Views.m_pCalibratedRPMGroup->SetRpm(-1);
     HideProcedureControls(false);
     m_Views.m_pOrderGroup->SetText(::GetText("PB_STOP_SPINDLE_TEXT"));
-    m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+    m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
     m_Window.Invalidate();
 }
 
@@ -61,7 +59,7 @@ void CPreBalProcedure::SetupRunAtDesiredRPM(int /*n*/)
     SetRunTitle(1);
     m_Views.m_pOrderGroup->SetText(::GetText("PB_RUN_AT_DESIRED_RPM_TEXT"));
     HideProcedureControls(true);
-    m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysNoStore);
+    m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, PreBalProcedure::kKeysNoStore);
     m_Window.Invalidate();
 }
 
@@ -160,7 +158,7 @@ void CPreBalProcedure::SetupMeasureUnbalance(int n)
     m_Views.m_pValueGrid1->SetItemText(2, 1, "");
     m_Views.m_pValueGrid1->Invalidate();
     SetRunTitle(n);
-    m_Views.m_pOrderGroup->SetText(::GetText(MeasuringInstructionKey(m_Window.GetCurrentTab(), n)));
+    m_Views.m_pOrderGroup->SetText(::GetText(PreBalProcedure::MeasuringInstructionKey(m_Window.GetCurrentTab(), n)));
     const CString header = screws ? CString("#1") : ::GetText("PB_VALUE_TEXT");
     m_Views.m_pPositionGrid1->SetItemText(0, 1, header.GetString());
     Show(*m_Views.m_pAngleDisplay1, false);

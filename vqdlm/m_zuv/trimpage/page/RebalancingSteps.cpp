@@ -9,8 +9,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 void CPreBalProcedure::EnterRebalancingCorrection(int n)
 {
     if (m_Window.IsWeightCompensation())
@@ -19,10 +17,10 @@ void CPreBalProcedure::EnterRebalancingCorrection(int n)
         SetupMoveScrewsToIndicatedPosition(n);
     m_nStep = 101;
     if (!IsTwoPlaneSet() && m_Window.IsWeightCompensation()) {
-        m_SoftKeys.SetPrebalMenu(kMenuCorrection, kKeysAll);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysAll);
         m_Views.m_pArrowCursor->Show(SW_SHOW);
     } else {
-        m_SoftKeys.SetPrebalMenu(kMenuCorrection, kKeysJumpStore);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysJumpStore);
         m_Views.m_pArrowCursor->Show(SW_HIDE);
     }
 }
@@ -63,7 +61,7 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
         angles(1, 0) = stored(1, 0);
     }
     const int scaling = static_cast<int>(m_Set.Data().m_ScalingDir1.GetValue());
-    angles(mass, 0) = StepMassDegree(angles(mass, 0), event, scaling);
+    angles(mass, 0) = PreBalProcedure::StepMassDegree(angles(mass, 0), event, scaling);
     if (stored.RowNo() >= 2) {
         stored(0, 0) = angles(0, 0);
         stored(1, 0) = angles(1, 0);
@@ -81,13 +79,13 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
 void CPreBalProcedure::CheckWeightsAgain()
 {
     if (m_Detection.m_nCurrentRPM != 0) {
-        const uint64_t keys = m_nStep == 107 ? kKeysAll : kKeysNoStore;
+        const uint64_t keys = m_nStep == 107 ? PreBalProcedure::kKeysAll : PreBalProcedure::kKeysNoStore;
         SetupStopSpindle(4);
         m_nStep = 100;
-        m_SoftKeys.SetPrebalMenu(kMenuSave, keys);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, keys);
     } else {
         m_nStep = 100;
-        HandleRebalancingStep(kEventSpeed);
+        HandleRebalancingStep(PreBalProcedure::kEventSpeed);
     }
 }
 
@@ -97,7 +95,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 100:
-        if (event == kEventSpeed && stopped) {
+        if (event == PreBalProcedure::kEventSpeed && stopped) {
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
                 TakeTwoPlaneMassAngles();
@@ -107,56 +105,56 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
                 m_Correction.m_pWeightCompensation->Calculate(ua);
             }
             EnterRebalancingCorrection(4);
-        } else if (event == kEventVector) {
+        } else if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
         }
         break;
     case 101:
-        if (event == kEventSpeed && IsSpeedInTolerance()) {
-            StartMeasuring(104, 4, kMenuCheckWeights);
+        if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
             m_Views.m_pArrowCursor->Show(SW_HIDE);
-        } else if (event == kEventUp) {
+        } else if (event == PreBalProcedure::kEventUp) {
             m_Window.MoveArrowCursor(1);
-        } else if (event == kEventDown) {
+        } else if (event == PreBalProcedure::kEventDown) {
             m_Window.MoveArrowCursor(0);
-        } else if (event == kEventOK) {
+        } else if (event == PreBalProcedure::kEventOK) {
             m_Views.m_pArrowCursor->Show(SW_HIDE);
             m_nStep = 103;
             if (IsSpeedInTolerance()) {
-                HandleRebalancingStep(kEventSpeed);
+                HandleRebalancingStep(PreBalProcedure::kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(4);
-                m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysNoStore);
             }
-        } else if (event == kEventIncPressed || event == kEventDecPressed) {
+        } else if (event == PreBalProcedure::kEventIncPressed || event == PreBalProcedure::kEventDecPressed) {
             StepMassByOneDegree(event);
         }
         break;
     case 103:
-        if (event == kEventSpeed) {
+        if (event == PreBalProcedure::kEventSpeed) {
             if (IsSpeedInTolerance())
-                StartMeasuring(104, 4, kMenuCheckWeights);
+                StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
             else
-                m_SoftKeys.EnableKeys(kKeysNoStore);
-        } else if (event == kEventCheckWeights) {
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventCheckWeights) {
             CheckWeightsAgain();
         }
         break;
     case 104:
-        if (event == kEventSpeed) {
+        if (event == PreBalProcedure::kEventSpeed) {
             if (IsSpeedInTolerance())
-                m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysAll);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysAll);
             else
-                m_SoftKeys.EnableKeys(kKeysNoStore);
-        } else if (event == kEventVector) {
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
-            if (m_Detection.m_MasterMagnitude > kRepositionMagnitude) {
-                m_SoftKeys.EnableKeys(kKeysNoStore);
+            if (m_Detection.m_MasterMagnitude > PreBalProcedure::kRepositionMagnitude) {
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
                 m_Views.m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {
-                m_SoftKeys.EnableKeys(kKeysAll);
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysAll);
             }
-        } else if (event == kEventNext || event == kEventSave) {
+        } else if (event == PreBalProcedure::kEventNext || event == PreBalProcedure::kEventSave) {
             MemoUnbalanceValues(4);
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
@@ -164,7 +162,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
                 m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
                 m_nStep = 105;
                 SetupStopSpindle(4);
-                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
                 break;
             }
             math::matrix<double> ua;
@@ -177,52 +175,52 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
             m_Set.SetUA(m_Correction.m_WorkUA);
             m_nStep = 105;
             SetupStopSpindle(4);
-            m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
-        } else if (event == kEventCheckWeights) {
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventCheckWeights) {
             CheckWeightsAgain();
         }
         break;
     case 105:
-        if (event != kEventSpeed)
+        if (event != PreBalProcedure::kEventSpeed)
             break;
         if (!stopped) {
-            m_SoftKeys.EnableKeys(kKeysNoStore);
+            m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
         } else {
             if (m_Window.IsWeightCompensation())
                 SetupMoveWeightsToIndicatedPosition(5);
             else
                 SetupMoveScrewsToIndicatedPosition(5);
             m_nStep = 106;
-            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, PreBalProcedure::kKeysAll);
         }
         break;
     case 106:
     case 107:
-        if (event == kEventSpeed && IsSpeedInTolerance()) {
-            StartMeasuring(108, 5, kMenuRebalance);
-        } else if (event == kEventNext && m_nStep == 106) {
+        if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(108, 5, PreBalProcedure::kMenuRebalance);
+        } else if (event == PreBalProcedure::kEventNext && m_nStep == 106) {
             m_nStep = 107;
             if (IsSpeedInTolerance()) {
-                HandleRebalancingStep(kEventSpeed);
+                HandleRebalancingStep(PreBalProcedure::kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(5);
-                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
             }
-        } else if (event == kEventCheckWeights && m_nStep == 107) {
+        } else if (event == PreBalProcedure::kEventCheckWeights && m_nStep == 107) {
             CheckWeightsAgain();
         }
         break;
     case 108:
-        if (event == kEventVector) {
+        if (event == PreBalProcedure::kEventVector) {
             ShowCheckRunValues();
-        } else if (event == kEventOK || event == kEventSave) {
+        } else if (event == PreBalProcedure::kEventOK || event == PreBalProcedure::kEventSave) {
             m_nStep = 1;
             StoreRebalancedUA();
             m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
             m_Set.Save();
             ReturnToParameterTab();
             m_Window.UpdateValues(-1);
-        } else if (event == kEventRebalance) {
+        } else if (event == PreBalProcedure::kEventRebalance) {
             StoreRebalancedUA();
             m_Set.Save();
             ContinueRebalancing(6, 3);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace pagerepaintbench {
+
 using namespace Trimpage;
 
 namespace {
@@ -91,6 +93,8 @@ void BM_PageRepaintAndCaptureTwoPlanes1920x1080(benchmark::State& state)
 BENCHMARK(BM_PageRepaintAndCaptureTwoPlanes1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
 }  // namespace
+
+}  // namespace pagerepaintbench
 
 // The painting needs the program's user-interface application (offscreen without a display).
 int main(int argc, char** argv)

@@ -14,9 +14,10 @@
 #include <complex>
 #include <numbers>
 
-namespace trimpagetest {
-
+namespace trimpagetest::calibrationoverbustests {
 namespace {
+
+using namespace Trimpage;
 
 using cd = std::complex<double>;
 
@@ -149,5 +150,4 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
 }
 
 }  // namespace
-
-}  // namespace trimpagetest
+}  // namespace trimpagetest::calibrationoverbustests

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <numbers>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::correctiontests {
 namespace {
+
+using namespace Trimpage;
 
 // The vector of two unit masses at whole-degree positions, as x and y.
 void CorrectionMasses(int a1, int a2, double& x, double& y)
@@ -99,4 +99,4 @@ TEST_F(Correction, TheReBalancingRunCorrectsUAAndReportsAPlaneOutOfReach)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::correctiontests

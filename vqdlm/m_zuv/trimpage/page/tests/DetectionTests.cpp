@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::detectiontests {
 namespace {
+
+using namespace Trimpage;
 
 void Add(CPreBalDetection& detection, bool master, int x, int y)
 {
@@ -155,4 +155,4 @@ TEST(Detection, ResetRingsStartsBothRingsEmpty)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::detectiontests

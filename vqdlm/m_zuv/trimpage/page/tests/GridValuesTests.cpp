@@ -13,10 +13,10 @@
 #include <memory>
 #include <numbers>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::gridvaluestests {
 namespace {
+
+using namespace Trimpage;
 
 constexpr COLORREF kWindowColour = 0x00F0E0D0;
 
@@ -190,4 +190,4 @@ TEST_F(GridValues, TabsFollowTheCalibrationSpinsTheLock)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::gridvaluestests

@@ -8,10 +8,10 @@
 
 #include <array>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::modulelinktests {
 namespace {
+
+using namespace Trimpage;
 
 using LinkPlane = CPreBalModuleLink::Plane;
 using LinkAnswer = CPreBalModuleLink::SetAnswer;
@@ -181,4 +181,4 @@ TEST_F(ModuleLinkOverBus, BothMeansTheSlaveOnlyWithTwoPlanes)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::modulelinktests

@@ -7,8 +7,10 @@
 
 #include "platform/core/Sync.h"
 
-namespace trimpagetest {
+namespace trimpagetest::moduletraffictests {
 namespace {
+
+using namespace Trimpage;
 
 Bytes Vector(BYTE sender, int x, int y)
 {
@@ -273,4 +275,4 @@ TEST_F(ModuleTraffic, NoRestoreTelegramBeforeTheMastersSetArrived)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::moduletraffictests

@@ -40,7 +40,7 @@ PreBalPageTest::PreBalPageTest()
 void PreBalPageTest::SetUp()
 {
     ASSERT_TRUE(kvtest::WriteFile(Installation().DbFile("PBConfig"), ""));
-    RegisterInputDialogTemplates();  // the library does it when it loads
+    Trimpage::RegisterInputDialogTemplates();  // the library does it when it loads
     SetTransmitAddress(kPc);
     ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
     sim.ClearReceived();
@@ -73,7 +73,7 @@ void PreBalPageTest::TearDown()
 
 void PreBalPageTest::MakePage(bool twoPlanes)
 {
-    page = std::make_unique<CPreBalWindow>();
+    page = std::make_unique<Trimpage::CPreBalWindow>();
     ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 440), view.get(), 1, nullptr));
     page->PostMessage(WM_INITWINDOW, kMaster, twoPlanes ? kSlave : 0);
 }
@@ -121,9 +121,9 @@ size_t PreBalPageTest::CountParent(UINT message) const
 
 int PreBalPageTest::AnswerBox(const platform::MessageBoxRequest& box)
 {
-    CSaveAsEdit* dialog = page ? page->GetOpenDialog() : nullptr;
+    Trimpage::CSaveAsEdit* dialog = page ? page->GetOpenDialog() : nullptr;
     if (dialog != nullptr && box.owner == dialog->GetSafeHwnd()) {
-        dialog->SetDlgItemText(CSaveAsEdit::kName, saveAsName.c_str());
+        dialog->SetDlgItemText(Trimpage::CSaveAsEdit::kName, saveAsName.c_str());
         if (whileSaveAsOpen)
             whileSaveAsOpen();
         return saveAsButton;

@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-using namespace Trimpage;
-
 namespace trimpagetest {
 
 using simmodule::Bytes;
@@ -83,7 +81,7 @@ protected:
     simmodule::CSimMechBal*& master = device;
     simmodule::CSimMechBal* slave = nullptr;  // owned by sim
     std::unique_ptr<pagetest::CViewWindow> view;
-    std::unique_ptr<CPreBalWindow> page;
+    std::unique_ptr<Trimpage::CPreBalWindow> page;
 };
 
 }  // namespace trimpagetest

@@ -5,8 +5,10 @@
 
 #include "platform/testing/ui/UiTestKit.h"
 
-namespace trimpagetest {
+namespace trimpagetest::prebalwindowtests {
 namespace {
+
+using namespace Trimpage;
 
 using PreBalWindow = PreBalPageTest;
 
@@ -116,4 +118,4 @@ TEST_F(PreBalWindow, ASecondSaveAsWhileOneIsOpenChangesNothing)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::prebalwindowtests

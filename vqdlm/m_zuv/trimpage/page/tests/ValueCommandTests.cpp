@@ -7,8 +7,10 @@
 
 #include "platform/ui/UserApi.h"
 
-namespace trimpagetest {
+namespace trimpagetest::valuecommandtests {
 namespace {
+
+using namespace Trimpage;
 
 using ValueCommands = PreBalPageTest;
 
@@ -227,4 +229,4 @@ TEST_F(ValueCommands, SetNameGridStepsThroughTheStoredNames)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::valuecommandtests

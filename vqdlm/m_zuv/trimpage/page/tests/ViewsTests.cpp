@@ -11,10 +11,10 @@
 
 #include <memory>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::viewstests {
 namespace {
+
+using namespace Trimpage;
 
 class Views : public StandInViews {
 protected:
@@ -167,4 +167,4 @@ TEST_F(Views, HidingTheProcedureViewsLeavesTheScrewDisplaysUnlessAsked)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::viewstests

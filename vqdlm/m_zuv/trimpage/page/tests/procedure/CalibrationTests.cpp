@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace calibrationtests {
 
+using namespace Trimpage;
 using namespace trimpagetest;
+
+namespace {
 
 constexpr int kRpm = 1000;
 
@@ -286,3 +289,5 @@ TEST_F(ProcedureTest, CheckRunAtTheTargetGivesNoOverLimitWarning)
 }
 
 }  // namespace
+
+}  // namespace calibrationtests

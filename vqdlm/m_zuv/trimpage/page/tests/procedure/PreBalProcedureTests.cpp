@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+namespace prebalproceduretests {
+
 using namespace Trimpage;
+using namespace trimpagetest;
 
 namespace {
-
-using namespace trimpagetest;
 
 class PreBalProcedureTest : public testing::Test {
 protected:
@@ -52,3 +53,5 @@ TEST_F(PreBalProcedureTest, StepsOutsideItsRangesTakeNoEvent)
 }
 
 }  // namespace
+
+}  // namespace prebalproceduretests

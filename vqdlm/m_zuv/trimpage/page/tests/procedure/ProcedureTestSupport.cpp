@@ -68,18 +68,18 @@ CControlStandIn::~CControlStandIn()
 
 LRESULT CControlStandIn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == trimpage::kMsgSetPrebalMenu)
+    if (message == Trimpage::trimpage::kMsgSetPrebalMenu)
         menus.push_back(static_cast<int>(wParam));
-    else if (message == trimpage::kMsgEnableButtons)
+    else if (message == Trimpage::trimpage::kMsgEnableButtons)
         keys.push_back(static_cast<uint64_t>(wParam));
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
 ProcedurePage::ProcedurePage(bool twoPlanes, int height)
-    : m_page(std::make_unique<CPreBalWindow>()), m_twoPlanes(twoPlanes)
+    : m_page(std::make_unique<Trimpage::CPreBalWindow>()), m_twoPlanes(twoPlanes)
 {
     Install();
-    RegisterInputDialogTemplates();  // the library does it when it loads
+    Trimpage::RegisterInputDialogTemplates();  // the library does it when it loads
     m_page->Create(nullptr, "trimpage", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, height), &m_control, 1);
 }
 
@@ -95,7 +95,7 @@ std::string ProcedurePage::Machine() const
 
 void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 {
-    CPreBalWindow& page = *m_page;
+    Trimpage::CPreBalWindow& page = *m_page;
     page.Link().m_nMasterAddress = 1;
     page.Link().m_nSlaveAddress = m_twoPlanes ? 2 : 0;
     page.Link().m_pMasterIdent->m_articleNumber = "R27500";
@@ -108,7 +108,7 @@ void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
     page.Link().m_bMasterIdentReceived = page.Link().m_bSlaveIdentReceived = 1;
     page.Link().m_bMasterConfigReceived = page.Link().m_bSlaveConfigReceived = 1;
     page.HandleProcedureEvent(30);
-    CPreBalSetData& data = page.Set().Data();
+    Trimpage::CPreBalSetData& data = page.Set().Data();
     data.m_CompMethod1.SetValue(screws ? 1 : 0);
     data.m_CompMethod2.SetValue(screws ? 1 : 0);
     data.m_ScalingDir1.SetValue(static_cast<uint32_t>(scaling1));
@@ -117,7 +117,7 @@ void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 
 void ProcedurePage::Command(int command)
 {
-    m_page->SendMessage(trimpage::kMsgPrebalCommand, static_cast<WPARAM>(command), 0);
+    m_page->SendMessage(Trimpage::trimpage::kMsgPrebalCommand, static_cast<WPARAM>(command), 0);
 }
 
 void ProcedurePage::Speed(int rpm)
@@ -129,7 +129,7 @@ void ProcedurePage::Speed(int rpm)
 
 void ProcedurePage::Measure(cd master, cd slave)
 {
-    CPreBalWindow& page = *m_page;
+    Trimpage::CPreBalWindow& page = *m_page;
     // The single-plane mathematics takes the module's raw vectors, 32 times the averaged ones.
     if (!m_twoPlanes)
         for (int i = 0; i < 32; ++i)
@@ -154,7 +154,8 @@ void ProcedurePage::SelectTab(int tab)
 
 cd ProcedurePage::ShownMasses(int plane) const
 {
-    const CAngleDisplay& display = plane == 1 ? *m_page->Views().m_pAngleDisplay1 : *m_page->Views().m_pAngleDisplay2;
+    const Trimpage::CAngleDisplay& display =
+        plane == 1 ? *m_page->Views().m_pAngleDisplay1 : *m_page->Views().m_pAngleDisplay2;
     return Masses(display.GetAngle1(), display.GetAngle2());
 }
 
@@ -177,7 +178,7 @@ void ExpectCalibratedUa(const StoredSet& stored, const std::vector<cd>& ua, doub
 StoredSet ReadStored(const std::string& machine, bool twoPlanes)
 {
     StoredSet stored;
-    CPreBalSet set(nullptr);
+    Trimpage::CPreBalSet set(nullptr);
     set.Open(machine.c_str(), twoPlanes, 0, 0);
     stored.calibrated = set.Data().m_Calibrated.GetValue() == 1;
     set.GetUA(stored.ua);

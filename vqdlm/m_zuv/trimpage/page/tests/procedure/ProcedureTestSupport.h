@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-using namespace Trimpage;
-
 namespace trimpagetest {
 
 using cd = std::complex<double>;
@@ -50,7 +48,7 @@ public:
     ProcedurePage(bool twoPlanes, int height = 640);
     ~ProcedurePage();
 
-    CPreBalWindow& Page() { return *m_page; }
+    Trimpage::CPreBalWindow& Page() { return *m_page; }
     CControlStandIn& Control() { return m_control; }
     // The machine name the page opens its sets under.
     std::string Machine() const;
@@ -71,7 +69,7 @@ public:
 
 private:
     CControlStandIn m_control;
-    std::unique_ptr<CPreBalWindow> m_page;
+    std::unique_ptr<Trimpage::CPreBalWindow> m_page;
     bool m_twoPlanes;
 };
 

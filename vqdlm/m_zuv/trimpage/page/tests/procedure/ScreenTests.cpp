@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace screentests {
 
+using namespace Trimpage;
 using namespace trimpagetest;
+
+namespace {
 
 class ScreenTest : public testing::Test {
 protected:
@@ -257,3 +260,5 @@ TEST_F(ScreenTest, AccessLevels)
 }
 
 }  // namespace
+
+}  // namespace screentests

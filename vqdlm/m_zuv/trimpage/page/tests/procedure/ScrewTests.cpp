@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+namespace screwtests {
+
 using namespace Trimpage;
+using namespace trimpagetest;
 
 namespace {
-
-using namespace trimpagetest;
 
 class ScrewTest : public testing::Test {
 protected:
@@ -187,3 +188,5 @@ TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
 }
 
 }  // namespace
+
+}  // namespace screwtests
