@@ -3,25 +3,30 @@
 // gives the new UA with the stored InvA, its correction and the check run that stores it.
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
-#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
+#include "vqdlm/m_zuv/trimpage/page/Correction.h"
+#include "vqdlm/m_zuv/trimpage/page/Detection.h"
+#include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
+#include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
+#include "vqdlm/m_zuv/trimpage/page/Views.h"
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
 
 void CPreBalProcedure::EnterRebalancingCorrection(int n)
 {
-    if (m_Window.IsWeightCompensation())
+    if (m_Host.IsWeightCompensation())
         SetupMoveWeightsToIndicatedPosition(n);
     else
         SetupMoveScrewsToIndicatedPosition(n);
     m_nStep = 101;
-    if (!IsTwoPlaneSet() && m_Window.IsWeightCompensation()) {
+    if (!IsTwoPlaneSet() && m_Host.IsWeightCompensation()) {
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysAll);
-        m_Views.m_pArrowCursor->Show(SW_SHOW);
+        m_Views.ArrowCursor().Show(SW_SHOW);
     } else {
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysJumpStore);
-        m_Views.m_pArrowCursor->Show(SW_HIDE);
+        m_Views.ArrowCursor().Show(SW_HIDE);
     }
 }
 
@@ -29,20 +34,20 @@ void CPreBalProcedure::TakeTwoPlaneMassAngles()
 {
     int angles[2] = {0, 0};
     for (int plane = 0; plane < 2; ++plane) {
-        m_Correction.m_pCalculations->GetWeightAngles(plane, angles);
-        m_Correction.m_MassAngles(2 * plane, 0) = angles[0];
-        m_Correction.m_MassAngles(2 * plane + 1, 0) = angles[1];
+        m_Correction.Calculations().GetWeightAngles(plane, angles);
+        m_Correction.MassAngles()(2 * plane, 0) = angles[0];
+        m_Correction.MassAngles()(2 * plane + 1, 0) = angles[1];
     }
 }
 
 void CPreBalProcedure::StoreRebalancedUA()
 {
     if (IsTwoPlaneSet()) {
-        m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
+        m_Set.SetUA(m_Correction.Calculations().GetUA());
     } else {
         // The single-plane math corrected UA in the re-balancing run; the working UA follows it.
-        m_Correction.m_pSinglePlaneMath->GetUA(m_Correction.m_WorkUA);
-        m_Set.SetUA(m_Correction.m_WorkUA);
+        m_Correction.SinglePlaneMath().GetUA(m_Correction.WorkUA());
+        m_Set.SetUA(m_Correction.WorkUA());
     }
     m_Set.MarkCalibrated();
     m_Set.MarkCalibratedNow();
@@ -50,9 +55,9 @@ void CPreBalProcedure::StoreRebalancedUA()
 
 void CPreBalProcedure::StepMassByOneDegree(int event)
 {
-    if (m_Views.m_pArrowCursor->GetColumn() != 5)
+    if (m_Views.ArrowCursor().GetColumn() != 5)
         return;
-    const int mass = m_Views.m_pArrowCursor->GetRow() == 1 ? 1 : 0;
+    const int mass = m_Views.ArrowCursor().GetRow() == 1 ? 1 : 0;
     math::matrix<int> stored;
     m_Set.GetWeightPositions(stored);
     math::matrix<int> angles(2, 1);
@@ -69,16 +74,16 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
         stored = angles;
     }
     m_Set.SetWeightPositions(stored);
-    m_Views.m_pAngleDisplay1->SetAngles(angles);
-    m_Views.m_pAngleDisplay1->Invalidate();
+    m_Views.AngleDisplay1().SetAngles(angles);
+    m_Views.AngleDisplay1().Invalidate();
     ShowPlane1Positions(angles);
-    m_Views.m_pPositionGrid1->Invalidate();
-    m_Correction.m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
+    m_Views.PositionGrid1().Invalidate();
+    m_Correction.SinglePlaneMath().SetCurrentWeightAngles(angles);
 }
 
 void CPreBalProcedure::CheckWeightsAgain()
 {
-    if (m_Detection.m_nCurrentRPM != 0) {
+    if (m_Detection.GetCurrentRpm() != 0) {
         const uint64_t keys = m_nStep == 107 ? PreBalProcedure::kKeysAll : PreBalProcedure::kKeysNoStore;
         SetupStopSpindle(4);
         m_nStep = 100;
@@ -91,7 +96,7 @@ void CPreBalProcedure::CheckWeightsAgain()
 
 void CPreBalProcedure::HandleRebalancingStep(int event)
 {
-    const bool stopped = m_Detection.m_nCurrentRPM == 0;
+    const bool stopped = m_Detection.GetCurrentRpm() == 0;
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 100:
@@ -102,7 +107,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
             } else {
                 math::matrix<double> ua;
                 m_Set.GetUA(ua);
-                m_Correction.m_pWeightCompensation->Calculate(ua);
+                m_Correction.WeightCompensation().Calculate(ua);
             }
             EnterRebalancingCorrection(4);
         } else if (event == PreBalProcedure::kEventVector) {
@@ -112,13 +117,13 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
     case 101:
         if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
             StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
-            m_Views.m_pArrowCursor->Show(SW_HIDE);
+            m_Views.ArrowCursor().Show(SW_HIDE);
         } else if (event == PreBalProcedure::kEventUp) {
-            m_Window.MoveArrowCursor(1);
+            m_Host.MoveArrowCursor(1);
         } else if (event == PreBalProcedure::kEventDown) {
-            m_Window.MoveArrowCursor(0);
+            m_Host.MoveArrowCursor(0);
         } else if (event == PreBalProcedure::kEventOK) {
-            m_Views.m_pArrowCursor->Show(SW_HIDE);
+            m_Views.ArrowCursor().Show(SW_HIDE);
             m_nStep = 103;
             if (IsSpeedInTolerance()) {
                 HandleRebalancingStep(PreBalProcedure::kEventSpeed);
@@ -148,9 +153,9 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
                 m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
         } else if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
-            if (m_Detection.m_MasterMagnitude > PreBalProcedure::kRepositionMagnitude) {
+            if (m_Detection.MasterMagnitude() > PreBalProcedure::kRepositionMagnitude) {
                 m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
-                m_Views.m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
+                m_Views.WarnGroup().SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {
                 m_SoftKeys.EnableKeys(PreBalProcedure::kKeysAll);
             }
@@ -159,7 +164,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
                 TakeTwoPlaneMassAngles();
-                m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
+                m_Set.SetUA(m_Correction.Calculations().GetUA());
                 m_nStep = 105;
                 SetupStopSpindle(4);
                 m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
@@ -167,12 +172,12 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
             }
             math::matrix<double> ua;
             m_Set.GetUA(ua);
-            if (!m_Correction.m_pWeightCompensation->Calculate(ua)) {
+            if (!m_Correction.WeightCompensation().Calculate(ua)) {
                 ReturnToParameterTab();
                 break;
             }
-            m_Correction.m_pSinglePlaneMath->GetUA(m_Correction.m_WorkUA);
-            m_Set.SetUA(m_Correction.m_WorkUA);
+            m_Correction.SinglePlaneMath().GetUA(m_Correction.WorkUA());
+            m_Set.SetUA(m_Correction.WorkUA());
             m_nStep = 105;
             SetupStopSpindle(4);
             m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysNoStore);
@@ -186,7 +191,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
         if (!stopped) {
             m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
         } else {
-            if (m_Window.IsWeightCompensation())
+            if (m_Host.IsWeightCompensation())
                 SetupMoveWeightsToIndicatedPosition(5);
             else
                 SetupMoveScrewsToIndicatedPosition(5);
@@ -216,10 +221,10 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
         } else if (event == PreBalProcedure::kEventOK || event == PreBalProcedure::kEventSave) {
             m_nStep = 1;
             StoreRebalancedUA();
-            m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+            m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
             m_Set.Save();
             ReturnToParameterTab();
-            m_Window.UpdateValues(-1);
+            m_Host.UpdateValues(-1);
         } else if (event == PreBalProcedure::kEventRebalance) {
             StoreRebalancedUA();
             m_Set.Save();

@@ -17,7 +17,7 @@ constexpr UINT kViewsPlaneLabelId = 0xFFFF;
 
 // One grid of the parameter tab as Create makes it.
 struct ViewsGridRow {
-    std::unique_ptr<CCockpitGrid> CPreBalViews::*grid;
+    CCockpitGrid& (CPreBalViews::*grid)() const;
     UINT spinId;
     int columns;
     int rows;
@@ -27,9 +27,9 @@ struct ViewsGridRow {
 };
 
 const ViewsGridRow kViewsGrids[] = {
-    {&CPreBalViews::m_pMachineGrid, 1363, 2, 1, 0, 1, 1}, {&CPreBalViews::m_pSetGrid, 1158, 3, 4, 0, 1, 5},
-    {&CPreBalViews::m_pParamGrid, 1157, 4, 8, 1, 1, 11},  {&CPreBalViews::m_pWeightGrid, 1157, 4, 2, 1, 1, 2},
-    {&CPreBalViews::m_pSetNameGrid, 1365, 3, 1, 0, 1, 1},
+    {&CPreBalViews::MachineGrid, 1363, 2, 1, 0, 1, 1}, {&CPreBalViews::DataSetGrid, 1158, 3, 4, 0, 1, 5},
+    {&CPreBalViews::ParamGrid, 1157, 4, 8, 1, 1, 11},  {&CPreBalViews::WeightGrid, 1157, 4, 2, 1, 1, 2},
+    {&CPreBalViews::SetNameGrid, 1365, 3, 1, 0, 1, 1},
 };
 
 void ViewsShapeGrid(CGridCtrl& grid, int columns, int rows, int fixedRows, int fixedColumns, COLORREF shadow,
@@ -117,7 +117,7 @@ void CPreBalViews::Create(CWnd& page, COLORREF shadow, COLORREF grey)
     m_pPlaneLabel2->Create(plane + " 2", WS_CHILD, small, tabs, kViewsPlaneLabelId);
 
     for (const ViewsGridRow& row : kViewsGrids) {
-        CCockpitGrid& grid = *(this->*row.grid);
+        CCockpitGrid& grid = (this->*row.grid)();
         grid.Create(small, tabs, row.spinId, row.spins);
         ViewsShapeGrid(grid, row.columns, row.rows, row.fixedRows, row.fixedColumns, shadow, grey);
     }

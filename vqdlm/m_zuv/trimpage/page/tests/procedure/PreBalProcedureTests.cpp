@@ -21,7 +21,7 @@ protected:
 TEST_F(PreBalProcedureTest, ModuleDataLeaveStepZeroForTheParametersOnce)
 {
     ProcedurePage p(false);
-    CPreBalProcedure& procedure = p.Page().Procedure();
+    CPreBalProcedure& procedure = p.Page().EditableProcedure();
     EXPECT_EQ(procedure.GetStep(), 0);
     EXPECT_FALSE(procedure.IsConfigurationLoaded());
     procedure.HandleProcedureEvent(PreBalProcedure::kEventNext);
@@ -37,7 +37,7 @@ TEST_F(PreBalProcedureTest, StepsOutsideItsRangesTakeNoEvent)
 {
     ProcedurePage p(false);
     p.Start(false);
-    CPreBalProcedure& procedure = p.Page().Procedure();
+    CPreBalProcedure& procedure = p.Page().EditableProcedure();
     const int events[] = {PreBalProcedure::kEventSpeed, PreBalProcedure::kEventVector, PreBalProcedure::kEventNext,
                           PreBalProcedure::kEventBack,  PreBalProcedure::kEventOK,     PreBalProcedure::kEventSave};
     for (const int step : {3, 22, 99, 109}) {

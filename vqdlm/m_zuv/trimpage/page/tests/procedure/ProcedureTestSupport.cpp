@@ -2,6 +2,8 @@
 // read back from the database file.
 #include "ProcedureTestSupport.h"
 
+#include "../ModuleAnswers.h"
+
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -76,7 +78,7 @@ LRESULT CControlStandIn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 ProcedurePage::ProcedurePage(bool twoPlanes, int height)
-    : m_page(std::make_unique<Trimpage::CPreBalWindow>()), m_twoPlanes(twoPlanes)
+    : m_page(std::make_unique<CPreBalTestWindow>()), m_twoPlanes(twoPlanes)
 {
     Install();
     Trimpage::RegisterInputDialogTemplates();  // the library does it when it loads
@@ -90,25 +92,19 @@ ProcedurePage::~ProcedurePage()
 
 std::string ProcedurePage::Machine() const
 {
-    return m_twoPlanes ? "R27500-11 + R27500-12" : "R27500-11";
+    return m_twoPlanes ? "275000-11 + 275000-12" : "275000-11";
 }
 
 void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 {
-    Trimpage::CPreBalWindow& page = *m_page;
-    page.Link().m_nMasterAddress = 1;
-    page.Link().m_nSlaveAddress = m_twoPlanes ? 2 : 0;
-    page.Link().m_pMasterIdent->m_articleNumber = "R27500";
-    page.Link().m_pMasterIdent->m_moduleNumber = "11";
-    page.Link().m_pSlaveIdent->m_articleNumber = "R27500";
-    page.Link().m_pSlaveIdent->m_moduleNumber = "12";
-    page.Link().m_pMasterSet->SetRpmInput(1);
-    page.Link().m_pSlaveSet->SetRpmInput(1);
-    page.Link().m_bMasterSetReceived = page.Link().m_bSlaveSetReceived = 1;
-    page.Link().m_bMasterIdentReceived = page.Link().m_bSlaveIdentReceived = 1;
-    page.Link().m_bMasterConfigReceived = page.Link().m_bSlaveConfigReceived = 1;
+    CPreBalTestWindow& page = *m_page;
+    Trimpage::CPreBalModuleLink& link = page.EditableLink();
+    link.SetAddresses(1, m_twoPlanes ? 2 : 0);
+    AnswerAll(link, Trimpage::CPreBalModuleLink::Plane::kMaster, 0x275000, 11);
+    if (m_twoPlanes)
+        AnswerAll(link, Trimpage::CPreBalModuleLink::Plane::kSlave, 0x275000, 12);
     page.HandleProcedureEvent(30);
-    Trimpage::CPreBalSetData& data = page.Set().Data();
+    Trimpage::CPreBalSetData& data = page.EditableSet().Data();
     data.m_CompMethod1.SetValue(screws ? 1 : 0);
     data.m_CompMethod2.SetValue(screws ? 1 : 0);
     data.m_ScalingDir1.SetValue(static_cast<uint32_t>(scaling1));
@@ -122,40 +118,39 @@ void ProcedurePage::Command(int command)
 
 void ProcedurePage::Speed(int rpm)
 {
-    m_page->Detection().m_nCurrentRPM = rpm;
-    m_page->Views().m_pCurrentRPMGroup->SetRpm(rpm);
+    m_page->EditableDetection().TakeSpeed(rpm);
+    m_page->Views().CurrentRPMGroup().SetRpm(rpm);
     m_page->HandleProcedureEvent(4);
 }
 
 void ProcedurePage::Measure(cd master, cd slave)
 {
-    Trimpage::CPreBalWindow& page = *m_page;
+    CPreBalTestWindow& page = *m_page;
     // The single-plane mathematics takes the module's raw vectors, 32 times the averaged ones.
     if (!m_twoPlanes)
         for (int i = 0; i < 32; ++i)
-            page.Correction().m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
-    page.Detection().m_MasterMeanX = master.real();
-    page.Detection().m_MasterMeanY = master.imag();
-    page.Detection().m_SlaveMeanX = slave.real();
-    page.Detection().m_SlaveMeanY = slave.imag();
-    page.Detection().m_MasterMagnitude = std::abs(master);
-    page.Detection().m_SlaveMagnitude = std::abs(slave);
-    page.Detection().m_nMasterSamples += 32;
-    page.Detection().m_nSlaveSamples += 32;
+            page.EditableCorrection().SinglePlaneMath().AddSample(Vec(32.0 * master));
+    Trimpage::CPreBalDetection& detection = page.EditableDetection();
+    for (int i = 0; i < 32; ++i) {
+        detection.CountVector(true, 0, 0);
+        detection.CountVector(false, 0, 0);
+    }
+    detection.TakeMean(true, master.real(), master.imag());
+    detection.TakeMean(false, slave.real(), slave.imag());
     page.HandleProcedureEvent(5);
 }
 
 void ProcedurePage::SelectTab(int tab)
 {
     m_page->SetCurrentTab(tab);
-    m_page->Views().m_pTabCtrl->SetCurSel(tab);
+    m_page->Views().TabCtrl().SetCurSel(tab);
     m_page->OnTabSelected();
 }
 
 cd ProcedurePage::ShownMasses(int plane) const
 {
     const Trimpage::CAngleDisplay& display =
-        plane == 1 ? *m_page->Views().m_pAngleDisplay1 : *m_page->Views().m_pAngleDisplay2;
+        plane == 1 ? m_page->Views().AngleDisplay1() : m_page->Views().AngleDisplay2();
     return Masses(display.GetAngle1(), display.GetAngle2());
 }
 
