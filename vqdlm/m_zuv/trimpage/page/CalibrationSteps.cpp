@@ -334,7 +334,7 @@ void CPreBalProcedure::ShowCheckRunValues()
 
 void CPreBalProcedure::ContinueRebalancing(int correctionRun, int stopRun)
 {
-    if (m_Detection.GetCurrentRpm() == 0) {
+    if (IsSpindleStopped()) {
         EnterRebalancingCorrection(correctionRun);
     } else if (IsSpeedInTolerance()) {
         StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);

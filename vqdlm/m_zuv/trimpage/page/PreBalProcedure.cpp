@@ -150,7 +150,7 @@ void CPreBalProcedure::EnterTab()
             m_nStep = 1;
         break;
     case 1:
-        if (m_Detection.GetCurrentRpm() != 0) {
+        if (!IsSpindleStopped()) {
             SetupStopSpindle(1);
             m_nStep = 4;
         } else {
@@ -163,7 +163,7 @@ void CPreBalProcedure::EnterTab()
         }
         break;
     case 2:
-        if (m_Detection.GetCurrentRpm() != 0) {
+        if (!IsSpindleStopped()) {
             m_Views.CalibratedRPMGroup().SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
             SetupMeasureUnbalance(4);
             m_Detection.RestartMasterCount();

@@ -115,7 +115,7 @@ private:
     void HandleCalibrationStep(int event);        // steps 4 to 21, by stage:
     void HandleStopBeforeCalibration(int event);  // 4: the spindle stops
     void HandleNeutralPositions(int event);       // 5: masses or screws to neutral, spindle started
-    void HandleCalibrationSpeed(int event);       // 6: the speed to calibrate at stored
+    void HandleCalibrationSpeed(int event);       // 6: the calibration speed stored
     void HandleInitialRun(int event);             // 7: the run without test masses measured
     void HandleStopForTestMasses(int event);      // 8, 13: the spindle stops for the test masses
     void HandleTestMasses(int event);             // 9, 14: test masses placed, spindle started

@@ -13,7 +13,8 @@
 //   CPreBalGridValues (GridValues.h)   the grids' labels and values, the tabs' and spins' states
 //   CPreBalCorrection (Correction.h)   the correction mathematics and its working state
 //   CPreBalProcedure (PreBalProcedure.h) the calibration and re-balancing procedure: its step,
-//                                      events and screens (own files listed in its header)
+//                                      events and screens (own files listed in its header); the
+//                                      window is its host (IPreBalProcedureHost, ProcedureHost.h)
 //
 // The window itself is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, message map, init, activation, texts, save-as,

@@ -83,7 +83,7 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
 
 void CPreBalProcedure::CheckWeightsAgain()
 {
-    if (m_Detection.GetCurrentRpm() != 0) {
+    if (!IsSpindleStopped()) {
         const uint64_t keys = m_nStep == 107 ? PreBalProcedure::kKeysAll : PreBalProcedure::kKeysNoStore;
         SetupStopSpindle(4);
         m_nStep = 100;
@@ -96,7 +96,7 @@ void CPreBalProcedure::CheckWeightsAgain()
 
 void CPreBalProcedure::HandleRebalancingStep(int event)
 {
-    const bool stopped = m_Detection.GetCurrentRpm() == 0;
+    const bool stopped = IsSpindleStopped();
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 100:
