@@ -8,18 +8,16 @@
 
 namespace {
 
-using namespace Trimpage;
-
 constexpr DWORD kCalculationsColour = 0x707070;
 
 // At the library's start: the templates and icons of the page, and the page log's level of the
 // calculations.
 void RegisterResources()
 {
-    RegisterInputDialogTemplates();
-    RegisterArrowIcons();
-    if (g_pLogPrebalancing != nullptr)
-        g_pLogPrebalancing->AddLevelDescription(TP_LEVEL_CALC, kCalculationsColour);
+    Trimpage::RegisterInputDialogTemplates();
+    Trimpage::RegisterArrowIcons();
+    if (Trimpage::g_pLogPrebalancing != nullptr)
+        Trimpage::g_pLogPrebalancing->AddLevelDescription(TP_LEVEL_CALC, kCalculationsColour);
 }
 
 constexpr PageFrame::CPageRow kPageRow{
@@ -29,7 +27,7 @@ constexpr PageFrame::CPageRow kPageRow{
     .width = 600,
     .height = 440,
     .scalingAllowed = 1,
-    .makeWindow = PageFrame::NewWindow<CPreBalWindow>,
+    .makeWindow = PageFrame::NewWindow<Trimpage::CPreBalWindow>,
     .registerResources = RegisterResources,
 };
 

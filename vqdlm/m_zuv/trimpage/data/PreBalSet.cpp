@@ -13,8 +13,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalDB;
-
 namespace {
 
 constexpr const char* kDefaultSet = "DefaultSet";
@@ -35,9 +33,9 @@ void Take(CParameter<T>& p, V value)
     p.SetValue(static_cast<T>(value));
 }
 
-CTypeBase::Direction Dir(uint32_t value)
+PreBalDB::CTypeBase::Direction Dir(uint32_t value)
 {
-    return value == 1 ? CTypeBase::eCCW : CTypeBase::eCW;
+    return value == 1 ? PreBalDB::CTypeBase::eCCW : PreBalDB::CTypeBase::eCW;
 }
 
 std::string Std(const CString& s)
@@ -101,17 +99,18 @@ void CPreBalSet::SetUnits()
 int CPreBalSet::Open(const CString& machine, bool twoPlanes, uint8_t sensorAdaptation1, uint8_t sensorAdaptation2)
 {
     m_strMachine = machine;
-    m_pDB = std::make_unique<CPreBalDatabase>(Std(machine));
+    m_pDB = std::make_unique<PreBalDB::CPreBalDatabase>(Std(machine));
     m_ScrewTableNames = m_pDB->GetScrewTableNames();
     m_ScrewTableNames.Add(GetText("PB_NEW_TEXT"));
     m_Data.m_nMode = twoPlanes ? 1 : 0;
     if (twoPlanes) {
         m_Data.m_InvA.SetSize(4, 4);
         m_Data.m_StoredUA.SetSize(4, 1);
-        m_SetNames = m_pDB->GetProcessNames(CPreBalDatabase::eModeTwoPlane, CTypeBase::ePlane1, sensorAdaptation1,
-                                            sensorAdaptation2);
+        m_SetNames = m_pDB->GetProcessNames(PreBalDB::CPreBalDatabase::eModeTwoPlane, PreBalDB::CTypeBase::ePlane1,
+                                            sensorAdaptation1, sensorAdaptation2);
     } else {
-        m_SetNames = m_pDB->GetProcessNames(CPreBalDatabase::eModePlane1, CTypeBase::ePlane1, sensorAdaptation1, 255);
+        m_SetNames = m_pDB->GetProcessNames(PreBalDB::CPreBalDatabase::eModePlane1, PreBalDB::CTypeBase::ePlane1,
+                                            sensorAdaptation1, 255);
     }
     if (m_SetNames.GetSize() == 0) {
         m_pConfig = &m_pDB->ReadConfiguration(kDefaultSet);
@@ -184,7 +183,7 @@ void CPreBalSet::LoadData()
         Take(d.m_RPMTolerance, m_pConfig->GetRPMTolerance());
         Take(d.m_TargetUnbalance, m_pConfig->GetTargetUnbalance());
     };
-    const auto loadScrewPlane1 = [&](const CScrewCompensationTableEntry& screws) {
+    const auto loadScrewPlane1 = [&](const PreBalDB::CScrewCompensationTableEntry& screws) {
         d.m_strScrewTable = screws.GetScrewTableName().c_str();
         ReadSelectedScrewTable(screws.GetScrewTableName());
         Take(d.m_Holes1, screws.GetNumberOfHoles());
@@ -193,7 +192,7 @@ void CPreBalSet::LoadData()
         Take(d.m_ScalingDir1, static_cast<int>(screws.GetScalingDirection()));
     };
     if (d.m_nMode == 1) {
-        const CTwoPlaneBalancingTableEntry* two = m_pConfig->GetTwoPlane();
+        const PreBalDB::CTwoPlaneBalancingTableEntry* two = m_pConfig->GetTwoPlane();
         if (!two)
             return;
         Take(d.m_CompMethod1, static_cast<int>(two->GetPlane1UsedCompensationMethod()));
@@ -225,7 +224,7 @@ void CPreBalSet::LoadData()
         d.m_InvA = two->GetInvA();
         return;
     }
-    const CSinglePlaneBalancingTableEntry* one = m_pConfig->GetSinglePlane();
+    const PreBalDB::CSinglePlaneBalancingTableEntry* one = m_pConfig->GetSinglePlane();
     if (!one)
         return;
     Take(d.m_CompMethod1, static_cast<int>(one->GetUsedCompensationMethod()));
@@ -260,7 +259,7 @@ int CPreBalSet::StoreData()
     m_pConfig->SetRPMTolerance(d.m_RPMTolerance.GetValue());
     m_pConfig->SetTargetUnbalance(d.m_TargetUnbalance.GetValue());
     const bool screws = d.m_CompMethod1.GetValue() == 1;
-    const auto fillScrews = [&](CScrewCompensationTableEntry& entry, const CDWordParameter& holes,
+    const auto fillScrews = [&](PreBalDB::CScrewCompensationTableEntry& entry, const CDWordParameter& holes,
                                 const CDWordParameter& radius, const CDWordParameter& scaling) {
         entry.SetScrewTableName(Std(d.m_strScrewTable));
         entry.SetNumberOfHoles(holes.GetValue());
@@ -270,17 +269,17 @@ int CPreBalSet::StoreData()
         entry.SetReferenceWeight(d.m_ReferenceWeight);
     };
     if (d.m_nMode == 0) {
-        CSinglePlaneBalancingTableEntry& one = m_pConfig->CreateSinglePlane();
+        PreBalDB::CSinglePlaneBalancingTableEntry& one = m_pConfig->CreateSinglePlane();
         one.SetRotationDirection(Dir(d.m_RotationDir.GetValue()));
-        one.SetProximitySwitchInput(CTypeBase::ePlane1);
+        one.SetProximitySwitchInput(PreBalDB::CTypeBase::ePlane1);
         if (screws) {
-            CScrewCompensationTableEntry& entry = one.CreateScrewCompensationTableEntry();
+            PreBalDB::CScrewCompensationTableEntry& entry = one.CreateScrewCompensationTableEntry();
             fillScrews(entry, d.m_Holes1, d.m_Radius1, d.m_ScalingDir1);
-            entry.SetPlane(CTypeBase::ePlane1);
+            entry.SetPlane(PreBalDB::CTypeBase::ePlane1);
         } else {
-            CWeightCompensationTableEntry& entry = one.CreateWeightCompensationTableEntry();
+            PreBalDB::CWeightCompensationTableEntry& entry = one.CreateWeightCompensationTableEntry();
             entry.SetScalingDirection(Dir(d.m_ScalingDir1.GetValue()));
-            entry.SetPlane(CTypeBase::ePlane1);
+            entry.SetPlane(PreBalDB::CTypeBase::ePlane1);
         }
         one.SetSensorAdaption(d.m_SensorAdaptation1.GetValue());
         if (d.m_StoredUA.RowNo() == 2 && d.m_InvA.RowNo() == 2) {
@@ -289,9 +288,9 @@ int CPreBalSet::StoreData()
         }
         return 0;
     }
-    CTwoPlaneBalancingTableEntry& two = m_pConfig->CreateTwoPlane();
+    PreBalDB::CTwoPlaneBalancingTableEntry& two = m_pConfig->CreateTwoPlane();
     two.SetRotationDirection(Dir(d.m_RotationDir.GetValue()));
-    two.SetProximitySwitchInput(CTypeBase::ePlane1);
+    two.SetProximitySwitchInput(PreBalDB::CTypeBase::ePlane1);
     if (screws) {
         fillScrews(two.CreatePlane1ScrewCompensationTableEntry(), d.m_Holes1, d.m_Radius1, d.m_ScalingDir1);
         fillScrews(two.CreatePlane2ScrewCompensationTableEntry(), d.m_Holes2, d.m_Radius2, d.m_ScalingDir2);
@@ -379,8 +378,9 @@ int16_t CPreBalSet::PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation
     if (!m_pDB)
         return -1;
     const bool two = m_Data.m_nMode == 1;
-    m_SetNames = m_pDB->GetProcessNames(two ? CPreBalDatabase::eModeTwoPlane : CPreBalDatabase::eModePlane1,
-                                        CTypeBase::ePlane1, sensorAdaptation1, sensorAdaptation2);
+    m_SetNames =
+        m_pDB->GetProcessNames(two ? PreBalDB::CPreBalDatabase::eModeTwoPlane : PreBalDB::CPreBalDatabase::eModePlane1,
+                               PreBalDB::CTypeBase::ePlane1, sensorAdaptation1, sensorAdaptation2);
     const INT_PTR numItems = m_SetNames.GetSize();
     if (numItems > (std::numeric_limits<short>::max)()) {
         TP_LOG(LOGLEVEL_ERROR, "numItems <= (std::numeric_limits<short>::max)(): too many set names!");
@@ -498,7 +498,7 @@ void CPreBalSet::GetScrewWeightTexts(CStringList& texts) const
     texts.RemoveAll();
     if (!m_Data.m_pScrewTable)
         return;
-    const CScrewArray& screws = m_Data.m_pScrewTable->GetScrewArray();
+    const PreBalDB::CScrewArray& screws = m_Data.m_pScrewTable->GetScrewArray();
     for (INT_PTR i = 0; i < screws.GetSize(); ++i)
         texts.AddTail(CString(screws.GetAt(i).GetWeightAsString().c_str()));
 }
@@ -515,10 +515,10 @@ bool CPreBalSet::AddScrewTable(const CString& name, const CStringList& weightTex
 {
     if (!m_pDB)
         return false;
-    CScrewTableEntry& table = m_pDB->ReadScrewTable(Std(name));
-    CScrewArray screws;
+    PreBalDB::CScrewTableEntry& table = m_pDB->ReadScrewTable(Std(name));
+    PreBalDB::CScrewArray screws;
     for (POSITION pos = weightTexts.GetHeadPosition(); pos != nullptr;)
-        screws.Add(CScrew(Std(weightTexts.GetNext(pos))));
+        screws.Add(PreBalDB::CScrew(Std(weightTexts.GetNext(pos))));
     table.SetScrewArray(screws);
     if (m_pDB->WriteScrewTable() == 0)
         TP_LOG(LOGLEVEL_ERROR, "m_pDB->WriteScrewTable(): must not fail!");

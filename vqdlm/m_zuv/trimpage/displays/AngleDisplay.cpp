@@ -8,8 +8,6 @@
 
 namespace Trimpage {
 
-using namespace trimpage;
-
 namespace {
 
 double Rad(double degrees)
@@ -50,7 +48,7 @@ void CAngleDisplay::DrawWedge(CDC& dc, int angle, COLORREF ink)
 {
     CRect client;
     GetClientRect(&client);
-    const DialGeometry g(client);
+    const trimpage::DialGeometry g(client);
     const double t = Rad(m_scaleDirection == 1 ? angle : 360 - angle);
     const double m = (client.right - client.left) / 2.0;
     const double r = (client.bottom - client.top) / 2.0;
@@ -87,7 +85,7 @@ void CAngleDisplay::DrawWedge(CDC& dc, int angle, COLORREF ink)
     }
 }
 
-void CAngleDisplay::DrawDial(CDC& dc, const DialGeometry& g, COLORREF ink)
+void CAngleDisplay::DrawDial(CDC& dc, const trimpage::DialGeometry& g, COLORREF ink)
 {
     dc.TextOut(g.cx + 2, g.cy - g.inner + 3, CString("0\xC2\xB0"));
     dc.TextOut(g.cx + 2, g.cy + g.inner - 15, CString("180\xC2\xB0"));

@@ -7,8 +7,6 @@
 
 namespace Trimpage {
 
-using namespace trimpage;
-
 namespace {
 
 constexpr COLORREF kScrewFill = 0xFF3030;
@@ -57,7 +55,7 @@ int CScrewDisplay::ScrewAt(double t) const
     return -1;
 }
 
-void CScrewDisplay::DrawDial(CDC& dc, const DialGeometry& g, COLORREF /*ink*/)
+void CScrewDisplay::DrawDial(CDC& dc, const trimpage::DialGeometry& g, COLORREF /*ink*/)
 {
     const int ring = (g.inner + g.width / 2 - 1) / 2;
     // The double-headed arrow towards the lower right and the radius along it.
@@ -87,7 +85,7 @@ void CScrewDisplay::DrawDial(CDC& dc, const DialGeometry& g, COLORREF /*ink*/)
         const int screw = ScrewAt(t);
         if (screw >= 0) {
             CPen pen;
-            pen.CreatePen(PS_SOLID, 1, kRotationBlue);
+            pen.CreatePen(PS_SOLID, 1, trimpage::kRotationBlue);
             CBrush brush;
             brush.CreateSolidBrush(kScrewFill);
             CPen* oldPen = dc.SelectObject(&pen);

@@ -8,20 +8,18 @@
 
 namespace Trimpage {
 
-using namespace TrimMath;
-
 bool CWeightCompensation::Calculate(const math::matrix<double>& ua)
 {
     const double x = ua(0, 0);
     const double y = ua(1, 0);
     const double phi = std::atan2(y, x);
-    const double length = VectorMagnitude(x, y);
+    const double length = TrimMath::VectorMagnitude(x, y);
     if (length > 2.0)
         return false;
     m_UA = ua;
     const double delta = std::acos(length * 0.5);
-    m_angles(0, 0) = RoundAngle(RadToDeg(phi + delta) + 360.0) % 360;
-    m_angles(1, 0) = RoundAngle(RadToDeg(phi - delta) + 360.0) % 360;
+    m_angles(0, 0) = TrimMath::RoundAngle(TrimMath::RadToDeg(phi + delta) + 360.0) % 360;
+    m_angles(1, 0) = TrimMath::RoundAngle(TrimMath::RadToDeg(phi - delta) + 360.0) % 360;
     if (m_direction == 1) {
         m_angles(0, 0) = 360 - m_angles(0, 0);
         m_angles(1, 0) = 360 - m_angles(1, 0);

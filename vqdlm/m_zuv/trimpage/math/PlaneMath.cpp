@@ -6,8 +6,6 @@
 
 namespace Trimpage {
 
-using namespace TrimMath;
-
 CPlaneMath::CPlaneMath()
 {
     m_M1.Unit();
@@ -16,7 +14,7 @@ CPlaneMath::CPlaneMath()
 
 bool CPlaneMath::IsSet(const Vec& v)
 {
-    return v.x != kUnset && v.y != kUnset;
+    return v.x != TrimMath::kUnset && v.y != TrimMath::kUnset;
 }
 
 CPlaneMath::Vec CPlaneMath::Apply(const math::matrix<double>& m, const Vec& v)
@@ -36,7 +34,7 @@ math::matrix<double> CPlaneMath::Rotation(const Vec& v)
 
 void CPlaneMath::ResetRuns()
 {
-    m_V0 = m_V1 = m_V2 = m_D1 = Vec{kUnset, kUnset};
+    m_V0 = m_V1 = m_V2 = m_D1 = Vec{TrimMath::kUnset, TrimMath::kUnset};
 }
 
 void CPlaneMath::ResetTransformations()
@@ -77,7 +75,7 @@ void CPlaneMath::SetRun(int type, double x, double y, double crossReference)
         m_V0 = Vec{x, y};
         if (IsRunSet(0) && IsRunSet(1)) {
             m_D1 = Vec{m_V1.x - m_V0.x, m_V1.y - m_V0.y};
-            m_magnitudeD1 = VectorMagnitude(m_D1.x, m_D1.y);
+            m_magnitudeD1 = TrimMath::VectorMagnitude(m_D1.x, m_D1.y);
         }
         if (IsRunSet(0) && IsRunSet(2))
             m_D2 = Vec{m_V2.x - m_V0.x, m_V2.y - m_V0.y};
@@ -87,7 +85,7 @@ void CPlaneMath::SetRun(int type, double x, double y, double crossReference)
         m_D1 = Apply(m_M1, m_d1);
         m_V1 = Vec{m_V0.x + m_D1.x, m_V0.y + m_D1.y};
         if (IsRunSet(0) && IsRunSet(1))
-            m_magnitudeD1 = VectorMagnitude(m_D1.x, m_D1.y);
+            m_magnitudeD1 = TrimMath::VectorMagnitude(m_D1.x, m_D1.y);
         break;
     }
     case 2: {
@@ -140,7 +138,7 @@ bool CPlaneMath::SetTestWeightAngles(int kind, std::uint16_t angle1, std::uint16
     double c01 = 0;
     double c10 = 0;
     double c11 = 1;
-    const bool usable = TestTransformation::Compute(angle1 % 360, angle2 % 360, c00, c01, c10, c11);
+    const bool usable = TrimMath::TestTransformation::Compute(angle1 % 360, angle2 % 360, c00, c01, c10, c11);
     math::matrix<double>& m = kind == 0 ? m_M1 : m_M2;
     m(0, 0) = c00;
     m(0, 1) = c01;
@@ -164,15 +162,15 @@ void CPlaneMath::RecalculateWeightAngles()
     const double x = m_UA(0, 0);
     const double y = m_UA(1, 0);
     const double phi = std::atan2(y, x);
-    const double length = VectorMagnitude(x, y);
+    const double length = TrimMath::VectorMagnitude(x, y);
     const double delta = length > 2.0 ? 0.0 : std::acos(length * 0.5);
-    m_weightAngles(0, 0) = RoundAngle(RadToDeg(phi + delta) + 360.0) % 360;
-    m_weightAngles(1, 0) = RoundAngle(RadToDeg(phi - delta) + 360.0) % 360;
+    m_weightAngles(0, 0) = TrimMath::RoundAngle(TrimMath::RadToDeg(phi + delta) + 360.0) % 360;
+    m_weightAngles(1, 0) = TrimMath::RoundAngle(TrimMath::RadToDeg(phi - delta) + 360.0) % 360;
 }
 
 double CPlaneMath::GetUAMagnitude() const
 {
-    return VectorMagnitude(m_UA(0, 0), m_UA(1, 0));
+    return TrimMath::VectorMagnitude(m_UA(0, 0), m_UA(1, 0));
 }
 
 void CPlaneMath::SetCurrentWeightAngles(int a1, int a2, int b1, int b2)
@@ -180,9 +178,9 @@ void CPlaneMath::SetCurrentWeightAngles(int a1, int a2, int b1, int b2)
     double x = 0;
     double y = 0;
     if (m_planeIndex == 0)
-        CurrentPositionsVector(a1, a2, x, y);
+        TrimMath::CurrentPositionsVector(a1, a2, x, y);
     else
-        CurrentPositionsVector(b1, b2, x, y);
+        TrimMath::CurrentPositionsVector(b1, b2, x, y);
     m_UA(0, 0) = x;
     m_UA(1, 0) = y;
 }

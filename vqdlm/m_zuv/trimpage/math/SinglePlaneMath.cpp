@@ -7,13 +7,11 @@
 
 namespace Trimpage {
 
-using namespace TrimMath;
-
 CBaseMath::CBaseMath(int blockSize) : m_blockSize(blockSize)
 {
     m_T.Unit();
-    m_reference(0, 0) = kUnset;
-    m_reference(1, 0) = kUnset;
+    m_reference(0, 0) = TrimMath::kUnset;
+    m_reference(1, 0) = TrimMath::kUnset;
 }
 
 void CBaseMath::AddSample(const math::matrix<double>& v)
@@ -54,14 +52,14 @@ bool CBaseMath::IsTestRunValid()
     if (!m_transformationUsable || m_V0 == m_reference || m_V1 == m_reference)
         return false;
     m_D = m_V1 - m_V0;
-    const double m0 = VectorMagnitude(m_V0(0, 0), m_V0(1, 0));
-    const double m1 = VectorMagnitude(m_V1(0, 0), m_V1(1, 0));
+    const double m0 = TrimMath::VectorMagnitude(m_V0(0, 0), m_V0(1, 0));
+    const double m1 = TrimMath::VectorMagnitude(m_V1(0, 0), m_V1(1, 0));
     const double a0 = std::atan2(m_V0(1, 0), m_V0(0, 0));
     const double a1 = std::atan2(m_V1(1, 0), m_V1(0, 0));
     // The larger of m0/m1 and m1/m0 above 1.5, written without dividing by a zero length.
     if (m0 > 1.5 * m1 || m1 > 1.5 * m0)
         return true;
-    return std::fabs(a0 - a1) > DegToRad(30);
+    return std::fabs(a0 - a1) > TrimMath::DegToRad(30);
 }
 
 bool CBaseMath::CalculateUA()
@@ -70,7 +68,7 @@ bool CBaseMath::CalculateUA()
     TP_LOG(TP_LEVEL_CALC, "UA = (%10.4lf %10.4lf)", m_UA(0, 0), m_UA(1, 0));
     if (m_A.Det() < 0.001)
         return false;
-    return VectorMagnitude(m_UA(0, 0), m_UA(1, 0)) <= 2.0;
+    return TrimMath::VectorMagnitude(m_UA(0, 0), m_UA(1, 0)) <= 2.0;
 }
 
 void CBaseMath::SetTestWeightAngles(const math::matrix<int>& angles)
@@ -81,7 +79,8 @@ void CBaseMath::SetTestWeightAngles(const math::matrix<int>& angles)
     double c01 = 0;
     double c10 = 0;
     double c11 = 1;
-    m_transformationUsable = TestTransformation::Compute(m_testAngles(0, 0), m_testAngles(1, 0), c00, c01, c10, c11);
+    m_transformationUsable =
+        TrimMath::TestTransformation::Compute(m_testAngles(0, 0), m_testAngles(1, 0), c00, c01, c10, c11);
     m_T(0, 0) = c00;
     m_T(0, 1) = c01;
     m_T(1, 0) = c10;
@@ -95,7 +94,7 @@ void CBaseMath::SetCurrentWeightAngles(const math::matrix<int>& angles)
 {
     double x = 0;
     double y = 0;
-    CurrentPositionsVector(angles(0, 0), angles(1, 0), x, y);
+    TrimMath::CurrentPositionsVector(angles(0, 0), angles(1, 0), x, y);
     m_UA(0, 0) = x;
     m_UA(1, 0) = y;
 }

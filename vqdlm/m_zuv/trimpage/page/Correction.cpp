@@ -79,4 +79,9 @@ void CPreBalCorrection::CalculateTwoPlaneWeights()
     m_set.SetWeightPositions(positions);
 }
 
+void CPreBalCorrection::BuildTwoPlaneMatrices()
+{
+    m_nBuildMatricesResult = m_pCalculations->BuildMatrices();
+}
+
 }  // namespace Trimpage

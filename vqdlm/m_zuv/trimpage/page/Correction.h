@@ -45,6 +45,26 @@ public:
     // weight positions.
     void CalculateTwoPlaneWeights();
 
+    // Two planes, at the second test run: the system matrices built from the runs (BuildMatrices).
+    void BuildTwoPlaneMatrices();
+    // The matrices built at the second test run were singular.
+    bool IsSystemSingular() const { return m_nBuildMatricesResult == -1; }
+
+    // The mathematics it owns, which the procedure drives.
+    CScrewSearch& ScrewSearch() { return *m_pScrewSearch; }
+    const CScrewSearch& ScrewSearch() const { return *m_pScrewSearch; }
+    CWeightCompensation& WeightCompensation() { return *m_pWeightCompensation; }
+    CSinglePlaneMath& SinglePlaneMath() { return *m_pSinglePlaneMath; }
+    const CSinglePlaneMath& SinglePlaneMath() const { return *m_pSinglePlaneMath; }
+    CCalculations& Calculations() { return *m_pCalculations; }
+    // The working UA (2 x 1, or 4 x 1 with two planes) and InvA of the re-balancing.
+    math::matrix<double>& WorkUA() { return m_WorkUA; }
+    math::matrix<double>& WorkInvA() { return m_WorkInvA; }
+    // Degrees: plane 1's two masses, then plane 2's.
+    math::matrix<int>& MassAngles() { return m_MassAngles; }
+    const math::matrix<int>& MassAngles() const { return m_MassAngles; }
+
+private:
     std::unique_ptr<CScrewSearch> m_pScrewSearch;
     std::unique_ptr<CWeightCompensation> m_pWeightCompensation;
     std::unique_ptr<CSinglePlaneMath> m_pSinglePlaneMath;
@@ -53,8 +73,6 @@ public:
     math::matrix<double> m_WorkInvA{2, 2};
     math::matrix<int> m_MassAngles{4, 1};  // degrees: plane 1's two masses, then plane 2's
     int m_nBuildMatricesResult = 0;        // BuildMatrices of the second two-plane test run (-1 singular)
-
-private:
     CPreBalSet& m_set;
 };
 

@@ -4,14 +4,16 @@
 // (CalibrationSteps.cpp).
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
-#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
-#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
+#include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
+#include "vqdlm/m_zuv/trimpage/page/Correction.h"
+#include "vqdlm/m_zuv/trimpage/page/Detection.h"
+#include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
+#include "vqdlm/m_zuv/trimpage/page/Views.h"
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
-
-using namespace PreBalProcedure;
 
 #define TP_LEVEL_DEBUG LOG_LEVEL_ARGS(0x00008000u, "Debug")
 
@@ -51,15 +53,14 @@ void OneScrew(double angle, double weight, math::matrix<double>& angles, math::m
 void CPreBalProcedure::TwoPlaneSaveRValue()
 {
     const CPreBalDetection& d = m_Detection;
-    m_Correction.SaveInitialRun({d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY});
+    m_Correction.SaveInitialRun({d.MasterMeanX(), d.MasterMeanY()}, {d.SlaveMeanX(), d.SlaveMeanY()});
 }
 
 void CPreBalProcedure::TwoPlaneSaveKRValue(int n)
 {
     const CPreBalDetection& d = m_Detection;
-    if (!m_Correction.SaveTestRun(n, {d.m_MasterMeanX, d.m_MasterMeanY}, {d.m_SlaveMeanX, d.m_SlaveMeanY}))
-        m_Window.MessageBox(PlanesNotChangedText("PB_CANNOT_BALANCE1", false).GetString(), trimpage::kCaption,
-                            MB_ICONWARNING);
+    if (!m_Correction.SaveTestRun(n, {d.MasterMeanX(), d.MasterMeanY()}, {d.SlaveMeanX(), d.SlaveMeanY()}))
+        m_Host.ShowMessage(PlanesNotChangedText("PB_CANNOT_BALANCE1", false), MB_ICONWARNING);
 }
 
 void CPreBalProcedure::SearchScrews(int plane, const math::matrix<double>& ua, math::matrix<double>& angles,
@@ -77,8 +78,8 @@ void CPreBalProcedure::MemoUnbalanceValues(int n)
         if (twoPlanes) {
             TwoPlaneSaveRValue();
         } else {
-            m_Correction.m_pSinglePlaneMath->Evaluate(0);
-            const math::matrix<double>& v0 = m_Correction.m_pSinglePlaneMath->GetV0();
+            m_Correction.SinglePlaneMath().Evaluate(0);
+            const math::matrix<double>& v0 = m_Correction.SinglePlaneMath().GetV0();
             TP_LOG(TP_LEVEL_DEBUG, "Vector Raw: [%10.4lf %10.4lf]", v0(0, 0), v0(1, 0));
         }
         break;
@@ -87,25 +88,25 @@ void CPreBalProcedure::MemoUnbalanceValues(int n)
         if (twoPlanes) {
             TwoPlaneSaveKRValue(n);
             if (n == 4) {
-                m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
-                m_Set.SetInvA(m_Correction.m_pCalculations->GetInvA());
+                m_Set.SetUA(m_Correction.Calculations().GetUA());
+                m_Set.SetInvA(m_Correction.Calculations().GetInvA());
                 ShowScrewCorrection();
             }
             break;
         }
         {
-            m_Correction.m_pSinglePlaneMath->Evaluate(n == 2 ? 1 : 3);
+            m_Correction.SinglePlaneMath().Evaluate(n == 2 ? 1 : 3);
             math::matrix<double> ua;
             math::matrix<double> invA;
-            m_Correction.m_pSinglePlaneMath->GetUA(ua);
-            m_Correction.m_pSinglePlaneMath->GetInvA(invA);
+            m_Correction.SinglePlaneMath().GetUA(ua);
+            m_Correction.SinglePlaneMath().GetInvA(invA);
             m_Set.SetUA(ua);
             m_Set.SetInvA(invA);
-            if (m_Window.IsWeightCompensation()) {
-                m_Correction.m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
-                m_Correction.m_pWeightCompensation->Calculate(ua);
+            if (m_Host.IsWeightCompensation()) {
+                m_Correction.WeightCompensation().SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+                m_Correction.WeightCompensation().Calculate(ua);
                 math::matrix<int> angles(2, 1);
-                m_Correction.m_pWeightCompensation->GetAngles(angles);
+                m_Correction.WeightCompensation().GetAngles(angles);
                 m_Set.SetWeightPositions(angles);
             } else {
                 if (n == 2)
@@ -122,19 +123,19 @@ void CPreBalProcedure::MemoUnbalanceValues(int n)
         break;
     case 22: {
         TwoPlaneSaveKRValue(22);
-        m_Correction.m_nBuildMatricesResult = m_Correction.m_pCalculations->BuildMatrices();
-        m_Correction.m_pCalculations->CalculateUAValues();
-        const math::matrix<double> ua = m_Correction.m_pCalculations->GetUA();
+        m_Correction.BuildTwoPlaneMatrices();
+        m_Correction.Calculations().CalculateUAValues();
+        const math::matrix<double> ua = m_Correction.Calculations().GetUA();
         m_Set.SetUA(ua);
-        m_Set.SetInvA(m_Correction.m_pCalculations->GetInvA());
-        if (!m_Window.IsWeightCompensation()) {
+        m_Set.SetInvA(m_Correction.Calculations().GetInvA());
+        if (!m_Host.IsWeightCompensation()) {
             math::matrix<double> resultAngles(4, 1);
             math::matrix<double> resultWeights(4, 1);
             for (int plane = 1; plane <= 2; ++plane) {
                 math::matrix<double> angles;
                 math::matrix<double> weights;
                 SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-                (plane == 1 ? m_Views.m_pScrewDisplay1 : m_Views.m_pScrewDisplay2)->SetScrews(angles, weights);
+                (plane == 1 ? m_Views.ScrewDisplay1() : m_Views.ScrewDisplay2()).SetScrews(angles, weights);
                 for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
                     resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
                     resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
@@ -142,10 +143,10 @@ void CPreBalProcedure::MemoUnbalanceValues(int n)
             }
             m_Set.SetScrewResults(resultAngles, resultWeights);
         } else {
-            m_Correction.m_pWeightCompensation->SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
-            m_Correction.m_pWeightCompensation->Calculate(Rows(ua, 0));
+            m_Correction.WeightCompensation().SetDirection(static_cast<int>(data.m_ScalingDir1.GetValue()));
+            m_Correction.WeightCompensation().Calculate(Rows(ua, 0));
             math::matrix<int> angles(2, 1);
-            m_Correction.m_pWeightCompensation->GetAngles(angles);
+            m_Correction.WeightCompensation().GetAngles(angles);
             m_Set.SetWeightPositions(angles);
         }
         // Written once the checks of the second test run have passed.
@@ -176,31 +177,31 @@ int CPreBalProcedure::TwoPlaneCalculateWeights()
 void CPreBalProcedure::ShowProcedurePositionGrids()
 {
     const bool twoPlanes = IsTwoPlaneSet();
-    m_Views.m_pPositionGrid1->ShowWindow(SW_SHOW);
-    m_Views.m_pValueGrid1->ShowWindow(SW_HIDE);
+    m_Views.PositionGrid1().ShowWindow(SW_SHOW);
+    m_Views.ValueGrid1().ShowWindow(SW_HIDE);
     if (twoPlanes) {
-        m_Views.m_pPlaneLabel1->ShowWindow(SW_SHOW);
-        m_Views.m_pPlaneLabel2->ShowWindow(SW_SHOW);
-        m_Views.m_pPositionGrid2->ShowWindow(SW_SHOW);
-        m_Views.m_pValueGrid2->ShowWindow(SW_HIDE);
+        m_Views.PlaneLabel1().ShowWindow(SW_SHOW);
+        m_Views.PlaneLabel2().ShowWindow(SW_SHOW);
+        m_Views.PositionGrid2().ShowWindow(SW_SHOW);
+        m_Views.ValueGrid2().ShowWindow(SW_HIDE);
     }
     ShowSpeedGroups();
-    m_Views.m_pWarnGroup->SetWarning("");
-    m_Window.Invalidate();
+    m_Views.WarnGroup().SetWarning("");
+    m_Host.PageWindow().Invalidate();
 }
 
 void CPreBalProcedure::ShowCorrectionDisplays(int n, bool screws)
 {
     if (n == 4) {
-        m_Views.m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
-        m_Views.m_pArrowCursor->Show(SW_SHOW);
+        m_Views.CalibratedRPMGroup().SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
+        m_Views.ArrowCursor().Show(SW_SHOW);
     } else {
-        m_Views.m_pArrowCursor->Show(SW_HIDE);
+        m_Views.ArrowCursor().Show(SW_HIDE);
     }
     SetRunTitle(n);
-    m_Views.m_pOrderGroup->SetText(::GetText(CorrectionInstructionKey(n, screws)));
-    CWnd* const angles[2] = {m_Views.m_pAngleDisplay1.get(), m_Views.m_pAngleDisplay2.get()};
-    CWnd* const screwDisplays[2] = {m_Views.m_pScrewDisplay1.get(), m_Views.m_pScrewDisplay2.get()};
+    m_Views.OrderGroup().SetText(::GetText(PreBalProcedure::CorrectionInstructionKey(n, screws)));
+    CWnd* const angles[2] = {&m_Views.AngleDisplay1(), &m_Views.AngleDisplay2()};
+    CWnd* const screwDisplays[2] = {&m_Views.ScrewDisplay1(), &m_Views.ScrewDisplay2()};
     CWnd* const* shown = screws ? screwDisplays : angles;
     CWnd* const* hidden = screws ? angles : screwDisplays;
     hidden[0]->ShowWindow(SW_HIDE);
@@ -223,21 +224,21 @@ void CPreBalProcedure::SetupMoveWeightsToIndicatedPosition(int n)
         plane1 = Angles(0, 120);
         plane2 = Angles(0, 180);
         if (twoPlanes) {
-            m_Correction.m_pCalculations->SetTestWeightAngles(0, 0, 120);
+            m_Correction.Calculations().SetTestWeightAngles(0, 0, 120);
             TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@3 called with Angles %d %d", 0, 120);
-            m_Correction.m_pCalculations->SetTestWeightAngles(1, 0, 180);
+            m_Correction.Calculations().SetTestWeightAngles(1, 0, 180);
             TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@4 called with Angles %d %d", 0, 180);
         } else {
-            m_Correction.m_pSinglePlaneMath->SetTestWeightAngles(plane1);
+            m_Correction.SinglePlaneMath().SetTestWeightAngles(plane1);
         }
     } else if (n == 22) {
-        m_Views.m_pAngleDisplay1->GetAngles(plane1);
+        m_Views.AngleDisplay1().GetAngles(plane1);
         plane2 = Angles(0, 120);
-        m_Correction.m_pCalculations->SetTestWeightAngles(1, 0, 120);
+        m_Correction.Calculations().SetTestWeightAngles(1, 0, 120);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@5 called with Angles %d %d", 0, 120);
     } else if (n == 0) {
-        m_Views.m_pAngleDisplay1->GetAngles(plane1);
-        m_Views.m_pAngleDisplay2->GetAngles(plane2);
+        m_Views.AngleDisplay1().GetAngles(plane1);
+        m_Views.AngleDisplay2().GetAngles(plane2);
     } else {
         math::matrix<int> stored;
         m_Set.GetWeightPositions(stored);
@@ -246,22 +247,22 @@ void CPreBalProcedure::SetupMoveWeightsToIndicatedPosition(int n)
         if (twoPlanes && stored.RowNo() >= 4)
             plane2 = Angles(stored(2, 0), stored(3, 0));
     }
-    if (twoPlanes && ShownStep(n) == 3) {
+    if (twoPlanes && PreBalProcedure::ShownStep(n) == 3) {
         int angles[2] = {0, 0};
-        m_Correction.m_pCalculations->GetWeightAngles(0, angles);
+        m_Correction.Calculations().GetWeightAngles(0, angles);
         plane1 = Angles(angles[0], angles[1]);
-        m_Correction.m_pCalculations->GetWeightAngles(1, angles);
+        m_Correction.Calculations().GetWeightAngles(1, angles);
         plane2 = Angles(angles[0], angles[1]);
     }
-    m_Views.m_pAngleDisplay1->SetAngles(plane1);
+    m_Views.AngleDisplay1().SetAngles(plane1);
     ShowPlane1Positions(plane1);
     if (twoPlanes) {
-        m_Views.m_pAngleDisplay2->SetAngles(plane2);
+        m_Views.AngleDisplay2().SetAngles(plane2);
         ShowPlane2Positions(plane2);
     }
     ShowCorrectionDisplays(n, false);
-    m_Views.m_pAngleDisplay1->Invalidate();
-    m_Views.m_pAngleDisplay2->Invalidate();
+    m_Views.AngleDisplay1().Invalidate();
+    m_Views.AngleDisplay2().Invalidate();
     ShowProcedurePositionGrids();
 }
 
@@ -291,25 +292,25 @@ void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
         angles2 = Rows(angles, 2);
         weights2 = Rows(weights, 2);
         for (std::size_t i = 0; i < 2; ++i)
-            angles2(i, 0) = MirroredScrewAngle(angles2(i, 0));
+            angles2(i, 0) = PreBalProcedure::MirroredScrewAngle(angles2(i, 0));
     } else {
-        m_Correction.m_pScrewSearch->GetResult(angles1, weights1);
+        m_Correction.ScrewSearch().GetResult(angles1, weights1);
     }
-    m_Views.m_pScrewDisplay1->SetScrews(angles1, weights1);
-    ShowScrewPositions(m_Views.m_pPositionGrid1.get(), n, angles1, weights1);
+    m_Views.ScrewDisplay1().SetScrews(angles1, weights1);
+    ShowScrewPositions(&m_Views.PositionGrid1(), n, angles1, weights1);
     if (twoPlanes) {
-        m_Views.m_pScrewDisplay2->SetScrews(angles2, weights2);
-        ShowScrewPositions(m_Views.m_pPositionGrid2.get(), n, angles2, weights2);
+        m_Views.ScrewDisplay2().SetScrews(angles2, weights2);
+        ShowScrewPositions(&m_Views.PositionGrid2(), n, angles2, weights2);
     }
     ShowCorrectionDisplays(n, true);
-    if (twoPlanes && ShownStep(n) == 3) {
+    if (twoPlanes && PreBalProcedure::ShownStep(n) == 3) {
         math::matrix<double> shownAngles;
         math::matrix<double> shownWeights;
-        m_Views.m_pScrewDisplay1->GetScrews(shownAngles, shownWeights);
-        ShowScrewPositions(m_Views.m_pPositionGrid1.get(), n, shownAngles, shownWeights);
+        m_Views.ScrewDisplay1().GetScrews(shownAngles, shownWeights);
+        ShowScrewPositions(&m_Views.PositionGrid1(), n, shownAngles, shownWeights);
     }
-    m_Views.m_pScrewDisplay1->Invalidate();
-    m_Views.m_pScrewDisplay2->Invalidate();
+    m_Views.ScrewDisplay1().Invalidate();
+    m_Views.ScrewDisplay2().Invalidate();
     ShowProcedurePositionGrids();
 }
 
@@ -319,9 +320,8 @@ void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, con
     if (grid == nullptr)
         return;
     const CPreBalSetData& data = m_Set.Data();
-    const int holes =
-        static_cast<int>((grid == m_Views.m_pPositionGrid2.get() ? data.m_Holes2 : data.m_Holes1).GetValue());
-    const int shown = ScrewsShown(n);
+    const int holes = static_cast<int>((grid == &m_Views.PositionGrid2() ? data.m_Holes2 : data.m_Holes1).GetValue());
+    const int shown = PreBalProcedure::ScrewsShown(n);
     for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
         if (angles(i, 0) == -1.0) {
             grid->SetItemText(1, i + 1, "--");
@@ -329,9 +329,9 @@ void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, con
             break;
         }
         const double weight = static_cast<std::size_t>(i) < weights.RowNo() ? weights(i, 0) : 0.0;
-        grid->SetItemText(1, i + 1, ScrewWeightText(weight).GetString());
+        grid->SetItemText(1, i + 1, PreBalProcedure::ScrewWeightText(weight).GetString());
         CString hole;
-        hole.Format("%d", HoleNumber(holes, angles(i, 0)));
+        hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
         grid->SetItemText(2, i + 1, hole.GetString());
     }
 }
@@ -339,18 +339,18 @@ void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, con
 void CPreBalProcedure::MoveWeights(int event, int plane)
 {
     const bool second = plane == 2;
-    CAngleDisplay* display = second ? m_Views.m_pAngleDisplay2.get() : m_Views.m_pAngleDisplay1.get();
-    CDisplayOnlyGridCtrl* grid = second ? m_Views.m_pPositionGrid2.get() : m_Views.m_pPositionGrid1.get();
+    CAngleDisplay* display = second ? &m_Views.AngleDisplay2() : &m_Views.AngleDisplay1();
+    CDisplayOnlyGridCtrl* grid = second ? &m_Views.PositionGrid2() : &m_Views.PositionGrid1();
     const CPreBalSetData& data = m_Set.Data();
     const int scaling = static_cast<int>((second ? data.m_ScalingDir2 : data.m_ScalingDir1).GetValue());
     int first = display->GetAngle1();
     int other = display->GetAngle2();
-    MoveMasses(event, scaling, first, other);
+    PreBalProcedure::MoveMasses(event, scaling, first, other);
     if (IsTwoPlaneSet()) {
-        m_Correction.m_pCalculations->SetTestWeightAngles(plane - 1, first, other);
+        m_Correction.Calculations().SetTestWeightAngles(plane - 1, first, other);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@6 called with Angles %d %d", first, other);
     } else {
-        m_Correction.m_pSinglePlaneMath->SetTestWeightAngles(Angles(first, other));
+        m_Correction.SinglePlaneMath().SetTestWeightAngles(Angles(first, other));
     }
     display->SetAngles(Angles(first, other));
     CString text1;
@@ -364,7 +364,7 @@ void CPreBalProcedure::MoveWeights(int event, int plane)
 
 void CPreBalProcedure::ShowScrewCorrection()
 {
-    if (m_Window.IsWeightCompensation())
+    if (m_Host.IsWeightCompensation())
         return;
     const CPreBalSetData& data = m_Set.Data();
     math::matrix<double> ua;
@@ -373,12 +373,12 @@ void CPreBalProcedure::ShowScrewCorrection()
     math::matrix<double> resultWeights(4, 1);
     const int planes = IsTwoPlaneSet() ? 2 : 1;
     if (planes == 2)
-        m_Correction.m_pCalculations->SetUA(ua);
+        m_Correction.Calculations().SetUA(ua);
     for (int plane = 1; plane <= planes; ++plane) {
         math::matrix<double> angles;
         math::matrix<double> weights;
         SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-        CScrewDisplay* display = plane == 1 ? m_Views.m_pScrewDisplay1.get() : m_Views.m_pScrewDisplay2.get();
+        CScrewDisplay* display = plane == 1 ? &m_Views.ScrewDisplay1() : &m_Views.ScrewDisplay2();
         display->SetRadius(static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()));
         display->SetScaleDirection(
             static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
@@ -393,20 +393,20 @@ void CPreBalProcedure::ShowScrewCorrection()
 
 void CPreBalProcedure::ShowCompensationGrid()
 {
-    if (!m_Window.IsWeightCompensation()) {
-        m_Views.m_pScrewGrid->ShowWindow(SW_SHOW);
-        m_Views.m_pWeightGrid->ShowWindow(SW_HIDE);
-        m_Window.PlaceArrowCursor();
+    if (!m_Host.IsWeightCompensation()) {
+        m_Views.ScrewGrid().ShowWindow(SW_SHOW);
+        m_Views.WeightGrid().ShowWindow(SW_HIDE);
+        m_Host.PlaceArrowCursor();
         ShowScrewCorrection();
         return;
     }
-    m_Views.m_pScrewGrid->ShowWindow(SW_HIDE);
-    m_Views.m_pWeightGrid->ShowWindow(SW_SHOW);
+    m_Views.ScrewGrid().ShowWindow(SW_HIDE);
+    m_Views.WeightGrid().ShowWindow(SW_SHOW);
     CRect grid;
-    m_Views.m_pScrewGrid->GetWindowRect(&grid);
-    m_Window.ScreenToClient(&grid);
-    int rows[2] = {grid.top + m_Views.m_pScrewGrid->GetRowMidY(1), grid.top + m_Views.m_pScrewGrid->GetRowMidY(2)};
-    m_Views.m_pArrowCursor->SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
+    m_Views.ScrewGrid().GetWindowRect(&grid);
+    m_Host.PageWindow().ScreenToClient(&grid);
+    int rows[2] = {grid.top + m_Views.ScrewGrid().GetRowMidY(1), grid.top + m_Views.ScrewGrid().GetRowMidY(2)};
+    m_Views.ArrowCursor().SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
 }
 
 #undef TP_LEVEL_DEBUG

@@ -81,20 +81,23 @@ void CPreBalDetection::AverageVector(bool master, int x, int y)
         sumX += ringX[i];
         sumY += ringY[i];
     }
-    const double meanX = sumX * 0.03125;
-    const double meanY = sumY * 0.03125;
-    const double magnitude = std::sqrt(meanX * meanX + meanY * meanY);
-    double angle = std::atan2(meanY, meanX) * kDetectionRadToDeg;
+    TakeMean(master, sumX * 0.03125, sumY * 0.03125);
+}
+
+void CPreBalDetection::TakeMean(bool master, double x, double y)
+{
+    const double magnitude = std::sqrt(x * x + y * y);
+    double angle = std::atan2(y, x) * kDetectionRadToDeg;
     if (angle < 0.0)
         angle += 360.0;
     if (master) {
-        m_MasterMeanX = meanX;
-        m_MasterMeanY = meanY;
+        m_MasterMeanX = x;
+        m_MasterMeanY = y;
         m_MasterMagnitude = magnitude;
         m_MasterAngle = angle;
     } else {
-        m_SlaveMeanX = meanX;
-        m_SlaveMeanY = meanY;
+        m_SlaveMeanX = x;
+        m_SlaveMeanY = y;
         m_SlaveMagnitude = magnitude;
         m_SlaveAngle = angle;
     }

@@ -66,35 +66,35 @@ void CPreBalGridValues::FillGrids(int tab, int step)
 {
     const bool two = m_link.IsTwoPlane();
     if (tab == 0) {
-        Cell(*m_views.m_pMachineGrid, 0, 0, PlaneLabel("PB_SET_MachineName_TEXT", two, 1));
-        Cell(*m_views.m_pSetGrid, 0, 0, ::GetText("PB_SET_Name_TEXT"));
-        Cell(*m_views.m_pSetGrid, 1, 0, ::GetText("PB_CALIB_MODE_TEXT"));
-        Cell(*m_views.m_pSetGrid, 2, 0, ::GetText("PB_SET_CALIB_DATE"));
-        Cell(*m_views.m_pSetGrid, 3, 0, ::GetText("PB_SET_CALIB_TIME"));
+        Cell(m_views.MachineGrid(), 0, 0, PlaneLabel("PB_SET_MachineName_TEXT", two, 1));
+        Cell(m_views.DataSetGrid(), 0, 0, ::GetText("PB_SET_Name_TEXT"));
+        Cell(m_views.DataSetGrid(), 1, 0, ::GetText("PB_CALIB_MODE_TEXT"));
+        Cell(m_views.DataSetGrid(), 2, 0, ::GetText("PB_SET_CALIB_DATE"));
+        Cell(m_views.DataSetGrid(), 3, 0, ::GetText("PB_SET_CALIB_TIME"));
         if (two)
-            Cell(*m_views.m_pSetGrid, 4, 0, ::GetText("PB_SECOND_PLANE_SLAVE_ID_TEXT") + "; " + Plane(2));
-        for (int col = 0; col < m_views.m_pParamGrid->GetColumnCount(); ++col)
-            Cell(*m_views.m_pParamGrid, 0, col, CString());
-        Cell(*m_views.m_pParamGrid, 1, 0, ::GetText("PB_IS_CALIBRATED_TEXT"));
-        Cell(*m_views.m_pParamGrid, 2, 0, ::GetText("PB_CALIBRATED_RPM_TEXT"));
-        Cell(*m_views.m_pParamGrid, 3, 0, ::GetText("PB_RPM_TOLERANCE_TEXT"));
-        Cell(*m_views.m_pParamGrid, 4, 0, ::GetText("PB_UNBAL_TOLERANCE_TEXT"));
-        Cell(*m_views.m_pParamGrid, 5, 0, PlaneLabel("PB_ROTATION_DIRECTION_TEXT", two, 1));
-        Cell(*m_views.m_pParamGrid, 6, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", two, 1));
+            Cell(m_views.DataSetGrid(), 4, 0, ::GetText("PB_SECOND_PLANE_SLAVE_ID_TEXT") + "; " + Plane(2));
+        for (int col = 0; col < m_views.ParamGrid().GetColumnCount(); ++col)
+            Cell(m_views.ParamGrid(), 0, col, CString());
+        Cell(m_views.ParamGrid(), 1, 0, ::GetText("PB_IS_CALIBRATED_TEXT"));
+        Cell(m_views.ParamGrid(), 2, 0, ::GetText("PB_CALIBRATED_RPM_TEXT"));
+        Cell(m_views.ParamGrid(), 3, 0, ::GetText("PB_RPM_TOLERANCE_TEXT"));
+        Cell(m_views.ParamGrid(), 4, 0, ::GetText("PB_UNBAL_TOLERANCE_TEXT"));
+        Cell(m_views.ParamGrid(), 5, 0, PlaneLabel("PB_ROTATION_DIRECTION_TEXT", two, 1));
+        Cell(m_views.ParamGrid(), 6, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", two, 1));
         if (two)
-            Cell(*m_views.m_pParamGrid, 7, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", true, 2));
-        Cell(*m_views.m_pScrewGrid, 1, 0, ::GetText("PB_SCREW_TABLE_TEXT"));
-        Cell(*m_views.m_pScrewGrid, 2, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", two, 1));
-        Cell(*m_views.m_pScrewGrid, 3, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", two, 1));
+            Cell(m_views.ParamGrid(), 7, 0, PlaneLabel("PB_SENSOR_ADAPTATION_TEXT", true, 2));
+        Cell(m_views.ScrewGrid(), 1, 0, ::GetText("PB_SCREW_TABLE_TEXT"));
+        Cell(m_views.ScrewGrid(), 2, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", two, 1));
+        Cell(m_views.ScrewGrid(), 3, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", two, 1));
         if (two) {
-            Cell(*m_views.m_pScrewGrid, 4, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", true, 2));
-            Cell(*m_views.m_pScrewGrid, 5, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", true, 2));
+            Cell(m_views.ScrewGrid(), 4, 0, PlaneLabel("PB_NUMBER_OF_HOLES_TEXT", true, 2));
+            Cell(m_views.ScrewGrid(), 5, 0, PlaneLabel("PB_HOLE_RADIUS_TEXT", true, 2));
         }
-        Cell(*m_views.m_pScrewGrid, two ? 6 : 4, 0, ::GetText("PB_REFERENCE_ELEMENT_TEXT"));
-        Cell(*m_views.m_pWeightGrid, 1, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", two, 1));
+        Cell(m_views.ScrewGrid(), two ? 6 : 4, 0, ::GetText("PB_REFERENCE_ELEMENT_TEXT"));
+        Cell(m_views.WeightGrid(), 1, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", two, 1));
         if (two)
-            Cell(*m_views.m_pWeightGrid, 2, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", true, 2));
-        Cell(*m_views.m_pSetNameGrid, 0, 0, ::GetText("PB_BAL_SET_SaveAsSetNr_TEXT"));
+            Cell(m_views.WeightGrid(), 2, 0, PlaneLabel("PB_SCALINGDIRECTION_TEXT", true, 2));
+        Cell(m_views.SetNameGrid(), 0, 0, ::GetText("PB_BAL_SET_SaveAsSetNr_TEXT"));
         return;
     }
 
@@ -109,12 +109,10 @@ void CPreBalGridValues::FillGrids(int tab, int step)
         int holes;
     };
     const PlaneGrids planes[2] = {
-        {m_views.m_pPositionGrid1.get(), m_link.m_pMasterIdent.get(), m_link.m_pMasterSet.get(),
-         m_link.m_nMasterAddress, m_views.m_pAngleDisplay1.get(), m_views.m_pScrewDisplay1.get(),
-         static_cast<int>(m_set.Data().m_Holes1.GetValue())},
-        {m_views.m_pPositionGrid2.get(), m_link.m_pSlaveIdent.get(), m_link.m_pSlaveSet.get(), m_link.m_nSlaveAddress,
-         m_views.m_pAngleDisplay2.get(), m_views.m_pScrewDisplay2.get(),
-         static_cast<int>(m_set.Data().m_Holes2.GetValue())},
+        {&m_views.PositionGrid1(), &m_link.MasterIdentification(), &m_link.MasterSet(), m_link.GetMasterAddress(),
+         &m_views.AngleDisplay1(), &m_views.ScrewDisplay1(), static_cast<int>(m_set.Data().m_Holes1.GetValue())},
+        {&m_views.PositionGrid2(), &m_link.SlaveIdentification(), &m_link.SlaveSet(), m_link.GetSlaveAddress(),
+         &m_views.AngleDisplay2(), &m_views.ScrewDisplay2(), static_cast<int>(m_set.Data().m_Holes2.GetValue())},
     };
     for (int p = 0; p < (two ? 2 : 1); ++p) {
         const PlaneGrids& plane = planes[p];
@@ -160,14 +158,14 @@ void CPreBalGridValues::FillGrids(int tab, int step)
             Cell(grid, 2, s + 1, hole);
         }
     }
-    for (CDisplayOnlyGridCtrl* grid : {m_views.m_pValueGrid1.get(), m_views.m_pValueGrid2.get()}) {
+    for (CDisplayOnlyGridCtrl* grid : {&m_views.ValueGrid1(), &m_views.ValueGrid2()}) {
         Cell(*grid, 1, 0, ::GetText("PB_UNBAL_VALUE_TEXT"));
         Cell(*grid, 2, 0, ::GetText("PB_ANGLE_TEXT"));
         Cell(*grid, 0, 1, ::GetText("PB_VALUE_TEXT"));
     }
-    Cell(*m_views.m_pParamGrid, 0, 1, ::GetText("PB_WEIGHT2_TEXT"));
-    Cell(*m_views.m_pParamGrid, 0, 2, CString());
-    Cell(*m_views.m_pParamGrid, 0, 3, ::GetText("PB_ANGLE_TEXT"));
+    Cell(m_views.ParamGrid(), 0, 1, ::GetText("PB_WEIGHT2_TEXT"));
+    Cell(m_views.ParamGrid(), 0, 2, CString());
+    Cell(m_views.ParamGrid(), 0, 3, ::GetText("PB_ANGLE_TEXT"));
 }
 
 void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window)
@@ -177,28 +175,28 @@ void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window
     const auto paramRow = [&](int r) {
         switch (r) {
         case 1:
-            ValueRow(*m_views.m_pParamGrid, 1, d.m_Calibrated, true);
+            ValueRow(m_views.ParamGrid(), 1, d.m_Calibrated, true);
             break;
         case 2:
-            ValueRow(*m_views.m_pParamGrid, 2, d.m_CalibratedRPM, true);
+            ValueRow(m_views.ParamGrid(), 2, d.m_CalibratedRPM, true);
             if (d.m_Calibrated.GetValue() != 1)
-                Cell(*m_views.m_pParamGrid, 2, 1, "--");
+                Cell(m_views.ParamGrid(), 2, 1, "--");
             break;
         case 3:
-            ValueRow(*m_views.m_pParamGrid, 3, d.m_RPMTolerance, true);
+            ValueRow(m_views.ParamGrid(), 3, d.m_RPMTolerance, true);
             break;
         case 4:
-            ValueRow(*m_views.m_pParamGrid, 4, d.m_TargetUnbalance, true);
+            ValueRow(m_views.ParamGrid(), 4, d.m_TargetUnbalance, true);
             break;
         case 5:
-            ValueRow(*m_views.m_pParamGrid, 5, d.m_RotationDir, true);
+            ValueRow(m_views.ParamGrid(), 5, d.m_RotationDir, true);
             break;
         case 6:
-            ValueRow(*m_views.m_pParamGrid, 6, d.m_SensorAdaptation1, true);
+            ValueRow(m_views.ParamGrid(), 6, d.m_SensorAdaptation1, true);
             break;
         case 7:
             if (two)
-                ValueRow(*m_views.m_pParamGrid, 7, d.m_SensorAdaptation2, true);
+                ValueRow(m_views.ParamGrid(), 7, d.m_SensorAdaptation2, true);
             break;
         default:
             break;
@@ -206,7 +204,7 @@ void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window
     };
     if (row >= 0 && row <= 7) {
         paramRow(row + 1);
-        m_views.m_pParamGrid->Invalidate();
+        m_views.ParamGrid().Invalidate();
         return;
     }
     if (row != -1)
@@ -216,17 +214,17 @@ void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window
         return;
     }
 
-    Cell(*m_views.m_pMachineGrid, 0, 1,
-         m_link.m_pMasterIdent->m_articleNumber + "-" + m_link.m_pMasterIdent->m_moduleNumber +
-             ModuleTitleSuffix(*m_link.m_pMasterIdent, m_link.m_nMasterAddress));
-    Cell(*m_views.m_pSetGrid, 0, 1, d.m_strName);
-    Cell(*m_views.m_pSetGrid, 1, 1, d.m_CompMethod1.FormatValue());
-    Cell(*m_views.m_pSetGrid, 2, 1, d.m_strCalibDate);
-    Cell(*m_views.m_pSetGrid, 3, 1, d.m_strCalibTime);
+    Cell(m_views.MachineGrid(), 0, 1,
+         m_link.MasterIdentification().m_articleNumber + "-" + m_link.MasterIdentification().m_moduleNumber +
+             ModuleTitleSuffix(m_link.MasterIdentification(), m_link.GetMasterAddress()));
+    Cell(m_views.DataSetGrid(), 0, 1, d.m_strName);
+    Cell(m_views.DataSetGrid(), 1, 1, d.m_CompMethod1.FormatValue());
+    Cell(m_views.DataSetGrid(), 2, 1, d.m_strCalibDate);
+    Cell(m_views.DataSetGrid(), 3, 1, d.m_strCalibTime);
     if (two)
-        Cell(*m_views.m_pSetGrid, 4, 1,
-             m_link.m_pSlaveIdent->m_articleNumber + "-" + m_link.m_pSlaveIdent->m_moduleNumber +
-                 ModuleTitleSuffix(*m_link.m_pSlaveIdent, m_link.m_nSlaveAddress));
+        Cell(m_views.DataSetGrid(), 4, 1,
+             m_link.SlaveIdentification().m_articleNumber + "-" + m_link.SlaveIdentification().m_moduleNumber +
+                 ModuleTitleSuffix(m_link.SlaveIdentification(), m_link.GetSlaveAddress()));
     for (int r = 1; r <= 7; ++r)
         paramRow(r);
 
@@ -238,23 +236,23 @@ void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window
         table = tables.GetAt(tables.GetSize() - 1);
     else if (tables.GetSize() == 0)
         table = "<Screw Table Name>";
-    Cell(*m_views.m_pScrewGrid, 1, 1, table);
-    Cell(*m_views.m_pScrewGrid, 1, 3, "--");
-    ValueRow(*m_views.m_pScrewGrid, 2, d.m_Holes1, false);
-    Cell(*m_views.m_pScrewGrid, 2, 3, "--");
-    ValueRow(*m_views.m_pScrewGrid, 3, d.m_Radius1, true);
+    Cell(m_views.ScrewGrid(), 1, 1, table);
+    Cell(m_views.ScrewGrid(), 1, 3, "--");
+    ValueRow(m_views.ScrewGrid(), 2, d.m_Holes1, false);
+    Cell(m_views.ScrewGrid(), 2, 3, "--");
+    ValueRow(m_views.ScrewGrid(), 3, d.m_Radius1, true);
     if (two) {
-        ValueRow(*m_views.m_pScrewGrid, 4, d.m_Holes2, false);
-        Cell(*m_views.m_pScrewGrid, 4, 3, "--");
-        ValueRow(*m_views.m_pScrewGrid, 5, d.m_Radius2, true);
+        ValueRow(m_views.ScrewGrid(), 4, d.m_Holes2, false);
+        Cell(m_views.ScrewGrid(), 4, 3, "--");
+        ValueRow(m_views.ScrewGrid(), 5, d.m_Radius2, true);
     }
     const int reference = two ? 6 : 4;
-    Cell(*m_views.m_pScrewGrid, reference, 1, m_set.GetScrewWeightText());
-    Cell(*m_views.m_pScrewGrid, reference, 3, "g");
-    ValueRow(*m_views.m_pWeightGrid, 1, d.m_ScalingDir1, true);
+    Cell(m_views.ScrewGrid(), reference, 1, m_set.GetScrewWeightText());
+    Cell(m_views.ScrewGrid(), reference, 3, "g");
+    ValueRow(m_views.WeightGrid(), 1, d.m_ScalingDir1, true);
     if (two)
-        ValueRow(*m_views.m_pWeightGrid, 2, d.m_ScalingDir2, true);
-    Cell(*m_views.m_pSetNameGrid, 0, 1, d.m_strName);
+        ValueRow(m_views.WeightGrid(), 2, d.m_ScalingDir2, true);
+    Cell(m_views.SetNameGrid(), 0, 1, d.m_strName);
 
     // Label and value cells of the editable rows.
     const auto editable = [window](CGridCtrl& grid, int first, int last) {
@@ -263,53 +261,53 @@ void CPreBalGridValues::UpdateValues(int row, int tab, int step, COLORREF window
             grid.SetItemBkColour(r, 1, window);
         }
     };
-    editable(*m_views.m_pParamGrid, 3, 5);
-    editable(*m_views.m_pSetGrid, 0, 1);
+    editable(m_views.ParamGrid(), 3, 5);
+    editable(m_views.DataSetGrid(), 0, 1);
     for (CGridCtrl* grid :
-         {static_cast<CGridCtrl*>(m_views.m_pMachineGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetGrid.get()),
-          static_cast<CGridCtrl*>(m_views.m_pParamGrid.get()), static_cast<CGridCtrl*>(m_views.m_pScrewGrid.get()),
-          static_cast<CGridCtrl*>(m_views.m_pWeightGrid.get()), static_cast<CGridCtrl*>(m_views.m_pSetNameGrid.get())})
+         {static_cast<CGridCtrl*>(&m_views.MachineGrid()), static_cast<CGridCtrl*>(&m_views.DataSetGrid()),
+          static_cast<CGridCtrl*>(&m_views.ParamGrid()), static_cast<CGridCtrl*>(&m_views.ScrewGrid()),
+          static_cast<CGridCtrl*>(&m_views.WeightGrid()), static_cast<CGridCtrl*>(&m_views.SetNameGrid())})
         grid->Invalidate();
 }
 
 void CPreBalGridValues::UpdateControlStates(int tab, bool locked)
 {
-    if (m_views.m_pTabCtrl->GetSafeHwnd() == nullptr)
+    if (m_views.TabCtrl().GetSafeHwnd() == nullptr)
         return;
     const bool two = m_link.IsTwoPlane();
     const BOOL calibrated = m_set.Data().m_Calibrated.GetValue() == 1;
-    m_views.m_pTabCtrl->SetTabs(static_cast<int>(m_set.Data().m_nMode), calibrated);
-    if (tab < m_views.m_pTabCtrl->GetItemCount())
-        m_views.m_pTabCtrl->SetCurSel(tab);
+    m_views.TabCtrl().SetTabs(static_cast<int>(m_set.Data().m_nMode), calibrated);
+    if (tab < m_views.TabCtrl().GetItemCount())
+        m_views.TabCtrl().SetCurSel(tab);
 
-    m_views.m_pMachineGrid->ShowSpins(SW_SHOW, 0, 1);
-    m_views.m_pSetNameGrid->ShowSpins(SW_SHOW, 0, 1);
-    m_views.m_pParamGrid->ShowSpins(SW_SHOW, 0, two ? 7 : 6);
-    m_views.m_pSetGrid->ShowSpins(SW_SHOW, 0, two ? 5 : 4);
+    m_views.MachineGrid().ShowSpins(SW_SHOW, 0, 1);
+    m_views.SetNameGrid().ShowSpins(SW_SHOW, 0, 1);
+    m_views.ParamGrid().ShowSpins(SW_SHOW, 0, two ? 7 : 6);
+    m_views.DataSetGrid().ShowSpins(SW_SHOW, 0, two ? 5 : 4);
     if (IsWeightCompensation()) {
-        m_views.m_pWeightGrid->ShowSpins(SW_SHOW, 0, two ? 2 : 1);
-        m_views.m_pScrewGrid->ShowSpins(SW_HIDE, 0, 0);
+        m_views.WeightGrid().ShowSpins(SW_SHOW, 0, two ? 2 : 1);
+        m_views.ScrewGrid().ShowSpins(SW_HIDE, 0, 0);
     } else {
-        m_views.m_pScrewGrid->ShowSpins(SW_SHOW, 0, two ? 6 : 4);
-        m_views.m_pWeightGrid->ShowSpins(SW_HIDE, 0, 0);
+        m_views.ScrewGrid().ShowSpins(SW_SHOW, 0, two ? 6 : 4);
+        m_views.WeightGrid().ShowSpins(SW_HIDE, 0, 0);
     }
 
     if (locked) {
         for (int i = 0; i <= 7; ++i)
-            m_views.m_pParamGrid->EnableSpin(FALSE, i);
-        m_views.m_pSetNameGrid->EnableSpins(FALSE);
+            m_views.ParamGrid().EnableSpin(FALSE, i);
+        m_views.SetNameGrid().EnableSpins(FALSE);
         for (int i = 0; i <= 4; ++i)
-            m_views.m_pSetGrid->EnableSpin(FALSE, i);
-        m_views.m_pTabCtrl->EnableWindow(FALSE);
+            m_views.DataSetGrid().EnableSpin(FALSE, i);
+        m_views.TabCtrl().EnableWindow(FALSE);
         return;
     }
     // Calibration, calibrated speed and the sensor adaptations are not edited with the spins.
     for (int i = 0; i <= 7; ++i)
-        m_views.m_pParamGrid->EnableSpin(i != 0 && i != 1 && i != 5 && i != 6, i);
-    m_views.m_pSetNameGrid->EnableSpins(TRUE);
+        m_views.ParamGrid().EnableSpin(i != 0 && i != 1 && i != 5 && i != 6, i);
+    m_views.SetNameGrid().EnableSpins(TRUE);
     for (int i = 0; i <= 3; ++i)
-        m_views.m_pSetGrid->EnableSpin(i <= 1, i);
-    m_views.m_pTabCtrl->EnableWindow(TRUE);
+        m_views.DataSetGrid().EnableSpin(i <= 1, i);
+    m_views.TabCtrl().EnableWindow(TRUE);
 }
 
 }  // namespace Trimpage

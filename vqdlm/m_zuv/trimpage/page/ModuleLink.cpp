@@ -201,6 +201,28 @@ bool CPreBalModuleLink::TakeIdentification(Plane plane, const BYTE* bytes)
     return true;
 }
 
+void CPreBalModuleLink::ForgetAnswers()
+{
+    m_bMasterSetReceived = m_bSlaveSetReceived = 0;
+    m_bMasterConfigReceived = m_bSlaveConfigReceived = 0;
+    m_bMasterIdentReceived = m_bSlaveIdentReceived = 0;
+}
+
+bool CPreBalModuleLink::IsSetReceived(Plane plane) const
+{
+    return (plane == Plane::kMaster ? m_bMasterSetReceived : m_bSlaveSetReceived) != 0;
+}
+
+bool CPreBalModuleLink::IsConfigurationReceived(Plane plane) const
+{
+    return (plane == Plane::kMaster ? m_bMasterConfigReceived : m_bSlaveConfigReceived) != 0;
+}
+
+bool CPreBalModuleLink::IsIdentificationReceived(Plane plane) const
+{
+    return (plane == Plane::kMaster ? m_bMasterIdentReceived : m_bSlaveIdentReceived) != 0;
+}
+
 bool CPreBalModuleLink::AllReceived() const
 {
     return m_bMasterSetReceived && m_bSlaveSetReceived && m_bMasterConfigReceived && m_bSlaveConfigReceived &&

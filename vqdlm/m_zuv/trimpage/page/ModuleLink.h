@@ -73,6 +73,24 @@ public:
     // The master's set and identification and the slave's set arrived: the sets can be checked.
     bool SetsCheckable() const;
 
+    // Every answer counts as not arrived again (the page's init asks the modules anew).
+    void ForgetAnswers();
+    // The first answers of `plane` that arrived.
+    bool IsSetReceived(Plane plane) const;
+    bool IsConfigurationReceived(Plane plane) const;
+    bool IsIdentificationReceived(Plane plane) const;
+
+    int GetMasterAddress() const { return m_nMasterAddress; }
+    int GetSlaveAddress() const { return m_nSlaveAddress; }
+    // What the modules told about themselves (empty records until their first answers).
+    const CMBASet& MasterSet() const { return *m_pMasterSet; }
+    const CMBASet& SlaveSet() const { return *m_pSlaveSet; }
+    const CMBAIdentification& MasterIdentification() const { return *m_pMasterIdent; }
+    const CMBAIdentification& SlaveIdentification() const { return *m_pSlaveIdent; }
+    const CMBAConfiguration& MasterConfiguration() const { return *m_pMasterConfig; }
+    const CMBAConfiguration& SlaveConfiguration() const { return *m_pSlaveConfig; }
+
+private:
     int m_nMasterAddress = 0;
     int m_nSlaveAddress = 0;  // 0 or less: one plane
     BYTE m_bRequestsRepeated = 0;

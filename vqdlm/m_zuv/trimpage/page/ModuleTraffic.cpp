@@ -159,7 +159,7 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 
     if (m_pLink->IsIdentified(sender) && (d[0] & 0x7F) != 7) {
         m_nCurrentTab = 0;
-        m_pViews->m_pTabCtrl->SetCurSel(0);
+        m_pViews->TabCtrl().SetCurSel(0);
         OnTabSelected();
         if (m_pOpenDialog == nullptr)
             SendMessage(trimpage::kMsgEndPrebalancing, 0, 0);
@@ -173,10 +173,10 @@ void CPreBalWindow::HandleStateTelegram(const BYTE* t, int length)
 
 void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 {
-    if (length != kSpeedLength || t[3] != ModuleTelegram::kDataBlock1 || t[4] != m_pLink->m_nMasterAddress)
+    if (length != kSpeedLength || t[3] != ModuleTelegram::kDataBlock1 || t[4] != m_pLink->GetMasterAddress())
         return;
-    m_pDetection->m_nCurrentRPM = t[kData] | (t[kData + 1] << 8);
-    m_pViews->m_pCurrentRPMGroup->SetRpm(m_pDetection->m_nCurrentRPM);
+    m_pDetection->TakeSpeed(t[kData] | (t[kData + 1] << 8));
+    m_pViews->CurrentRPMGroup().SetRpm(m_pDetection->GetCurrentRpm());
     HandleProcedureEvent(4);
 }
 
@@ -196,7 +196,7 @@ void CPreBalWindow::HandleVectorTelegram(const BYTE* t, int length)
         math::matrix<double> v(2, 1);
         v(0, 0) = x;
         v(1, 0) = y;
-        m_pCorrection->m_pSinglePlaneMath->AddSample(v);
+        m_pCorrection->SinglePlaneMath().AddSample(v);
     }
     if (m_pDetection->CountVector(master, x, y))
         CheckMeasuringProgress();
@@ -226,9 +226,9 @@ void CPreBalWindow::HandleConfigTelegram(const BYTE* t, int length)
     } else if (t[kData] == kIdentSubCode && length >= kIdentLength) {
         first = m_pLink->TakeIdentification(plane, d);
         if (first && plane == CPreBalModuleLink::Plane::kSlave) {
-            const CMBAIdentification& slave = *m_pLink->m_pSlaveIdent;
-            m_pViews->m_pParamGrid->Invalidate();
-            m_pViews->m_pMachineGrid->Invalidate();
+            const CMBAIdentification& slave = m_pLink->SlaveIdentification();
+            m_pViews->ParamGrid().Invalidate();
+            m_pViews->MachineGrid().Invalidate();
             m_pSet->SetSlaveId(slave.m_articleNumber + "-" + slave.m_moduleNumber);
             StartTab();
             if (m_nCurrentTab == 0)
@@ -252,7 +252,7 @@ void CPreBalWindow::HandleSetTelegram(const BYTE* t, int length)
             HandleProcedureEvent(30);
     } else if (answer == CPreBalModuleLink::SetAnswer::kChanged) {
         m_nCurrentTab = 0;
-        m_pViews->m_pTabCtrl->SetCurSel(0);
+        m_pViews->TabCtrl().SetCurSel(0);
         OnTabSelected();
         m_bSetChanged = 1;
     }
@@ -266,24 +266,26 @@ void CPreBalWindow::CheckSets()
     CSetCheckMutex mutex;
     if (mutex.Existed() || m_nCurrentTab != 0)
         return;
-    m_pViews->m_pParamGrid->Invalidate();
-    m_pViews->m_pMachineGrid->Invalidate();
+    m_pViews->ParamGrid().Invalidate();
+    m_pViews->MachineGrid().Invalidate();
     if (m_bSetChanged != 0)
         return;
     StartTab();
     UpdateValues(-1);
     const CPreBalModuleLink& link = *m_pLink;
-    const bool masterInput = link.m_bMasterSetReceived != 0 && link.m_pMasterSet->m_RpmInput.GetValue() != 1;
-    const bool slaveInput =
-        IsTwoPlane() && link.m_bSlaveSetReceived != 0 && link.m_pSlaveSet->m_RpmInput.GetValue() != 1;
+    const bool masterInput =
+        link.IsSetReceived(CPreBalModuleLink::Plane::kMaster) && link.MasterSet().m_RpmInput.GetValue() != 1;
+    const bool slaveInput = IsTwoPlane() && link.IsSetReceived(CPreBalModuleLink::Plane::kSlave) &&
+                            link.SlaveSet().m_RpmInput.GetValue() != 1;
     if (masterInput || slaveInput) {
         m_bSetChanged = 1;
         SetPrebalMenu(2, 159);
         m_bTerminated = 1;
         ::MessageBox(GetSafeHwnd(), ::GetText("PB_TERMINATE_TEXT"), trimpage::kCaption, MB_OK | MB_ICONERROR);
         PostMessage(trimpage::kMsgEndPrebalancing, 0, 0);
-    } else if (link.m_bMasterSetReceived != 0 && m_bTerminated == 0 && m_pSet->Data().m_Calibrated.GetValue() == 1 &&
-               link.m_pMasterSet->m_SensorAdaptation.GetValue() != m_pSet->Data().m_SensorAdaptation1.GetValue()) {
+    } else if (link.IsSetReceived(CPreBalModuleLink::Plane::kMaster) && m_bTerminated == 0 &&
+               m_pSet->Data().m_Calibrated.GetValue() == 1 &&
+               link.MasterSet().m_SensorAdaptation.GetValue() != m_pSet->Data().m_SensorAdaptation1.GetValue()) {
         m_bSensorAdaptationWarned = 1;
         ::MessageBox(GetSafeHwnd(), ::GetText("PB_WARNING_SENSOR_ADAPTATION_NOT_OK_TEXT"), trimpage::kCaption,
                      MB_OK | MB_ICONERROR);
@@ -294,7 +296,7 @@ void CPreBalWindow::CheckSets()
 void CPreBalWindow::UpdateWarning(bool overLimit)
 {
     const char* key = m_pDetection->WarningKey(overLimit);
-    m_pViews->m_pWarnGroup->SetWarning(key != nullptr ? ::GetText(key) : CString());
+    m_pViews->WarnGroup().SetWarning(key != nullptr ? ::GetText(key) : CString());
 }
 
 }  // namespace Trimpage

@@ -8,11 +8,11 @@ namespace Trimpage {
 void CPreBalWindow::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
-    if (!m_pViews->m_pTabCtrl->GetSafeHwnd())
+    if (!m_pViews->TabCtrl().GetSafeHwnd())
         return;
-    m_pViews->m_pTabCtrl->MoveWindow(4, 4, cx - 8, cy - 8);
+    m_pViews->TabCtrl().MoveWindow(4, 4, cx - 8, cy - 8);
     CRect client;
-    m_pViews->m_pTabCtrl->GetClientRect(&client);
+    m_pViews->TabCtrl().GetClientRect(&client);
     if (m_nCurrentTab == 0)
         LayoutParameterTab(client.Width(), client.Height());
     else

@@ -2,23 +2,27 @@
 // of the parameter tab (0 waiting for the modules, 1 parameters, 2 screw-table editor).
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
-#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
+#include "vqdlm/m_zuv/trimpage/page/Correction.h"
+#include "vqdlm/m_zuv/trimpage/page/Detection.h"
+#include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
+#include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
+#include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
+#include "vqdlm/m_zuv/trimpage/page/Views.h"
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
-CPreBalProcedure::CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts)
-    : m_Window(window), m_Views(parts.views), m_Set(parts.set), m_Link(parts.link), m_Detection(parts.detection),
+CPreBalProcedure::CPreBalProcedure(IPreBalProcedureHost& host, const CPreBalProcedureParts& parts)
+    : m_Host(host), m_Views(parts.views), m_Set(parts.set), m_Link(parts.link), m_Detection(parts.detection),
       m_Correction(parts.correction), m_SoftKeys(parts.softKeys)
 {
 }
 
 void CPreBalProcedure::HandleProcedureEvent(int event)
 {
-    if (event >= kEventTab0 && event <= kEventTab2) {
+    if (event >= PreBalProcedure::kEventTab0 && event <= PreBalProcedure::kEventTab2) {
         HandleTabEvent(event);
         return;
     }
@@ -34,8 +38,8 @@ void CPreBalProcedure::HandleProcedureEvent(int event)
 
 bool CPreBalProcedure::IsSpeedInTolerance() const
 {
-    return InSpeedTolerance(m_Detection.m_nCurrentRPM, m_Views.m_pCalibratedRPMGroup->GetRpm(),
-                            m_Set.GetRPMTolerance());
+    return PreBalProcedure::InSpeedTolerance(m_Detection.GetCurrentRpm(), m_Views.CalibratedRPMGroup().GetRpm(),
+                                             m_Set.GetRPMTolerance());
 }
 
 bool CPreBalProcedure::IsTwoPlaneSet() const
@@ -45,26 +49,28 @@ bool CPreBalProcedure::IsTwoPlaneSet() const
 
 void CPreBalProcedure::OpenConfiguration()
 {
-    CString machine = m_Link.m_pMasterIdent->m_articleNumber + "-" + m_Link.m_pMasterIdent->m_moduleNumber;
+    CString machine =
+        m_Link.MasterIdentification().m_articleNumber + "-" + m_Link.MasterIdentification().m_moduleNumber;
     const bool twoPlanes = m_Link.IsTwoPlane();
     if (twoPlanes)
-        machine += " + " + m_Link.m_pSlaveIdent->m_articleNumber + "-" + m_Link.m_pSlaveIdent->m_moduleNumber;
-    const uint8_t adaptation2 = twoPlanes ? m_Link.m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
-    m_Set.Open(machine, twoPlanes, m_Link.m_pMasterSet->m_SensorAdaptation.GetValue(), adaptation2);
+        machine +=
+            " + " + m_Link.SlaveIdentification().m_articleNumber + "-" + m_Link.SlaveIdentification().m_moduleNumber;
+    const uint8_t adaptation2 = twoPlanes ? m_Link.SlaveSet().m_SensorAdaptation.GetValue() : 0;
+    m_Set.Open(machine, twoPlanes, m_Link.MasterSet().m_SensorAdaptation.GetValue(), adaptation2);
 }
 
 void CPreBalProcedure::ReturnToParameterTab()
 {
-    m_Window.SetCurrentTab(0);
-    m_Views.m_pTabCtrl->SetCurSel(0);
-    m_Window.OnTabSelected();
+    m_Host.SetCurrentTab(0);
+    m_Views.TabCtrl().SetCurSel(0);
+    m_Host.OnTabSelected();
 }
 
 void CPreBalProcedure::EndScrewTableEdit()
 {
-    if (m_nStep == 2 && m_Views.m_pScrewTableAdmin->IsEditing()) {
-        m_Views.m_pScrewTableAdmin->CancelEntry();
-        m_Views.m_pScrewTableAdmin->EndEdit();
+    if (m_nStep == 2 && m_Views.ScrewTableAdmin().IsEditing()) {
+        m_Views.ScrewTableAdmin().CancelEntry();
+        m_Views.ScrewTableAdmin().EndEdit();
     }
 }
 
@@ -75,56 +81,56 @@ void CPreBalProcedure::HandleTabEvent(int event)
     const BYTE scaling2 = static_cast<BYTE>(data.m_ScalingDir2.GetValue());
     const BYTE rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
     switch (event) {
-    case kEventTab0:
-        m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
+    case PreBalProcedure::kEventTab0:
+        m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
         ClearWarnings();
         if (m_nStep == 108)
             OpenConfiguration();
-        m_Window.SetCurrentTab(0);
-        m_Window.StartTab();
+        m_Host.SetCurrentTab(0);
+        m_Host.StartTab();
         break;
-    case kEventTab1:
-        m_Correction.m_pSinglePlaneMath->SetDirection(scaling1);
-        m_Correction.m_pWeightCompensation->SetDirection(scaling1);
-        m_Correction.m_pCalculations->ResetRuns();
+    case PreBalProcedure::kEventTab1:
+        m_Correction.SinglePlaneMath().SetDirection(scaling1);
+        m_Correction.WeightCompensation().SetDirection(scaling1);
+        m_Correction.Calculations().ResetRuns();
         ClearWarnings();
         EndScrewTableEdit();
         if (m_nStep == 108)
             m_Set.MarkCalibratedNow();
-        m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-        m_Window.SetCurrentTab(1);
-        m_Window.StartTab();
+        m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
+        m_Host.SetCurrentTab(1);
+        m_Host.StartTab();
         break;
-    case kEventTab2: {
-        m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-        m_Window.SetCurrentTab(2);
+    case PreBalProcedure::kEventTab2: {
+        m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
+        m_Host.SetCurrentTab(2);
         ClearWarnings();
-        m_Views.m_pArrowCursor->Show(SW_HIDE);
+        m_Views.ArrowCursor().Show(SW_HIDE);
         EndScrewTableEdit();
-        m_Views.m_pAngleDisplay1->SetRotationDirection(rotation);
-        m_Views.m_pAngleDisplay1->SetScaleDirection(scaling1);
-        m_Correction.m_pSinglePlaneMath->SetDirection(scaling1);
-        m_Correction.m_pWeightCompensation->SetDirection(scaling1);
-        m_Set.GetInvA(m_Correction.m_WorkInvA);
-        m_Set.GetUA(m_Correction.m_WorkUA);
+        m_Views.AngleDisplay1().SetRotationDirection(rotation);
+        m_Views.AngleDisplay1().SetScaleDirection(scaling1);
+        m_Correction.SinglePlaneMath().SetDirection(scaling1);
+        m_Correction.WeightCompensation().SetDirection(scaling1);
+        m_Set.GetInvA(m_Correction.WorkInvA());
+        m_Set.GetUA(m_Correction.WorkUA());
         if (IsTwoPlaneSet()) {
-            m_Views.m_pAngleDisplay2->SetRotationDirection(rotation);
-            m_Views.m_pAngleDisplay2->SetScaleDirection(scaling2);
-            m_Correction.m_pCalculations->SetDirection(0, scaling1);
-            m_Correction.m_pCalculations->SetDirection(1, scaling2);
-            m_Correction.m_pCalculations->SetInvA(m_Correction.m_WorkInvA);
-            m_Correction.m_pCalculations->SetUA(m_Correction.m_WorkUA);
+            m_Views.AngleDisplay2().SetRotationDirection(rotation);
+            m_Views.AngleDisplay2().SetScaleDirection(scaling2);
+            m_Correction.Calculations().SetDirection(0, scaling1);
+            m_Correction.Calculations().SetDirection(1, scaling2);
+            m_Correction.Calculations().SetInvA(m_Correction.WorkInvA());
+            m_Correction.Calculations().SetUA(m_Correction.WorkUA());
             TwoPlaneCalculateWeights();
-            m_Window.StartTab();
+            m_Host.StartTab();
             break;
         }
-        m_Correction.m_pSinglePlaneMath->SetInvA(m_Correction.m_WorkInvA);
-        m_Correction.m_pSinglePlaneMath->SetUA(m_Correction.m_WorkUA);
-        if (m_Correction.m_pWeightCompensation->Calculate(m_Correction.m_WorkUA)) {
+        m_Correction.SinglePlaneMath().SetInvA(m_Correction.WorkInvA());
+        m_Correction.SinglePlaneMath().SetUA(m_Correction.WorkUA());
+        if (m_Correction.WeightCompensation().Calculate(m_Correction.WorkUA())) {
             math::matrix<int> angles(2, 1);
-            m_Correction.m_pWeightCompensation->GetAngles(angles);
+            m_Correction.WeightCompensation().GetAngles(angles);
             m_Set.SetWeightPositions(angles);
-            m_Window.StartTab();
+            m_Host.StartTab();
         } else {
             // The masses cannot produce the stored compensation: back to the parameters.
             ReturnToParameterTab();
@@ -138,31 +144,31 @@ void CPreBalProcedure::HandleTabEvent(int event)
 
 void CPreBalProcedure::EnterTab()
 {
-    switch (m_Window.GetCurrentTab()) {
+    switch (m_Host.GetCurrentTab()) {
     case 0:
         if (m_nStep != 0 && m_nStep != 2)
             m_nStep = 1;
         break;
     case 1:
-        if (m_Detection.m_nCurrentRPM != 0) {
+        if (!IsSpindleStopped()) {
             SetupStopSpindle(1);
             m_nStep = 4;
         } else {
-            if (m_Window.IsWeightCompensation())
+            if (m_Host.IsWeightCompensation())
                 SetupMoveWeightsToNeutral();
             else
                 SetupScrewsToNeutral();
             m_nStep = 5;
-            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, PreBalProcedure::kKeysAll);
         }
         break;
     case 2:
-        if (m_Detection.m_nCurrentRPM != 0) {
-            m_Views.m_pCalibratedRPMGroup->SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
+        if (!IsSpindleStopped()) {
+            m_Views.CalibratedRPMGroup().SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
             SetupMeasureUnbalance(4);
-            m_Detection.m_nMasterSamples = 0;
+            m_Detection.RestartMasterCount();
             m_nStep = 104;
-            m_SoftKeys.SendMenu(kMenuCheckWeights, 0);
+            m_SoftKeys.SendMenu(PreBalProcedure::kMenuCheckWeights, 0);
             break;
         }
         if (IsTwoPlaneSet()) {
@@ -170,7 +176,7 @@ void CPreBalProcedure::EnterTab()
         } else {
             math::matrix<double> ua;
             m_Set.GetUA(ua);
-            m_Correction.m_pWeightCompensation->Calculate(ua);
+            m_Correction.WeightCompensation().Calculate(ua);
         }
         EnterRebalancingCorrection(4);
         break;
@@ -182,55 +188,55 @@ void CPreBalProcedure::EnterTab()
 void CPreBalProcedure::HandleParameterStep(int event)
 {
     if (m_nStep == 0) {
-        if (event != kEventModuleData)
+        if (event != PreBalProcedure::kEventModuleData)
             return;
         OpenConfiguration();
         m_bConfigurationLoaded = true;
         m_nStep = 1;
         ShowScrewCorrection();
         ShowCompensationGrid();
-        m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), m_Set.Data().m_Calibrated.GetValue() == 1);
-        m_Window.UpdateControlStates();
-        m_Window.UpdateValues(-1);
+        m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), m_Set.Data().m_Calibrated.GetValue() == 1);
+        m_Host.UpdateControlStates();
+        m_Host.UpdateValues(-1);
         return;
     }
     switch (event) {
-    case kEventShown:
-        m_SoftKeys.SetPrebalMenu(kMenuParameters, kKeysNoEditTable);
-        m_Views.m_pArrowCursor->Show(SW_SHOW);
+    case PreBalProcedure::kEventShown:
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuParameters, PreBalProcedure::kKeysNoEditTable);
+        m_Views.ArrowCursor().Show(SW_SHOW);
         break;
-    case kEventUp:
-        m_Window.MoveArrowCursor(1);
+    case PreBalProcedure::kEventUp:
+        m_Host.MoveArrowCursor(1);
         break;
-    case kEventDown:
-        m_Window.MoveArrowCursor(0);
+    case PreBalProcedure::kEventDown:
+        m_Host.MoveArrowCursor(0);
         break;
-    case kEventSaveAsKey:
-        if (m_Views.m_pArrowCursor->GetColumn() == 3)
-            m_Window.EditSetName();
+    case PreBalProcedure::kEventSaveAsKey:
+        if (m_Views.ArrowCursor().GetColumn() == 3)
+            m_Host.EditSetName();
         break;
-    case kEventSave:
-        m_Window.EditSetName();
+    case PreBalProcedure::kEventSave:
+        m_Host.EditSetName();
         break;
-    case kEventIncPressed:
-        m_Window.CellCommandAtCursor(0);
+    case PreBalProcedure::kEventIncPressed:
+        m_Host.CellCommandAtCursor(0);
         break;
-    case kEventDecPressed:
-        m_Window.CellCommandAtCursor(1);
+    case PreBalProcedure::kEventDecPressed:
+        m_Host.CellCommandAtCursor(1);
         break;
-    case kEventIncReleased:
-    case kEventDecReleased:
-        m_Window.StopAutoRepeat();
+    case PreBalProcedure::kEventIncReleased:
+    case PreBalProcedure::kEventDecReleased:
+        m_Host.StopAutoRepeat();
         break;
-    case kEventEditScrewTable: {
+    case PreBalProcedure::kEventEditScrewTable: {
         const CString name = m_Set.GetScrewTableName();
-        m_Views.m_pScrewTableAdmin->ShowWindow(SW_SHOW);
-        m_Views.m_pArrowCursor->Show(SW_HIDE);
+        m_Views.ScrewTableAdmin().ShowWindow(SW_SHOW);
+        m_Views.ArrowCursor().Show(SW_HIDE);
         m_nStep = 2;
-        m_Views.m_pScrewTableAdmin->SetPageWindow(&m_Window);
-        m_Views.m_pSetNameGrid->ShowWindow(SW_HIDE);
+        m_Views.ScrewTableAdmin().SetPageWindow(&m_Host.PageWindow());
+        m_Views.SetNameGrid().ShowWindow(SW_HIDE);
         FillScrewTableEditor(name);
-        m_SoftKeys.SendMenu(kMenuScrewTable, static_cast<LPARAM>(kKeysAll));
+        m_SoftKeys.SendMenu(PreBalProcedure::kMenuScrewTable, static_cast<LPARAM>(PreBalProcedure::kKeysAll));
         break;
     }
     default:
@@ -243,51 +249,51 @@ void CPreBalProcedure::FillScrewTableEditor(const CString& name)
     // The editor starts from the selected table (empty for a new one).
     CStringList weights;
     m_Set.GetScrewWeightTexts(weights);
-    m_Views.m_pScrewTableAdmin->SetTableName(name);
-    m_Views.m_pScrewTableAdmin->SetScrewWeights(weights);
+    m_Views.ScrewTableAdmin().SetTableName(name);
+    m_Views.ScrewTableAdmin().SetScrewWeights(weights);
 }
 
 void CPreBalProcedure::LeaveScrewTableEditor()
 {
-    m_Views.m_pScrewTableAdmin->EndEdit();
-    m_Views.m_pScrewTableAdmin->ShowWindow(SW_HIDE);
-    m_Views.m_pSetNameGrid->ShowWindow(SW_SHOW);
-    m_Views.m_pArrowCursor->Show(SW_SHOW);
-    m_Views.m_pArrowCursor->MoveToRow(3, 0, 0);
+    m_Views.ScrewTableAdmin().EndEdit();
+    m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
+    m_Views.SetNameGrid().ShowWindow(SW_SHOW);
+    m_Views.ArrowCursor().Show(SW_SHOW);
+    m_Views.ArrowCursor().MoveToRow(3, 0, 0);
     m_nStep = 1;
-    m_SoftKeys.SendMenu(kMenuParameters, static_cast<LPARAM>(kKeysAll));
+    m_SoftKeys.SendMenu(PreBalProcedure::kMenuParameters, static_cast<LPARAM>(PreBalProcedure::kKeysAll));
 }
 
 void CPreBalProcedure::HandleScrewEditorStep(int event)
 {
     switch (event) {
-    case kEventBack:
-        if (m_Views.m_pScrewTableAdmin->IsEditing()) {
-            m_Views.m_pScrewTableAdmin->CancelEntry();
-            m_Views.m_pScrewTableAdmin->EndEdit();
+    case PreBalProcedure::kEventBack:
+        if (m_Views.ScrewTableAdmin().IsEditing()) {
+            m_Views.ScrewTableAdmin().CancelEntry();
+            m_Views.ScrewTableAdmin().EndEdit();
         } else {
             LeaveScrewTableEditor();
         }
         break;
-    case kEventUp:
-        m_Views.m_pScrewTableAdmin->MoveCursor(1);
+    case PreBalProcedure::kEventUp:
+        m_Views.ScrewTableAdmin().MoveCursor(1);
         break;
-    case kEventDown:
-        m_Views.m_pScrewTableAdmin->MoveCursor(0);
+    case PreBalProcedure::kEventDown:
+        m_Views.ScrewTableAdmin().MoveCursor(0);
         break;
-    case kEventIncPressed:
-        m_Views.m_pScrewTableAdmin->AddEntry();
+    case PreBalProcedure::kEventIncPressed:
+        m_Views.ScrewTableAdmin().AddEntry();
         break;
-    case kEventSave: {
-        if (m_Views.m_pScrewTableAdmin->IsEditing()) {
-            m_Views.m_pScrewTableAdmin->ConfirmEntry();
+    case PreBalProcedure::kEventSave: {
+        if (m_Views.ScrewTableAdmin().IsEditing()) {
+            m_Views.ScrewTableAdmin().ConfirmEntry();
             break;
         }
         CStringList weights;
-        m_Views.m_pScrewTableAdmin->GetScrewWeights(weights);
-        const CString name = m_Views.m_pScrewTableAdmin->GetTableName();
+        m_Views.ScrewTableAdmin().GetScrewWeights(weights);
+        const CString name = m_Views.ScrewTableAdmin().GetTableName();
         if (weights.IsEmpty())
-            m_Window.MessageBox(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString(), trimpage::kCaption, MB_OK);
+            m_Host.ShowMessage(::GetText("PB_NO_SCREW_ENTRIES_TEXT"), MB_OK);
         else
             m_Set.AddScrewTable(name, weights);
         LeaveScrewTableEditor();

@@ -7,17 +7,17 @@
 // Steps: 0 waiting for the modules, 1 parameters, 2 screw-table editor (parameter tab); 4 to 21
 // calibration; 100 to 108 re-balancing.
 //
-// It works on the page's parts, which the window owns and hands it at construction (views, data
-// set, module link, detection, correction, soft keys), and asks the window for what is the
-// window's: the current tab, the grids' values and states, the arrow cursor, the set-name dialog,
-// message boxes.
+// It works on the page's parts, which the page owns and hands it at construction (views, data
+// set, module link, detection, correction, soft keys), and asks its host (IPreBalProcedureHost,
+// the page window) for what is the page's: the current tab, the grids' values and states, the
+// arrow cursor, the set-name dialog, the warning line, message boxes.
 //
 // Files: PreBalProcedure.cpp (event dispatch, tab events and each tab's first step, steps 0-2),
 // CalibrationSteps.cpp (steps 4-21, the test-run checks), RebalancingSteps.cpp (steps 100-108),
 // CorrectionPositions.cpp (memo, test and correction positions), ProcedureScreens.cpp (screens).
 //
 // Thread: the page window's (the host's user-interface thread). Owned by CPreBalWindow; it
-// holds references to the window and its parts, which outlive it.
+// holds references to its host and the parts, which outlive it.
 #pragma once
 
 #include "platform/core/Collections.h"
@@ -35,7 +35,7 @@ class CPreBalModuleLink;
 class CPreBalSet;
 class CPreBalSoftKeys;
 class CPreBalViews;
-class CPreBalWindow;
+class IPreBalProcedureHost;
 
 // The page's parts the procedure works on (owned by the window).
 struct CPreBalProcedureParts {
@@ -49,7 +49,7 @@ struct CPreBalProcedureParts {
 
 class CPreBalProcedure {
 public:
-    CPreBalProcedure(CPreBalWindow& window, const CPreBalProcedureParts& parts);
+    CPreBalProcedure(IPreBalProcedureHost& host, const CPreBalProcedureParts& parts);
     CPreBalProcedure(const CPreBalProcedure&) = delete;
     CPreBalProcedure& operator=(const CPreBalProcedure&) = delete;
 
@@ -110,9 +110,24 @@ public:
 private:
     // Steps of the procedure.
     void HandleTabEvent(int event);
-    void HandleParameterStep(int event);    // steps 0, 1
-    void HandleScrewEditorStep(int event);  // step 2
-    void HandleCalibrationStep(int event);  // steps 4 to 21
+    void HandleParameterStep(int event);          // steps 0, 1
+    void HandleScrewEditorStep(int event);        // step 2
+    void HandleCalibrationStep(int event);        // steps 4 to 21, by stage:
+    void HandleStopBeforeCalibration(int event);  // 4: the spindle stops
+    void HandleNeutralPositions(int event);       // 5: masses or screws to neutral, spindle started
+    void HandleCalibrationSpeed(int event);       // 6: the calibration speed stored
+    void HandleInitialRun(int event);             // 7: the run without test masses measured
+    void HandleStopForTestMasses(int event);      // 8, 13: the spindle stops for the test masses
+    void HandleTestMasses(int event);             // 9, 14: test masses placed, spindle started
+    void HandleMovingTestMasses(int event);       // 10, 15: the masses moved by the operator
+    void HandleTestRunSpeed(int event);           // 11, 16: up to the calibrated speed
+    void HandleTestRun(int event);                // 12, 17: the test run measured and checked
+    void HandleStopForCorrection(int event);      // 18: the spindle stops for the correction
+    void HandleCheckRunSpeed(int event);          // 19, 20: correction placed, up to speed
+    void HandleCheckRun(int event);               // 21: the check run, then parameters or re-balancing
+    // The angles of plane 1's masses as the operator moved them at step 10.
+    void TakeFirstTestMassAngles(bool twoPlanes);
+    bool IsSpindleStopped() const;
     void HandleRebalancingStep(int event);  // steps 100 to 108
     void CheckSinglePlaneTestRun();
     void CheckTwoPlaneTestRun();
@@ -146,7 +161,7 @@ private:
     void ResetSampleRings();
     void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
 
-    CPreBalWindow& m_Window;
+    IPreBalProcedureHost& m_Host;
     CPreBalViews& m_Views;
     CPreBalSet& m_Set;
     CPreBalModuleLink& m_Link;

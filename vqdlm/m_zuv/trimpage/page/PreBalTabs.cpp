@@ -30,13 +30,13 @@ void CPreBalWindow::UpdateValues(int row)
 
 void CPreBalWindow::UpdateControlStates()
 {
-    m_pGridValues->UpdateControlStates(m_nCurrentTab, m_pDetection->m_bModuleLocked != 0);
+    m_pGridValues->UpdateControlStates(m_nCurrentTab, m_pDetection->IsKeyLocked());
 }
 
 void CPreBalWindow::StartTab()
 {
-    m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
-    m_pViews->m_pTabCtrl->SetCurrentIndex(m_nCurrentTab);
+    m_pViews->TabCtrl().SetCurSel(m_nCurrentTab);
+    m_pViews->TabCtrl().SetCurrentIndex(m_nCurrentTab);
     m_pProcedure->EnterTab();
     if (m_nCurrentTab == 0) {
         UpdateValues(-1);
@@ -50,7 +50,7 @@ void CPreBalWindow::OnTabSelChange(NMHDR* /*header*/, LRESULT* result)
     *result = 0;
     if (m_bTerminated != 0)
         return;
-    const int selected = m_pViews->m_pTabCtrl->GetCurSel();
+    const int selected = m_pViews->TabCtrl().GetCurSel();
     if (m_nCurrentTab == 0 && selected != 0)
         QuerySaveParameters();
     m_nCurrentTab = selected;
@@ -68,9 +68,8 @@ void CPreBalWindow::QuerySaveParameters()
         return;
     }
     m_pSet->ReloadSet();
-    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode),
-                                  m_pSet->Data().m_Calibrated.GetValue() == 1);
-    m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    m_pViews->TabCtrl().SetTabs(static_cast<int>(m_pSet->Data().m_nMode), m_pSet->Data().m_Calibrated.GetValue() == 1);
+    m_pViews->TabCtrl().SetCurSel(m_nCurrentTab);
 }
 
 void CPreBalWindow::OnTabSelected()
@@ -78,17 +77,17 @@ void CPreBalWindow::OnTabSelected()
     switch (m_nCurrentTab) {
     case 0:
         m_bModified = 0;
-        m_pViews->m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->ArrowCursor().Show(SW_SHOW);
         HandleProcedureEvent(24);
         break;
     case 1:
-        m_pViews->m_pArrowCursor->Show(SW_HIDE);
+        m_pViews->ArrowCursor().Show(SW_HIDE);
         HandleProcedureEvent(25);
         break;
     case 2:
-        m_pViews->m_pAngleDisplay1->SetActive(FALSE);
-        m_pViews->m_pAngleDisplay2->SetActive(FALSE);
-        m_pViews->m_pArrowCursor->Show(IsTwoPlane() ? SW_HIDE : SW_SHOW);
+        m_pViews->AngleDisplay1().SetActive(FALSE);
+        m_pViews->AngleDisplay2().SetActive(FALSE);
+        m_pViews->ArrowCursor().Show(IsTwoPlane() ? SW_HIDE : SW_SHOW);
         m_nSelectedRow = 0;
         HandleProcedureEvent(26);
         break;
@@ -117,9 +116,9 @@ void CPreBalWindow::ResetCalibration()
         return;
     m_pSet->Data().m_Calibrated.SetValue(0);
     UpdateValues(0);
-    m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(m_pSet->Data().m_nMode), FALSE);
-    if (m_nCurrentTab < m_pViews->m_pTabCtrl->GetItemCount())
-        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+    m_pViews->TabCtrl().SetTabs(static_cast<int>(m_pSet->Data().m_nMode), FALSE);
+    if (m_nCurrentTab < m_pViews->TabCtrl().GetItemCount())
+        m_pViews->TabCtrl().SetCurSel(m_nCurrentTab);
 }
 
 }  // namespace Trimpage

@@ -84,7 +84,7 @@ int CPreBalWindow::OnCreate(LPCREATESTRUCT createStruct)
 
     UpdateControlStates();
     SetPrebalMenu(1, 255);
-    m_pViews->m_pArrowCursor->Show(SW_SHOW);
+    m_pViews->ArrowCursor().Show(SW_SHOW);
 
     {
         CWindowDC screen(nullptr);
@@ -94,12 +94,10 @@ int CPreBalWindow::OnCreate(LPCREATESTRUCT createStruct)
     m_nSelectedRow = 0;
     m_bModified = 0;
     m_bTerminated = 0;
-    m_pLink->m_bMasterSetReceived = m_pLink->m_bSlaveSetReceived = 0;
-    m_pLink->m_bMasterConfigReceived = m_pLink->m_bSlaveConfigReceived = 0;
-    m_pLink->m_bMasterIdentReceived = m_pLink->m_bSlaveIdentReceived = 0;
+    m_pLink->ForgetAnswers();
     m_bSensorAdaptationWarned = 0;
     m_bSetChanged = 0;
-    m_pDetection->m_bModuleLocked = 0;
+    m_pDetection->TakeLock(false);
     return 0;
 }
 
@@ -118,15 +116,15 @@ LRESULT CPreBalWindow::OnInitWindow(WPARAM wParam, LPARAM lParam)
             grid.SetItemBkColour(row, 1, m_clrWindow);
         }
     };
-    editable(*m_pViews->m_pParamGrid, two ? 9 : 7);
-    editable(*m_pViews->m_pScrewGrid, two ? 6 : 4);
-    editable(*m_pViews->m_pWeightGrid, two ? 2 : 1);
+    editable(m_pViews->ParamGrid(), two ? 9 : 7);
+    editable(m_pViews->ScrewGrid(), two ? 6 : 4);
+    editable(m_pViews->WeightGrid(), two ? 2 : 1);
 
     FillGrids(0);
     UpdateValues(-1);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-    m_pViews->m_pCurrentRPMGroup->SetCaption(::GetText("PB_CURRENT_RPM_TEXT"));
-    m_pViews->m_pCalibratedRPMGroup->SetCaption(::GetText("PB_CALIBRATED_RPM_TEXT"));
+    m_pViews->CurrentRPMGroup().SetCaption(::GetText("PB_CURRENT_RPM_TEXT"));
+    m_pViews->CalibratedRPMGroup().SetCaption(::GetText("PB_CALIBRATED_RPM_TEXT"));
 
     RegisterAndRequest();
     UpdateControlStates();
@@ -144,7 +142,7 @@ LRESULT CPreBalWindow::OnLanguageChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     m_pSet->SetUnits();
     const BOOL calibrated = m_pSet->Data().m_Calibrated.GetValue() == 1;
-    m_pViews->m_pTabCtrl->RefreshTabTexts(calibrated);
+    m_pViews->TabCtrl().RefreshTabTexts(calibrated);
     CRect client;
     GetClientRect(&client);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
@@ -160,11 +158,11 @@ LRESULT CPreBalWindow::OnEditSaveAsText(WPARAM wParam, LPARAM /*lParam*/)
         return 0;
     }
     CWnd* asking = reinterpret_cast<CWnd*>(wParam);
-    const bool fromNameGrid = asking == m_pViews->m_pSetNameGrid.get();
+    const bool fromNameGrid = asking == &m_pViews->SetNameGrid();
     CSaveAsEdit dialog(this);
     m_pOpenDialog = &dialog;
     if (fromNameGrid) {
-        dialog.m_strName = m_pViews->m_pSetNameGrid->GetItemText(0, 1);
+        dialog.m_strName = m_pViews->SetNameGrid().GetItemText(0, 1);
         dialog.m_strPrompt = ::GetText("ENTER_NEW_SET_NAME_TEXT");
     }
     CWnd* parent = GetParent();
@@ -183,15 +181,15 @@ LRESULT CPreBalWindow::OnEditSaveAsText(WPARAM wParam, LPARAM /*lParam*/)
             result = -1;
         }
         if (store) {
-            m_pViews->m_pSetNameGrid->SetItemText(0, 1, name);
-            m_pViews->m_pSetNameGrid->Invalidate();
+            m_pViews->SetNameGrid().SetItemText(0, 1, name);
+            m_pViews->SetNameGrid().Invalidate();
             if (m_pSet->SaveAs(name) == 0) {
                 m_bModified = 0;
-                m_pViews->m_pSetGrid->SetItemText(0, 1, name);
-                const uint8_t adaptation1 = m_pLink->m_pMasterSet->m_SensorAdaptation.GetValue();
-                const uint8_t adaptation2 = IsTwoPlane() ? m_pLink->m_pSlaveSet->m_SensorAdaptation.GetValue() : 0;
+                m_pViews->DataSetGrid().SetItemText(0, 1, name);
+                const uint8_t adaptation1 = m_pLink->MasterSet().m_SensorAdaptation.GetValue();
+                const uint8_t adaptation2 = IsTwoPlane() ? m_pLink->SlaveSet().m_SensorAdaptation.GetValue() : 0;
                 m_pSet->PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(adaptation1, adaptation2);
-                m_pViews->m_pSetGrid->Invalidate();
+                m_pViews->DataSetGrid().Invalidate();
             }
         }
     }
@@ -239,16 +237,15 @@ void CPreBalWindow::OnPaint()
         r.DeflateRect(inset, inset);
         dc.FrameRect(&r, &frame);
     }
-    m_pViews->m_pTabCtrl->Invalidate();
+    m_pViews->TabCtrl().Invalidate();
     if (m_nCurrentTab == 0) {
-        for (CWnd* grid :
-             {static_cast<CWnd*>(m_pViews->m_pParamGrid.get()), static_cast<CWnd*>(m_pViews->m_pSetGrid.get()),
-              static_cast<CWnd*>(m_pViews->m_pMachineGrid.get()), static_cast<CWnd*>(m_pViews->m_pScrewGrid.get())})
+        for (CWnd* grid : {static_cast<CWnd*>(&m_pViews->ParamGrid()), static_cast<CWnd*>(&m_pViews->DataSetGrid()),
+                           static_cast<CWnd*>(&m_pViews->MachineGrid()), static_cast<CWnd*>(&m_pViews->ScrewGrid())})
             grid->Invalidate();
     } else {
-        m_pViews->m_pPositionGrid1->Invalidate();
+        m_pViews->PositionGrid1().Invalidate();
     }
-    m_pViews->m_pArrowCursor->Invalidate();
+    m_pViews->ArrowCursor().Invalidate();
 }
 
 }  // namespace Trimpage

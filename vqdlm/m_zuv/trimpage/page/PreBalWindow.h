@@ -13,7 +13,8 @@
 //   CPreBalGridValues (GridValues.h)   the grids' labels and values, the tabs' and spins' states
 //   CPreBalCorrection (Correction.h)   the correction mathematics and its working state
 //   CPreBalProcedure (PreBalProcedure.h) the calibration and re-balancing procedure: its step,
-//                                      events and screens (own files listed in its header)
+//                                      events and screens (own files listed in its header); the
+//                                      window is its host (IPreBalProcedureHost, ProcedureHost.h)
 //
 // The window itself is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, message map, init, activation, texts, save-as,
@@ -50,11 +51,13 @@
 #include "vqdlm/m_zuv/trimpage/page/GridValues.h"
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
+#include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
 #include "vqdlm/pageframe/PageWindow.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -90,11 +93,18 @@ constexpr const char* kMutexName = "COCKPIT_SAFER";
 // One access-level cell: kind, a second byte (0) and the level.
 class CAccessLevel {
 public:
+    CAccessLevel() = default;
+    CAccessLevel(BYTE kind, BYTE level) : m_nKind(kind), m_nLevel(level) {}
+
     // True when the cell's level is at least its kind.
     bool IsKindReached() const;
     // True when the cell's level is at least the second byte (always, as that byte is 0).
     bool IsBaseReached() const;
+    BYTE GetKind() const { return m_nKind; }
+    BYTE GetLevel() const { return m_nLevel; }
+    void SetLevel(BYTE level) { m_nLevel = level; }
 
+private:
     BYTE m_nKind = 0;
     BYTE m_nBase = 0;
     BYTE m_nLevel = 0;
@@ -107,11 +117,17 @@ public:
     // Record and cells at `level`.
     explicit CPageAccessLevels(BYTE level);
 
+    BYTE GetLevel() const { return m_nLevel; }
+    // The record and every cell at `level`.
+    void SetLevel(BYTE level);
+    const std::array<CAccessLevel, kCells>& Cells() const { return m_Cells; }
+
+private:
     BYTE m_nLevel = 0;
-    CAccessLevel m_Cells[kCells];
+    std::array<CAccessLevel, kCells> m_Cells;
 };
 
-class CPreBalWindow : public PageFrame::CPageWindow {
+class CPreBalWindow : public PageFrame::CPageWindow, public IPreBalProcedureHost {
 public:
     CPreBalWindow();
     ~CPreBalWindow() override;
@@ -129,60 +145,63 @@ public:
     // The restore telegram to the master (held back while the master's set has not arrived).
     void SendRestoreTelegram();
     // The warning line: over limit, acceleration pickup, out of lock, limit 2, or empty.
-    void UpdateWarning(bool overLimit);
+    void UpdateWarning(bool overLimit) override;
     // The progress check of steps 7, 12 and 17 (key mask 224 or 160).
     void CheckMeasuringProgress();
     // The set check (named mutex, speed input, sensor adaptation).
     void CheckSets();
 
     // --- Grids, tabs and value commands --------------------------------------------------------
-    void FillGrids(int tab);
+    void FillGrids(int tab) override;
     // Row 0..7: one row of the parameter grid (row + 1); -1 everything of the current tab.
-    void UpdateValues(int row);
-    void UpdateControlStates();
+    void UpdateValues(int row) override;
+    void UpdateControlStates() override;
     // The tab control's selection and index := m_nCurrentTab, the procedure's entry step
     // (EnterTab), and on the parameter tab values, menu 9 / 239 and the cursor at its start.
-    void StartTab();
-    void OnTabSelected();
+    void StartTab() override;
+    void OnTabSelected() override;
     void QuerySaveParameters();
     // The grid of an arrow-cursor kind (0 machine, 1 data set, 2 parameters, 3 compensation,
     // 4 set name); null for other kinds.
     CGridCtrl* GetGridByKind(int kind) const;
-    void PlaceArrowCursor();
+    void PlaceArrowCursor() override;
     // 0 down, 1 up, 2 back to the start.
-    void MoveArrowCursor(int direction);
+    void MoveArrowCursor(int direction) override;
     void ResetCalibration();
     // 1 down, 0 up.
     void StartAutoRepeat(int direction);
-    void StopAutoRepeat();
+    void StopAutoRepeat() override;
     // One tick of timer 2 (the repeating value command); called by OnTimer.
     void RepeatTick();
 
     // --- Procedure: CPreBalProcedure's, the window forwards ------------------------------------
     // The procedure's event (PreBalProcedure::kEvent…).
     void HandleProcedureEvent(int event);
-    CPreBalProcedure& Procedure() { return *m_pProcedure; }
     const CPreBalProcedure& Procedure() const { return *m_pProcedure; }
     // The tab shown (0 parameters, 1 calibration, 2 re-balancing); setting it starts nothing.
-    void SetCurrentTab(int tab) { m_nCurrentTab = tab; }
+    void SetCurrentTab(int tab) override { m_nCurrentTab = tab; }
     // The soft-key menu and key mask to the control (through CPreBalSoftKeys).
     void SetPrebalMenu(int menu, uint64_t keys);
     void EnableKeys(uint64_t keys);
     // The cell command of the arrow cursor's grid and row: 0 next, 1 previous.
-    void CellCommandAtCursor(int direction);
+    void CellCommandAtCursor(int direction) override;
     // The save-as dialog for the set name.
-    void EditSetName();
-    bool IsWeightCompensation() const;
+    void EditSetName() override;
+    bool IsWeightCompensation() const override;
 
     // Access level.
     BYTE SetAccessLevel(BYTE level);
 
-    // --- The page's parts and state, for its owner's checks and the page's own tests --------------
-    CPreBalViews& Views() { return *m_pViews; }
-    CPreBalSet& Set() { return *m_pSet; }
-    CPreBalModuleLink& Link() { return *m_pLink; }
-    CPreBalDetection& Detection() { return *m_pDetection; }
-    CPreBalCorrection& Correction() { return *m_pCorrection; }
+    // The procedure's host: this window, and its message boxes with the page's caption.
+    CWnd& PageWindow() override { return *this; }
+    int ShowMessage(const CString& text, UINT type) override;
+
+    // --- The page's parts and state, to be looked at (its owner's checks, the page's own tests) ---
+    const CPreBalViews& Views() const { return *m_pViews; }
+    const CPreBalSet& Set() const { return *m_pSet; }
+    const CPreBalModuleLink& Link() const { return *m_pLink; }
+    const CPreBalDetection& Detection() const { return *m_pDetection; }
+    const CPreBalCorrection& Correction() const { return *m_pCorrection; }
     const CPageAccessLevels& AccessLevels() const { return *m_pAccessLevels; }
     // The save-as dialog while it runs, else null.
     CSaveAsEdit* GetOpenDialog() const { return m_pOpenDialog; }
@@ -199,7 +218,7 @@ public:
     // Puts the arrow cursor on row `row` of kind `kind` and selects that row.
     void PlaceArrowCursorOn(int kind, int row);
     int GetStep() const;
-    int GetCurrentTab() const { return m_nCurrentTab; }
+    int GetCurrentTab() const override { return m_nCurrentTab; }
     uint64_t GetKeyMask() const { return m_pSoftKeys->GetKeyMask(); }
     bool IsTwoPlane() const { return m_pLink->IsTwoPlane(); }
 
@@ -252,6 +271,15 @@ protected:
     void LayoutParameterTab(int width, int height);
     void LayoutProcedureTab(int width, int height);
     CString ModuleTitleSuffix(const CMBAIdentification& ident, int address) const;
+
+protected:
+    // The parts to work on, for a subclass that prepares a page without its modules (the page's
+    // tests and benchmark); the page itself reaches them directly.
+    CPreBalSet& EditableSet() { return *m_pSet; }
+    CPreBalModuleLink& EditableLink() { return *m_pLink; }
+    CPreBalDetection& EditableDetection() { return *m_pDetection; }
+    CPreBalCorrection& EditableCorrection() { return *m_pCorrection; }
+    CPreBalProcedure& EditableProcedure() { return *m_pProcedure; }
 
 private:
     // Members in declaration order (the children are made without windows at construction); the

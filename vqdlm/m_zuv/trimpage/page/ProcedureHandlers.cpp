@@ -8,8 +8,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 bool CAccessLevel::IsKindReached() const
 {
     return m_nLevel >= m_nKind;
@@ -23,10 +21,15 @@ bool CAccessLevel::IsBaseReached() const
 CPageAccessLevels::CPageAccessLevels(BYTE level) : m_nLevel(level)
 {
     static constexpr BYTE kKinds[kCells] = {3, 2, 2, 2, 1, 2, 3};
-    for (int i = 0; i < kCells; ++i) {
-        m_Cells[i].m_nKind = kKinds[i];
-        m_Cells[i].m_nLevel = level;
-    }
+    for (int i = 0; i < kCells; ++i)
+        m_Cells[static_cast<std::size_t>(i)] = CAccessLevel(kKinds[i], level);
+}
+
+void CPageAccessLevels::SetLevel(BYTE level)
+{
+    m_nLevel = level;
+    for (CAccessLevel& cell : m_Cells)
+        cell.SetLevel(level);
 }
 
 BOOL CPreBalWindow::OnEraseBkgnd(CDC* /*dc*/)
@@ -50,15 +53,12 @@ LRESULT CPreBalWindow::OnAccessLevelChanged(WPARAM wParam, LPARAM /*lParam*/)
 
 BYTE CPreBalWindow::SetAccessLevel(BYTE level)
 {
-    if (level == m_pAccessLevels->m_nLevel)
-        return m_pAccessLevels->m_nLevel;
-    if (level <= 5) {
-        m_pAccessLevels->m_nLevel = level;
-        for (CAccessLevel& cell : m_pAccessLevels->m_Cells)
-            cell.m_nLevel = level;
-    }
+    if (level == m_pAccessLevels->GetLevel())
+        return m_pAccessLevels->GetLevel();
+    if (level <= 5)
+        m_pAccessLevels->SetLevel(level);
     UpdateControlStates();
-    return m_pAccessLevels->m_nLevel;
+    return m_pAccessLevels->GetLevel();
 }
 
 LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -70,33 +70,33 @@ LRESULT CPreBalWindow::OnEndPrebalancing(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 LRESULT CPreBalWindow::OnModuleChanged(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    m_pProcedure->HandleProcedureEvent(kEventModuleChanged);
+    m_pProcedure->HandleProcedureEvent(PreBalProcedure::kEventModuleChanged);
     return 0;
 }
 
 LRESULT CPreBalWindow::OnPrebalCommand(WPARAM wParam, LPARAM /*lParam*/)
 {
     const auto command = static_cast<std::intptr_t>(wParam);
-    if (command == kCommandJump) {
+    if (command == PreBalProcedure::kCommandJump) {
         if (m_nCurrentTab == 0)
             QuerySaveParameters();
-        if (m_pViews->m_pTabCtrl->GetCurSel() + 1 < m_pViews->m_pTabCtrl->GetItemCount())
+        if (m_pViews->TabCtrl().GetCurSel() + 1 < m_pViews->TabCtrl().GetItemCount())
             ++m_nCurrentTab;
         else
             m_nCurrentTab = 0;
-        m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+        m_pViews->TabCtrl().SetCurSel(m_nCurrentTab);
         OnTabSelected();
         return 1;
     }
-    if (command == kCommandAddScrewRow) {
-        m_pViews->m_pScrewTableAdmin->AddEntry();
+    if (command == PreBalProcedure::kCommandAddScrewRow) {
+        m_pViews->ScrewTableAdmin().AddEntry();
         return 1;
     }
-    if (command == kCommandDeleteScrewRow) {
-        m_pViews->m_pScrewTableAdmin->DeleteEntry();
+    if (command == PreBalProcedure::kCommandDeleteScrewRow) {
+        m_pViews->ScrewTableAdmin().DeleteEntry();
         return 1;
     }
-    if (const int event = EventOfCommand(command); event != 0)
+    if (const int event = PreBalProcedure::EventOfCommand(command); event != 0)
         m_pProcedure->HandleProcedureEvent(event);
     return 1;
 }
@@ -105,7 +105,7 @@ void CPreBalWindow::OnShowWindow(BOOL show, UINT status)
 {
     CWnd::OnShowWindow(show, status);
     if (show)
-        m_pProcedure->HandleProcedureEvent(kEventShown);
+        m_pProcedure->HandleProcedureEvent(PreBalProcedure::kEventShown);
 }
 
 void CPreBalWindow::HandleProcedureEvent(int event)
@@ -130,7 +130,7 @@ void CPreBalWindow::EnableKeys(uint64_t keys)
 
 void CPreBalWindow::CellCommandAtCursor(int direction)
 {
-    CWnd* grid = GetGridByKind(m_pViews->m_pArrowCursor->GetColumn());
+    CWnd* grid = GetGridByKind(m_pViews->ArrowCursor().GetColumn());
     if (direction == 0)
         OnCellNext(m_nSelectedRow, reinterpret_cast<LPARAM>(grid));
     else
@@ -139,12 +139,17 @@ void CPreBalWindow::CellCommandAtCursor(int direction)
 
 void CPreBalWindow::EditSetName()
 {
-    OnEditSaveAsText(reinterpret_cast<WPARAM>(m_pViews->m_pSetNameGrid.get()), 0);
+    OnEditSaveAsText(reinterpret_cast<WPARAM>(&m_pViews->SetNameGrid()), 0);
+}
+
+int CPreBalWindow::ShowMessage(const CString& text, UINT type)
+{
+    return MessageBox(text.GetString(), trimpage::kCaption, type);
 }
 
 void CPreBalWindow::PlaceArrowCursorOn(int kind, int row)
 {
-    m_pViews->m_pArrowCursor->MoveToRow(kind, row, 0);
+    m_pViews->ArrowCursor().MoveToRow(kind, row, 0);
     m_nSelectedRow = static_cast<uint32_t>(row);
 }
 

@@ -3,27 +3,30 @@
 // gives the new UA with the stored InvA, its correction and the check run that stores it.
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
-#include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
-#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
+#include "vqdlm/m_zuv/trimpage/page/Correction.h"
+#include "vqdlm/m_zuv/trimpage/page/Detection.h"
+#include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
+#include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
+#include "vqdlm/m_zuv/trimpage/page/Views.h"
+#include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 void CPreBalProcedure::EnterRebalancingCorrection(int n)
 {
-    if (m_Window.IsWeightCompensation())
+    if (m_Host.IsWeightCompensation())
         SetupMoveWeightsToIndicatedPosition(n);
     else
         SetupMoveScrewsToIndicatedPosition(n);
     m_nStep = 101;
-    if (!IsTwoPlaneSet() && m_Window.IsWeightCompensation()) {
-        m_SoftKeys.SetPrebalMenu(kMenuCorrection, kKeysAll);
-        m_Views.m_pArrowCursor->Show(SW_SHOW);
+    if (!IsTwoPlaneSet() && m_Host.IsWeightCompensation()) {
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysAll);
+        m_Views.ArrowCursor().Show(SW_SHOW);
     } else {
-        m_SoftKeys.SetPrebalMenu(kMenuCorrection, kKeysJumpStore);
-        m_Views.m_pArrowCursor->Show(SW_HIDE);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysJumpStore);
+        m_Views.ArrowCursor().Show(SW_HIDE);
     }
 }
 
@@ -31,20 +34,20 @@ void CPreBalProcedure::TakeTwoPlaneMassAngles()
 {
     int angles[2] = {0, 0};
     for (int plane = 0; plane < 2; ++plane) {
-        m_Correction.m_pCalculations->GetWeightAngles(plane, angles);
-        m_Correction.m_MassAngles(2 * plane, 0) = angles[0];
-        m_Correction.m_MassAngles(2 * plane + 1, 0) = angles[1];
+        m_Correction.Calculations().GetWeightAngles(plane, angles);
+        m_Correction.MassAngles()(2 * plane, 0) = angles[0];
+        m_Correction.MassAngles()(2 * plane + 1, 0) = angles[1];
     }
 }
 
 void CPreBalProcedure::StoreRebalancedUA()
 {
     if (IsTwoPlaneSet()) {
-        m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
+        m_Set.SetUA(m_Correction.Calculations().GetUA());
     } else {
         // The single-plane math corrected UA in the re-balancing run; the working UA follows it.
-        m_Correction.m_pSinglePlaneMath->GetUA(m_Correction.m_WorkUA);
-        m_Set.SetUA(m_Correction.m_WorkUA);
+        m_Correction.SinglePlaneMath().GetUA(m_Correction.WorkUA());
+        m_Set.SetUA(m_Correction.WorkUA());
     }
     m_Set.MarkCalibrated();
     m_Set.MarkCalibratedNow();
@@ -52,9 +55,9 @@ void CPreBalProcedure::StoreRebalancedUA()
 
 void CPreBalProcedure::StepMassByOneDegree(int event)
 {
-    if (m_Views.m_pArrowCursor->GetColumn() != 5)
+    if (m_Views.ArrowCursor().GetColumn() != 5)
         return;
-    const int mass = m_Views.m_pArrowCursor->GetRow() == 1 ? 1 : 0;
+    const int mass = m_Views.ArrowCursor().GetRow() == 1 ? 1 : 0;
     math::matrix<int> stored;
     m_Set.GetWeightPositions(stored);
     math::matrix<int> angles(2, 1);
@@ -63,7 +66,7 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
         angles(1, 0) = stored(1, 0);
     }
     const int scaling = static_cast<int>(m_Set.Data().m_ScalingDir1.GetValue());
-    angles(mass, 0) = StepMassDegree(angles(mass, 0), event, scaling);
+    angles(mass, 0) = PreBalProcedure::StepMassDegree(angles(mass, 0), event, scaling);
     if (stored.RowNo() >= 2) {
         stored(0, 0) = angles(0, 0);
         stored(1, 0) = angles(1, 0);
@@ -71,158 +74,158 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
         stored = angles;
     }
     m_Set.SetWeightPositions(stored);
-    m_Views.m_pAngleDisplay1->SetAngles(angles);
-    m_Views.m_pAngleDisplay1->Invalidate();
+    m_Views.AngleDisplay1().SetAngles(angles);
+    m_Views.AngleDisplay1().Invalidate();
     ShowPlane1Positions(angles);
-    m_Views.m_pPositionGrid1->Invalidate();
-    m_Correction.m_pSinglePlaneMath->SetCurrentWeightAngles(angles);
+    m_Views.PositionGrid1().Invalidate();
+    m_Correction.SinglePlaneMath().SetCurrentWeightAngles(angles);
 }
 
 void CPreBalProcedure::CheckWeightsAgain()
 {
-    if (m_Detection.m_nCurrentRPM != 0) {
-        const uint64_t keys = m_nStep == 107 ? kKeysAll : kKeysNoStore;
+    if (!IsSpindleStopped()) {
+        const uint64_t keys = m_nStep == 107 ? PreBalProcedure::kKeysAll : PreBalProcedure::kKeysNoStore;
         SetupStopSpindle(4);
         m_nStep = 100;
-        m_SoftKeys.SetPrebalMenu(kMenuSave, keys);
+        m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, keys);
     } else {
         m_nStep = 100;
-        HandleRebalancingStep(kEventSpeed);
+        HandleRebalancingStep(PreBalProcedure::kEventSpeed);
     }
 }
 
 void CPreBalProcedure::HandleRebalancingStep(int event)
 {
-    const bool stopped = m_Detection.m_nCurrentRPM == 0;
+    const bool stopped = IsSpindleStopped();
     const bool twoPlanes = IsTwoPlaneSet();
     switch (m_nStep) {
     case 100:
-        if (event == kEventSpeed && stopped) {
+        if (event == PreBalProcedure::kEventSpeed && stopped) {
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
                 TakeTwoPlaneMassAngles();
             } else {
                 math::matrix<double> ua;
                 m_Set.GetUA(ua);
-                m_Correction.m_pWeightCompensation->Calculate(ua);
+                m_Correction.WeightCompensation().Calculate(ua);
             }
             EnterRebalancingCorrection(4);
-        } else if (event == kEventVector) {
+        } else if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
         }
         break;
     case 101:
-        if (event == kEventSpeed && IsSpeedInTolerance()) {
-            StartMeasuring(104, 4, kMenuCheckWeights);
-            m_Views.m_pArrowCursor->Show(SW_HIDE);
-        } else if (event == kEventUp) {
-            m_Window.MoveArrowCursor(1);
-        } else if (event == kEventDown) {
-            m_Window.MoveArrowCursor(0);
-        } else if (event == kEventOK) {
-            m_Views.m_pArrowCursor->Show(SW_HIDE);
+        if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
+            m_Views.ArrowCursor().Show(SW_HIDE);
+        } else if (event == PreBalProcedure::kEventUp) {
+            m_Host.MoveArrowCursor(1);
+        } else if (event == PreBalProcedure::kEventDown) {
+            m_Host.MoveArrowCursor(0);
+        } else if (event == PreBalProcedure::kEventOK) {
+            m_Views.ArrowCursor().Show(SW_HIDE);
             m_nStep = 103;
             if (IsSpeedInTolerance()) {
-                HandleRebalancingStep(kEventSpeed);
+                HandleRebalancingStep(PreBalProcedure::kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(4);
-                m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysNoStore);
             }
-        } else if (event == kEventIncPressed || event == kEventDecPressed) {
+        } else if (event == PreBalProcedure::kEventIncPressed || event == PreBalProcedure::kEventDecPressed) {
             StepMassByOneDegree(event);
         }
         break;
     case 103:
-        if (event == kEventSpeed) {
+        if (event == PreBalProcedure::kEventSpeed) {
             if (IsSpeedInTolerance())
-                StartMeasuring(104, 4, kMenuCheckWeights);
+                StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
             else
-                m_SoftKeys.EnableKeys(kKeysNoStore);
-        } else if (event == kEventCheckWeights) {
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventCheckWeights) {
             CheckWeightsAgain();
         }
         break;
     case 104:
-        if (event == kEventSpeed) {
+        if (event == PreBalProcedure::kEventSpeed) {
             if (IsSpeedInTolerance())
-                m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysAll);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysAll);
             else
-                m_SoftKeys.EnableKeys(kKeysNoStore);
-        } else if (event == kEventVector) {
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventVector) {
             ShowUnbalanceValues();
-            if (m_Detection.m_MasterMagnitude > kRepositionMagnitude) {
-                m_SoftKeys.EnableKeys(kKeysNoStore);
-                m_Views.m_pWarnGroup->SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
+            if (m_Detection.MasterMagnitude() > PreBalProcedure::kRepositionMagnitude) {
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
+                m_Views.WarnGroup().SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {
-                m_SoftKeys.EnableKeys(kKeysAll);
+                m_SoftKeys.EnableKeys(PreBalProcedure::kKeysAll);
             }
-        } else if (event == kEventNext || event == kEventSave) {
+        } else if (event == PreBalProcedure::kEventNext || event == PreBalProcedure::kEventSave) {
             MemoUnbalanceValues(4);
             if (twoPlanes) {
                 TwoPlaneCalculateWeights();
                 TakeTwoPlaneMassAngles();
-                m_Set.SetUA(m_Correction.m_pCalculations->GetUA());
+                m_Set.SetUA(m_Correction.Calculations().GetUA());
                 m_nStep = 105;
                 SetupStopSpindle(4);
-                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
                 break;
             }
             math::matrix<double> ua;
             m_Set.GetUA(ua);
-            if (!m_Correction.m_pWeightCompensation->Calculate(ua)) {
+            if (!m_Correction.WeightCompensation().Calculate(ua)) {
                 ReturnToParameterTab();
                 break;
             }
-            m_Correction.m_pSinglePlaneMath->GetUA(m_Correction.m_WorkUA);
-            m_Set.SetUA(m_Correction.m_WorkUA);
+            m_Correction.SinglePlaneMath().GetUA(m_Correction.WorkUA());
+            m_Set.SetUA(m_Correction.WorkUA());
             m_nStep = 105;
             SetupStopSpindle(4);
-            m_SoftKeys.SetPrebalMenu(kMenuCheckWeights, kKeysNoStore);
-        } else if (event == kEventCheckWeights) {
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCheckWeights, PreBalProcedure::kKeysNoStore);
+        } else if (event == PreBalProcedure::kEventCheckWeights) {
             CheckWeightsAgain();
         }
         break;
     case 105:
-        if (event != kEventSpeed)
+        if (event != PreBalProcedure::kEventSpeed)
             break;
         if (!stopped) {
-            m_SoftKeys.EnableKeys(kKeysNoStore);
+            m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
         } else {
-            if (m_Window.IsWeightCompensation())
+            if (m_Host.IsWeightCompensation())
                 SetupMoveWeightsToIndicatedPosition(5);
             else
                 SetupMoveScrewsToIndicatedPosition(5);
             m_nStep = 106;
-            m_SoftKeys.SetPrebalMenu(kMenuNext, kKeysAll);
+            m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuNext, PreBalProcedure::kKeysAll);
         }
         break;
     case 106:
     case 107:
-        if (event == kEventSpeed && IsSpeedInTolerance()) {
-            StartMeasuring(108, 5, kMenuRebalance);
-        } else if (event == kEventNext && m_nStep == 106) {
+        if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
+            StartMeasuring(108, 5, PreBalProcedure::kMenuRebalance);
+        } else if (event == PreBalProcedure::kEventNext && m_nStep == 106) {
             m_nStep = 107;
             if (IsSpeedInTolerance()) {
-                HandleRebalancingStep(kEventSpeed);
+                HandleRebalancingStep(PreBalProcedure::kEventSpeed);
             } else {
                 SetupRunAtSelectedRPM(5);
-                m_SoftKeys.SetPrebalMenu(kMenuSave, kKeysNoStore);
+                m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
             }
-        } else if (event == kEventCheckWeights && m_nStep == 107) {
+        } else if (event == PreBalProcedure::kEventCheckWeights && m_nStep == 107) {
             CheckWeightsAgain();
         }
         break;
     case 108:
-        if (event == kEventVector) {
+        if (event == PreBalProcedure::kEventVector) {
             ShowCheckRunValues();
-        } else if (event == kEventOK || event == kEventSave) {
+        } else if (event == PreBalProcedure::kEventOK || event == PreBalProcedure::kEventSave) {
             m_nStep = 1;
             StoreRebalancedUA();
-            m_Views.m_pTabCtrl->SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+            m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
             m_Set.Save();
             ReturnToParameterTab();
-            m_Window.UpdateValues(-1);
-        } else if (event == kEventRebalance) {
+            m_Host.UpdateValues(-1);
+        } else if (event == PreBalProcedure::kEventRebalance) {
             StoreRebalancedUA();
             m_Set.Save();
             ContinueRebalancing(6, 3);

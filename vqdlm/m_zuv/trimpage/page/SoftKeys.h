@@ -30,9 +30,8 @@ public:
     void SendKeysAgain();
     uint64_t GetKeyMask() const { return m_nKeyMask; }
 
-    uint64_t m_nKeyMask = 0;  // the soft-key mask last sent to the control
-
 private:
+    uint64_t m_nKeyMask = 0;  // the soft-key mask last sent to the control
     CWnd& m_page;
 };
 

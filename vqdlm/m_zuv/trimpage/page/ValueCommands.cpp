@@ -92,7 +92,7 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
     m_nSelectedRow = static_cast<uint32_t>(index);
     for (int kind = 0; kind <= 4; ++kind) {
         if (grid != nullptr && GetGridByKind(kind) == grid)
-            m_pViews->m_pArrowCursor->MoveToRow(kind, index, 0);
+            m_pViews->ArrowCursor().MoveToRow(kind, index, 0);
     }
     const auto takeScrew = [&](bool up) {
         if (up)
@@ -116,7 +116,7 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
     };
 
     uint64_t keys = 239;
-    if (grid == m_pViews->m_pSetGrid.get()) {
+    if (grid == &m_pViews->DataSetGrid()) {
         if (index == 0) {
             QuerySaveParameters();
             if (next)
@@ -126,14 +126,14 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
             if (two) {
                 math::matrix<double> m;
                 m_pSet->GetInvA(m);
-                m_pCorrection->m_pCalculations->SetInvA(m);
+                m_pCorrection->Calculations().SetInvA(m);
                 m_pSet->GetUA(m);
-                m_pCorrection->m_pCalculations->SetUA(m);
+                m_pCorrection->Calculations().SetUA(m);
             }
             m_pProcedure->ShowCompensationGrid();
             UpdateControlStates();
-            m_pViews->m_pTabCtrl->SetTabs(static_cast<int>(d.m_nMode), d.m_Calibrated.GetValue() == 1);
-            m_pViews->m_pTabCtrl->SetCurSel(m_nCurrentTab);
+            m_pViews->TabCtrl().SetTabs(static_cast<int>(d.m_nMode), d.m_Calibrated.GetValue() == 1);
+            m_pViews->TabCtrl().SetCurSel(m_nCurrentTab);
         } else if (index == 1) {
             StepWrapped(d.m_CompMethod1, direction, 1);
             d.m_CompMethod2.SetValue(d.m_CompMethod1.GetValue());
@@ -143,16 +143,16 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
             ResetCalibration();
         }
         UpdateValues(-1);
-    } else if (grid == m_pViews->m_pParamGrid.get()) {
+    } else if (grid == &m_pViews->ParamGrid()) {
         StartAutoRepeat(next ? 0 : 1);
-    } else if (grid == m_pViews->m_pWeightGrid.get()) {
+    } else if (grid == &m_pViews->WeightGrid()) {
         if (index == 0 || index == 1) {
             StepWrapped(index == 0 ? d.m_ScalingDir1 : d.m_ScalingDir2, direction, 1);
             if (next)
                 ResetCalibration();
         }
         UpdateValues(-1);
-    } else if (grid == m_pViews->m_pScrewGrid.get()) {
+    } else if (grid == &m_pViews->ScrewGrid()) {
         if (index == 0) {
             const CString name = next ? m_pSet->PreviousScrewTableName(d.m_strScrewTable)
                                       : m_pSet->NextScrewTableName(d.m_strScrewTable);
@@ -168,21 +168,21 @@ void CPreBalWindow::CellCommand(int direction, int index, CWnd* grid)
         } else {
             UpdateValues(-1);
         }
-    } else if (grid == m_pViews->m_pSetNameGrid.get()) {
-        m_pViews->m_pArrowCursor->MoveToRow(4, 0, 0);
-        const CString current = m_pViews->m_pSetNameGrid->GetItemText(0, 1);
-        m_pViews->m_pSetNameGrid->SetItemText(0, 1,
-                                              next ? m_pSet->NextSetName(current) : m_pSet->PreviousSetName(current));
-        m_pViews->m_pSetNameGrid->Invalidate();
+    } else if (grid == &m_pViews->SetNameGrid()) {
+        m_pViews->ArrowCursor().MoveToRow(4, 0, 0);
+        const CString current = m_pViews->SetNameGrid().GetItemText(0, 1);
+        m_pViews->SetNameGrid().SetItemText(0, 1,
+                                            next ? m_pSet->NextSetName(current) : m_pSet->PreviousSetName(current));
+        m_pViews->SetNameGrid().Invalidate();
     }
-    m_pViews->m_pArrowCursor->Show(SW_SHOW);
+    m_pViews->ArrowCursor().Show(SW_SHOW);
     EnableKeys(keys);
 }
 
 void CPreBalWindow::ValueCommand(int direction, int index, int step)
 {
     CPreBalSetData& d = m_pSet->Data();
-    switch (m_pViews->m_pArrowCursor->GetColumn()) {
+    switch (m_pViews->ArrowCursor().GetColumn()) {
     case 1:
         if (index == 1)
             ResetCalibration();
@@ -238,20 +238,20 @@ void CPreBalWindow::ValueCommand(int direction, int index, int step)
 
 void CPreBalWindow::StartAutoRepeat(int direction)
 {
-    const int kind = m_pViews->m_pArrowCursor->GetColumn();
+    const int kind = m_pViews->ArrowCursor().GetColumn();
     if (kind != 2 && kind != 3)
         return;
-    const CCellRange visible = m_pViews->m_pParamGrid->GetVisibleNonFixedCellRange();
+    const CCellRange visible = m_pViews->ParamGrid().GetVisibleNonFixedCellRange();
     const int row = static_cast<int>(m_nSelectedRow) + 1;
     if (visible.IsValid() && row < visible.GetMinRow())
-        m_pViews->m_pParamGrid->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+        m_pViews->ParamGrid().SendMessage(WM_VSCROLL, SB_LINEUP, 0);
     else if (visible.IsValid() && row > visible.GetMaxRow())
-        m_pViews->m_pParamGrid->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+        m_pViews->ParamGrid().SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
     if (m_nSelectedRow == 0) {
-        int lowest = m_pViews->m_pParamGrid->GetRowCount();
-        for (int r = m_pViews->m_pParamGrid->GetRowCount() - 1; r >= 0; --r) {
-            for (int c = 0; c < m_pViews->m_pParamGrid->GetColumnCount(); ++c) {
-                if (m_pViews->m_pParamGrid->IsCellSelected(r, c))
+        int lowest = m_pViews->ParamGrid().GetRowCount();
+        for (int r = m_pViews->ParamGrid().GetRowCount() - 1; r >= 0; --r) {
+            for (int c = 0; c < m_pViews->ParamGrid().GetColumnCount(); ++c) {
+                if (m_pViews->ParamGrid().IsCellSelected(r, c))
                     lowest = r;
             }
         }
@@ -312,7 +312,7 @@ void CPreBalWindow::RepeatTick()
 
 void CPreBalWindow::MoveArrowCursor(int direction)
 {
-    int kind = m_pViews->m_pArrowCursor->GetColumn();
+    int kind = m_pViews->ArrowCursor().GetColumn();
     int p = static_cast<int>(m_nSelectedRow);
     const bool two = IsTwoPlane();
     const bool screws = !IsWeightCompensation();
@@ -321,12 +321,12 @@ void CPreBalWindow::MoveArrowCursor(int direction)
     if (m_nCurrentTab != 0) {
         if (two) {
             if (direction == 0)
-                m_pViews->m_pArrowCursor->Step();
+                m_pViews->ArrowCursor().Step();
             else if (direction == 1)
-                m_pViews->m_pArrowCursor->Toggle();
+                m_pViews->ArrowCursor().Toggle();
             else
-                m_pViews->m_pArrowCursor->Home();
-            m_nSelectedRow = static_cast<uint32_t>(m_pViews->m_pArrowCursor->GetRow());
+                m_pViews->ArrowCursor().Home();
+            m_nSelectedRow = static_cast<uint32_t>(m_pViews->ArrowCursor().GetRow());
             return;
         }
         if (direction == 2) {
@@ -335,7 +335,7 @@ void CPreBalWindow::MoveArrowCursor(int direction)
         } else if (kind == 5) {
             p = p == 0 ? 1 : 0;
         }
-        m_pViews->m_pArrowCursor->MoveToRow(kind, p, 0);
+        m_pViews->ArrowCursor().MoveToRow(kind, p, 0);
         m_nSelectedRow = static_cast<uint32_t>(p);
         return;
     }
@@ -435,10 +435,10 @@ void CPreBalWindow::MoveArrowCursor(int direction)
             break;
         }
     }
-    m_pViews->m_pArrowCursor->MoveToRow(kind, p, 0);
+    m_pViews->ArrowCursor().MoveToRow(kind, p, 0);
     m_nSelectedRow = static_cast<uint32_t>(p);
     if (show)
-        m_pViews->m_pArrowCursor->Show(SW_SHOW);
+        m_pViews->ArrowCursor().Show(SW_SHOW);
     if (keys != 0)
         EnableKeys(keys);
 }

@@ -9,8 +9,6 @@
 
 namespace Trimpage {
 
-using namespace PreBalProcedure;
-
 namespace {
 
 constexpr UINT kViewsGridId = 100;
@@ -19,7 +17,7 @@ constexpr UINT kViewsPlaneLabelId = 0xFFFF;
 
 // One grid of the parameter tab as Create makes it.
 struct ViewsGridRow {
-    std::unique_ptr<CCockpitGrid> CPreBalViews::*grid;
+    CCockpitGrid& (CPreBalViews::*grid)() const;
     UINT spinId;
     int columns;
     int rows;
@@ -29,9 +27,9 @@ struct ViewsGridRow {
 };
 
 const ViewsGridRow kViewsGrids[] = {
-    {&CPreBalViews::m_pMachineGrid, 1363, 2, 1, 0, 1, 1}, {&CPreBalViews::m_pSetGrid, 1158, 3, 4, 0, 1, 5},
-    {&CPreBalViews::m_pParamGrid, 1157, 4, 8, 1, 1, 11},  {&CPreBalViews::m_pWeightGrid, 1157, 4, 2, 1, 1, 2},
-    {&CPreBalViews::m_pSetNameGrid, 1365, 3, 1, 0, 1, 1},
+    {&CPreBalViews::MachineGrid, 1363, 2, 1, 0, 1, 1}, {&CPreBalViews::DataSetGrid, 1158, 3, 4, 0, 1, 5},
+    {&CPreBalViews::ParamGrid, 1157, 4, 8, 1, 1, 11},  {&CPreBalViews::WeightGrid, 1157, 4, 2, 1, 1, 2},
+    {&CPreBalViews::SetNameGrid, 1365, 3, 1, 0, 1, 1},
 };
 
 void ViewsShapeGrid(CGridCtrl& grid, int columns, int rows, int fixedRows, int fixedColumns, COLORREF shadow,
@@ -119,7 +117,7 @@ void CPreBalViews::Create(CWnd& page, COLORREF shadow, COLORREF grey)
     m_pPlaneLabel2->Create(plane + " 2", WS_CHILD, small, tabs, kViewsPlaneLabelId);
 
     for (const ViewsGridRow& row : kViewsGrids) {
-        CCockpitGrid& grid = *(this->*row.grid);
+        CCockpitGrid& grid = (this->*row.grid)();
         grid.Create(small, tabs, row.spinId, row.spins);
         ViewsShapeGrid(grid, row.columns, row.rows, row.fixedRows, row.fixedColumns, shadow, grey);
     }
@@ -254,7 +252,8 @@ void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, b
         return;
     const int r = m_pParamGrid->GetRowHeight(1);
     const int h0 = m_pParamGrid->GetRowHeight(0);
-    const ParameterTabLayout layout = ComputeParameterTabLayout(width, height, r, h0, tabItem.Height(), twoPlanes);
+    const PreBalProcedure::ParameterTabLayout layout =
+        PreBalProcedure::ComputeParameterTabLayout(width, height, r, h0, tabItem.Height(), twoPlanes);
     ViewsMoveTo(*m_pScrewTableAdmin, layout.screwEditor);
     ViewsMoveTo(*m_pMachineGrid, layout.machineGrid);
     m_pSetGrid->SetRowCount(twoPlanes ? 5 : 4);
@@ -270,8 +269,8 @@ void CPreBalViews::LayoutParameterTab(const CWnd& page, int width, int height, b
     ViewsMoveTo(*m_pSetNameGrid, layout.setNameGrid);
 
     int columns[4];
-    ParameterGridColumns(ViewsClientOf(*m_pParamGrid).Width(), r, columns);
-    const int header = ParameterHeaderHeight(r);
+    PreBalProcedure::ParameterGridColumns(ViewsClientOf(*m_pParamGrid).Width(), r, columns);
+    const int header = PreBalProcedure::ParameterHeaderHeight(r);
     for (int c = 0; c < 4; ++c) {
         m_pParamGrid->SetColumnWidth(c, columns[c]);
         m_pScrewGrid->SetColumnWidth(c, columns[c]);
@@ -374,7 +373,8 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
     Show(*m_pCalibratedRPMGroup, true);
     Show(*m_pCurrentRPMGroup, true);
 
-    const ProcedureTabLayout layout = ComputeProcedureTabLayout(width, height, twoPlanes);
+    const PreBalProcedure::ProcedureTabLayout layout =
+        PreBalProcedure::ComputeProcedureTabLayout(width, height, twoPlanes);
     ViewsMoveTo(*m_pTitleGroup, layout.title);
     ViewsMoveTo(*m_pOrderGroup, layout.order);
     ViewsMoveTo(*m_pPositionGrid1, layout.grid1);
@@ -397,7 +397,7 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
             dc->SelectObject(old);
             label.ReleaseDC(dc);
         }
-        ViewsMoveTo(label, PlaneLabelRect(plane == 1 ? layout.grid1 : layout.grid2, labelWidth));
+        ViewsMoveTo(label, PreBalProcedure::PlaneLabelRect(plane == 1 ? layout.grid1 : layout.grid2, labelWidth));
     }
 
     const int planes = twoPlanes ? 2 : 1;
@@ -409,14 +409,14 @@ void CPreBalViews::LayoutProcedureTab(const CWnd& page, int width, int height, b
         const CRect client = ViewsClientOf(position);
         int columns[3];
         int rows[3];
-        PositionGridColumns(client.Width(), screws, columns);
-        ProcedureGridRows(client.Height(), rows);
+        PreBalProcedure::PositionGridColumns(client.Width(), screws, columns);
+        PreBalProcedure::ProcedureGridRows(client.Height(), rows);
         for (int c = 0; c < (screws ? 3 : 2) && c < position.GetColumnCount(); ++c)
             position.SetColumnWidth(c, columns[c]);
         for (int r = 0; r < 3 && r < position.GetRowCount(); ++r)
             position.SetRowHeight(r, rows[r]);
         int valueColumns[2];
-        ValueGridColumns(ViewsClientOf(value).Width(), valueColumns);
+        PreBalProcedure::ValueGridColumns(ViewsClientOf(value).Width(), valueColumns);
         for (int c = 0; c < 2 && c < value.GetColumnCount(); ++c)
             value.SetColumnWidth(c, valueColumns[c]);
         for (int r = 0; r < 3 && r < value.GetRowCount(); ++r)

@@ -58,6 +58,33 @@ public:
     // Whether the two planes' displays fit under the grids (the 551-pixel rule).
     bool TwoPlaneDisplaysFit() const;
 
+    // The child windows (made at construction, their windows by Create).
+    CCockpitGrid& DataSetGrid() const { return *m_pSetGrid; }
+    CCockpitGrid& SetNameGrid() const { return *m_pSetNameGrid; }
+    CCockpitGrid& MachineGrid() const { return *m_pMachineGrid; }
+    CCockpitGrid& ParamGrid() const { return *m_pParamGrid; }
+    CScrewCockpitGrid& ScrewGrid() const { return *m_pScrewGrid; }
+    CCockpitGrid& WeightGrid() const { return *m_pWeightGrid; }
+    CPreBalTabCtrl& TabCtrl() const { return *m_pTabCtrl; }
+    CDisplayOnlyGridCtrl& PositionGrid1() const { return *m_pPositionGrid1; }
+    CDisplayOnlyGridCtrl& PositionGrid2() const { return *m_pPositionGrid2; }
+    CDisplayOnlyGridCtrl& ValueGrid1() const { return *m_pValueGrid1; }
+    CDisplayOnlyGridCtrl& ValueGrid2() const { return *m_pValueGrid2; }
+    CAngleDisplay& AngleDisplay1() const { return *m_pAngleDisplay1; }
+    CAngleDisplay& AngleDisplay2() const { return *m_pAngleDisplay2; }
+    CScrewDisplay& ScrewDisplay1() const { return *m_pScrewDisplay1; }
+    CScrewDisplay& ScrewDisplay2() const { return *m_pScrewDisplay2; }
+    CTitleGroup& TitleGroup() const { return *m_pTitleGroup; }
+    COrderGroup& OrderGroup() const { return *m_pOrderGroup; }
+    CWarnGroup& WarnGroup() const { return *m_pWarnGroup; }
+    CRPMGroup& CalibratedRPMGroup() const { return *m_pCalibratedRPMGroup; }
+    CRPMGroup& CurrentRPMGroup() const { return *m_pCurrentRPMGroup; }
+    CStatic& PlaneLabel1() const { return *m_pPlaneLabel1; }
+    CStatic& PlaneLabel2() const { return *m_pPlaneLabel2; }
+    CScrewTableAdmin& ScrewTableAdmin() const { return *m_pScrewTableAdmin; }
+    CArrowCursor& ArrowCursor() const { return *m_pArrowCursor; }
+
+private:
     std::unique_ptr<CCockpitGrid> m_pSetGrid;
     std::unique_ptr<CCockpitGrid> m_pSetNameGrid;
     std::unique_ptr<CCockpitGrid> m_pMachineGrid;

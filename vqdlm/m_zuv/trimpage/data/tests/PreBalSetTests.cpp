@@ -15,11 +15,12 @@
 
 #include <string>
 
+namespace prebalsettests {
+
 using namespace Trimpage;
+using namespace PreBalDB;
 
 namespace {
-
-using namespace PreBalDB;
 
 const kvtest::OdbcTestInstallation& Install()
 {
@@ -242,3 +243,5 @@ TEST_F(PreBalSetTest, TwoPlaneSetsKeepTheirMatrices)
 }
 
 }  // namespace
+
+}  // namespace prebalsettests

@@ -20,6 +20,8 @@
 #include <memory>
 #include <numbers>
 
+namespace displaytests {
+
 using namespace Trimpage;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(ScrewDisplay, TheRadiusFontRunsDownAt45Degrees)
 }
 
 }  // namespace
+
+}  // namespace displaytests

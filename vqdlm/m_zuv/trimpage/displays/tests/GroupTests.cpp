@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grouptests {
+
 using namespace Trimpage;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(OrderGroup, TheInstructionFollowsTheWidth)
 }
 
 }  // namespace
+
+}  // namespace grouptests

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace inputdialogtests {
+
 using namespace Trimpage;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(SaveAsEdit, OkNeedsACharacterOtherThanABlank)
 }
 
 }  // namespace
+
+}  // namespace inputdialogtests

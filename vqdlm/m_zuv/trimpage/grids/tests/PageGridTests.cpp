@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace pagegridtests {
+
 using namespace Trimpage;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(ArrowCursor, RowTableAndMarkerPositions)
 }
 
 }  // namespace
+
+}  // namespace pagegridtests

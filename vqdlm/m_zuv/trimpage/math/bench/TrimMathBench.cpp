@@ -7,6 +7,8 @@
 #include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
+namespace trimmathbench {
+
 using namespace Trimpage;
 
 namespace {
@@ -71,5 +73,7 @@ void BM_ScrewSearch128Holes20Screws(benchmark::State& state)
 BENCHMARK(BM_ScrewSearch128Holes20Screws)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+}  // namespace trimmathbench
 
 BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 
 #include <numbers>
 
+namespace compensationtests {
+
 using namespace Trimpage;
 
 namespace {
@@ -125,3 +127,5 @@ TEST(ScrewSearch, AnEmptyTableIsRefused)
 }
 
 }  // namespace
+
+}  // namespace compensationtests

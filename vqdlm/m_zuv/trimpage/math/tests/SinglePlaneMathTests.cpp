@@ -12,6 +12,8 @@
 #include <complex>
 #include <numbers>
 
+namespace singleplanemathtests {
+
 using namespace Trimpage;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(SinglePlaneMath, CalculateUARefusesWeakInfluenceAndLongUA)
 }
 
 }  // namespace
+
+}  // namespace singleplanemathtests

@@ -12,6 +12,8 @@
 #include <complex>
 #include <numbers>
 
+namespace twoplanemathtests {
+
 using namespace Trimpage;
 
 namespace {
@@ -308,3 +310,5 @@ TEST(TwoPlaneMath, DirectionOneMirrorsTheMastersTestAnglesWithReduction)
 }
 
 }  // namespace
+
+}  // namespace twoplanemathtests

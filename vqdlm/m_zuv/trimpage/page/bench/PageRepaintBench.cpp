@@ -8,6 +8,7 @@
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_zuv/trimpage/grids/InputDialogs.h"
+#include "../tests/PreBalTestWindow.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace pagerepaintbench {
 
 using namespace Trimpage;
 
@@ -37,16 +40,16 @@ void RunRepaint(benchmark::State& state, bool capture)
 {
     RegisterInputDialogTemplates();
     CBenchView view;
-    auto page = std::make_unique<CPreBalWindow>();
+    auto page = std::make_unique<trimpagetest::CPreBalTestWindow>();
     page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &view, 1, nullptr);
     page->SendMessage(0x415 /* WM_INITWINDOW */, 5, 6);
-    page->Set().Data().m_CompMethod1.SetValue(0);
-    page->Set().Data().m_CompMethod2.SetValue(0);
+    page->EditableSet().Data().m_CompMethod1.SetValue(0);
+    page->EditableSet().Data().m_CompMethod2.SetValue(0);
     page->SetCurrentTab(1);
-    page->Views().m_pTabCtrl->SetCurSel(1);
-    page->Procedure().SetStep(5);
+    page->Views().TabCtrl().SetCurSel(1);
+    page->EditableProcedure().SetStep(5);
     page->FillGrids(1);
-    page->Procedure().SetupMoveWeightsToNeutral();
+    page->EditableProcedure().SetupMoveWeightsToNeutral();
     page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1920, 1080));
     page->SendMessage(0x417 /* WM_SELECTVIEW */, 1, 0);
 
@@ -59,10 +62,10 @@ void RunRepaint(benchmark::State& state, bool capture)
         angles(0, 0) = turn;
         angles(1, 0) = (turn + 120) % 360;
         const auto start = std::chrono::steady_clock::now();
-        page->Views().m_pAngleDisplay1->SetAngles(angles);
-        page->Views().m_pAngleDisplay2->SetAngles(angles);
-        page->Procedure().ShowPlane1Positions(angles);
-        page->Procedure().ShowPlane2Positions(angles);
+        page->Views().AngleDisplay1().SetAngles(angles);
+        page->Views().AngleDisplay2().SetAngles(angles);
+        page->EditableProcedure().ShowPlane1Positions(angles);
+        page->EditableProcedure().ShowPlane2Positions(angles);
         page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (capture)
             platform::RenderWindowToImageData(page.get(), picture);
@@ -91,6 +94,8 @@ void BM_PageRepaintAndCaptureTwoPlanes1920x1080(benchmark::State& state)
 BENCHMARK(BM_PageRepaintAndCaptureTwoPlanes1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
 }  // namespace
+
+}  // namespace pagerepaintbench
 
 // The painting needs the program's user-interface application (offscreen without a display).
 int main(int argc, char** argv)

@@ -14,9 +14,10 @@
 #include <complex>
 #include <numbers>
 
-namespace trimpagetest {
-
+namespace trimpagetest::calibrationoverbustests {
 namespace {
+
+using namespace Trimpage;
 
 using cd = std::complex<double>;
 
@@ -38,10 +39,10 @@ protected:
 
     void Speed(int rpm)
     {
-        page->Detection().m_nCurrentRPM = -1;
+        page->EditableDetection().TakeSpeed(-1);
         ASSERT_TRUE(sim.SendTelegram(
             {0x1C, kMaster, kPc, static_cast<BYTE>(rpm & 0xFF), static_cast<BYTE>((rpm >> 8) & 0xFF)}));
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nCurrentRPM == rpm; }));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().GetCurrentRpm() == rpm; }));
     }
 
     // 64 vectors: the last whole block of the one-plane average and the ring hold only these.
@@ -49,16 +50,16 @@ protected:
     {
         const auto x = static_cast<WORD>(static_cast<int16_t>(raw.real()));
         const auto y = static_cast<WORD>(static_cast<int16_t>(raw.imag()));
-        const int before = page->Detection().m_nMasterSamples;
+        const int before = page->Detection().MasterSamples();
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE(sim.SendTelegram({0x1E, kMaster, kPc, static_cast<BYTE>(x & 0xFF), static_cast<BYTE>(x >> 8),
                                           static_cast<BYTE>(y & 0xFF), static_cast<BYTE>(y >> 8)}));
-        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nMasterSamples == before + 64; }));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().MasterSamples() == before + 64; }));
     }
 
     cd Shown() const
     {
-        return Masses(page->Views().m_pAngleDisplay1->GetAngle1(), page->Views().m_pAngleDisplay1->GetAngle2());
+        return Masses(page->Views().AngleDisplay1().GetAngle1(), page->Views().AngleDisplay1().GetAngle2());
     }
 };
 
@@ -66,7 +67,7 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
 {
     StartPage(false);
     ASSERT_EQ(page->GetStep(), 1);
-    CPreBalSetData& data = page->Set().Data();
+    CPreBalSetData& data = page->EditableSet().Data();
     data.m_CompMethod1.SetValue(0);
     data.m_CompMethod2.SetValue(0);
     data.m_RotationDir.SetValue(1);  // the page takes x as the module sends it
@@ -115,8 +116,8 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     ASSERT_EQ(page->GetStep(), 21);
     const cd r2 = Raw(u + alpha * correction);
     Vectors(r2);
-    EXPECT_LT(page->Detection().m_MasterMagnitude, 100.0);
-    EXPECT_NE(page->Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_LT(page->Detection().MasterMagnitude(), 100.0);
+    EXPECT_NE(page->Views().WarnGroup().GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     Command(4);
     ASSERT_EQ(page->GetStep(), 1);
     EXPECT_EQ(page->Set().Data().m_Calibrated.GetValue(), 1);
@@ -139,7 +140,7 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
     Speed(1000);
     ASSERT_EQ(page->GetStep(), 108);
     Vectors(Raw(u + alpha * corrected));
-    EXPECT_LT(page->Detection().m_MasterMagnitude, 100.0);
+    EXPECT_LT(page->Detection().MasterMagnitude(), 100.0);
     Command(4);
     EXPECT_EQ(page->GetStep(), 1);
     // The re-balanced UA still compensates the wheel.
@@ -149,5 +150,4 @@ TEST_F(CalibrationOverBus, OnePlaneWeightsCalibrationAndRebalancing)
 }
 
 }  // namespace
-
-}  // namespace trimpagetest
+}  // namespace trimpagetest::calibrationoverbustests

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <numbers>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::correctiontests {
 namespace {
+
+using namespace Trimpage;
 
 // The vector of two unit masses at whole-degree positions, as x and y.
 void CorrectionMasses(int a1, int a2, double& x, double& y)
@@ -48,9 +48,9 @@ TEST_F(Correction, TheTwoPlanesMassesMakeUpUAAndGoIntoTheSet)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.direction2);
-        correction.m_pCalculations->SetDirection(0, 0);
-        correction.m_pCalculations->SetDirection(1, c.direction2);
-        correction.m_pCalculations->SetUA(CorrectionUA(30, 90, 200, 260));
+        correction.Calculations().SetDirection(0, 0);
+        correction.Calculations().SetDirection(1, c.direction2);
+        correction.Calculations().SetUA(CorrectionUA(30, 90, 200, 260));
         correction.CalculateTwoPlaneWeights();
         math::matrix<int> stored;
         set.GetWeightPositions(stored);
@@ -62,8 +62,8 @@ TEST_F(Correction, TheTwoPlanesMassesMakeUpUAAndGoIntoTheSet)
 
 TEST_F(Correction, TheCurrentPositionsGiveBackTheirVector)
 {
-    correction.m_pCalculations->SetDirection(0, 0);
-    correction.m_pCalculations->SetDirection(1, 1);
+    correction.Calculations().SetDirection(0, 0);
+    correction.Calculations().SetDirection(1, 1);
     correction.SetTwoPlaneCurrentAngles(10, 70, 300, 340);
     correction.CalculateTwoPlaneWeights();
     math::matrix<int> stored;
@@ -86,10 +86,10 @@ TEST_F(Correction, TheReBalancingRunCorrectsUAAndReportsAPlaneOutOfReach)
                  {{-2.0, 0.0}, {0.0, 0.0}, false},  // plane 1 at 3: more than two masses make
                  {{0.0, 0.0}, {0.0, -1.5}, false}};
     for (const auto& c : cases) {
-        correction.m_pCalculations->SetUA(CorrectionUA(0, 0, 90, 90));  // (2, 0) and (0, 2)
-        correction.m_pCalculations->SetInvA(invA);
+        correction.Calculations().SetUA(CorrectionUA(0, 0, 90, 90));  // (2, 0) and (0, 2)
+        correction.Calculations().SetInvA(invA);
         EXPECT_EQ(correction.SaveTestRun(4, c.master, c.slave), c.reachable) << c.master.x << " " << c.slave.y;
-        const math::matrix<double>& ua = correction.m_pCalculations->GetUA();
+        const math::matrix<double>& ua = correction.Calculations().GetUA();
         EXPECT_NEAR(ua(0, 0), 2.0 - c.master.x, 1e-12);
         EXPECT_NEAR(ua(3, 0), 2.0 - c.slave.y, 1e-12);
     }
@@ -99,4 +99,4 @@ TEST_F(Correction, TheReBalancingRunCorrectsUAAndReportsAPlaneOutOfReach)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::correctiontests

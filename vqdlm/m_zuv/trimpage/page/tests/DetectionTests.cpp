@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::detectiontests {
 namespace {
+
+using namespace Trimpage;
 
 void Add(CPreBalDetection& detection, bool master, int x, int y)
 {
@@ -17,25 +17,32 @@ void Add(CPreBalDetection& detection, bool master, int x, int y)
     detection.AverageVector(master, x, y);
 }
 
+// Counts `n` vectors of the plane (the slave's while in lock).
+void Count(CPreBalDetection& detection, bool master, int n)
+{
+    for (int i = 0; i < n; ++i)
+        detection.CountVector(master, 0, 0);
+}
+
 TEST(Detection, TheFirstVectorFillsTheRingLaterOnesReplaceTheOldestAfter32)
 {
     CPreBalDetection detection;
     Add(detection, true, 64, -32);
-    EXPECT_DOUBLE_EQ(detection.m_MasterMeanX, 64.0);
-    EXPECT_DOUBLE_EQ(detection.m_MasterMeanY, -32.0);
-    EXPECT_EQ(detection.m_nMasterIndex, 0);
+    EXPECT_DOUBLE_EQ(detection.MasterMeanX(), 64.0);
+    EXPECT_DOUBLE_EQ(detection.MasterMeanY(), -32.0);
+    EXPECT_EQ(detection.MasterRingIndex(), 0);
     // 31 more of (0, 0) leave one place of the first vector: 64 / 32 and -32 / 32.
     for (int i = 0; i < 31; ++i)
         Add(detection, true, 0, 0);
-    EXPECT_DOUBLE_EQ(detection.m_MasterMeanX, 2.0);
-    EXPECT_DOUBLE_EQ(detection.m_MasterMeanY, -1.0);
-    EXPECT_EQ(detection.m_nMasterIndex, 31);
+    EXPECT_DOUBLE_EQ(detection.MasterMeanX(), 2.0);
+    EXPECT_DOUBLE_EQ(detection.MasterMeanY(), -1.0);
+    EXPECT_EQ(detection.MasterRingIndex(), 31);
     // The 33rd vector wraps to place 31, still the first vector's: now all are 0.
     Add(detection, true, 0, 0);
-    EXPECT_DOUBLE_EQ(detection.m_MasterMeanX, 0.0);
-    EXPECT_EQ(detection.m_nMasterIndex, 0);
-    EXPECT_EQ(detection.m_nMasterSamples, 33);
-    EXPECT_DOUBLE_EQ(detection.m_SlaveMeanX, 0.0) << "the master's vectors went into the slave's ring";
+    EXPECT_DOUBLE_EQ(detection.MasterMeanX(), 0.0);
+    EXPECT_EQ(detection.MasterRingIndex(), 0);
+    EXPECT_EQ(detection.MasterSamples(), 33);
+    EXPECT_DOUBLE_EQ(detection.SlaveMeanX(), 0.0) << "the master's vectors went into the slave's ring";
 }
 
 TEST(Detection, MagnitudeAndAngleOfTheMeanInDegrees0To360)
@@ -53,10 +60,10 @@ TEST(Detection, MagnitudeAndAngleOfTheMeanInDegrees0To360)
     for (const auto& c : cases) {
         CPreBalDetection detection;
         Add(detection, false, c.x, c.y);
-        EXPECT_DOUBLE_EQ(detection.m_SlaveMagnitude, c.magnitude) << c.x << " " << c.y;
-        EXPECT_NEAR(detection.m_SlaveAngle, c.angle, 1e-9) << c.x << " " << c.y;
-        EXPECT_EQ(detection.m_nLastX, c.x);
-        EXPECT_EQ(detection.m_nLastY, c.y);
+        EXPECT_DOUBLE_EQ(detection.SlaveMagnitude(), c.magnitude) << c.x << " " << c.y;
+        EXPECT_NEAR(detection.SlaveAngle(), c.angle, 1e-9) << c.x << " " << c.y;
+        EXPECT_EQ(detection.LastX(), c.x);
+        EXPECT_EQ(detection.LastY(), c.y);
     }
 }
 
@@ -66,11 +73,11 @@ TEST(Detection, TheSlavesVectorsCountOnlyInLockTheMastersAlways)
     detection.TakeStatus(CPreBalDetection::kOutOfLock);
     EXPECT_TRUE(detection.CountVector(true, 1, 1));
     EXPECT_FALSE(detection.CountVector(false, 1, 1));
-    EXPECT_EQ(detection.m_nSlaveSamples, 0);
-    EXPECT_EQ(detection.m_nLastX, 1) << "an uncounted vector is still the last one";
+    EXPECT_EQ(detection.SlaveSamples(), 0);
+    EXPECT_EQ(detection.LastX(), 1) << "an uncounted vector is still the last one";
     detection.TakeStatus(0);
     EXPECT_TRUE(detection.CountVector(false, 1, 1));
-    EXPECT_EQ(detection.m_nSlaveSamples, 1);
+    EXPECT_EQ(detection.SlaveSamples(), 1);
 }
 
 TEST(Detection, EnteringTheLockRestartsTheMastersCountStayingInItDoesNot)
@@ -82,10 +89,11 @@ TEST(Detection, EnteringTheLockRestartsTheMastersCountStayingInItDoesNot)
         int samplesAfter;  // with 5 counted before
     } steps[] = {{0, 1, 0}, {0x0800, 1, 5}, {CPreBalDetection::kOutOfLock, 0, 5}, {0x0004, 1, 0}};
     for (const auto& s : steps) {
-        detection.m_nMasterSamples = 5;
+        detection.RestartMasterCount();
+        Count(detection, true, 5);
         detection.TakeStatus(s.status);
-        EXPECT_EQ(detection.m_bInLock, s.inLock) << s.status;
-        EXPECT_EQ(detection.m_nMasterSamples, s.samplesAfter) << s.status;
+        EXPECT_EQ(detection.IsInLock(), s.inLock != 0) << s.status;
+        EXPECT_EQ(detection.MasterSamples(), s.samplesAfter) << s.status;
     }
 }
 
@@ -103,8 +111,8 @@ TEST(Detection, EnoughSamplesMeansMoreThan32OfEveryPlane)
                  {true, 33, 33, true}};
     for (const auto& c : cases) {
         CPreBalDetection detection;
-        detection.m_nMasterSamples = c.master;
-        detection.m_nSlaveSamples = c.slave;
+        Count(detection, true, c.master);
+        Count(detection, false, c.slave);
         EXPECT_EQ(detection.EnoughSamples(c.twoPlanes), c.enough) << c.twoPlanes << " " << c.master << " " << c.slave;
     }
 }
@@ -135,9 +143,9 @@ TEST(Detection, TheLockReportsOnlyItsChanges)
     EXPECT_FALSE(detection.TakeLock(false));
     EXPECT_TRUE(detection.TakeLock(true));
     EXPECT_FALSE(detection.TakeLock(true));
-    EXPECT_EQ(detection.m_bModuleLocked, 1);
+    EXPECT_TRUE(detection.IsKeyLocked());
     EXPECT_TRUE(detection.TakeLock(false));
-    EXPECT_EQ(detection.m_bModuleLocked, 0);
+    EXPECT_FALSE(detection.IsKeyLocked());
 }
 
 TEST(Detection, ResetRingsStartsBothRingsEmpty)
@@ -147,12 +155,16 @@ TEST(Detection, ResetRingsStartsBothRingsEmpty)
     Add(detection, true, 7, 7);
     Add(detection, false, 9, 9);
     detection.ResetRings();
-    EXPECT_EQ(detection.m_nMasterIndex, 0);
-    EXPECT_EQ(detection.m_nSlaveIndex, 0);
-    EXPECT_EQ(detection.m_MasterX[0], 0);
-    EXPECT_EQ(detection.m_SlaveY[31], 0);
-    EXPECT_EQ(detection.m_MasterY[99], 0);
+    EXPECT_EQ(detection.MasterRingIndex(), 0);
+    EXPECT_EQ(detection.SlaveRingIndex(), 0);
+    // The next vectors (not the first counted ones) go into otherwise empty rings.
+    Add(detection, true, 32, -64);
+    Add(detection, false, 64, 32);
+    EXPECT_DOUBLE_EQ(detection.MasterMeanX(), 1.0);
+    EXPECT_DOUBLE_EQ(detection.MasterMeanY(), -2.0);
+    EXPECT_DOUBLE_EQ(detection.SlaveMeanX(), 2.0);
+    EXPECT_DOUBLE_EQ(detection.SlaveMeanY(), 1.0);
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::detectiontests

@@ -6,6 +6,7 @@
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/testing/PageTestHost.h"
 
+#include "ModuleAnswers.h"
 #include "StandInPage.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@
 #include <memory>
 #include <numbers>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::gridvaluestests {
 namespace {
+
+using namespace Trimpage;
 
 constexpr COLORREF kWindowColour = 0x00F0E0D0;
 
@@ -24,17 +25,15 @@ class GridValues : public StandInViews {
 protected:
     // The modules as the connection knows them after their answers, and the parameter tab laid
     // out for them (the page sizes itself before it fills its grids).
-    void Modules(int slave, const char* masterArticle = "123456")
+    void Modules(int slave)
     {
         link.SetAddresses(5, slave);
-        link.m_pMasterIdent->m_articleNumber = masterArticle;
-        link.m_pMasterIdent->m_moduleNumber = "261";
-        link.m_pSlaveIdent->m_articleNumber = "123456";
-        link.m_pSlaveIdent->m_moduleNumber = "262";
-        link.m_pMasterSet->SetSetNumber(3);
+        link.TakeIdentification(CPreBalModuleLink::Plane::kMaster, IdentificationAnswer(0x123456, 261).data());
+        link.TakeIdentification(CPreBalModuleLink::Plane::kSlave, IdentificationAnswer(0x123456, 262).data());
+        link.TakeSet(CPreBalModuleLink::Plane::kMaster, SetAnswerBytes(3, 0).data());
         set.Data().m_nMode = slave > 0 ? 1 : 0;
         CRect client;
-        views.m_pTabCtrl->GetClientRect(&client);
+        views.TabCtrl().GetClientRect(&client);
         views.LayoutParameterTab(page, client.Width(), client.Height(), slave > 0, true, slave > 0);
     }
 
@@ -58,23 +57,23 @@ TEST_F(GridValues, LabelsNameThePlanesOnlyWithASlave)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "slave " << c.slave << " row " << c.row);
         Modules(c.slave);
-        for (int row = 0; row < views.m_pParamGrid->GetRowCount(); ++row)
-            views.m_pParamGrid->SetItemText(row, 0, "");
+        for (int row = 0; row < views.ParamGrid().GetRowCount(); ++row)
+            views.ParamGrid().SetItemText(row, 0, "");
         values.FillGrids(0, 1);
-        EXPECT_STREQ(views.m_pParamGrid->GetItemText(c.row, 0), c.label);
+        EXPECT_STREQ(views.ParamGrid().GetItemText(c.row, 0), c.label);
         const int reference = c.slave > 0 ? 6 : 4;
-        EXPECT_STREQ(views.m_pScrewGrid->GetItemText(reference, 0), "PB_REFERENCE_ELEMENT_TEXT");
+        EXPECT_STREQ(views.ScrewGrid().GetItemText(reference, 0), "PB_REFERENCE_ELEMENT_TEXT");
     }
 }
 
 TEST_F(GridValues, TheMachineCellNamesTheMasterAndMarksAHydroBalancer)
 {
-    for (const char* article : {"123456", "R27530"}) {
-        Modules(0, article);
-        values.UpdateValues(-1, 0, 1, kWindowColour);
-        EXPECT_EQ(views.m_pMachineGrid->GetItemText(0, 1),
-                  CString(article) + (CString(article) == "R27530" ? "-261 (H:05)" : "-261 (M:05)"));
-    }
+    Modules(0);
+    values.UpdateValues(-1, 0, 1, kWindowColour);
+    EXPECT_EQ(views.MachineGrid().GetItemText(0, 1), CString("123456-261 (M:05)"));
+    CMBAIdentification hydro;
+    hydro.m_articleNumber = "R27530";
+    EXPECT_EQ(CPreBalGridValues::ModuleTitleSuffix(hydro, 5), CString(" (H:05)"));
 }
 
 TEST_F(GridValues, AllValuesOfTheParameterTab)
@@ -84,19 +83,19 @@ TEST_F(GridValues, AllValuesOfTheParameterTab)
     d.m_strName = "Wheel";
     d.m_CalibratedRPM.SetValue(3000);
     values.UpdateValues(-1, 0, 1, kWindowColour);
-    EXPECT_STREQ(views.m_pSetGrid->GetItemText(0, 1), "Wheel");
-    EXPECT_STREQ(views.m_pSetNameGrid->GetItemText(0, 1), "Wheel");
-    EXPECT_STREQ(views.m_pParamGrid->GetItemText(2, 1), "--") << "a speed of a set not calibrated";
-    EXPECT_STREQ(views.m_pScrewGrid->GetItemText(1, 1), "<Screw Table Name>") << "no screw table stored";
-    EXPECT_STREQ(views.m_pScrewGrid->GetItemText(4, 3), "g");
+    EXPECT_STREQ(views.DataSetGrid().GetItemText(0, 1), "Wheel");
+    EXPECT_STREQ(views.SetNameGrid().GetItemText(0, 1), "Wheel");
+    EXPECT_STREQ(views.ParamGrid().GetItemText(2, 1), "--") << "a speed of a set not calibrated";
+    EXPECT_STREQ(views.ScrewGrid().GetItemText(1, 1), "<Screw Table Name>") << "no screw table stored";
+    EXPECT_STREQ(views.ScrewGrid().GetItemText(4, 3), "g");
     // The editable rows' labels and values in the window colour.
-    EXPECT_EQ(views.m_pParamGrid->GetItemBkColour(3, 0), kWindowColour);
-    EXPECT_EQ(views.m_pParamGrid->GetItemBkColour(5, 1), kWindowColour);
-    EXPECT_EQ(views.m_pSetGrid->GetItemBkColour(1, 0), kWindowColour);
+    EXPECT_EQ(views.ParamGrid().GetItemBkColour(3, 0), kWindowColour);
+    EXPECT_EQ(views.ParamGrid().GetItemBkColour(5, 1), kWindowColour);
+    EXPECT_EQ(views.DataSetGrid().GetItemBkColour(1, 0), kWindowColour);
 
     d.m_Calibrated.SetValue(1);
     values.UpdateValues(-1, 0, 1, kWindowColour);
-    EXPECT_STREQ(views.m_pParamGrid->GetItemText(2, 1), d.m_CalibratedRPM.FormatValue());
+    EXPECT_STREQ(views.ParamGrid().GetItemText(2, 1), d.m_CalibratedRPM.FormatValue());
 }
 
 TEST_F(GridValues, OneRowRefreshesOnlyThatRowOfTheParameterGrid)
@@ -104,12 +103,12 @@ TEST_F(GridValues, OneRowRefreshesOnlyThatRowOfTheParameterGrid)
     Modules(0);
     CPreBalSetData& d = set.Data();
     values.UpdateValues(-1, 0, 1, kWindowColour);
-    const CString unbalanceBefore = views.m_pParamGrid->GetItemText(4, 1);
+    const CString unbalanceBefore = views.ParamGrid().GetItemText(4, 1);
     d.m_RPMTolerance.SetValue(7);
     d.m_TargetUnbalance.SetValue(static_cast<uint8_t>(d.m_TargetUnbalance.GetValue() + 5));
     values.UpdateValues(2, 0, 1, kWindowColour);
-    EXPECT_STREQ(views.m_pParamGrid->GetItemText(3, 1), d.m_RPMTolerance.FormatValue());
-    EXPECT_STREQ(views.m_pParamGrid->GetItemText(4, 1), unbalanceBefore);
+    EXPECT_STREQ(views.ParamGrid().GetItemText(3, 1), d.m_RPMTolerance.FormatValue());
+    EXPECT_STREQ(views.ParamGrid().GetItemText(4, 1), unbalanceBefore);
 }
 
 TEST_F(GridValues, TheProcedureTabsShowTheModuleAndItsMassesOrScrews)
@@ -121,12 +120,12 @@ TEST_F(GridValues, TheProcedureTabsShowTheModuleAndItsMassesOrScrews)
     math::matrix<int> angles(2, 1);
     angles(0, 0) = 30;
     angles(1, 0) = 150;
-    views.m_pAngleDisplay1->SetAngles(angles);
+    views.AngleDisplay1().SetAngles(angles);
     CString first;
     CString second;
-    views.m_pAngleDisplay1->GetAngleTexts(first, second);
+    views.AngleDisplay1().GetAngleTexts(first, second);
     values.FillGrids(1, 9);
-    CDisplayOnlyGridCtrl& grid = *views.m_pPositionGrid1;
+    CDisplayOnlyGridCtrl& grid = views.PositionGrid1();
     EXPECT_STREQ(grid.GetItemText(0, 0), "MODULE M:05  (S:03)");
     EXPECT_EQ(grid.GetColumnCount(), 2);
     EXPECT_STREQ(grid.GetItemText(1, 1), first);
@@ -140,7 +139,7 @@ TEST_F(GridValues, TheProcedureTabsShowTheModuleAndItsMassesOrScrews)
     screwAngles(0, 0) = std::numbers::pi / 2;
     screwAngles(1, 0) = -1.0;
     screwWeights(0, 0) = 1.5;
-    views.m_pScrewDisplay1->SetScrews(screwAngles, screwWeights);
+    views.ScrewDisplay1().SetScrews(screwAngles, screwWeights);
     const struct {
         int step;
         const char* weight;
@@ -173,21 +172,21 @@ TEST_F(GridValues, TabsFollowTheCalibrationSpinsTheLock)
         SCOPED_TRACE(testing::Message() << "calibrated " << c.calibrated << " locked " << c.locked);
         set.Data().m_Calibrated.SetValue(c.calibrated ? 1 : 0);
         values.UpdateControlStates(1, c.locked);
-        EXPECT_EQ(views.m_pTabCtrl->GetItemCount(), c.tabs);
-        EXPECT_EQ(views.m_pTabCtrl->GetCurSel(), 1);
-        EXPECT_EQ(views.m_pTabCtrl->IsWindowEnabled() != FALSE, !c.locked);
+        EXPECT_EQ(views.TabCtrl().GetItemCount(), c.tabs);
+        EXPECT_EQ(views.TabCtrl().GetCurSel(), 1);
+        EXPECT_EQ(views.TabCtrl().IsWindowEnabled() != FALSE, !c.locked);
         // Calibration, calibrated speed and the sensor adaptations are never edited with spins.
         for (int i = 0; i <= 7; ++i) {
-            const CCockpitSpin* spin = views.m_pParamGrid->GetSpin(i);
+            const CCockpitSpin* spin = views.ParamGrid().GetSpin(i);
             ASSERT_NE(spin, nullptr);
             const bool editable = i != 0 && i != 1 && i != 5 && i != 6;
             EXPECT_EQ(spin->IsWindowEnabled() != FALSE, editable && !c.locked) << "parameter spin " << i;
         }
         for (int i = 0; i <= 3; ++i)
-            EXPECT_EQ(views.m_pSetGrid->GetSpin(i)->IsWindowEnabled() != FALSE, i <= 1 && !c.locked)
+            EXPECT_EQ(views.DataSetGrid().GetSpin(i)->IsWindowEnabled() != FALSE, i <= 1 && !c.locked)
                 << "set spin " << i;
     }
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::gridvaluestests

@@ -8,10 +8,10 @@
 
 #include <array>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::modulelinktests {
 namespace {
+
+using namespace Trimpage;
 
 using LinkPlane = CPreBalModuleLink::Plane;
 using LinkAnswer = CPreBalModuleLink::SetAnswer;
@@ -27,7 +27,7 @@ TEST(ModuleLink, TheFirstSetIsDecodedLittleEndianWithStrategyAndHoldFromOneByte)
     CPreBalModuleLink link;
     link.SetAddresses(5, 6);
     EXPECT_EQ(link.TakeSet(LinkPlane::kSlave, kSet.data()), LinkAnswer::kFirst);
-    const CMBASet& set = *link.m_pSlaveSet;
+    const CMBASet& set = link.SlaveSet();
     EXPECT_EQ(set.m_SetNumber.GetValue(), 2);
     EXPECT_EQ(set.m_RpmInput.GetValue(), 1);
     EXPECT_EQ(set.m_InternalRpm.GetValue(), 0x1234);
@@ -38,8 +38,8 @@ TEST(ModuleLink, TheFirstSetIsDecodedLittleEndianWithStrategyAndHoldFromOneByte)
     EXPECT_EQ(set.m_SampleAndHold.GetValue(), 3);
     EXPECT_EQ(set.m_MaxBalancingTime.GetValue(), 90);
     EXPECT_EQ(set.m_NumberOfMeasurements.GetValue(), 3);
-    EXPECT_TRUE(link.m_bSlaveSetReceived);
-    EXPECT_FALSE(link.m_bMasterSetReceived) << "the slave's answer went to the master";
+    EXPECT_TRUE(link.IsSetReceived(LinkPlane::kSlave));
+    EXPECT_FALSE(link.IsSetReceived(LinkPlane::kMaster)) << "the slave's answer went to the master";
 }
 
 TEST(ModuleLink, ASetAgainIsComparedInEveryByteAndNotTakenOver)
@@ -57,7 +57,7 @@ TEST(ModuleLink, ASetAgainIsComparedInEveryByteAndNotTakenOver)
         other[i] ^= 0x10;
         EXPECT_EQ(link.TakeSet(LinkPlane::kMaster, other.data()), LinkAnswer::kChanged) << "byte " << i << " high";
     }
-    EXPECT_EQ(link.m_pMasterSet->m_InternalRpm.GetValue(), 0x1234) << "a changed set was taken over";
+    EXPECT_EQ(link.MasterSet().m_InternalRpm.GetValue(), 0x1234) << "a changed set was taken over";
 }
 
 TEST(ModuleLink, OnlyTheFirstIdentificationAndConfigurationAreTaken)
@@ -69,7 +69,7 @@ TEST(ModuleLink, OnlyTheFirstIdentificationAndConfigurationAreTaken)
     const BYTE ident[CPreBalModuleLink::kIdentificationBytes] = {40, 21, 7, 12, 34,   0x12, 0xAB, 0x3C,
                                                                  4,  3,  2, 1,  0xE8, 0x03, 0,    0};
     EXPECT_TRUE(link.TakeIdentification(LinkPlane::kMaster, ident));
-    const CMBAIdentification& master = *link.m_pMasterIdent;
+    const CMBAIdentification& master = link.MasterIdentification();
     EXPECT_STREQ(master.m_moduleType, "40");
     EXPECT_STREQ(master.m_productionYear, "21");
     EXPECT_STREQ(master.m_productionWeek, "07");
@@ -80,7 +80,7 @@ TEST(ModuleLink, OnlyTheFirstIdentificationAndConfigurationAreTaken)
     EXPECT_STREQ(master.m_operatingHours, "1000");
     BYTE second[CPreBalModuleLink::kIdentificationBytes] = {};
     EXPECT_FALSE(link.TakeIdentification(LinkPlane::kMaster, second));
-    EXPECT_STREQ(link.m_pMasterIdent->m_articleNumber, "12AB3C");
+    EXPECT_STREQ(link.MasterIdentification().m_articleNumber, "12AB3C");
 
     const BYTE config[CPreBalModuleLink::kConfigurationBytes] = {1, 2, 3, 4, 5, 6};
     EXPECT_TRUE(link.TakeConfiguration(LinkPlane::kSlave, config));
@@ -113,8 +113,11 @@ TEST(ModuleLink, SendersByPlaneAndIdentification)
     for (const auto& c : cases) {
         CPreBalModuleLink link;
         link.SetAddresses(5, c.slaveAddress);
-        link.m_bMasterIdentReceived = c.masterIdentified ? 1 : 0;
-        link.m_bSlaveIdentReceived = c.slaveIdentified ? 1 : 0;
+        const BYTE ident[CPreBalModuleLink::kIdentificationBytes] = {};
+        if (c.masterIdentified)
+            link.TakeIdentification(LinkPlane::kMaster, ident);
+        if (c.slaveIdentified)
+            link.TakeIdentification(LinkPlane::kSlave, ident);
         EXPECT_EQ(link.PlaneOf(c.sender), c.plane) << c.slaveAddress << " " << c.sender;
         EXPECT_EQ(link.IsIdentified(c.sender), c.identified) << c.slaveAddress << " " << c.sender;
     }
@@ -181,4 +184,4 @@ TEST_F(ModuleLinkOverBus, BothMeansTheSlaveOnlyWithTwoPlanes)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::modulelinktests

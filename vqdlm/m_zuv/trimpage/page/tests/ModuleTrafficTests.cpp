@@ -7,8 +7,10 @@
 
 #include "platform/core/Sync.h"
 
-namespace trimpagetest {
+namespace trimpagetest::moduletraffictests {
 namespace {
+
+using namespace Trimpage;
 
 Bytes Vector(BYTE sender, int x, int y)
 {
@@ -36,21 +38,21 @@ TEST_F(ModuleTraffic, TwoPlanesAskBothModulesInOrderAndRepeatTheMastersRequestsO
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 15; }));
     Settle();
     EXPECT_EQ(Requests(), trimpagetest::TwoPlaneStartRequests(kPc, kMaster, kSlave));
-    EXPECT_TRUE(page->Link().m_bSlaveIdentReceived);
-    EXPECT_STREQ(page->Link().m_pSlaveIdent->m_articleNumber, "123456");
-    EXPECT_STREQ(page->Link().m_pSlaveIdent->m_moduleNumber, "262");
+    EXPECT_TRUE(page->Link().IsIdentificationReceived(CPreBalModuleLink::Plane::kSlave));
+    EXPECT_STREQ(page->Link().SlaveIdentification().m_articleNumber, "123456");
+    EXPECT_STREQ(page->Link().SlaveIdentification().m_moduleNumber, "262");
     EXPECT_STREQ(page->Set().Data().m_strSlaveId, "123456-262");
-    EXPECT_EQ(page->Link().m_pMasterSet->m_SensorAdaptation.GetValue(), 3);
-    EXPECT_EQ(page->Link().m_pMasterSet->m_InternalRpm.GetValue(), 3000);
-    EXPECT_EQ(page->Link().m_pMasterSet->m_RpmLimit2.GetValue(), 40000);
-    EXPECT_EQ(page->Link().m_pMasterSet->m_SampleAndHold.GetValue(), 1);
-    EXPECT_EQ(page->Link().m_pMasterSet->m_NumberOfMeasurements.GetValue(), 1);
+    EXPECT_EQ(page->Link().MasterSet().m_SensorAdaptation.GetValue(), 3);
+    EXPECT_EQ(page->Link().MasterSet().m_InternalRpm.GetValue(), 3000);
+    EXPECT_EQ(page->Link().MasterSet().m_RpmLimit2.GetValue(), 40000);
+    EXPECT_EQ(page->Link().MasterSet().m_SampleAndHold.GetValue(), 1);
+    EXPECT_EQ(page->Link().MasterSet().m_NumberOfMeasurements.GetValue(), 1);
 }
 
 TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
 {
     MakePage(false);
-    EXPECT_FALSE(page->Link().m_bMasterSetReceived);
+    EXPECT_FALSE(page->Link().IsSetReceived(CPreBalModuleLink::Plane::kMaster));
     ASSERT_TRUE(pagetest::PumpUntil([&] { return Requests().size() >= 10; }));
     Settle();
     const std::vector<Bytes> expected = {
@@ -59,24 +61,26 @@ TEST_F(ModuleTraffic, OnePlaneWaitsOnlyForTheMaster)
         {0x1E, kPc, kMaster},    {0x10, kPc, kMaster, 0},
     };
     EXPECT_EQ(Requests(), expected);
-    EXPECT_TRUE(page->Link().m_bSlaveSetReceived && page->Link().m_bSlaveIdentReceived &&
-                page->Link().m_bSlaveConfigReceived);
-    EXPECT_TRUE(page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived &&
-                page->Link().m_bMasterConfigReceived);
+    EXPECT_TRUE(page->Link().IsSetReceived(CPreBalModuleLink::Plane::kSlave) &&
+                page->Link().IsIdentificationReceived(CPreBalModuleLink::Plane::kSlave) &&
+                page->Link().IsConfigurationReceived(CPreBalModuleLink::Plane::kSlave));
+    EXPECT_TRUE(page->Link().IsSetReceived(CPreBalModuleLink::Plane::kMaster) &&
+                page->Link().IsIdentificationReceived(CPreBalModuleLink::Plane::kMaster) &&
+                page->Link().IsConfigurationReceived(CPreBalModuleLink::Plane::kMaster));
 }
 
 TEST_F(ModuleTraffic, TheFirstVectorFillsTheRingAndLaterOnesReplaceOnePlace)
 {
     StartPage(false);
-    page->Set().Data().m_RotationDir.SetValue(1);
-    page->Detection().m_nMasterSamples = 0;
+    page->EditableSet().Data().m_RotationDir.SetValue(1);
+    page->EditableDetection().RestartMasterCount();
     FromModule(Vector(kMaster, 10, 20));
-    EXPECT_DOUBLE_EQ(page->Detection().m_MasterMeanX, 10.0);
-    EXPECT_DOUBLE_EQ(page->Detection().m_MasterMeanY, 20.0);
+    EXPECT_DOUBLE_EQ(page->Detection().MasterMeanX(), 10.0);
+    EXPECT_DOUBLE_EQ(page->Detection().MasterMeanY(), 20.0);
     FromModule(Vector(kMaster, 42, 20));
-    EXPECT_DOUBLE_EQ(page->Detection().m_MasterMeanX, 11.0);
-    EXPECT_EQ(page->Detection().m_nMasterIndex, 1);
-    EXPECT_EQ(page->Detection().m_nLastX, 42);
+    EXPECT_DOUBLE_EQ(page->Detection().MasterMeanX(), 11.0);
+    EXPECT_EQ(page->Detection().MasterRingIndex(), 1);
+    EXPECT_EQ(page->Detection().LastX(), 42);
 }
 
 TEST_F(ModuleTraffic, RotationDirectionAndAngleOfTheMean)
@@ -89,30 +93,32 @@ TEST_F(ModuleTraffic, RotationDirectionAndAngleOfTheMean)
         double angle;
     } cases[] = {{0, -100, 0, 0.0}, {1, -100, 0, 180.0}, {1, 0, -1, 270.0}, {0, 5, 5, 135.0}};
     for (const auto& c : cases) {
-        page->Set().Data().m_RotationDir.SetValue(static_cast<uint32_t>(c.rotation));
-        page->Detection().m_nMasterSamples = 0;
+        page->EditableSet().Data().m_RotationDir.SetValue(static_cast<uint32_t>(c.rotation));
+        page->EditableDetection().RestartMasterCount();
         FromModule(Vector(kMaster, c.x, c.y));
-        EXPECT_DOUBLE_EQ(page->Detection().m_MasterAngle, c.angle) << c.rotation << " " << c.x << " " << c.y;
+        EXPECT_DOUBLE_EQ(page->Detection().MasterAngle(), c.angle) << c.rotation << " " << c.x << " " << c.y;
     }
 }
 
 TEST_F(ModuleTraffic, MeasuringStepsEnableTheStoreKeyAfterMoreThan32Samples)
 {
     StartPage(true);
-    page->Procedure().SetStep(7);
-    page->Detection().m_nMasterSamples = 0;
-    page->Detection().m_nSlaveSamples = 0;
+    page->EditableProcedure().SetStep(7);
+    page->EditableDetection().RestartMasterCount();
+    // The slave's count is not restarted by a measurement: it is brought to 32.
+    const int slaveBefore = page->Detection().SlaveSamples();
+    ASSERT_LT(slaveBefore, 32);
     for (int i = 0; i < 33; ++i)
         ASSERT_TRUE(sim.SendTelegram(Vector(kMaster, 1, 1)));
-    for (int i = 0; i < 32; ++i)
+    for (int i = slaveBefore; i < 32; ++i)
         ASSERT_TRUE(sim.SendTelegram(Vector(kSlave, 1, 1)));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nSlaveSamples == 32; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().SlaveSamples() == 32; }));
     EXPECT_EQ(page->GetKeyMask(), 160u) << "the slave has only 32";
     FromModule(Vector(kSlave, 1, 1));
     EXPECT_EQ(page->GetKeyMask(), 224u);
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 224, 0));
 
-    page->Procedure().SetStep(8);
+    page->EditableProcedure().SetStep(8);
     page->EnableKeys(1);
     FromModule(Vector(kMaster, 1, 1));
     EXPECT_EQ(page->GetKeyMask(), 1u) << "no progress keys outside steps 7, 12 and 17";
@@ -121,15 +127,15 @@ TEST_F(ModuleTraffic, MeasuringStepsEnableTheStoreKeyAfterMoreThan32Samples)
 TEST_F(ModuleTraffic, SpeedOfTheSlaveAndTelegramsOfOtherSendersAreNotTaken)
 {
     StartPage(true);
-    const int speed = page->Detection().m_nCurrentRPM;
-    const int samples = page->Detection().m_nMasterSamples;
+    const int speed = page->Detection().GetCurrentRpm();
+    const int samples = page->Detection().MasterSamples();
     ASSERT_TRUE(sim.SendTelegram({0x1C, kSlave, kPc, 0x61, 0x1E}));
     ASSERT_TRUE(sim.SendTelegram(Vector(7, 500, 500)));
     ASSERT_TRUE(sim.SendTelegram(SetTelegram(7, {1, 0, 3, 0x10})));
     ASSERT_TRUE(sim.SendTelegram(Vector(kMaster, 3, 4)));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nMasterSamples == samples + 1; }));
-    EXPECT_EQ(page->Detection().m_nCurrentRPM, speed);
-    EXPECT_EQ(page->Detection().m_nLastX, -3) << "the other sender's vector was taken";
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().MasterSamples() == samples + 1; }));
+    EXPECT_EQ(page->Detection().GetCurrentRpm(), speed);
+    EXPECT_EQ(page->Detection().LastX(), -3) << "the other sender's vector was taken";
     EXPECT_FALSE(page->IsTerminated()) << "the other sender's set was taken";
     EXPECT_FALSE(page->IsSetChanged());
 }
@@ -137,7 +143,7 @@ TEST_F(ModuleTraffic, SpeedOfTheSlaveAndTelegramsOfOtherSendersAreNotTaken)
 TEST_F(ModuleTraffic, ShortTelegramsAreOnlyHandedBack)
 {
     StartPage(false);
-    const uint16_t status = page->Detection().m_nModuleStatus;
+    const uint16_t status = page->Detection().GetStatus();
     Bytes shortSet = SetTelegram(kMaster, {1, 0, 3, 0x10});
     shortSet.pop_back();
     FromModule(shortSet);
@@ -146,7 +152,7 @@ TEST_F(ModuleTraffic, ShortTelegramsAreOnlyHandedBack)
     FromModule({0x11, kMaster, kPc, 8, 1, 2});
     EXPECT_FALSE(page->IsTerminated()) << "the short set was decoded";
     EXPECT_FALSE(page->IsSetChanged());
-    EXPECT_EQ(page->Detection().m_nModuleStatus, status);
+    EXPECT_EQ(page->Detection().GetStatus(), status);
     EXPECT_FALSE(ParentGot(trimpage::kMsgEndPrebalancing));
 }
 
@@ -159,7 +165,7 @@ TEST_F(ModuleTraffic, AnEqualSetChangesNothingAnotherStrategyReturnsToTheFirstTa
     FromModule(SetTelegram(kSlave, {1, 1, 3, 0x11}));
     EXPECT_EQ(page->GetCurrentTab(), 0);
     EXPECT_TRUE(page->IsSetChanged());
-    EXPECT_EQ(page->Views().m_pTabCtrl->GetCurSel(), 0);
+    EXPECT_EQ(page->Views().TabCtrl().GetCurSel(), 0);
 }
 
 TEST_F(ModuleTraffic, ASpeedInputOtherThanOneEndsThePage)
@@ -207,12 +213,12 @@ TEST_F(ModuleTraffic, TheKeyLockDisablesTheTabsAndItsEndSendsTheKeysAgain)
     StartPage(false);
     page->EnableKeys(189);
     FromModule(State(kMaster, 7, 0x80));
-    EXPECT_EQ(page->Detection().m_bModuleLocked, 1);
-    EXPECT_FALSE(page->Views().m_pTabCtrl->IsWindowEnabled());
+    EXPECT_TRUE(page->Detection().IsKeyLocked());
+    EXPECT_FALSE(page->Views().TabCtrl().IsWindowEnabled());
     view->received.clear();
     FromModule(State(kMaster, 7, 0x00));
-    EXPECT_EQ(page->Detection().m_bModuleLocked, 0);
-    EXPECT_TRUE(page->Views().m_pTabCtrl->IsWindowEnabled());
+    EXPECT_FALSE(page->Detection().IsKeyLocked());
+    EXPECT_TRUE(page->Views().TabCtrl().IsWindowEnabled());
     EXPECT_TRUE(ParentGot(trimpage::kMsgEnableButtons, 189, 0));
 }
 
@@ -230,22 +236,22 @@ TEST_F(ModuleTraffic, WarningLineByPriority)
                  {0, 0, ""}};
     for (const auto& c : cases) {
         FromModule(State(kMaster, 7, 0, c.status1, c.status2));
-        EXPECT_STREQ(page->Views().m_pWarnGroup->GetText(), c.text) << int(c.status1) << " " << int(c.status2);
+        EXPECT_STREQ(page->Views().WarnGroup().GetText(), c.text) << int(c.status1) << " " << int(c.status2);
     }
     page->UpdateWarning(true);
-    EXPECT_STREQ(page->Views().m_pWarnGroup->GetText(), "PB_UNBAL_OVER_LIMIT_TEXT");
+    EXPECT_STREQ(page->Views().WarnGroup().GetText(), "PB_UNBAL_OVER_LIMIT_TEXT");
 }
 
 TEST_F(ModuleTraffic, LeavingTheLockRestartsTheAverage)
 {
     StartPage(false);
     FromModule(State(kMaster, 7, 0, 0, 0x20));
-    EXPECT_EQ(page->Detection().m_bInLock, 0);
+    EXPECT_FALSE(page->Detection().IsInLock());
     FromModule(Vector(kMaster, 1, 1));
-    EXPECT_GT(page->Detection().m_nMasterSamples, 0);
+    EXPECT_GT(page->Detection().MasterSamples(), 0);
     FromModule(State(kMaster, 7, 0, 0, 0));
-    EXPECT_EQ(page->Detection().m_bInLock, 1);
-    EXPECT_EQ(page->Detection().m_nMasterSamples, 0);
+    EXPECT_TRUE(page->Detection().IsInLock());
+    EXPECT_EQ(page->Detection().MasterSamples(), 0);
 }
 
 TEST_F(ModuleTraffic, TheRestoreTelegramGivesBackSpeedInputAndAdaptationOfTheFirstSet)
@@ -273,4 +279,4 @@ TEST_F(ModuleTraffic, NoRestoreTelegramBeforeTheMastersSetArrived)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::moduletraffictests

@@ -40,7 +40,7 @@ PreBalPageTest::PreBalPageTest()
 void PreBalPageTest::SetUp()
 {
     ASSERT_TRUE(kvtest::WriteFile(Installation().DbFile("PBConfig"), ""));
-    RegisterInputDialogTemplates();  // the library does it when it loads
+    Trimpage::RegisterInputDialogTemplates();  // the library does it when it loads
     SetTransmitAddress(kPc);
     ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
     sim.ClearReceived();
@@ -73,7 +73,7 @@ void PreBalPageTest::TearDown()
 
 void PreBalPageTest::MakePage(bool twoPlanes)
 {
-    page = std::make_unique<CPreBalWindow>();
+    page = std::make_unique<CPreBalTestWindow>();
     ASSERT_TRUE(page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 440), view.get(), 1, nullptr));
     page->PostMessage(WM_INITWINDOW, kMaster, twoPlanes ? kSlave : 0);
 }
@@ -81,11 +81,7 @@ void PreBalPageTest::MakePage(bool twoPlanes)
 void PreBalPageTest::StartPage(bool twoPlanes)
 {
     MakePage(twoPlanes);
-    ASSERT_TRUE(pagetest::PumpUntil([&] {
-        return page->Link().m_bMasterSetReceived && page->Link().m_bMasterIdentReceived &&
-               page->Link().m_bMasterConfigReceived && page->Link().m_bSlaveSetReceived &&
-               page->Link().m_bSlaveIdentReceived && page->Link().m_bSlaveConfigReceived;
-    }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Link().AllReceived(); }));
     Settle();
 }
 
@@ -121,9 +117,9 @@ size_t PreBalPageTest::CountParent(UINT message) const
 
 int PreBalPageTest::AnswerBox(const platform::MessageBoxRequest& box)
 {
-    CSaveAsEdit* dialog = page ? page->GetOpenDialog() : nullptr;
+    Trimpage::CSaveAsEdit* dialog = page ? page->GetOpenDialog() : nullptr;
     if (dialog != nullptr && box.owner == dialog->GetSafeHwnd()) {
-        dialog->SetDlgItemText(CSaveAsEdit::kName, saveAsName.c_str());
+        dialog->SetDlgItemText(Trimpage::CSaveAsEdit::kName, saveAsName.c_str());
         if (whileSaveAsOpen)
             whileSaveAsOpen();
         return saveAsButton;
@@ -148,7 +144,7 @@ void PreBalPageTest::FromModule(const Bytes& telegram)
     ++mark;
     ASSERT_TRUE(sim.SendTelegram(telegram));
     ASSERT_TRUE(sim.SendTelegram({0x1C, kMaster, kPc, static_cast<BYTE>(mark & 0xFF), static_cast<BYTE>(mark >> 8)}));
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().m_nCurrentRPM == mark; }));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return page->Detection().GetCurrentRpm() == mark; }));
 }
 
 }  // namespace trimpagetest

@@ -6,6 +6,7 @@
 // Thread: the test's thread (the user-interface thread). Owned by the test.
 #pragma once
 
+#include "PreBalTestWindow.h"
 #include "SimMechBal.h"
 #include "SimModule.h"
 
@@ -21,8 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-using namespace Trimpage;
 
 namespace trimpagetest {
 
@@ -83,7 +82,7 @@ protected:
     simmodule::CSimMechBal*& master = device;
     simmodule::CSimMechBal* slave = nullptr;  // owned by sim
     std::unique_ptr<pagetest::CViewWindow> view;
-    std::unique_ptr<CPreBalWindow> page;
+    std::unique_ptr<CPreBalTestWindow> page;
 };
 
 }  // namespace trimpagetest

@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::softkeystests {
 namespace {
+
+using namespace Trimpage;
 
 using SoftKeyMessage = std::tuple<UINT, WPARAM, LPARAM>;
 
@@ -71,4 +71,4 @@ TEST_F(SoftKeys, WithoutAParentTheMaskIsOnlyKept)
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::softkeystests

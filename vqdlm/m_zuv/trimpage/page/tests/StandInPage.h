@@ -39,13 +39,13 @@ protected:
         Trimpage::RegisterInputDialogTemplates();  // the library does it when it loads
         ASSERT_NO_FATAL_FAILURE(MakePage(CRect(0, 0, 600, 440), WS_CHILD | WS_VISIBLE));
         views.Create(page, 0x808080, 0xC0C0C0);
-        views.m_pTabCtrl->MoveWindow(4, 4, 592, 432);
+        views.TabCtrl().MoveWindow(4, 4, 592, 432);
     }
     // The tab control's client size, as the size handler passes it.
     CRect Tab() const
     {
         CRect client;
-        views.m_pTabCtrl->GetClientRect(&client);
+        views.TabCtrl().GetClientRect(&client);
         return client;
     }
 

@@ -7,20 +7,22 @@
 
 #include "platform/ui/UserApi.h"
 
-namespace trimpagetest {
+namespace trimpagetest::valuecommandtests {
 namespace {
+
+using namespace Trimpage;
 
 using ValueCommands = PreBalPageTest;
 
-void SelectTab(CPreBalWindow& page, int tab)
+void SelectTab(CPreBalTestWindow& page, int tab)
 {
-    page.Views().m_pTabCtrl->SetCurSel(tab);
-    NMHDR header{page.Views().m_pTabCtrl->GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
+    page.Views().TabCtrl().SetCurSel(tab);
+    NMHDR header{page.Views().TabCtrl().GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
     page.SendMessage(WM_NOTIFY, trimpage::kTabCtrlId, reinterpret_cast<LPARAM>(&header));
 }
 
 // Puts the arrow cursor on a kind and position as the navigation would.
-void CursorOn(CPreBalWindow& page, int kind, int position)
+void CursorOn(CPreBalTestWindow& page, int kind, int position)
 {
     page.PlaceArrowCursorOn(kind, position);
 }
@@ -35,12 +37,12 @@ public:
 TEST_F(ValueCommands, TheRebalancingTabExistsOnlyWhileTheSetIsCalibrated)
 {
     StartPage(false);
-    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 2);
-    page->Set().Data().m_Calibrated.SetValue(1);
+    EXPECT_EQ(page->Views().TabCtrl().GetItemCount(), 2);
+    page->EditableSet().Data().m_Calibrated.SetValue(1);
     page->UpdateControlStates();
-    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 3);
+    EXPECT_EQ(page->Views().TabCtrl().GetItemCount(), 3);
     page->ResetCalibration();
-    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->Views().TabCtrl().GetItemCount(), 2);
     EXPECT_EQ(page->Set().Data().m_Calibrated.GetValue(), 0);
 }
 
@@ -65,7 +67,7 @@ TEST_F(ValueCommands, LeavingTheParameterTabAsksOnceAndNoReloadsTheStoredValues)
 TEST_F(ValueCommands, StepsWrapAtTheirLimitsAndCountsStopAtZero)
 {
     StartPage(false);
-    CPreBalSetData& d = page->Set().Data();
+    CPreBalSetData& d = page->EditableSet().Data();
     const struct {
         int kind;
         int index;
@@ -101,39 +103,39 @@ TEST_F(ValueCommands, StepsWrapAtTheirLimitsAndCountsStopAtZero)
         EXPECT_EQ(c.value(), c.expected) << "kind " << c.kind << " index " << c.index;
         EXPECT_TRUE(page->IsModified());
     }
-    EXPECT_STREQ(page->Views().m_pScrewGrid->GetItemText(2, 1), "0") << "the grid shows the value";
+    EXPECT_STREQ(page->Views().ScrewGrid().GetItemText(2, 1), "0") << "the grid shows the value";
 }
 
 TEST_F(ValueCommands, AValueChangeUndoesTheCalibrationButUpOnTheFlagOnlyClearsIt)
 {
     StartPage(false);
-    CPreBalSetData& d = page->Set().Data();
+    CPreBalSetData& d = page->EditableSet().Data();
     d.m_Calibrated.SetValue(1);
     page->UpdateControlStates();
     CursorOn(*page, 2, 0);
     page->SendMessage(trimpage::kMsgValueUp, 0, 1);
     EXPECT_EQ(d.m_Calibrated.GetValue(), 0);
-    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 3) << "only the flag went";
+    EXPECT_EQ(page->Views().TabCtrl().GetItemCount(), 3) << "only the flag went";
     d.m_Calibrated.SetValue(1);
     CursorOn(*page, 2, 3);
     page->SendMessage(trimpage::kMsgValueUp, 3, 1);
     EXPECT_EQ(d.m_Calibrated.GetValue(), 0);
-    EXPECT_EQ(page->Views().m_pTabCtrl->GetItemCount(), 2);
+    EXPECT_EQ(page->Views().TabCtrl().GetItemCount(), 2);
 }
 
 TEST_F(ValueCommands, TheKeyLockDisablesTheParameterAndSetSpins)
 {
     StartPage(false);
-    EXPECT_TRUE(page->Views().m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->Views().m_pParamGrid->GetSpin(0)->IsWindowEnabled())
+    EXPECT_TRUE(page->Views().ParamGrid().GetSpin(2)->IsWindowEnabled());
+    EXPECT_FALSE(page->Views().ParamGrid().GetSpin(0)->IsWindowEnabled())
         << "the calibration is not edited with a spin";
-    EXPECT_FALSE(page->Views().m_pSetGrid->GetSpin(2)->IsWindowEnabled());
-    page->Detection().m_bModuleLocked = 1;
+    EXPECT_FALSE(page->Views().DataSetGrid().GetSpin(2)->IsWindowEnabled());
+    page->EditableDetection().TakeLock(true);
     page->UpdateControlStates();
     for (int i = 0; i <= 4; ++i)
-        EXPECT_FALSE(page->Views().m_pSetGrid->GetSpin(i)->IsWindowEnabled()) << i;
-    EXPECT_FALSE(page->Views().m_pParamGrid->GetSpin(2)->IsWindowEnabled());
-    EXPECT_FALSE(page->Views().m_pTabCtrl->IsWindowEnabled());
+        EXPECT_FALSE(page->Views().DataSetGrid().GetSpin(i)->IsWindowEnabled()) << i;
+    EXPECT_FALSE(page->Views().ParamGrid().GetSpin(2)->IsWindowEnabled());
+    EXPECT_FALSE(page->Views().TabCtrl().IsWindowEnabled());
 }
 
 TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
@@ -162,7 +164,7 @@ TEST_F(ValueCommands, TheArrowCursorWalksThroughTheParameterGrids)
                 {0, 1, 0}};
     for (const auto& step : walk) {
         page->MoveArrowCursor(step.direction);
-        EXPECT_EQ(page->Views().m_pArrowCursor->GetColumn(), step.kind);
+        EXPECT_EQ(page->Views().ArrowCursor().GetColumn(), step.kind);
         EXPECT_EQ(page->GetSelectedRow(), step.position);
     }
 }
@@ -173,14 +175,14 @@ TEST_F(ValueCommands, TheRepeatSpeedsUpOnTheToleranceAndStopsWhenTheControlIsNot
     CMainWindow main;
     HWND front = main.GetSafeHwnd();
     const platform::ForegroundWindowHook previous = platform::SetForegroundWindowHook([&] { return front; });
-    CPreBalSetData& d = page->Set().Data();
+    CPreBalSetData& d = page->EditableSet().Data();
     d.m_RPMTolerance.SetValue(10);
     page->MoveArrowCursor(2);
     page->MoveArrowCursor(0);
     page->MoveArrowCursor(0);
     page->MoveArrowCursor(0);  // kind 2, position 2: the speed tolerance
-    ASSERT_EQ(page->Views().m_pArrowCursor->GetColumn(), 2);
-    page->SendMessage(trimpage::kMsgCellNext, 2, reinterpret_cast<LPARAM>(page->Views().m_pParamGrid.get()));
+    ASSERT_EQ(page->Views().ArrowCursor().GetColumn(), 2);
+    page->SendMessage(trimpage::kMsgCellNext, 2, reinterpret_cast<LPARAM>(&page->Views().ParamGrid()));
     EXPECT_TRUE(page->IsRepeating());
     EXPECT_EQ(d.m_RPMTolerance.GetValue(), 11u) << "the first step at once";
     std::vector<uint32_t> values;
@@ -217,14 +219,14 @@ TEST_F(ValueCommands, WithoutTheControlsMainWindowTheRepeatStops)
 TEST_F(ValueCommands, SetNameGridStepsThroughTheStoredNames)
 {
     StartPage(false);
-    page->Set().SaveAs("B-set");
-    page->Set().PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(3, 0);
-    page->Views().m_pSetNameGrid->SetItemText(0, 1, "B-set");
-    page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(page->Views().m_pSetNameGrid.get()));
-    EXPECT_STRNE(page->Views().m_pSetNameGrid->GetItemText(0, 1), "B-set");
-    EXPECT_EQ(page->Views().m_pArrowCursor->GetColumn(), 4);
+    page->EditableSet().SaveAs("B-set");
+    page->EditableSet().PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(3, 0);
+    page->Views().SetNameGrid().SetItemText(0, 1, "B-set");
+    page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(&page->Views().SetNameGrid()));
+    EXPECT_STRNE(page->Views().SetNameGrid().GetItemText(0, 1), "B-set");
+    EXPECT_EQ(page->Views().ArrowCursor().GetColumn(), 4);
     EXPECT_EQ(page->GetKeyMask(), 239u);
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::valuecommandtests

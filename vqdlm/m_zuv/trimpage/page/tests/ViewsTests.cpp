@@ -11,10 +11,10 @@
 
 #include <memory>
 
-using namespace Trimpage;
-
-namespace trimpagetest {
+namespace trimpagetest::viewstests {
 namespace {
+
+using namespace Trimpage;
 
 class Views : public StandInViews {
 protected:
@@ -23,16 +23,16 @@ protected:
 
 TEST_F(Views, TheViewsAreChildrenOfTheTabControlTheCursorOfThePage)
 {
-    EXPECT_EQ(views.m_pTabCtrl->GetParent(), &page);
-    EXPECT_EQ(views.m_pTabCtrl->GetDlgCtrlID(), static_cast<int>(trimpage::kTabCtrlId));
-    EXPECT_EQ(views.m_pArrowCursor->GetParent(), &page);
-    for (CWnd* child : {static_cast<CWnd*>(views.m_pParamGrid.get()), static_cast<CWnd*>(views.m_pScrewGrid.get()),
-                        static_cast<CWnd*>(views.m_pValueGrid2.get()), static_cast<CWnd*>(views.m_pScrewDisplay2.get()),
-                        static_cast<CWnd*>(views.m_pWarnGroup.get()), static_cast<CWnd*>(views.m_pPlaneLabel1.get())})
-        EXPECT_EQ(child->GetParent(), views.m_pTabCtrl.get());
-    EXPECT_FALSE(Shown(*views.m_pAngleDisplay1));
-    EXPECT_FALSE(Shown(*views.m_pScrewDisplay1));
-    EXPECT_FALSE(Shown(*views.m_pScrewTableAdmin));
+    EXPECT_EQ(views.TabCtrl().GetParent(), &page);
+    EXPECT_EQ(views.TabCtrl().GetDlgCtrlID(), static_cast<int>(trimpage::kTabCtrlId));
+    EXPECT_EQ(views.ArrowCursor().GetParent(), &page);
+    for (CWnd* child : {static_cast<CWnd*>(&views.ParamGrid()), static_cast<CWnd*>(&views.ScrewGrid()),
+                        static_cast<CWnd*>(&views.ValueGrid2()), static_cast<CWnd*>(&views.ScrewDisplay2()),
+                        static_cast<CWnd*>(&views.WarnGroup()), static_cast<CWnd*>(&views.PlaneLabel1())})
+        EXPECT_EQ(child->GetParent(), &views.TabCtrl());
+    EXPECT_FALSE(Shown(views.AngleDisplay1()));
+    EXPECT_FALSE(Shown(views.ScrewDisplay1()));
+    EXPECT_FALSE(Shown(views.ScrewTableAdmin()));
 }
 
 TEST_F(Views, TheParameterTabShowsItsGridsAndTheCompensationMethodsOne)
@@ -40,16 +40,15 @@ TEST_F(Views, TheParameterTabShowsItsGridsAndTheCompensationMethodsOne)
     for (const bool screws : {true, false}) {
         SCOPED_TRACE(screws);
         views.LayoutParameterTab(page, Tab().Width(), Tab().Height(), false, screws, false);
-        EXPECT_TRUE(Shown(*views.m_pSetGrid));
-        EXPECT_TRUE(Shown(*views.m_pMachineGrid));
-        EXPECT_TRUE(Shown(*views.m_pParamGrid));
-        EXPECT_TRUE(Shown(*views.m_pSetNameGrid));
-        EXPECT_EQ(Shown(*views.m_pScrewGrid), screws);
-        EXPECT_EQ(Shown(*views.m_pWeightGrid), !screws);
-        for (CWnd* hidden :
-             {static_cast<CWnd*>(views.m_pPositionGrid1.get()), static_cast<CWnd*>(views.m_pValueGrid1.get()),
-              static_cast<CWnd*>(views.m_pTitleGroup.get()), static_cast<CWnd*>(views.m_pCurrentRPMGroup.get()),
-              static_cast<CWnd*>(views.m_pPlaneLabel1.get())})
+        EXPECT_TRUE(Shown(views.DataSetGrid()));
+        EXPECT_TRUE(Shown(views.MachineGrid()));
+        EXPECT_TRUE(Shown(views.ParamGrid()));
+        EXPECT_TRUE(Shown(views.SetNameGrid()));
+        EXPECT_EQ(Shown(views.ScrewGrid()), screws);
+        EXPECT_EQ(Shown(views.WeightGrid()), !screws);
+        for (CWnd* hidden : {static_cast<CWnd*>(&views.PositionGrid1()), static_cast<CWnd*>(&views.ValueGrid1()),
+                             static_cast<CWnd*>(&views.TitleGroup()), static_cast<CWnd*>(&views.CurrentRPMGroup()),
+                             static_cast<CWnd*>(&views.PlaneLabel1())})
             EXPECT_FALSE(Shown(*hidden));
     }
 }
@@ -90,11 +89,10 @@ TEST_F(Views, EachProcedureStepShowsItsViews)
     const struct {
         int bit;
         CWnd* wnd;
-    } bits[] = {{kValue1, views.m_pValueGrid1.get()},       {kValue2, views.m_pValueGrid2.get()},
-                {kPosition1, views.m_pPositionGrid1.get()}, {kAngle1, views.m_pAngleDisplay1.get()},
-                {kAngle2, views.m_pAngleDisplay2.get()},    {kScrew1, views.m_pScrewDisplay1.get()},
-                {kScrew2, views.m_pScrewDisplay2.get()},    {kLabels, views.m_pPlaneLabel1.get()},
-                {kLabels, views.m_pPlaneLabel2.get()}};
+    } bits[] = {
+        {kValue1, &views.ValueGrid1()},    {kValue2, &views.ValueGrid2()},    {kPosition1, &views.PositionGrid1()},
+        {kAngle1, &views.AngleDisplay1()}, {kAngle2, &views.AngleDisplay2()}, {kScrew1, &views.ScrewDisplay1()},
+        {kScrew2, &views.ScrewDisplay2()}, {kLabels, &views.PlaneLabel1()},   {kLabels, &views.PlaneLabel2()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << " two " << c.twoPlanes << " screws " << c.screws
                                         << " height " << c.height);
@@ -110,11 +108,11 @@ TEST_F(Views, EachProcedureStepShowsItsViews)
                 EXPECT_FALSE(Shown(*b.wnd)) << "bit " << b.bit;
             }
         }
-        EXPECT_TRUE(Shown(*views.m_pTitleGroup));
-        EXPECT_TRUE(Shown(*views.m_pWarnGroup));
-        EXPECT_TRUE(Shown(*views.m_pCalibratedRPMGroup));
-        EXPECT_FALSE(Shown(*views.m_pParamGrid));
-        EXPECT_FALSE(Shown(*views.m_pScrewGrid));
+        EXPECT_TRUE(Shown(views.TitleGroup()));
+        EXPECT_TRUE(Shown(views.WarnGroup()));
+        EXPECT_TRUE(Shown(views.CalibratedRPMGroup()));
+        EXPECT_FALSE(Shown(views.ParamGrid()));
+        EXPECT_FALSE(Shown(views.ScrewGrid()));
     }
 }
 
@@ -124,12 +122,12 @@ TEST_F(Views, TheCursorsCompensationRowsAreTheScrewGridsRowMiddles)
         SCOPED_TRACE(twoModules);
         views.LayoutParameterTab(page, Tab().Width(), Tab().Height(), twoModules, true, twoModules);
         CRect grid;
-        views.m_pScrewGrid->GetWindowRect(&grid);
+        views.ScrewGrid().GetWindowRect(&grid);
         page.ScreenToClient(&grid);
         const int rows = twoModules ? 6 : 4;
         for (int r = 0; r < rows; ++r)
-            EXPECT_EQ(views.m_pArrowCursor->RowTop(3, r), grid.top + views.m_pScrewGrid->GetRowMidY(r + 1) - 16) << r;
-        EXPECT_EQ(views.m_pArrowCursor->RowTop(3, rows), -1) << "a row beyond the grid's";
+            EXPECT_EQ(views.ArrowCursor().RowTop(3, r), grid.top + views.ScrewGrid().GetRowMidY(r + 1) - 16) << r;
+        EXPECT_EQ(views.ArrowCursor().RowTop(3, rows), -1) << "a row beyond the grid's";
     }
 }
 
@@ -139,12 +137,12 @@ TEST_F(Views, TheGridOfEachCursorKind)
         int kind;
         bool weights;
         CGridCtrl* grid;
-    } cases[] = {{0, false, views.m_pMachineGrid.get()},
-                 {1, true, views.m_pSetGrid.get()},
-                 {2, false, views.m_pParamGrid.get()},
-                 {3, false, views.m_pScrewGrid.get()},
-                 {3, true, views.m_pWeightGrid.get()},
-                 {4, false, views.m_pSetNameGrid.get()},
+    } cases[] = {{0, false, &views.MachineGrid()},
+                 {1, true, &views.DataSetGrid()},
+                 {2, false, &views.ParamGrid()},
+                 {3, false, &views.ScrewGrid()},
+                 {3, true, &views.WeightGrid()},
+                 {4, false, &views.SetNameGrid()},
                  {5, false, nullptr},
                  {-1, true, nullptr}};
     for (const auto& c : cases)
@@ -154,17 +152,16 @@ TEST_F(Views, TheGridOfEachCursorKind)
 TEST_F(Views, HidingTheProcedureViewsLeavesTheScrewDisplaysUnlessAsked)
 {
     for (const bool screwsToo : {false, true}) {
-        for (CWnd* wnd :
-             {static_cast<CWnd*>(views.m_pScrewDisplay1.get()), static_cast<CWnd*>(views.m_pScrewDisplay2.get()),
-              static_cast<CWnd*>(views.m_pAngleDisplay2.get()), static_cast<CWnd*>(views.m_pValueGrid2.get())})
+        for (CWnd* wnd : {static_cast<CWnd*>(&views.ScrewDisplay1()), static_cast<CWnd*>(&views.ScrewDisplay2()),
+                          static_cast<CWnd*>(&views.AngleDisplay2()), static_cast<CWnd*>(&views.ValueGrid2())})
             wnd->ShowWindow(SW_SHOW);
         views.HideProcedureControls(screwsToo);
-        EXPECT_FALSE(Shown(*views.m_pAngleDisplay2));
-        EXPECT_FALSE(Shown(*views.m_pValueGrid2));
-        EXPECT_EQ(Shown(*views.m_pScrewDisplay1), !screwsToo);
-        EXPECT_EQ(Shown(*views.m_pScrewDisplay2), !screwsToo);
+        EXPECT_FALSE(Shown(views.AngleDisplay2()));
+        EXPECT_FALSE(Shown(views.ValueGrid2()));
+        EXPECT_EQ(Shown(views.ScrewDisplay1()), !screwsToo);
+        EXPECT_EQ(Shown(views.ScrewDisplay2()), !screwsToo);
     }
 }
 
 }  // namespace
-}  // namespace trimpagetest
+}  // namespace trimpagetest::viewstests

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace Trimpage;
+namespace procedurelayouttests {
 
+using namespace Trimpage;
 using namespace PreBalProcedure;
 
 TEST(ProcedureLayout, PositionGridsOfA592PixelTab)
@@ -110,3 +111,5 @@ TEST(ProcedureLayout, ParameterStack)
     EXPECT_EQ(widths[3], 50);
     EXPECT_EQ(ParameterHeaderHeight(21), 31);
 }
+
+}  // namespace procedurelayouttests

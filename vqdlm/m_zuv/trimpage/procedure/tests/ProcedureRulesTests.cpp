@@ -7,8 +7,9 @@
 
 #include <numbers>
 
-using namespace Trimpage;
+namespace procedurerulestests {
 
+using namespace Trimpage;
 using namespace PreBalProcedure;
 
 TEST(ProcedureRules, CommandsGiveTheirEvents)
@@ -129,3 +130,5 @@ TEST(ProcedureRules, PlaneListsOfTheMessages)
     EXPECT_EQ(PlaneListMessage("Small", "Plane", false, false, true), CString("Small (Plane 1 Plane 2)"));
     EXPECT_EQ(PlaneListMessage("Small", "Plane", true, true, true), CString("Small ()"));
 }
+
+}  // namespace procedurerulestests

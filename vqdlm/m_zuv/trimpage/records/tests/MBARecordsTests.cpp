@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace mbarecordstests {
+
 using namespace Trimpage;
 
 namespace {
@@ -53,3 +55,5 @@ TEST(MBAConfiguration, SixParametersInRecordOrder)
 }
 
 }  // namespace
+
+}  // namespace mbarecordstests

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+namespace trimpagetextstests {
+
 using namespace Trimpage;
+using namespace PreBalProcedure;
 
 namespace {
-
-using namespace PreBalProcedure;
 
 TEST(TrimpageTexts, TheTextsOfThePageExistInEachLanguage)
 {
@@ -57,3 +58,5 @@ TEST(TrimpageTexts, TheTextsOfThePageExistInEachLanguage)
 }
 
 }  // namespace
+
+}  // namespace trimpagetextstests

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace calibrationtests {
 
+using namespace Trimpage;
 using namespace trimpagetest;
+
+namespace {
 
 constexpr int kRpm = 1000;
 
@@ -126,11 +129,11 @@ TEST_F(ProcedureTest, OnePlaneWeightsCalibrationThenRebalancing)
     const cd residual = kU + kAlpha * correction;
     EXPECT_LT(std::abs(residual), p.Page().Set().GetTargetUnbalance());
     p.Measure(residual);
-    EXPECT_NE(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_NE(p.Page().Views().WarnGroup().GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     p.Command(4);  // OK
     EXPECT_EQ(p.Step(), 1);
     EXPECT_EQ(p.Page().GetCurrentTab(), 0);
-    EXPECT_EQ(p.Page().Views().m_pTabCtrl->GetItemCount(), 3);
+    EXPECT_EQ(p.Page().Views().TabCtrl().GetItemCount(), 3);
 
     // Re-balancing with the spindle at rest: the stored correction, fine-tuned by one degree.
     p.Speed(0);
@@ -138,19 +141,19 @@ TEST_F(ProcedureTest, OnePlaneWeightsCalibrationThenRebalancing)
     ASSERT_EQ(p.Step(), 101);
     EXPECT_EQ(p.LastMenu(), 8);
     EXPECT_EQ(p.LastKeys(), 255u);
-    const int before = p.Page().Views().m_pAngleDisplay1->GetAngle1();
+    const int before = p.Page().Views().AngleDisplay1().GetAngle1();
     p.Command(10);  // Inc on the first mass
-    EXPECT_EQ(p.Page().Views().m_pAngleDisplay1->GetAngle1(), (before + 1) % 360);
+    EXPECT_EQ(p.Page().Views().AngleDisplay1().GetAngle1(), (before + 1) % 360);
     p.Speed(kRpm);
     ASSERT_EQ(p.Step(), 104);
     EXPECT_EQ(p.LastMenu(), 4);
     // A magnitude of 1000 is no reason to reposition, 1001 is.
     p.Measure(cd(1000, 0));
     EXPECT_EQ(p.LastKeys(), 255u);
-    EXPECT_NE(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
+    EXPECT_NE(p.Page().Views().WarnGroup().GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
     p.Measure(cd(0, 1001));
     EXPECT_EQ(p.LastKeys(), 191u);
-    EXPECT_EQ(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
+    EXPECT_EQ(p.Page().Views().WarnGroup().GetText(), ::GetText("PB_REPOSITION_WEIGHTS"));
     // The run with the masses where they are gives UA again (the wheel has not changed).
     p.Measure(kU + kAlpha * p.ShownMasses(1));
     p.Command(15);
@@ -280,9 +283,11 @@ TEST_F(ProcedureTest, CheckRunAtTheTargetGivesNoOverLimitWarning)
     ASSERT_EQ(p.Step(), 21);
     const double target = p.Page().Set().GetTargetUnbalance();
     p.Measure(cd(target, 0));
-    EXPECT_NE(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_NE(p.Page().Views().WarnGroup().GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
     p.Measure(cd(0, target + 0.5));
-    EXPECT_EQ(p.Page().Views().m_pWarnGroup->GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
+    EXPECT_EQ(p.Page().Views().WarnGroup().GetText(), ::GetText("PB_UNBAL_OVER_LIMIT_TEXT"));
 }
 
 }  // namespace
+
+}  // namespace calibrationtests

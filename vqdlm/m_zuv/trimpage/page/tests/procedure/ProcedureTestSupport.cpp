@@ -2,6 +2,8 @@
 // read back from the database file.
 #include "ProcedureTestSupport.h"
 
+#include "../ModuleAnswers.h"
+
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
@@ -68,18 +70,18 @@ CControlStandIn::~CControlStandIn()
 
 LRESULT CControlStandIn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == trimpage::kMsgSetPrebalMenu)
+    if (message == Trimpage::trimpage::kMsgSetPrebalMenu)
         menus.push_back(static_cast<int>(wParam));
-    else if (message == trimpage::kMsgEnableButtons)
+    else if (message == Trimpage::trimpage::kMsgEnableButtons)
         keys.push_back(static_cast<uint64_t>(wParam));
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
 ProcedurePage::ProcedurePage(bool twoPlanes, int height)
-    : m_page(std::make_unique<CPreBalWindow>()), m_twoPlanes(twoPlanes)
+    : m_page(std::make_unique<CPreBalTestWindow>()), m_twoPlanes(twoPlanes)
 {
     Install();
-    RegisterInputDialogTemplates();  // the library does it when it loads
+    Trimpage::RegisterInputDialogTemplates();  // the library does it when it loads
     m_page->Create(nullptr, "trimpage", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, height), &m_control, 1);
 }
 
@@ -90,25 +92,19 @@ ProcedurePage::~ProcedurePage()
 
 std::string ProcedurePage::Machine() const
 {
-    return m_twoPlanes ? "R27500-11 + R27500-12" : "R27500-11";
+    return m_twoPlanes ? "275000-11 + 275000-12" : "275000-11";
 }
 
 void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 {
-    CPreBalWindow& page = *m_page;
-    page.Link().m_nMasterAddress = 1;
-    page.Link().m_nSlaveAddress = m_twoPlanes ? 2 : 0;
-    page.Link().m_pMasterIdent->m_articleNumber = "R27500";
-    page.Link().m_pMasterIdent->m_moduleNumber = "11";
-    page.Link().m_pSlaveIdent->m_articleNumber = "R27500";
-    page.Link().m_pSlaveIdent->m_moduleNumber = "12";
-    page.Link().m_pMasterSet->SetRpmInput(1);
-    page.Link().m_pSlaveSet->SetRpmInput(1);
-    page.Link().m_bMasterSetReceived = page.Link().m_bSlaveSetReceived = 1;
-    page.Link().m_bMasterIdentReceived = page.Link().m_bSlaveIdentReceived = 1;
-    page.Link().m_bMasterConfigReceived = page.Link().m_bSlaveConfigReceived = 1;
+    CPreBalTestWindow& page = *m_page;
+    Trimpage::CPreBalModuleLink& link = page.EditableLink();
+    link.SetAddresses(1, m_twoPlanes ? 2 : 0);
+    AnswerAll(link, Trimpage::CPreBalModuleLink::Plane::kMaster, 0x275000, 11);
+    if (m_twoPlanes)
+        AnswerAll(link, Trimpage::CPreBalModuleLink::Plane::kSlave, 0x275000, 12);
     page.HandleProcedureEvent(30);
-    CPreBalSetData& data = page.Set().Data();
+    Trimpage::CPreBalSetData& data = page.EditableSet().Data();
     data.m_CompMethod1.SetValue(screws ? 1 : 0);
     data.m_CompMethod2.SetValue(screws ? 1 : 0);
     data.m_ScalingDir1.SetValue(static_cast<uint32_t>(scaling1));
@@ -117,44 +113,44 @@ void ProcedurePage::Start(bool screws, int scaling1, int scaling2)
 
 void ProcedurePage::Command(int command)
 {
-    m_page->SendMessage(trimpage::kMsgPrebalCommand, static_cast<WPARAM>(command), 0);
+    m_page->SendMessage(Trimpage::trimpage::kMsgPrebalCommand, static_cast<WPARAM>(command), 0);
 }
 
 void ProcedurePage::Speed(int rpm)
 {
-    m_page->Detection().m_nCurrentRPM = rpm;
-    m_page->Views().m_pCurrentRPMGroup->SetRpm(rpm);
+    m_page->EditableDetection().TakeSpeed(rpm);
+    m_page->Views().CurrentRPMGroup().SetRpm(rpm);
     m_page->HandleProcedureEvent(4);
 }
 
 void ProcedurePage::Measure(cd master, cd slave)
 {
-    CPreBalWindow& page = *m_page;
+    CPreBalTestWindow& page = *m_page;
     // The single-plane mathematics takes the module's raw vectors, 32 times the averaged ones.
     if (!m_twoPlanes)
         for (int i = 0; i < 32; ++i)
-            page.Correction().m_pSinglePlaneMath->AddSample(Vec(32.0 * master));
-    page.Detection().m_MasterMeanX = master.real();
-    page.Detection().m_MasterMeanY = master.imag();
-    page.Detection().m_SlaveMeanX = slave.real();
-    page.Detection().m_SlaveMeanY = slave.imag();
-    page.Detection().m_MasterMagnitude = std::abs(master);
-    page.Detection().m_SlaveMagnitude = std::abs(slave);
-    page.Detection().m_nMasterSamples += 32;
-    page.Detection().m_nSlaveSamples += 32;
+            page.EditableCorrection().SinglePlaneMath().AddSample(Vec(32.0 * master));
+    Trimpage::CPreBalDetection& detection = page.EditableDetection();
+    for (int i = 0; i < 32; ++i) {
+        detection.CountVector(true, 0, 0);
+        detection.CountVector(false, 0, 0);
+    }
+    detection.TakeMean(true, master.real(), master.imag());
+    detection.TakeMean(false, slave.real(), slave.imag());
     page.HandleProcedureEvent(5);
 }
 
 void ProcedurePage::SelectTab(int tab)
 {
     m_page->SetCurrentTab(tab);
-    m_page->Views().m_pTabCtrl->SetCurSel(tab);
+    m_page->Views().TabCtrl().SetCurSel(tab);
     m_page->OnTabSelected();
 }
 
 cd ProcedurePage::ShownMasses(int plane) const
 {
-    const CAngleDisplay& display = plane == 1 ? *m_page->Views().m_pAngleDisplay1 : *m_page->Views().m_pAngleDisplay2;
+    const Trimpage::CAngleDisplay& display =
+        plane == 1 ? m_page->Views().AngleDisplay1() : m_page->Views().AngleDisplay2();
     return Masses(display.GetAngle1(), display.GetAngle2());
 }
 
@@ -177,7 +173,7 @@ void ExpectCalibratedUa(const StoredSet& stored, const std::vector<cd>& ua, doub
 StoredSet ReadStored(const std::string& machine, bool twoPlanes)
 {
     StoredSet stored;
-    CPreBalSet set(nullptr);
+    Trimpage::CPreBalSet set(nullptr);
     set.Open(machine.c_str(), twoPlanes, 0, 0);
     stored.calibrated = set.Data().m_Calibrated.GetValue() == 1;
     set.GetUA(stored.ua);

@@ -7,6 +7,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Wnd.h"
+#include "../PreBalTestWindow.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 
 #include <complex>
@@ -14,8 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-using namespace Trimpage;
 
 namespace trimpagetest {
 
@@ -50,7 +49,7 @@ public:
     ProcedurePage(bool twoPlanes, int height = 640);
     ~ProcedurePage();
 
-    CPreBalWindow& Page() { return *m_page; }
+    CPreBalTestWindow& Page() { return *m_page; }
     CControlStandIn& Control() { return m_control; }
     // The machine name the page opens its sets under.
     std::string Machine() const;
@@ -71,7 +70,7 @@ public:
 
 private:
     CControlStandIn m_control;
-    std::unique_ptr<CPreBalWindow> m_page;
+    std::unique_ptr<CPreBalTestWindow> m_page;
     bool m_twoPlanes;
 };
 

@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
-namespace {
+namespace screentests {
 
+using namespace Trimpage;
 using namespace trimpagetest;
+
+namespace {
 
 class ScreenTest : public testing::Test {
 protected:
@@ -22,7 +27,7 @@ protected:
 };
 
 // The page's pixels; with KV_PICTURE_DIR set also written there as <name>.png for a look.
-platform::ImageData PagePicture(CPreBalWindow& page, const char* name)
+platform::ImageData PagePicture(CPreBalTestWindow& page, const char* name)
 {
     page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     kvtest::ui::Pump();
@@ -42,11 +47,11 @@ int ColoursIn(const platform::ImageData& image, const CRect& r)
     return 1;
 }
 
-CRect InTab(CPreBalWindow& page, CWnd& child)
+CRect InTab(CPreBalTestWindow& page, CWnd& child)
 {
     CRect r;
     child.GetWindowRect(&r);
-    page.Views().m_pTabCtrl->ScreenToClient(&r);
+    page.Views().TabCtrl().ScreenToClient(&r);
     return r;
 }
 
@@ -59,17 +64,17 @@ TEST_F(ScreenTest, TwoPlaneDisplaysNeedATabHigherThan550)
         p.Command(17);
         ASSERT_EQ(p.Step(), 5);
         CRect client;
-        p.Page().Views().m_pTabCtrl->GetClientRect(&client);
+        p.Page().Views().TabCtrl().GetClientRect(&client);
         ASSERT_EQ(client.Height(), tabHeight);
         const bool shown = tabHeight == 551;
-        EXPECT_EQ(p.Page().Views().m_pAngleDisplay1->IsWindowVisible() != FALSE, shown);
-        EXPECT_EQ(p.Page().Views().m_pAngleDisplay2->IsWindowVisible() != FALSE, shown);
-        EXPECT_TRUE(p.Page().Views().m_pPositionGrid1->IsWindowVisible());
-        EXPECT_TRUE(p.Page().Views().m_pPositionGrid2->IsWindowVisible());
+        EXPECT_EQ(p.Page().Views().AngleDisplay1().IsWindowVisible() != FALSE, shown);
+        EXPECT_EQ(p.Page().Views().AngleDisplay2().IsWindowVisible() != FALSE, shown);
+        EXPECT_TRUE(p.Page().Views().PositionGrid1().IsWindowVisible());
+        EXPECT_TRUE(p.Page().Views().PositionGrid2().IsWindowVisible());
         // The page as drawn: the dial region carries the display's drawing or only the tab's face.
         const platform::ImageData image = PagePicture(p.Page(), tabHeight == 551 ? "dials551" : "dials550");
         CRect dial;
-        p.Page().Views().m_pAngleDisplay1->GetWindowRect(&dial);
+        p.Page().Views().AngleDisplay1().GetWindowRect(&dial);
         p.Page().ScreenToClient(&dial);
         EXPECT_EQ(ColoursIn(image, dial) > 1, shown);
     }
@@ -83,13 +88,13 @@ TEST_F(ScreenTest, PositionGridsOfA592PixelTab)
         p.Start(false);
         p.Command(17);
         CRect client;
-        p.Page().Views().m_pTabCtrl->GetClientRect(&client);
+        p.Page().Views().TabCtrl().GetClientRect(&client);
         ASSERT_EQ(client.Width(), 592);
-        const CRect grid1 = InTab(p.Page(), *p.Page().Views().m_pPositionGrid1);
+        const CRect grid1 = InTab(p.Page(), p.Page().Views().PositionGrid1());
         EXPECT_EQ(grid1.left, twoPlanes ? 25 : 35);
         EXPECT_EQ(grid1.right, 283);
         if (twoPlanes) {
-            const CRect grid2 = InTab(p.Page(), *p.Page().Views().m_pPositionGrid2);
+            const CRect grid2 = InTab(p.Page(), p.Page().Views().PositionGrid2());
             EXPECT_EQ(grid2.left, 310);
             EXPECT_EQ(grid2.right, 568);
         }
@@ -100,28 +105,28 @@ TEST_F(ScreenTest, MeasuredValuesAndPositionCells)
 {
     ProcedurePage p(false);
     p.Start(false);
-    CPreBalWindow& page = p.Page();
-    page.Detection().m_MasterMagnitude = 12.9;
-    page.Detection().m_MasterAngle = 359.7;
-    page.Procedure().ShowUnbalanceValues();
-    EXPECT_EQ(page.Views().m_pValueGrid1->GetItemText(1, 1), CString("12 um/s"));
-    EXPECT_EQ(page.Views().m_pValueGrid1->GetItemText(2, 1), CString("359 \xC2\xB0"));
-    page.Procedure().ShowPlane1Positions(math::matrix<int>(1, 1));
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(1, 1), CString("--"));
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, 1), CString("--"));
+    CPreBalTestWindow& page = p.Page();
+    const double angle = 359.7 * std::numbers::pi / 180.0;
+    page.EditableDetection().TakeMean(true, 12.9 * std::cos(angle), 12.9 * std::sin(angle));
+    page.EditableProcedure().ShowUnbalanceValues();
+    EXPECT_EQ(page.Views().ValueGrid1().GetItemText(1, 1), CString("12 um/s"));
+    EXPECT_EQ(page.Views().ValueGrid1().GetItemText(2, 1), CString("359 \xC2\xB0"));
+    page.EditableProcedure().ShowPlane1Positions(math::matrix<int>(1, 1));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(1, 1), CString("--"));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, 1), CString("--"));
     math::matrix<int> angles(2, 1);
     angles(0, 0) = 5;
     angles(1, 0) = 355;
-    page.Procedure().ShowPlane1Positions(angles);
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(1, 1), CString("5"));
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, 1), CString("355"));
+    page.EditableProcedure().ShowPlane1Positions(angles);
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(1, 1), CString("5"));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, 1), CString("355"));
 }
 
 TEST_F(ScreenTest, InstructionsOfTheMeasuringScreens)
 {
     ProcedurePage p(true);
     p.Start(false);
-    CPreBalWindow& page = p.Page();
+    CPreBalTestWindow& page = p.Page();
     page.SetCurrentTab(1);
     struct Case {
         int tab;
@@ -132,8 +137,8 @@ TEST_F(ScreenTest, InstructionsOfTheMeasuringScreens)
                           Case{1, 3, "PB_GOON_BY_OK_REBAL_TEXT"}, Case{2, 4, "PB_GOON_BY_STORE_OR_CHECK_TEXT"},
                           Case{2, 5, "PB_GOON_BY_OK_REBAL_TEXT"}}) {
         page.SetCurrentTab(c.tab);
-        page.Procedure().SetupMeasureUnbalance(c.run);
-        EXPECT_EQ(page.Views().m_pOrderGroup->GetText(), ::GetText(c.key)) << c.run;
+        page.EditableProcedure().SetupMeasureUnbalance(c.run);
+        EXPECT_EQ(page.Views().OrderGroup().GetText(), ::GetText(c.key)) << c.run;
     }
 }
 
@@ -153,7 +158,7 @@ TEST_F(ScreenTest, TabAndCommandEdges)
     EXPECT_EQ(p.Step(), 1);
     EXPECT_EQ(p.Control().menus.size(), menus);
     // Jump from the last tab goes back to the parameters.
-    p.Page().Views().m_pTabCtrl->SetTabs(0, TRUE);
+    p.Page().Views().TabCtrl().SetTabs(0, TRUE);
     p.SelectTab(2);
     ASSERT_EQ(p.Page().GetCurrentTab(), 2);
     p.Command(17);
@@ -177,10 +182,10 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     ASSERT_EQ(p.Step(), 10);
     EXPECT_EQ(p.LastMenu(), 7);
     p.Command(9);  // both masses +10
-    EXPECT_EQ(p.Page().Views().m_pAngleDisplay1->GetAngle1(), 10);
-    EXPECT_EQ(p.Page().Views().m_pAngleDisplay1->GetAngle2(), 130);
-    EXPECT_EQ(p.Page().Views().m_pPositionGrid1->GetItemText(1, 1), CString("10"));
-    EXPECT_EQ(p.Page().Correction().m_pSinglePlaneMath->GetTestAngles()(0, 0), 10);
+    EXPECT_EQ(p.Page().Views().AngleDisplay1().GetAngle1(), 10);
+    EXPECT_EQ(p.Page().Views().AngleDisplay1().GetAngle2(), 130);
+    EXPECT_EQ(p.Page().Views().PositionGrid1().GetItemText(1, 1), CString("10"));
+    EXPECT_EQ(p.Page().Correction().SinglePlaneMath().GetTestAngles()(0, 0), 10);
     // A speed at rest keeps the adjustment; above 10 rpm it returns to stopping the spindle.
     p.Speed(5);
     EXPECT_EQ(p.Step(), 10);
@@ -192,25 +197,25 @@ TEST_F(ScreenTest, MovingTheTestMassesByHand)
     p.Command(6);   // both masses -10 from the test positions 0 and 120
     p.Command(15);  // Save: the moved positions are the test positions
     EXPECT_EQ(p.Step(), 9);
-    EXPECT_EQ(p.Page().Correction().m_MassAngles(0, 0), 350);
-    EXPECT_EQ(p.Page().Correction().m_MassAngles(1, 0), 110);
-    EXPECT_EQ(p.Page().Views().m_pAngleDisplay1->GetAngle1(), 350);
+    EXPECT_EQ(p.Page().Correction().MassAngles()(0, 0), 350);
+    EXPECT_EQ(p.Page().Correction().MassAngles()(1, 0), 110);
+    EXPECT_EQ(p.Page().Views().AngleDisplay1().GetAngle1(), 350);
 }
 
 TEST_F(ScreenTest, RebalanceAtStep108OutOfToleranceShowsStopSpindleOfRun3)
 {
     ProcedurePage p(false);
     p.Start(false);
-    CPreBalWindow& page = p.Page();
-    page.Views().m_pTabCtrl->SetTabs(0, TRUE);
+    CPreBalTestWindow& page = p.Page();
+    page.Views().TabCtrl().SetTabs(0, TRUE);
     page.SetCurrentTab(2);
-    page.Procedure().SetStep(108);
-    page.Views().m_pCalibratedRPMGroup->SetRpm(1000);
-    page.Detection().m_nCurrentRPM = 2000;
+    page.EditableProcedure().SetStep(108);
+    page.Views().CalibratedRPMGroup().SetRpm(1000);
+    page.EditableDetection().TakeSpeed(2000);
     p.Command(5);
     EXPECT_EQ(p.Step(), 100);
-    EXPECT_EQ(page.Views().m_pOrderGroup->GetText(), ::GetText("PB_STOP_SPINDLE_TEXT"));
-    EXPECT_EQ(page.Views().m_pTitleGroup->GetStepText(), ::GetText("PB_STEP_TEXT") + " 3");
+    EXPECT_EQ(page.Views().OrderGroup().GetText(), ::GetText("PB_STOP_SPINDLE_TEXT"));
+    EXPECT_EQ(page.Views().TitleGroup().GetStepText(), ::GetText("PB_STEP_TEXT") + " 3");
     EXPECT_EQ(p.LastMenu(), 2);
     EXPECT_EQ(p.LastKeys(), 255u);
 }
@@ -219,18 +224,18 @@ TEST_F(ScreenTest, LeavingTheRebalancingCheckRunByTab)
 {
     ProcedurePage p(false);
     p.Start(false);
-    CPreBalWindow& page = p.Page();
-    page.Views().m_pTabCtrl->SetTabs(0, TRUE);
+    CPreBalTestWindow& page = p.Page();
+    page.Views().TabCtrl().SetTabs(0, TRUE);
     // Tab 1 while step 108 is active: the calibration time is stored.
-    page.Procedure().SetStep(108);
+    page.EditableProcedure().SetStep(108);
     p.SelectTab(1);
     EXPECT_TRUE(ReadStored(p.Machine(), false).calibrated);
     EXPECT_EQ(p.Step(), 5);
     // Tab 0 while step 108 is active: the set is read again from the database.
-    page.Procedure().SetStep(108);
+    page.EditableProcedure().SetStep(108);
     math::matrix<double> ua(2, 1);
     ua(0, 0) = 0.5;
-    page.Set().SetUA(ua);
+    page.EditableSet().SetUA(ua);
     p.SelectTab(0);
     math::matrix<double> now;
     page.Set().GetUA(now);
@@ -243,17 +248,19 @@ TEST_F(ScreenTest, LeavingTheRebalancingCheckRunByTab)
 TEST_F(ScreenTest, AccessLevels)
 {
     ProcedurePage p(false);
-    CPreBalWindow& page = p.Page();
-    ASSERT_EQ(page.AccessLevels().m_nLevel, 4);
+    CPreBalTestWindow& page = p.Page();
+    ASSERT_EQ(page.AccessLevels().GetLevel(), 4);
     page.SendMessage(trimpage::kMsgAccessLevelChanged, static_cast<WPARAM>(2u << 24), 0);
-    EXPECT_EQ(page.AccessLevels().m_nLevel, 2);
-    for (const CAccessLevel& cell : page.AccessLevels().m_Cells)
-        EXPECT_EQ(cell.m_nLevel, 2);
-    EXPECT_TRUE(page.AccessLevels().m_Cells[4].IsKindReached());   // kind 1
-    EXPECT_FALSE(page.AccessLevels().m_Cells[0].IsKindReached());  // kind 3
-    EXPECT_TRUE(page.AccessLevels().m_Cells[0].IsBaseReached());
+    EXPECT_EQ(page.AccessLevels().GetLevel(), 2);
+    for (const CAccessLevel& cell : page.AccessLevels().Cells())
+        EXPECT_EQ(cell.GetLevel(), 2);
+    EXPECT_TRUE(page.AccessLevels().Cells()[4].IsKindReached());   // kind 1
+    EXPECT_FALSE(page.AccessLevels().Cells()[0].IsKindReached());  // kind 3
+    EXPECT_TRUE(page.AccessLevels().Cells()[0].IsBaseReached());
     page.SendMessage(trimpage::kMsgAccessLevelChanged, static_cast<WPARAM>(6u << 24), 0);
-    EXPECT_EQ(page.AccessLevels().m_nLevel, 2);
+    EXPECT_EQ(page.AccessLevels().GetLevel(), 2);
 }
 
 }  // namespace
+
+}  // namespace screentests

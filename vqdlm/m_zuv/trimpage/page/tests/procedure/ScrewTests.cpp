@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+namespace screwtests {
+
 using namespace Trimpage;
+using namespace trimpagetest;
 
 namespace {
-
-using namespace trimpagetest;
 
 class ScrewTest : public testing::Test {
 protected:
@@ -24,25 +25,25 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     ProcedurePage p(false);
     StoreScrewTable(p.Machine(), "T1", {1.0, 2.0, 3.0, 4.0, 5.0});
     p.Start(true);
-    CPreBalWindow& page = p.Page();
-    ASSERT_TRUE(page.Set().SelectScrewTable("T1"));
+    CPreBalTestWindow& page = p.Page();
+    ASSERT_TRUE(page.EditableSet().SelectScrewTable("T1"));
     const double reference = page.Set().GetScrewWeight();
     const cd u(3.0, 4.0);
     const cd alpha(-6.0, 4.5);
     p.Command(17);
     ASSERT_EQ(p.Step(), 5);
-    EXPECT_TRUE(page.Views().m_pScrewDisplay1->IsWindowVisible());
+    EXPECT_TRUE(page.Views().ScrewDisplay1().IsWindowVisible());
     p.Speed(1000);
     p.Command(15);
     p.Measure(u);
     p.Command(1);
-    page.Views().m_pPositionGrid1->SetItemText(2, 2, "x");
+    page.Views().PositionGrid1().SetItemText(2, 2, "x");
     p.Speed(0);
     ASSERT_EQ(p.Step(), 9);
     // One test screw of the selected weight in hole 1; the second column is left alone.
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(1, 1), PreBalProcedure::ScrewWeightText(reference));
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, 1), CString("1"));
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, 2), CString("x"));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(1, 1), PreBalProcedure::ScrewWeightText(reference));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, 2), CString("x"));
     p.Speed(1000);
     ASSERT_EQ(p.Step(), 12);
     // The test screw's vector is the unit of the compensation.
@@ -56,16 +57,15 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     // The correction: the search's two screws with their weights and hole numbers.
     math::matrix<double> angles;
     math::matrix<double> weights;
-    ASSERT_TRUE(page.Correction().m_pScrewSearch->GetResult(angles, weights));
+    ASSERT_TRUE(page.Correction().ScrewSearch().GetResult(angles, weights));
     const int holes = static_cast<int>(page.Set().Data().m_Holes1.GetValue());
     cd correction(0, 0);
     for (int i = 0; i < 2; ++i) {
         ASSERT_NE(angles(i, 0), -1.0);
-        EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(1, i + 1),
-                  PreBalProcedure::ScrewWeightText(weights(i, 0)));
+        EXPECT_EQ(page.Views().PositionGrid1().GetItemText(1, i + 1), PreBalProcedure::ScrewWeightText(weights(i, 0)));
         CString hole;
         hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
-        EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, i + 1), hole);
         correction += std::polar(weights(i, 0) / reference, angles(i, 0));
     }
     // The screws reduce the unbalance of the wheel.
@@ -77,7 +77,7 @@ TEST_F(ScrewTest, TwoPlaneTestScrewsShownWhenTheSpindleIsAtRest)
     ProcedurePage p(true);
     StoreScrewTable(p.Machine(), "T1", {1.0, 2.0, 3.0});
     p.Start(true);
-    CPreBalWindow& page = p.Page();
+    CPreBalTestWindow& page = p.Page();
     p.Command(17);
     p.Speed(1000);
     p.Command(15);
@@ -85,9 +85,9 @@ TEST_F(ScrewTest, TwoPlaneTestScrewsShownWhenTheSpindleIsAtRest)
     p.Measure(cd(1, 1), cd(2, 2));
     p.Command(1);
     ASSERT_EQ(p.Step(), 9);
-    EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, 1), CString("1"));
-    EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(1, 1), CString("--"));
-    EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(2, 1), CString("--"));
+    EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.Views().PositionGrid2().GetItemText(1, 1), CString("--"));
+    EXPECT_EQ(page.Views().PositionGrid2().GetItemText(2, 1), CString("--"));
 }
 
 TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
@@ -95,8 +95,8 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
     ProcedurePage p(true);
     StoreScrewTable(p.Machine(), "T1", {1.0, 2.0, 3.0, 4.0});
     p.Start(true);
-    CPreBalWindow& page = p.Page();
-    ASSERT_TRUE(page.Set().SelectScrewTable("T1"));
+    CPreBalTestWindow& page = p.Page();
+    ASSERT_TRUE(page.EditableSet().SelectScrewTable("T1"));
     const Wheel wheel{{cd(3.0, -1.2), cd(-0.8, 2.1)}, {{cd(4.0, 1.0), cd(0.8, -0.6)}, {cd(-0.4, 1.2), cd(3.0, -2.2)}}};
     const cd none(0, 0);
     const cd one(1, 0);  // a test screw of the reference weight in hole 1
@@ -114,7 +114,7 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
     ASSERT_EQ(p.Step(), 13);
     p.Speed(0);
     ASSERT_EQ(p.Step(), 14);
-    EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(2, 1), CString("1"));
+    EXPECT_EQ(page.Views().PositionGrid2().GetItemText(2, 1), CString("1"));
     p.Speed(1000);
     ASSERT_EQ(p.Step(), 17);
     p.Measure(wheel.Sensor(0, one, one), wheel.Sensor(1, one, one));
@@ -133,10 +133,10 @@ TEST_F(ScrewTest, TwoPlaneCalibrationWithScrews)
     for (int i = 0; i < 2; ++i) {
         CString hole;
         hole.Format("%d", PreBalProcedure::HoleNumber(holes1, angles(i, 0)));
-        EXPECT_EQ(page.Views().m_pPositionGrid1->GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.Views().PositionGrid1().GetItemText(2, i + 1), hole);
         hole.Format("%d", PreBalProcedure::HoleNumber(holes2, PreBalProcedure::MirroredScrewAngle(angles(i + 2, 0))));
-        EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(2, i + 1), hole);
-        EXPECT_EQ(page.Views().m_pPositionGrid2->GetItemText(1, i + 1),
+        EXPECT_EQ(page.Views().PositionGrid2().GetItemText(2, i + 1), hole);
+        EXPECT_EQ(page.Views().PositionGrid2().GetItemText(1, i + 1),
                   PreBalProcedure::ScrewWeightText(weights(i + 2, 0)));
     }
 }
@@ -147,34 +147,34 @@ TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
     ProcedurePage p(false);
     StoreScrewTable(p.Machine(), "T1", {1.0, 2.0});
     p.Start(true);
-    CPreBalWindow& page = p.Page();
-    ASSERT_TRUE(page.Set().SelectScrewTable("T1"));
+    CPreBalTestWindow& page = p.Page();
+    ASSERT_TRUE(page.EditableSet().SelectScrewTable("T1"));
     p.Command(24);  // Edit screw table
     ASSERT_EQ(p.Step(), 2);
     EXPECT_EQ(p.LastMenu(), 10);
-    EXPECT_TRUE(page.Views().m_pScrewTableAdmin->IsWindowVisible());
-    EXPECT_FALSE(page.Views().m_pSetNameGrid->IsWindowVisible());
+    EXPECT_TRUE(page.Views().ScrewTableAdmin().IsWindowVisible());
+    EXPECT_FALSE(page.Views().SetNameGrid().IsWindowVisible());
     CStringList shown;
-    page.Views().m_pScrewTableAdmin->GetScrewWeights(shown);
+    page.Views().ScrewTableAdmin().GetScrewWeights(shown);
     EXPECT_EQ(shown.GetCount(), 2);
     // A table without screws is refused with a message; the editor closes.
-    page.Views().m_pScrewTableAdmin->SetTableName("Empty");
-    page.Views().m_pScrewTableAdmin->SetScrewWeights(CStringList());
+    page.Views().ScrewTableAdmin().SetTableName("Empty");
+    page.Views().ScrewTableAdmin().SetScrewWeights(CStringList());
     p.Command(15);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Boxes()[0].text, std::string(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString()));
     EXPECT_EQ(p.Step(), 1);
     EXPECT_EQ(p.LastMenu(), 9);
-    EXPECT_FALSE(page.Views().m_pScrewTableAdmin->IsWindowVisible());
-    EXPECT_TRUE(page.Views().m_pSetNameGrid->IsWindowVisible());
+    EXPECT_FALSE(page.Views().ScrewTableAdmin().IsWindowVisible());
+    EXPECT_TRUE(page.Views().SetNameGrid().IsWindowVisible());
     EXPECT_LT(page.Set().GetScrewTableNames().Find("Empty"), 0);
     // A table with screws is stored under its name.
     p.Command(24);
-    page.Views().m_pScrewTableAdmin->SetTableName("Quote's");
+    page.Views().ScrewTableAdmin().SetTableName("Quote's");
     CStringList weights;
     weights.AddTail("1.5");
     weights.AddTail("3");
-    page.Views().m_pScrewTableAdmin->SetScrewWeights(weights);
+    page.Views().ScrewTableAdmin().SetScrewWeights(weights);
     p.Command(15);
     EXPECT_EQ(answers.Count(), 1u);
     EXPECT_EQ(p.Step(), 1);
@@ -187,3 +187,5 @@ TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
 }
 
 }  // namespace
+
+}  // namespace screwtests
