@@ -7,7 +7,8 @@
 // content does the same job in the same order: fifteen bare round trips, and between them what
 // the page builds on each answer: the Wren view's picture (drawn with QPainter) on the module
 // state, the set and the speed data, and on the active set the set tab's tree with the rows, texts
-// and drop-down entries the loaded page shows (read from a loaded page once) and the set number;
+// and drop-down entries the loaded page shows (read from a loaded page once; a drop-down row shows
+// its chosen entry as text beside a hidden drop-down, as the page's rows do) and the set number;
 // the other two tabs stay empty, as the page builds their trees only when they are first shown.
 // Its median per request is the anchor of the page's building work. The load alone, without the
 // reload and the Qt page, runs in a benchmark of its own for profiling.
@@ -501,8 +502,8 @@ public:
 
 private:
     // The set tab's rows with their drop-downs, then the set number. The items are linked first
-    // and go into the tree together, then opened and given their drop-downs (which need the
-    // items in the tree).
+    // and go into the tree together, then opened (which needs the items in the tree) and given
+    // their drop-downs.
     void FillSetTab()
     {
         const std::vector<TreeRow>& rows = m_content.setRows;
@@ -528,10 +529,12 @@ private:
             if (rows[i].expanded)
                 items[i]->setExpanded(true);
             if (rows[i].dropDown) {
-                auto* choice = new QComboBox;
+                // As on the page: the row shows the chosen entry as its text, the drop-down
+                // waits hidden on the tree with its entries until the operator opens it.
+                items[i]->setText(1, rows[i].entries.value(rows[i].selection));
+                auto* choice = new QComboBox(tree->viewport());
                 choice->addItems(rows[i].entries);
                 choice->setCurrentIndex(rows[i].selection);
-                tree->setItemWidget(items[i], 1, choice);
             }
         }
         m_setNumber->setRange(m_content.setMinimum, m_content.setMaximum);
