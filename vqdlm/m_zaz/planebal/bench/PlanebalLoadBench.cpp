@@ -26,6 +26,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
+#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_zaz/planebal/PBADialog.h"
 #include "vqdlm/m_zaz/planebal/PBASetDlg.h"
 #include "vqdlm/m_zaz/planebal/PBASettingsWindow.h"
@@ -221,6 +222,14 @@ void ReadView(CWrenView& view, PageContent& content)
     }
 }
 
+// Deletes a page as the host does: the page's registration with the bus driver goes first, so
+// that the next pages' telegrams are not offered to a window that is gone.
+void DeletePage(std::unique_ptr<CPBASettingsWindow>& page)
+{
+    Notify(page->GetSafeHwnd(), 0, kModule);
+    page.reset();
+}
+
 // Loads a page as the benchmark does and reads what it shows; false when the chain did not end.
 bool ReadLoadedPage(PageContent& content)
 {
@@ -261,7 +270,7 @@ bool ReadLoadedPage(PageContent& content)
     content.setMinimum = low;
     content.setMaximum = high;
     ReadView(page->GetView(), content);
-    page.reset();
+    DeletePage(page);
     kvbench::Pump();
     return true;
 }
@@ -659,7 +668,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
             break;
         }
         reloadPerRequest.push_back(kvbench::Micros(Clock::now() - again) / kLoadRequests);
-        page.reset();
+        DeletePage(page);
         kvbench::Pump();
         // The same job by the Qt page, in the same machine state.
         const double qt = QtPagePerRequestUs(*content);
@@ -708,7 +717,7 @@ void BM_AttachToLoadedAlone(benchmark::State& state)
         }
         perRequest.push_back(kvbench::Micros(Clock::now() - start) / kLoadRequests);
         state.PauseTiming();
-        page.reset();
+        DeletePage(page);
         kvbench::Pump();
         state.ResumeTiming();
     }
