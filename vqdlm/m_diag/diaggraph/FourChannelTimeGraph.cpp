@@ -27,7 +27,6 @@ C4ChannelTimeGraph::C4ChannelTimeGraph()
     : m_Look{4, {RGB(0, 255, 0), RGB(255, 255, 0), RGB(255, 0, 0), RGB(0, 255, 255)}, 58, 2, 3}
 {
     m_BlackBrush.CreateSolidBrush(kBlack);
-    UpdatePens();
 }
 
 C4ChannelTimeGraph::~C4ChannelTimeGraph()
@@ -35,6 +34,8 @@ C4ChannelTimeGraph::~C4ChannelTimeGraph()
     if (::IsWindow(m_hWnd))
         DestroyWindow();
     ReleasePicture();
+    if (m_hOldPen != nullptr)
+        ::SelectObject(m_MemDC.GetSafeHdc(), m_hOldPen);
     m_BlackBrush.DeleteObject();
 }
 
@@ -47,27 +48,11 @@ void C4ChannelTimeGraph::ReleasePicture()
     m_Bitmap.DeleteObject();
 }
 
-void C4ChannelTimeGraph::UpdatePens()
-{
-    for (size_t k = 0; k < m_Pens.size(); ++k) {
-        const COLORREF color = m_Look.colors[k];
-        if (m_Pens[k].GetSafeHandle() != nullptr && m_PenColors[k] == color)
-            continue;
-        m_Pens[k].DeleteObject();
-        m_Pens[k].CreatePen(PS_SOLID, 1, color);
-        m_PenColors[k] = color;
-    }
-}
-
 void C4ChannelTimeGraph::SetLook(const CDiagGraphLook& look)
 {
     const bool repaint = look.channels != m_Look.channels;
     m_Look = look;
     m_Look.channels = std::clamp(look.channels, 1, kMaxChannels);
-    {
-        CSingleLock lock(&m_Lock, TRUE);
-        UpdatePens();
-    }
     if (repaint && ::IsWindow(m_hWnd))
         Invalidate(TRUE);
 }
@@ -78,20 +63,25 @@ int C4ChannelTimeGraph::OnCreate(LPCREATESTRUCT createStruct)
         return -1;
     CRect client;
     GetClientRect(&client);
+    m_Client = client.Size();
     CClientDC dc(this);
     m_MemDC.CreateCompatibleDC(&dc);
     m_Bitmap.CreateCompatibleBitmap(&dc, client.Width() + 50, client.Height());
     m_pOldBitmap = m_MemDC.SelectObject(&m_Bitmap);
     m_MemDC.FillSolidRect(0, 0, client.Width() + 50, client.Height(), kBlack);
+    // The curves take turns in one pen whose colour changes per channel: no pen is looked up
+    // and selected per step.
+    m_hOldPen = ::SelectObject(m_MemDC.GetSafeHdc(), ::GetStockObject(DC_PEN));
     return 0;
 }
 
 void C4ChannelTimeGraph::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
+    CSingleLock lock(&m_Lock, TRUE);
+    m_Client = CSize(cx, cy);
     if (m_MemDC.GetSafeHdc() == nullptr)
         return;
-    CSingleLock lock(&m_Lock, TRUE);
     ReleasePicture();
     CClientDC dc(this);
     m_Bitmap.CreateCompatibleBitmap(&dc, std::max(cx + 30, 1), std::max(cy - 40, 1));
@@ -110,9 +100,7 @@ BOOL C4ChannelTimeGraph::OnEraseBkgnd(CDC* pDC)
 
 void C4ChannelTimeGraph::CopyPicture(CDC* dc, int windowTop, int memoryTop)
 {
-    CRect client;
-    GetClientRect(&client);
-    dc->BitBlt(kMemoryLeft, windowTop, client.Width() - 20, client.Height() - 40, &m_MemDC, 0, memoryTop, SRCCOPY);
+    dc->BitBlt(kMemoryLeft, windowTop, m_Client.cx - 20, m_Client.cy - 40, &m_MemDC, 0, memoryTop, SRCCOPY);
 }
 
 void C4ChannelTimeGraph::OnPaint()
@@ -154,10 +142,8 @@ void C4ChannelTimeGraph::SkipSamples(int lost)
     if (lost <= 0 || m_MemDC.GetSafeHdc() == nullptr)
         return;
     CSingleLock lock(&m_Lock, TRUE);
-    CRect client;
-    GetClientRect(&client);
-    const int w = client.Width();
-    const int h = client.Height();
+    const int w = m_Client.cx;
+    const int h = m_Client.cy;
     m_nX += lost;
     if (m_nX > w + 20) {
         const int excess = m_nX - (w + 20);
@@ -173,41 +159,33 @@ void C4ChannelTimeGraph::AddSample(const BYTE* values)
     if (m_MemDC.GetSafeHdc() == nullptr)
         return;
     CSingleLock lock(&m_Lock, TRUE);
-    CRect client;
-    GetClientRect(&client);
-    const int w = client.Width();
-    const int h = client.Height();
+    const int w = m_Client.cx;
+    const int h = m_Client.cy;
     const int base = h - 40;
     CClientDC dc(this);
     if (m_nX > w - 20) {
         ScrollPicture(kScrollStep, w, h);
         m_nX -= kScrollStep;
-        for (std::deque<int>& history : m_History)
-            history.erase(history.begin(),
-                          history.begin() + std::min<std::ptrdiff_t>(kScrollStep, std::ssize(history)));
+        for (CurveHistory& history : m_History)
+            history.count -= std::min(kScrollStep, history.count);
         m_MemDC.FillSolidRect(w - m_Look.clearedStripFromRight, 0, m_Look.clearedStripFromRight - 10, base, kBlack);
         CopyPicture(&dc, kMemoryTop, 0);
     }
-    // The channels' pens go in by handle: no wrapper object is looked up for the pen each
-    // selection hands back.
     const HDC memory = m_MemDC.GetSafeHdc();
-    HGDIOBJ oldPen = nullptr;  // the picture's pen before the first channel's
     for (int c = 0; c < m_Look.channels; ++c) {
         const int v = values[c];
-        std::deque<int>& history = m_History[static_cast<size_t>(c)];
-        if (!history.empty()) {
-            const HGDIOBJ previous = ::SelectObject(memory, m_Pens[static_cast<size_t>(c)].GetSafeHandle());
-            if (oldPen == nullptr)
-                oldPen = previous;
-            m_MemDC.MoveTo(m_nX - 1, base - history.back());
+        const COLORREF color = m_Look.colors[static_cast<size_t>(c)];
+        CurveHistory& history = m_History[static_cast<size_t>(c)];
+        if (history.count > 0) {
+            ::SetDCPenColor(memory, color);
+            m_MemDC.MoveTo(m_nX - 1, base - history.newest);
             m_MemDC.LineTo(m_nX, base - v);
         } else {
-            m_MemDC.SetPixel(m_nX, base - v, m_Look.colors[static_cast<size_t>(c)]);
+            m_MemDC.SetPixel(m_nX, base - v, color);
         }
-        history.push_back(v);
+        ++history.count;
+        history.newest = v;
     }
-    if (oldPen != nullptr)
-        ::SelectObject(memory, oldPen);
     if (m_nX <= w - 20)
         ++m_nX;
     const int from = m_nX - m_Look.stripOffset;

@@ -17,7 +17,6 @@
 #include "platform/ui/Wnd.h"
 
 #include <array>
-#include <deque>
 
 // What distinguishes the graphs of the two pages.
 struct CDiagGraphLook {
@@ -60,17 +59,22 @@ private:
     void CopyPicture(CDC* dc, int windowTop, int memoryTop);
     void ScrollPicture(int columns, int w, int h);
     void ReleasePicture();
-    // Makes the pen of every channel whose colour changed (one-pixel solid pens).
-    void UpdatePens();
+
+    // What a channel's curve holds of its values drawn so far: the number the picture still
+    // shows (a scroll drops its columns' share) and the newest, where the next step starts.
+    struct CurveHistory {
+        int count = 0;
+        int newest = 0;
+    };
 
     CDC m_MemDC;
     CBitmap m_Bitmap;
     CBitmap* m_pOldBitmap = nullptr;
+    HGDIOBJ m_hOldPen = nullptr;  // the picture's pen before the curves' colour pen went in
     CBrush m_BlackBrush;
-    std::array<CPen, kMaxChannels> m_Pens;             // one per channel, in the look's colours
-    std::array<COLORREF, kMaxChannels> m_PenColors{};  // the colours m_Pens were made in
-    int m_nX = 0;                                      // drawing column in the memory picture
+    int m_nX = 0;    // drawing column in the memory picture
+    CSize m_Client;  // the window's client size, kept by OnCreate and OnSize
     CDiagGraphLook m_Look;
-    std::array<std::deque<int>, kMaxChannels> m_History;  // values drawn so far, oldest first
+    std::array<CurveHistory, kMaxChannels> m_History{};
     CCriticalSection m_Lock;
 };

@@ -7,7 +7,8 @@
 // content does the same job in the same order: fifteen bare round trips, and between them what
 // the page builds on each answer: the Wren view's picture (drawn with QPainter) on the module
 // state, the set and the speed data, and on the active set the set tab's tree with the rows, texts
-// and drop-down entries the loaded page shows (read from a loaded page once) and the set number;
+// and drop-down entries the loaded page shows (read from a loaded page once; a drop-down row shows
+// its chosen entry as text beside a hidden drop-down, as the page's rows do) and the set number;
 // the other two tabs stay empty, as the page builds their trees only when they are first shown.
 // Its median per request is the anchor of the page's building work. The load alone, without the
 // reload and the Qt page, runs in a benchmark of its own for profiling.
@@ -25,6 +26,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
+#include "vqdll/devlink/Devlink.h"
 #include "vqdlm/m_zaz/planebal/PBADialog.h"
 #include "vqdlm/m_zaz/planebal/PBASetDlg.h"
 #include "vqdlm/m_zaz/planebal/PBASettingsWindow.h"
@@ -220,6 +222,14 @@ void ReadView(CWrenView& view, PageContent& content)
     }
 }
 
+// Deletes a page as the host does: the page's registration with the bus driver goes first, so
+// that the next pages' telegrams are not offered to a window that is gone.
+void DeletePage(std::unique_ptr<CPBASettingsWindow>& page)
+{
+    Notify(page->GetSafeHwnd(), 0, kModule);
+    page.reset();
+}
+
 // Loads a page as the benchmark does and reads what it shows; false when the chain did not end.
 bool ReadLoadedPage(PageContent& content)
 {
@@ -260,7 +270,7 @@ bool ReadLoadedPage(PageContent& content)
     content.setMinimum = low;
     content.setMaximum = high;
     ReadView(page->GetView(), content);
-    page.reset();
+    DeletePage(page);
     kvbench::Pump();
     return true;
 }
@@ -501,8 +511,8 @@ public:
 
 private:
     // The set tab's rows with their drop-downs, then the set number. The items are linked first
-    // and go into the tree together, then opened and given their drop-downs (which need the
-    // items in the tree).
+    // and go into the tree together, then opened (which needs the items in the tree) and given
+    // their drop-downs.
     void FillSetTab()
     {
         const std::vector<TreeRow>& rows = m_content.setRows;
@@ -528,10 +538,12 @@ private:
             if (rows[i].expanded)
                 items[i]->setExpanded(true);
             if (rows[i].dropDown) {
-                auto* choice = new QComboBox;
+                // As on the page: the row shows the chosen entry as its text, the drop-down
+                // waits hidden on the tree with its entries until the operator opens it.
+                items[i]->setText(1, rows[i].entries.value(rows[i].selection));
+                auto* choice = new QComboBox(tree->viewport());
                 choice->addItems(rows[i].entries);
                 choice->setCurrentIndex(rows[i].selection);
-                tree->setItemWidget(items[i], 1, choice);
             }
         }
         m_setNumber->setRange(m_content.setMinimum, m_content.setMaximum);
@@ -656,7 +668,7 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
             break;
         }
         reloadPerRequest.push_back(kvbench::Micros(Clock::now() - again) / kLoadRequests);
-        page.reset();
+        DeletePage(page);
         kvbench::Pump();
         // The same job by the Qt page, in the same machine state.
         const double qt = QtPagePerRequestUs(*content);
@@ -705,7 +717,7 @@ void BM_AttachToLoadedAlone(benchmark::State& state)
         }
         perRequest.push_back(kvbench::Micros(Clock::now() - start) / kLoadRequests);
         state.PauseTiming();
-        page.reset();
+        DeletePage(page);
         kvbench::Pump();
         state.ResumeTiming();
     }
