@@ -4,7 +4,6 @@
 
 #include "vqlib/vqcom/RS232Log.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace RS232 {
@@ -162,10 +161,10 @@ void CRS232::OnOwnerReadable()
     platform::CSerialTransport* const transport = m_pOwnerTransport.get();
     if (!transport)
         return;
-    // What the driver holds, at most two reads' worth of the reader thread, or one byte.
-    const DWORD asked = std::clamp<DWORD>(transport->BytesWaiting(), 1, kOwnerReadSize);
+    // What the driver holds, at most two reads' worth of the reader thread, in one call: the
+    // read does not wait, so the driver's count is not asked for first.
     DWORD got = 0;
-    const platform::SerialResult read = transport->Read(m_pOwnerReadBuffer.get(), asked, got);
+    const platform::SerialResult read = transport->Read(m_pOwnerReadBuffer.get(), kOwnerReadSize, got);
     if (!read) {
         // The reader thread meets the same failure (or the hang-up) and reports the lost port.
         RS232_LOG(GetPortText(), RS232_LEVEL_WARNING, "ReadFile failed --> the reader thread takes over: %s",
@@ -186,8 +185,6 @@ void CRS232::OnOwnerReadable()
         }
         return;
     }
-    if (got < asked)
-        ProcessSerialStatusNotification(StatusTimeoutRead);
     RS232_DUMP(GetPortText(), RS232_LEVEL_DATA, m_pOwnerReadBuffer.get(), got, "OnSerialData(%u Bytes)",
                static_cast<unsigned>(got));
     // Last: the hook may disconnect the port.

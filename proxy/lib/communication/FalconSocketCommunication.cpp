@@ -87,6 +87,12 @@ BOOL CFalconSocketCommunication::Connect(const CString& connectionText)
     } else {
         COMM_CHECK(false, name.GetString(), "CAsyncSocket::Create() will NOT be called!");
     }
+    // A batch of requests goes to the module at once, not after the module acknowledged the
+    // previous one (as the control centers' connections).
+    const int noDelay = 1;
+    if (!SetSockOpt(TCP_NODELAY, &noDelay, sizeof(noDelay), IPPROTO_TCP))
+        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "SetSockOpt(TCP_NODELAY) failed: %d",
+                 CAsyncSocket::GetLastError());
     const CString address = target.GetAddressText();
     if (CAsyncSocket::Connect(address.GetString(), target.GetPort())) {
         COMM_LOG(name.GetString(), COMM_LEVEL_INFO, "Module connected");

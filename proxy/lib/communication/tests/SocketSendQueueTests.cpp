@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -173,6 +174,40 @@ TEST_F(SocketSendQueue, ATransportClosedInsideABatchSendsWhatItHeldAndLeavesTheB
     ASSERT_EQ(::poll(&p, 1, static_cast<int>(kvtest::kBoundMs.count())), 1);
     char byte = 0;
     EXPECT_EQ(::read(m_client, &byte, 1), 0) << "the close follows the held frame";
+}
+
+// A connection to a module sends a frame at once, also while the module has not yet acknowledged
+// the one before (no Nagle delay between the batches of pipelined requests).
+TEST(SocketModuleConnection, SendsEveryFrameWithoutWaitingForTheModulesAcknowledgement)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    kvtest::LoopThread loop;
+    CEventReceiver receiver;
+    std::unique_ptr<CFalconSocketCommunication> transport;
+    loop.Run([&] {
+        transport = std::make_unique<CFalconSocketCommunication>(&receiver, false);
+        ASSERT_TRUE(transport->Connect(CString(target.c_str())));
+    });
+    EXPECT_TRUE(receiver.WaitFor("connect"));
+    int noDelay = 0;
+    loop.Run([&] {
+        int size = sizeof(noDelay);
+        EXPECT_TRUE(transport->GetSockOpt(TCP_NODELAY, &noDelay, &size, IPPROTO_TCP));
+        transport->Disconnect();
+        transport.reset();
+    });
+    EXPECT_NE(noDelay, 0);
+    ::close(listener);
 }
 
 }  // namespace
