@@ -19,9 +19,12 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace bus_connection_test {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 using kvtest::BusTest;
 using kvtest::kBusPc;
@@ -231,3 +234,5 @@ TEST_F(BusConnectionTest, SelectCommMediaRules)
 }
 
 }  // namespace
+
+}  // namespace bus_connection_test

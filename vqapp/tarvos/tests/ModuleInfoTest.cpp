@@ -19,9 +19,12 @@
 #include <chrono>
 #include <string>
 
-namespace {
+namespace module_info_test {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using kvtest::kBusPc;
 using kvtest::PageTest;
 using kvtest::PumpUntil;
@@ -117,3 +120,5 @@ TEST_F(ModuleInfoTest, AConflictReportWithoutAModuleAtThePcsAddressShowsNothing)
 }
 
 }  // namespace
+
+}  // namespace module_info_test

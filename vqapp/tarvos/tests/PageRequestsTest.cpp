@@ -24,9 +24,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace page_requests_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 using PageRequests = BusTest;
@@ -291,3 +294,5 @@ TEST_F(WeightsFile, GoesUnlessTheStoreKeepsIt)
 }
 
 }  // namespace
+
+}  // namespace page_requests_test

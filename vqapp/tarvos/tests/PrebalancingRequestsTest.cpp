@@ -17,9 +17,12 @@
 
 #include <vector>
 
-namespace {
+namespace prebalancing_requests_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kPrebalZuv = 5;
@@ -220,3 +223,5 @@ TEST_F(PrebalancingRequests, TheGuidePageFollowsTheControlsSizeOnTheSettingsPage
 }
 
 }  // namespace
+
+}  // namespace prebalancing_requests_test

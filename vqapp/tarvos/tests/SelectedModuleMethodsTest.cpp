@@ -19,9 +19,12 @@
 #include <chrono>
 #include <string>
 
-namespace {
+namespace selected_module_methods_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kZuvAddress = 5;
@@ -410,3 +413,5 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
 }
 
 }  // namespace
+
+}  // namespace selected_module_methods_test

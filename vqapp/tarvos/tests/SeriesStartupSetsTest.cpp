@@ -32,9 +32,12 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace series_startup_sets_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kTransferAe = 12;
@@ -426,3 +429,5 @@ TEST_F(SeriesStartupSets, ARefusedSetAsksTheOperatorRetryWritesTheSetsAgainCance
 }
 
 }  // namespace
+
+}  // namespace series_startup_sets_test

@@ -22,9 +22,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace series_startup_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kTransferGaging = 9;
@@ -319,3 +322,5 @@ TEST_F(SeriesStartup, TheDiagnosisLogSwitchesAndTheOpcConnectionsGoIntoTheFileAn
 }
 
 }  // namespace
+
+}  // namespace series_startup_test

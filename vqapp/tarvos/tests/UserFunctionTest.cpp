@@ -26,10 +26,13 @@
 #include <string>
 #include <vector>
 
+namespace user_function_test {
+
+using namespace kvtest;
+
 namespace {
 namespace user_functions {
 
-using namespace kvtest;
 using simmodule::Bytes;
 
 constexpr BYTE kZuvAt = 5;
@@ -413,3 +416,5 @@ TEST_F(UserFunctions, MenuOkOnAModulePageReturnsToTheModuleOrTheFunction)
 
 }  // namespace user_functions
 }  // namespace
+
+}  // namespace user_function_test

@@ -36,10 +36,13 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace xml_transfer_dlg_test {
 
 using namespace kvtest;
 using namespace std::chrono_literals;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kKeeper = 111;  // another master on the bus: its announcements keep the link
@@ -536,3 +539,5 @@ TEST_F(XMLTransfer, ASetRefusedAfterTheSetsWereDoneAsksAndRetryWritesTheSetsAgai
 }
 
 }  // namespace
+
+}  // namespace xml_transfer_dlg_test

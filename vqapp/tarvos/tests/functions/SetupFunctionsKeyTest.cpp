@@ -20,9 +20,12 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace setup_functions_key_test {
 
 using namespace SetupFunctions;
+
+namespace {
+
 using kvtest::Cells;
 using kvtest::DialogDriver;
 using kvtest::StoredFunction;
@@ -184,3 +187,5 @@ TEST_F(SetupFunctionsKeyTest, PictureOfTheDialogWithThreeLanguages)
 }
 
 }  // namespace
+
+}  // namespace setup_functions_key_test
