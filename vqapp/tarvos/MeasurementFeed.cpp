@@ -2,7 +2,6 @@
 #include "vqapp/tarvos/MeasurementFeed.h"
 
 #include "vqapp/tarvos/MeasurementRecorder.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
@@ -43,7 +42,7 @@ LRESULT CMeasurementFeed::OnModuleData(WPARAM wParam, LPARAM lParam)
                         "calling FireNewMeasurementData(moduleId=%d, channelId=%d, positionNumber=%d, "
                         "numberOfSamples=%d)",
                         address, 0, block.position, block.sampleCount);
-        m_control.FireNewMeasurementData(static_cast<SHORT>(address), 0, block.position, block.sampleCount);
+        m_host.NewMeasurementData(static_cast<SHORT>(address), block.position, block.sampleCount);
     }
     FreeBuffer(Devlink::SlotIndexOf(wParam));
     return 1;
@@ -51,7 +50,7 @@ LRESULT CMeasurementFeed::OnModuleData(WPARAM wParam, LPARAM lParam)
 
 void CMeasurementFeed::UpdateDevlinkNotifyMask(int address)
 {
-    if (address < 0 || address >= kMeasurementModules || m_control.GetSafeHwnd() == nullptr)
+    if (address < 0 || address >= kMeasurementModules || m_host.TelegramWindow() == nullptr)
         return;
     CModule* const module = m_systemConfiguration.FindModule(address);
     if (module == nullptr || !GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
@@ -59,5 +58,5 @@ void CMeasurementFeed::UpdateDevlinkNotifyMask(int address)
     const int mask = m_measurement.ChannelMask(address);
     TARVOS_CTRL_LOG("CTarvosCtrl::updateDevlinkNotifyMask", kTarvosInterface,
                     "update Devlink notify mask for module %d to: %d", address, mask);
-    Notify(m_control.GetSafeHwnd(), mask != 0 ? Devlink::kNotifyModuleData : 0, address);
+    Notify(m_host.TelegramWindow(), mask != 0 ? Devlink::kNotifyModuleData : 0, address);
 }

@@ -1,20 +1,31 @@
 // CMeasurementFeed: the measurement blocks of acoustic-emission modules on their way to the
 // container. A command-28 telegram of a module whose channel mask asks for channel 0 becomes the
 // recorder's block and a NewMeasurementData event; the control window is registered for a
-// module's data telegrams while its mask is not 0. Owned with the control (CTarvosCtrl); its
-// user-interface thread.
+// module's data telegrams while its mask is not 0. Owned with the control; its user-interface
+// thread.
 #pragma once
 
 #include "platform/core/Types.h"
 
 class CMeasurementRecorder;
 class CSystemConfiguration;
-class CTarvosCtrl;
+
+// What the feed needs of the control.
+class CMeasurementFeedHost {
+public:
+    // The control window that receives the data telegrams; null before it exists.
+    virtual HWND TelegramWindow() const = 0;
+    // NewMeasurementData of channel 0 to the container.
+    virtual void NewMeasurementData(SHORT moduleId, LONG positionNumber, LONG numberOfSamples) = 0;
+
+protected:
+    ~CMeasurementFeedHost() = default;
+};
 
 class CMeasurementFeed {
 public:
-    CMeasurementFeed(CTarvosCtrl& control, const CSystemConfiguration& modules, CMeasurementRecorder& measurement)
-        : m_control(control), m_systemConfiguration(modules), m_measurement(measurement)
+    CMeasurementFeed(CMeasurementFeedHost& host, const CSystemConfiguration& modules, CMeasurementRecorder& measurement)
+        : m_host(host), m_systemConfiguration(modules), m_measurement(measurement)
     {
     }
 
@@ -26,7 +37,7 @@ public:
     void UpdateDevlinkNotifyMask(int address);
 
 private:
-    CTarvosCtrl& m_control;
+    CMeasurementFeedHost& m_host;
     const CSystemConfiguration& m_systemConfiguration;
     CMeasurementRecorder& m_measurement;
 };
