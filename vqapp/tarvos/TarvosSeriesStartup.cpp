@@ -274,11 +274,7 @@ SHORT CTarvosCtrl::CImpl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport
         }
     }
     if ((dbImport & 2) != 0) {
-        m_keyEvents.RefreshFunctionsKey();
-        if (m_softkeys.CurrentMenu() == kMenuMain) {
-            m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
-            m_softkeys.Captions()[kFunctionsKey] = m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
-        }
+        m_keyEvents.FunctionsChanged();
         m_menu.Show(0);
     }
     if ((dbImport & 4) != 0) {
