@@ -164,7 +164,7 @@ TEST_F(BusConnectionTest, SwitchingOffOnAPrebalancingPageTakesTheBalancerAndItsP
         balancer->SetState(7);
         ASSERT_TRUE(balancer->SendState(kBusPc));
         ASSERT_TRUE(PumpUntil([&] { return ModuleAt(address)->m_nModuleState == 7; }));
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).ResetModuleSelection();
+        m_control->GetModuleList()->ResetModuleSelection();
         ModuleAt(address)->SetSelected(1, 0);
         CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 110);
 

@@ -15,10 +15,6 @@
 class CTarvosCtrlTestAccess {
 public:
     static int InstanceCount() { return CTarvosInstanceCounter::Count(); }
-    static CSystemConfiguration& SystemConfiguration(CTarvosCtrl& control)
-    {
-        return control.m_impl->m_systemConfiguration;
-    }
     static const CIOSettings& IOSettings(const CTarvosCtrl& control) { return control.m_impl->m_connection.Settings(); }
     static BOOL HasStartupErrors(const CTarvosCtrl& control) { return control.m_impl->m_bStartupError; }
 
@@ -74,7 +70,6 @@ public:
         control.m_impl->m_access.SetFollowsNc(active != 0);
     }
     static void SetDoNotDisturb(CTarvosCtrl& control, int set) { control.m_impl->m_pages.SetDoNotDisturb(set); }
-    static int AccessLevel(const CTarvosCtrl& control) { return control.m_impl->m_access.Level(); }
 
     // The soft keys as the control shows them.
     static int IsSoftkeyLocked(const CTarvosCtrl& control, int key) { return control.m_impl->m_menu.IsLocked(key); }

@@ -114,7 +114,7 @@ TEST_F(ModuleInfoTest, AConflictReportWithoutAModuleAtThePcsAddressShowsNothing)
     EXPECT_EQ(boxes.Count(), 0u);
 
     // The report left the flag clear: with a PC at 100 the next one is shown.
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(new CModuleMaster(&*m_control, kBusPc, " PC:100"));
+    m_control->GetModuleList()->AddModule(new CModuleMaster(&*m_control, kBusPc, " PC:100"));
     ::PostMessage(m_window, WM_ADDRESSCONFLICT, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return boxes.Count() >= 1; }));
 }
