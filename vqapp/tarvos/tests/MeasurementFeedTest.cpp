@@ -103,5 +103,38 @@ TEST_F(MeasurementFeedTest, ABlockOfAnAskedForChannelReachesTheContainer)
     EXPECT_TRUE(m_host.Take().empty());
 }
 
+TEST_F(MeasurementFeedTest, TheContainerReadsTheBlockOfAnAcousticEmissionModuleOnChannelZeroOnly)
+{
+    m_measurement.SetChannelMask(kAeAt, 1);
+    const Telegram block = DataTelegram(ModuleTelegram::kDataBlock1, kAeAt, {0, 0, 10, 20, 30});
+    m_feed.OnModuleData(block.WParam(), block.LParam());
+    struct Case {
+        const char* what;
+        int address;
+        int channel;
+        LONG sample;   // the answer of Sample (index 1)
+        LONG samples;  // the answer of CopySamples (no argument)
+        LONG mask;     // the answer of SetChannelMask (mask 1)
+    };
+    const Case cases[] = {
+        {"the module", kAeAt, 0, 0, CMeasurementRecorder::kSamplesNoArgument, 0},
+        {"another channel", kAeAt, 1, 253, -3, 0},
+        {"no acoustic-emission module", kBalancerAt, 0, 254, -2, -2},
+        {"no module", 30, 0, 255, -1, -1},
+        {"no bus address", 100, 0, 255, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LONG value = -1;
+        EXPECT_EQ(m_feed.Sample(c.address, c.channel, 1, &value), c.sample);
+        EXPECT_EQ(value, c.sample == 0 ? 20 : -1);
+        EXPECT_EQ(m_feed.CopySamples(c.address, c.channel, nullptr), c.samples);
+        EXPECT_EQ(m_feed.SetChannelMask(c.address, 1), c.mask);
+    }
+    EXPECT_EQ(m_measurement.ChannelMask(kBalancerAt), 1) << "stored for any module's address";
+    EXPECT_EQ(m_measurement.ChannelMask(100), 0) << "no mask outside the bus addresses";
+    EXPECT_TRUE(m_host.Take().size() == 1u) << "the block's event only";
+}
+
 }  // namespace measurement_feed
 }  // namespace
