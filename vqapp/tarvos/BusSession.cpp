@@ -11,7 +11,7 @@
 #include "vqapp/tarvos/ModuleDiscovery.h"
 #include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/PageNavigator.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
+#include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
@@ -51,21 +51,22 @@ constexpr char kSessionBoxCaption[] = "Korvel Cockpit";
 
 void CBusSession::CreateQ5ModuleWhenEnabled()
 {
-    if (m_control.GetSafeHwnd() == nullptr || m_systemConfiguration.FindModule(CQ5Module::kAddress) != nullptr)
+    if (m_host.ControlWindow().GetSafeHwnd() == nullptr ||
+        m_systemConfiguration.FindModule(CQ5Module::kAddress) != nullptr)
         return;
     CVQXMLConfig store;
     if (!store.Open() || store.GetInt("system_4700", "EnableVOXA", 0) == 0)
         return;
-    m_systemConfiguration.AddModule(new CQ5Module(&m_control, "     Q5"));
-    m_control.Invalidate(FALSE);
+    m_systemConfiguration.AddModule(new CQ5Module(&m_host.ControlWindow(), "     Q5"));
+    m_host.ControlWindow().Invalidate(FALSE);
 }
 
 void CBusSession::SwitchOff()
 {
     m_logEventHandler.CloseDialog();
-    const HWND window = m_control.GetSafeHwnd();
+    const HWND window = m_host.ControlWindow().GetSafeHwnd();
     if (window != nullptr) {
-        m_control.KillTimer(kTimeOfLiveTimer);
+        m_host.ControlWindow().KillTimer(kTimeOfLiveTimer);
         m_systemConfiguration.SendDestroyPending();
         ::Sleep(kDestroyPendingPauseMs);
     }
@@ -91,12 +92,12 @@ void CBusSession::SwitchOff()
 LRESULT CBusSession::OnConnect(WPARAM report)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnConnect";
-    m_logEventHandler.Init(&m_control);
+    m_logEventHandler.Init(&m_host.ControlWindow());
     const CBusConnection::Report answer = m_connection.OnReport(report);
     if (answer == CBusConnection::Report::kLost) {
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireActiveXState(0) [reason: %s]",
                         report == kReportTerminated ? "connection terminated" : "connection refused");
-        m_control.FireActiveXState(0);
+        m_host.ActiveXState(0);
         return 1;
     }
     if (answer == CBusConnection::Report::kIgnored)
@@ -108,8 +109,8 @@ LRESULT CBusSession::OnConnect(WPARAM report)
             ::Tarvos::g_pLogTarvos->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), kFunction,
                                              kTarvosInformation.bit, kTarvosInformation.name, "%s",
                                              GetText("STATUS_CONNECTED").GetString());
-        m_control.FireActiveXState(1);
-        if (m_control.SetTimer(kTimeOfLiveTimer, kTimeOfLiveMs) == 0)
+        m_host.ActiveXState(1);
+        if (m_host.ControlWindow().SetTimer(kTimeOfLiveTimer, kTimeOfLiveMs) == 0)
             ReportFailedSessionCheck(kFunction, "SetTimer(TIME_OF_LIVE_TIMER, 1000, NULL)",
                                      "CTarvosCtrl::OnConnect: SetTimer failed!");
     }
@@ -143,6 +144,6 @@ LRESULT CBusSession::OnAddressConflict()
     CString text;
     text.Format("%s '%d' %s", GetText("ADDRESS_CONFLICT1").GetString(), pcAddress,
                 GetText("ADDRESS_CONFLICT2").GetString());
-    ::MessageBox(m_control.GetSafeHwnd(), text.GetString(), kSessionBoxCaption, MB_ICONWARNING);
+    ::MessageBox(m_host.ControlWindow().GetSafeHwnd(), text.GetString(), kSessionBoxCaption, MB_ICONWARNING);
     return 1;
 }

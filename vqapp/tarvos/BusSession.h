@@ -4,7 +4,7 @@
 // module is asked for its identification again), sends the keep-alive telegram every second,
 // warns once per enabling of a device at the PC's own bus address, and runs the switch-off
 // sequence (a plane balancer in pre-balancing is told to leave it, the channels and the NC
-// coupling are closed). Owned with the control (CTarvosCtrl); its user-interface thread.
+// coupling are closed). Owned with the control; its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -16,7 +16,20 @@ class CLogEventHandler;
 class CNcCoupling;
 class CPageNavigator;
 class CSystemConfiguration;
-class CTarvosCtrl;
+class CWnd;
+
+// What the session needs of the control.
+class CBusSessionHost {
+public:
+    // The control's window: the parent of the Q5 module and of the diagnosis window, the owner of
+    // the warning and of the keep-alive timer; its handle is null before it exists.
+    virtual CWnd& ControlWindow() = 0;
+    // ActiveXState to the container: 1 connected, 0 not.
+    virtual void ActiveXState(SHORT state) = 0;
+
+protected:
+    ~CBusSessionHost() = default;
+};
 
 class CBusSession {
 public:
@@ -25,10 +38,10 @@ public:
     static constexpr WPARAM kReportTerminated = 1;
     static constexpr WPARAM kReportRefused = 2;
 
-    CBusSession(CTarvosCtrl& control, CBusConnection& connection, CNcCoupling& nc, CAccessLevel& access,
+    CBusSession(CBusSessionHost& host, CBusConnection& connection, CNcCoupling& nc, CAccessLevel& access,
                 CSystemConfiguration& modules, CLogEventHandler& logEvents, CGagingKeys& gagingKeys,
                 const CPageNavigator& pages)
-        : m_control(control), m_connection(connection), m_nc(nc), m_access(access), m_systemConfiguration(modules),
+        : m_host(host), m_connection(connection), m_nc(nc), m_access(access), m_systemConfiguration(modules),
           m_logEventHandler(logEvents), m_gagingKeys(gagingKeys), m_pages(pages)
     {
     }
@@ -51,7 +64,7 @@ public:
     LRESULT OnAddressConflict();
 
 private:
-    CTarvosCtrl& m_control;
+    CBusSessionHost& m_host;
     CBusConnection& m_connection;
     CNcCoupling& m_nc;
     CAccessLevel& m_access;

@@ -157,6 +157,15 @@ void CControlKeyEvents::RefreshFunctionsKey()
         m_softkeys.Menus().SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
 }
 
+void CControlKeyEvents::FunctionsChanged()
+{
+    RefreshFunctionsKey();
+    if (m_softkeys.CurrentMenu() != kMenuMain)
+        return;
+    m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
+    m_softkeys.Captions()[kFunctionsKey] = m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
+}
+
 int CControlKeyEvents::ChooseAccessLevel(int event)
 {
     if (!m_access.MayChoose(event == kEventService))

@@ -46,6 +46,9 @@ public:
     void Process(int execState, int event, int softkeyState);
     // Key 1 of the main menu: "FUNCTIONS" while the machine database holds user functions.
     void RefreshFunctionsKey();
+    // The machine database's user functions were replaced: the functions key as above, and on
+    // the keys shown while the main menu is current.
+    void FunctionsChanged();
 
 private:
     // Carries out `event`; the next menu, or a value outside 0..14 to keep the menu.

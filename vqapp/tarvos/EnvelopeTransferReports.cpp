@@ -2,7 +2,6 @@
 #include "vqapp/tarvos/EnvelopeTransferReports.h"
 
 #include "vqapp/tarvos/EnvelopeTransfer.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 LRESULT CEnvelopeTransferReports::OnEnvelopeReceived(WPARAM wParam, LPARAM lParam)
@@ -28,5 +27,5 @@ void CEnvelopeTransferReports::End(int success)
         TARVOS_CTRL_LOG(kFunction, kTarvosInterface, "calling FireEnvelopeFileTransfer(TRUE)...");
     else
         TARVOS_CTRL_LOG(kFunction, kTarvosError, "calling FireEnvelopeFileTransfer(FALSE)...");
-    m_control.FireEnvelopeFileTransfer(static_cast<SHORT>(success != 0 ? 1 : 0));
+    m_host.EnvelopeTransferEnded(static_cast<SHORT>(success != 0 ? 1 : 0));
 }

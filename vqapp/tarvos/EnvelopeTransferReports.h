@@ -1,18 +1,27 @@
 // CEnvelopeTransferReports: the end of an envelope file transfer told to the container. The
 // communication window's answer (the envelope read, or the end of the write) ends the transfer
-// that runs, which releases the window, and fires EnvelopeFileTransfer with its success.
-// Owned with the control (CTarvosCtrl); its user-interface thread.
+// that runs, which releases the window, and has EnvelopeFileTransfer fired with its success.
+// Owned with the control; its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
 
 class CEnvelopeTransfer;
-class CTarvosCtrl;
+
+// What the reports need of the control.
+class CEnvelopeTransferReportHost {
+public:
+    // EnvelopeFileTransfer to the container: 1 the transfer succeeded, 0 it failed.
+    virtual void EnvelopeTransferEnded(SHORT success) = 0;
+
+protected:
+    ~CEnvelopeTransferReportHost() = default;
+};
 
 class CEnvelopeTransferReports {
 public:
-    CEnvelopeTransferReports(CTarvosCtrl& control, CEnvelopeTransfer& transfer)
-        : m_control(control), m_transfer(transfer)
+    CEnvelopeTransferReports(CEnvelopeTransferReportHost& host, CEnvelopeTransfer& transfer)
+        : m_host(host), m_transfer(transfer)
     {
     }
 
@@ -25,6 +34,6 @@ private:
     // Fires EnvelopeFileTransfer at the end of a transfer (the window is released already).
     void End(int success);
 
-    CTarvosCtrl& m_control;
+    CEnvelopeTransferReportHost& m_host;
     CEnvelopeTransfer& m_transfer;
 };

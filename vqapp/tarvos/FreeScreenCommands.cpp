@@ -6,7 +6,7 @@
 #include "vqapp/tarvos/FreeScreenEditor.h"
 #include "vqapp/tarvos/PageNavigator.h"
 #include "vqapp/tarvos/TarvosContextMenu.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
+#include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
@@ -62,7 +62,7 @@ void CFreeScreenCommands::OnContextPage(UINT id)
 
 void CFreeScreenCommands::OnDeleteSelectedViews()
 {
-    m_control.DeleteSelectedElements();
+    m_host.DeleteSelectedViews();
 }
 
 void CFreeScreenCommands::OnDeleteAllViews()
@@ -71,7 +71,7 @@ void CFreeScreenCommands::OnDeleteAllViews()
         return;
     m_editor.EndSelection();
     m_systemConfiguration.DeleteAllViews(1);
-    m_control.Invalidate(TRUE);
+    m_host.ControlWindow().Invalidate(TRUE);
 }
 
 void CFreeScreenCommands::OnAlignRaster()
@@ -96,7 +96,7 @@ void CFreeScreenCommands::OnAlignRaster()
     ContextShowWindows(SW_HIDE);
 
     CRect control;
-    m_control.GetWindowRect(&control);
+    m_host.ControlWindow().GetWindowRect(&control);
     std::vector<CRect> aligned;  // relative to the control
     for (const Placed& placed : windows) {
         const int width = placed.rect.Width();
@@ -169,8 +169,8 @@ void CFreeScreenCommands::OnRearrangeViews()
     m_editor.EndSelection();
     ContextShowWindows(SW_HIDE);
     CRect screen;
-    m_control.GetClientRect(&screen);
-    m_control.ClientToScreen(&screen);
+    m_host.ControlWindow().GetClientRect(&screen);
+    m_host.ControlWindow().ClientToScreen(&screen);
     std::vector<CRect> placed;  // screen coordinates
     const CModuleList& modules = m_systemConfiguration.GetModules();
     for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {

@@ -2,7 +2,7 @@
 // arrange or delete the views: a page of the screen, the views aligned to a 10-pixel raster, the
 // views rearranged in rows from the top left (a view that finds no room is deleted), the
 // selected or all views deleted. The observer's commands change nothing. Printing and export
-// are CViewOutput's. Owned with the control (CTarvosCtrl); its user-interface thread.
+// are CViewOutput's. Owned with the control; its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -11,13 +11,25 @@ class CAccessLevel;
 class CFreeScreenEditor;
 class CPageNavigator;
 class CSystemConfiguration;
-class CTarvosCtrl;
+class CWnd;
+
+// What the commands need of the control.
+class CFreeScreenCommandsHost {
+public:
+    // The control's window, on which the views lie.
+    virtual CWnd& ControlWindow() = 0;
+    // The views of the tracker's selection deleted, as DeleteSelectedElements deletes them.
+    virtual void DeleteSelectedViews() = 0;
+
+protected:
+    ~CFreeScreenCommandsHost() = default;
+};
 
 class CFreeScreenCommands {
 public:
-    CFreeScreenCommands(CTarvosCtrl& control, CFreeScreenEditor& editor, CSystemConfiguration& modules,
+    CFreeScreenCommands(CFreeScreenCommandsHost& host, CFreeScreenEditor& editor, CSystemConfiguration& modules,
                         const CAccessLevel& access, CPageNavigator& pages)
-        : m_control(control), m_editor(editor), m_systemConfiguration(modules), m_access(access), m_pages(pages)
+        : m_host(host), m_editor(editor), m_systemConfiguration(modules), m_access(access), m_pages(pages)
     {
     }
 
@@ -30,7 +42,7 @@ public:
     void OnDeleteAllViews();
 
 private:
-    CTarvosCtrl& m_control;
+    CFreeScreenCommandsHost& m_host;
     CFreeScreenEditor& m_editor;
     CSystemConfiguration& m_systemConfiguration;
     const CAccessLevel& m_access;

@@ -2,7 +2,6 @@
 #include "vqapp/tarvos/MeasurementFeed.h"
 
 #include "vqapp/tarvos/MeasurementRecorder.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
@@ -15,6 +14,18 @@ namespace {
 
 constexpr size_t kPosition = Devlink::kMessageDataOffset;  // two bytes, little-endian
 constexpr size_t kFirstSample = kPosition + 2;
+
+// GetMeasurementData's answers about the module and channel.
+constexpr LONG kSampleNoModule = 255;
+constexpr LONG kSampleNotAe = 254;
+constexpr LONG kSampleWrongChannel = 253;
+// GetMeasurementDataSamples' answers about the module and channel.
+constexpr LONG kSamplesNoModule = -1;
+constexpr LONG kSamplesNotAe = -2;
+constexpr LONG kSamplesWrongChannel = -3;
+// SetChannelMaskForNewMeasurementDataEvent's answers.
+constexpr LONG kMaskNoModule = -1;
+constexpr LONG kMaskNotAe = -2;
 
 }  // namespace
 
@@ -43,7 +54,7 @@ LRESULT CMeasurementFeed::OnModuleData(WPARAM wParam, LPARAM lParam)
                         "calling FireNewMeasurementData(moduleId=%d, channelId=%d, positionNumber=%d, "
                         "numberOfSamples=%d)",
                         address, 0, block.position, block.sampleCount);
-        m_control.FireNewMeasurementData(static_cast<SHORT>(address), 0, block.position, block.sampleCount);
+        m_host.NewMeasurementData(static_cast<SHORT>(address), block.position, block.sampleCount);
     }
     FreeBuffer(Devlink::SlotIndexOf(wParam));
     return 1;
@@ -51,7 +62,7 @@ LRESULT CMeasurementFeed::OnModuleData(WPARAM wParam, LPARAM lParam)
 
 void CMeasurementFeed::UpdateDevlinkNotifyMask(int address)
 {
-    if (address < 0 || address >= kMeasurementModules || m_control.GetSafeHwnd() == nullptr)
+    if (address < 0 || address >= kMeasurementModules || m_host.TelegramWindow() == nullptr)
         return;
     CModule* const module = m_systemConfiguration.FindModule(address);
     if (module == nullptr || !GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
@@ -59,5 +70,57 @@ void CMeasurementFeed::UpdateDevlinkNotifyMask(int address)
     const int mask = m_measurement.ChannelMask(address);
     TARVOS_CTRL_LOG("CTarvosCtrl::updateDevlinkNotifyMask", kTarvosInterface,
                     "update Devlink notify mask for module %d to: %d", address, mask);
-    Notify(m_control.GetSafeHwnd(), mask != 0 ? Devlink::kNotifyModuleData : 0, address);
+    Notify(m_host.TelegramWindow(), mask != 0 ? Devlink::kNotifyModuleData : 0, address);
+}
+
+CMeasurementFeed::Readable CMeasurementFeed::ReadableOf(int address, int channel) const
+{
+    const CModule* const module = m_systemConfiguration.FindModule(address);
+    if (module == nullptr)
+        return Readable::kNoModule;
+    if (!GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
+        return Readable::kNotAe;
+    return channel != 0 ? Readable::kWrongChannel : Readable::kRead;
+}
+
+LONG CMeasurementFeed::Sample(int address, int channel, LONG index, LONG* value) const
+{
+    switch (ReadableOf(address, channel)) {
+    case Readable::kNoModule:
+        return kSampleNoModule;
+    case Readable::kNotAe:
+        return kSampleNotAe;
+    case Readable::kWrongChannel:
+        return kSampleWrongChannel;
+    case Readable::kRead:
+        break;
+    }
+    return m_measurement.Sample(index, value);
+}
+
+LONG CMeasurementFeed::CopySamples(int address, int channel, VARIANT* samples) const
+{
+    switch (ReadableOf(address, channel)) {
+    case Readable::kNoModule:
+        return kSamplesNoModule;
+    case Readable::kNotAe:
+        return kSamplesNotAe;
+    case Readable::kWrongChannel:
+        return kSamplesWrongChannel;
+    case Readable::kRead:
+        break;
+    }
+    return m_measurement.CopySamples(samples);
+}
+
+LONG CMeasurementFeed::SetChannelMask(int address, LONG mask)
+{
+    // Masks are kept for the bus addresses of modules only; any other address has none.
+    if (!m_measurement.SetChannelMask(address, mask))
+        return kMaskNoModule;
+    UpdateDevlinkNotifyMask(address);
+    const Readable readable = ReadableOf(address, 0);
+    if (readable == Readable::kNoModule)
+        return kMaskNoModule;
+    return readable == Readable::kNotAe ? kMaskNotAe : 0;
 }

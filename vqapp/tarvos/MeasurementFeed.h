@@ -1,20 +1,32 @@
 // CMeasurementFeed: the measurement blocks of acoustic-emission modules on their way to the
 // container. A command-28 telegram of a module whose channel mask asks for channel 0 becomes the
 // recorder's block and a NewMeasurementData event; the control window is registered for a
-// module's data telegrams while its mask is not 0. Owned with the control (CTarvosCtrl); its
-// user-interface thread.
+// module's data telegrams while its mask is not 0. The container reads the block and sets the
+// masks through the answers here. Owned with the control; its user-interface thread.
 #pragma once
 
+#include "platform/com/OleTypes.h"
 #include "platform/core/Types.h"
 
 class CMeasurementRecorder;
 class CSystemConfiguration;
-class CTarvosCtrl;
+
+// What the feed needs of the control.
+class CMeasurementFeedHost {
+public:
+    // The control window that receives the data telegrams; null before it exists.
+    virtual HWND TelegramWindow() const = 0;
+    // NewMeasurementData of channel 0 to the container.
+    virtual void NewMeasurementData(SHORT moduleId, LONG positionNumber, LONG numberOfSamples) = 0;
+
+protected:
+    ~CMeasurementFeedHost() = default;
+};
 
 class CMeasurementFeed {
 public:
-    CMeasurementFeed(CTarvosCtrl& control, const CSystemConfiguration& modules, CMeasurementRecorder& measurement)
-        : m_control(control), m_systemConfiguration(modules), m_measurement(measurement)
+    CMeasurementFeed(CMeasurementFeedHost& host, const CSystemConfiguration& modules, CMeasurementRecorder& measurement)
+        : m_host(host), m_systemConfiguration(modules), m_measurement(measurement)
     {
     }
 
@@ -25,8 +37,24 @@ public:
     // `address` while its channel mask is not 0.
     void UpdateDevlinkNotifyMask(int address);
 
+    // GetMeasurementData: one sample of the last block into *value (the block's own module is
+    // not compared with `address`: the block is the last one); the recorder's answer, or 255 no
+    // module at `address`, 254 no acoustic-emission module, 253 a channel other than 0.
+    LONG Sample(int address, int channel, LONG index, LONG* value) const;
+    // GetMeasurementDataSamples: the last block into the caller's array; the recorder's answer,
+    // or -1 no module, -2 no acoustic-emission module, -3 a channel other than 0.
+    LONG CopySamples(int address, int channel, VARIANT* samples) const;
+    // SetChannelMaskForNewMeasurementDataEvent: the mask stored and the telegrams registered: 0;
+    // -1 an address outside 0..99 (nothing stored) or no module there, -2 no acoustic-emission
+    // module.
+    LONG SetChannelMask(int address, LONG mask);
+
 private:
-    CTarvosCtrl& m_control;
+    // The acoustic-emission module at `address` that `channel` may be read of: kRead, or why not.
+    enum class Readable { kRead, kNoModule, kNotAe, kWrongChannel };
+    Readable ReadableOf(int address, int channel) const;
+
+    CMeasurementFeedHost& m_host;
     const CSystemConfiguration& m_systemConfiguration;
     CMeasurementRecorder& m_measurement;
 };

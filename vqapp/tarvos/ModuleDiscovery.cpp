@@ -14,7 +14,7 @@
 #include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/ProxyStateText.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
+#include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "vqapp/tarvos/internal/MessageOffsets.h"
@@ -65,21 +65,20 @@ void CModuleDiscovery::OnModuleStateTelegram(const BYTE* message, LPARAM /*lengt
         return;
     }
     if (module == nullptr) {
-        m_systemConfiguration.AddModule(new CModuleMaster(&m_control, address, MasterLabel(address)));
-        if (m_control.GetSafeHwnd() != nullptr)
-            m_control.Invalidate(FALSE);
+        m_systemConfiguration.AddModule(new CModuleMaster(m_host.ModuleParent(), address, MasterLabel(address)));
+        m_host.ModulesChanged();
         return;
     }
     if (module->GetSetting(0) == kSettingUnknown || !m_detector.MarkDetected(address))
         return;
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewModuleDetected(address: %d, type:%d)", address,
                     module->m_nDeviceType);
-    m_control.FireNewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
+    m_host.NewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
     m_measurement.UpdateDevlinkNotifyMask(address);
     if (const int startPage = m_detector.TakeStartPage(address); startPage != 0) {
         // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
-        m_control.ShowDisplayLayer(startPage, address, m_access.Level());
+        m_host.ShowStartPage(startPage, address, m_access.Level());
     }
 }
 
@@ -128,9 +127,8 @@ void CModuleDiscovery::OnIdentificationAnswer(const BYTE* message, LPARAM length
     CModuleIdentification id;
     id.record = message + kIdentificationRecord;
     id.length = static_cast<int>(length) - static_cast<int>(kIdentificationRecord);
-    m_systemConfiguration.AddModule(MakeModule(&m_control, code, address, m_pages.CurrentPage(), id));
-    if (m_control.GetSafeHwnd() != nullptr)
-        m_control.Invalidate(FALSE);
+    m_systemConfiguration.AddModule(MakeModule(m_host.ModuleParent(), code, address, m_pages.CurrentPage(), id));
+    m_host.ModulesChanged();
     if (m_softkeys.CurrentMenu() == kMenuFunctions) {
         // Modules came: the function menu is built again and shown.
         m_userFunctions.BuildMenu();

@@ -4,7 +4,7 @@
 // container once its settings are known (and shows its /startpage page). The identification
 // answers (17 sub 8) make one module object per address through the module factory. The proxy
 // service's state reports go to the diagnosis log and the log. Each message gives its receive
-// slot back. Owned with the control (CTarvosCtrl); its user-interface thread.
+// slot back. Owned with the control; its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -20,18 +20,34 @@ class CModuleDetector;
 class CPageNavigator;
 class CSoftkeyBar;
 class CSystemConfiguration;
-class CTarvosCtrl;
 class CUserFunctions;
+class CWnd;
+
+// What the discovery needs of the control.
+class CModuleDiscoveryHost {
+public:
+    // The window the module objects are made in (the control's).
+    virtual CWnd* ModuleParent() = 0;
+    // A module object came or went: the tiles are drawn again (when there is a window).
+    virtual void ModulesChanged() = 0;
+    // NewModuleDetected to the container.
+    virtual void NewModuleDetected(SHORT address, SHORT deviceType) = 0;
+    // The /startpage page of a module just announced, as ShowDisplayLayer shows it.
+    virtual void ShowStartPage(int page, int address, int securityLevel) = 0;
+
+protected:
+    ~CModuleDiscoveryHost() = default;
+};
 
 class CModuleDiscovery {
 public:
     // The identification request (17 [8]) to one address.
     static void SendIdentificationRequest(int address);
 
-    CModuleDiscovery(CTarvosCtrl& control, CSystemConfiguration& modules, CModuleDetector& detector,
+    CModuleDiscovery(CModuleDiscoveryHost& host, CSystemConfiguration& modules, CModuleDetector& detector,
                      const CAccessLevel& access, CControlMenu& menu, const CSoftkeyBar& softkeys,
                      CUserFunctions& userFunctions, const CPageNavigator& pages, CMeasurementFeed& measurement)
-        : m_control(control), m_systemConfiguration(modules), m_detector(detector), m_access(access), m_menu(menu),
+        : m_host(host), m_systemConfiguration(modules), m_detector(detector), m_access(access), m_menu(menu),
           m_softkeys(softkeys), m_userFunctions(userFunctions), m_pages(pages), m_measurement(measurement)
     {
     }
@@ -48,7 +64,7 @@ private:
     // Shows a decoded proxy state report in the diagnosis log and the log.
     static void ReportProxyState(const Proxy::CProxyStateIndication& indication);
 
-    CTarvosCtrl& m_control;
+    CModuleDiscoveryHost& m_host;
     CSystemConfiguration& m_systemConfiguration;
     CModuleDetector& m_detector;
     const CAccessLevel& m_access;

@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-using namespace SetupFunctions;
-
 namespace {
 
 constexpr int kModuleColumnWidth = 50;     // pixels
@@ -85,9 +83,9 @@ ON_BN_CLICKED(SetupFunctions::kDownButton, OnDown)
 END_MESSAGE_MAP()
 
 CSetupFunctionsDlg::CSetupFunctionsDlg(const CModuleList* modules, CWnd* parent)
-    : CDialog(kTemplateId, parent), m_pModules(modules)
+    : CDialog(SetupFunctions::kTemplateId, parent), m_pModules(modules)
 {
-    RegisterResources();
+    SetupFunctions::RegisterResources();
 }
 
 CString CSetupFunctionsDlg::ModuleLabel(int moduleType, int address)
@@ -118,18 +116,19 @@ BOOL CSetupFunctionsDlg::OnInitDialog()
 
 void CSetupFunctionsDlg::SubclassControls()
 {
-    m_functionList.SubclassDlgItem(kFunctionList, this);
-    m_nameEdit.SubclassDlgItem(kNameEdit, this);
-    m_setEdit.SubclassDlgItem(kSetEdit, this);
-    m_moduleList.SubclassDlgItem(kModuleList, this);
-    m_specialList.SubclassDlgItem(kSpecialList, this);
-    m_pageList.SubclassDlgItem(kPageList, this);
-    m_accessList.SubclassDlgItem(kAccessList, this);
-    const std::pair<CButton*, std::pair<int, UINT>> buttons[] = {{&m_upButton, {kUpButton, kUpIcon}},
-                                                                 {&m_downButton, {kDownButton, kDownIcon}},
-                                                                 {&m_newButton, {kNewButton, kNewIcon}},
-                                                                 {&m_addButton, {kAddButton, kAddIcon}},
-                                                                 {&m_deleteButton, {kDeleteButton, kDeleteIcon}}};
+    m_functionList.SubclassDlgItem(SetupFunctions::kFunctionList, this);
+    m_nameEdit.SubclassDlgItem(SetupFunctions::kNameEdit, this);
+    m_setEdit.SubclassDlgItem(SetupFunctions::kSetEdit, this);
+    m_moduleList.SubclassDlgItem(SetupFunctions::kModuleList, this);
+    m_specialList.SubclassDlgItem(SetupFunctions::kSpecialList, this);
+    m_pageList.SubclassDlgItem(SetupFunctions::kPageList, this);
+    m_accessList.SubclassDlgItem(SetupFunctions::kAccessList, this);
+    const std::pair<CButton*, std::pair<int, UINT>> buttons[] = {
+        {&m_upButton, {SetupFunctions::kUpButton, SetupFunctions::kUpIcon}},
+        {&m_downButton, {SetupFunctions::kDownButton, SetupFunctions::kDownIcon}},
+        {&m_newButton, {SetupFunctions::kNewButton, SetupFunctions::kNewIcon}},
+        {&m_addButton, {SetupFunctions::kAddButton, SetupFunctions::kAddIcon}},
+        {&m_deleteButton, {SetupFunctions::kDeleteButton, SetupFunctions::kDeleteIcon}}};
     for (const auto& [button, ids] : buttons) {
         button->SubclassDlgItem(static_cast<UINT>(ids.first), this);
         button->SetIcon(::LoadIcon(nullptr, MAKEINTRESOURCE(ids.second)));
@@ -139,13 +138,13 @@ void CSetupFunctionsDlg::SubclassControls()
 void CSetupFunctionsDlg::SetTexts()
 {
     m_functionList.InsertColumn(0, GetText("MODULE"), LVCFMT_LEFT, kModuleColumnWidth);
-    SetDlgItemText(kNameLabel, GetText("NAME_OF_FUNCTION"));
-    SetDlgItemText(kModuleLabel, GetText("NAME_OF_HARDWARE"));
-    SetDlgItemText(kSpecialLabel, GetText("SPECIAL_FUNCTION"));
-    SetDlgItemText(kPageLabel, GetText("PAGE_SELECT"));
-    SetDlgItemText(kSetLabel, GetText("SET_SWITCH"));
-    SetDlgItemText(kAccessLabel, GetText("ACCESS_LEVEL"));
-    SetDlgItemText(kCloseButton, GetText("CLOSE_WINDOW"));
+    SetDlgItemText(SetupFunctions::kNameLabel, GetText("NAME_OF_FUNCTION"));
+    SetDlgItemText(SetupFunctions::kModuleLabel, GetText("NAME_OF_HARDWARE"));
+    SetDlgItemText(SetupFunctions::kSpecialLabel, GetText("SPECIAL_FUNCTION"));
+    SetDlgItemText(SetupFunctions::kPageLabel, GetText("PAGE_SELECT"));
+    SetDlgItemText(SetupFunctions::kSetLabel, GetText("SET_SWITCH"));
+    SetDlgItemText(SetupFunctions::kAccessLabel, GetText("ACCESS_LEVEL"));
+    SetDlgItemText(SetupFunctions::kCloseButton, GetText("CLOSE_WINDOW"));
 }
 
 void CSetupFunctionsDlg::ShowLanguages()
@@ -162,7 +161,7 @@ void CSetupFunctionsDlg::ShowLanguages()
     }
     m_nLanguages = static_cast<int>(languages.size());
     for (int k = 0; k < kMaxLanguages; ++k) {
-        const int id = kFirstLanguageButton + k;
+        const int id = SetupFunctions::kFirstLanguageButton + k;
         if (k < m_nLanguages) {
             SetDlgItemText(id, languages[static_cast<size_t>(k)]);
             m_functionList.InsertColumn(k + 1, languages[static_cast<size_t>(k)], LVCFMT_LEFT, kLanguageColumnWidth);
@@ -327,14 +326,15 @@ void CSetupFunctionsDlg::EnableMoveButtons(int row)
 
 void CSetupFunctionsDlg::OnLanguage(UINT id)
 {
-    ChooseLanguage(static_cast<int>(id) - kFirstLanguageButton);
+    ChooseLanguage(static_cast<int>(id) - SetupFunctions::kFirstLanguageButton);
     ShowLanguageName();
 }
 
 void CSetupFunctionsDlg::ChooseLanguage(int language)
 {
     m_nLanguage = std::clamp(language, 0, kMaxLanguages - 1);
-    CheckRadioButton(kFirstLanguageButton, kLastLanguageButton, kFirstLanguageButton + m_nLanguage);
+    CheckRadioButton(SetupFunctions::kFirstLanguageButton, SetupFunctions::kLastLanguageButton,
+                     SetupFunctions::kFirstLanguageButton + m_nLanguage);
 }
 
 void CSetupFunctionsDlg::ShowLanguageName()

@@ -3,8 +3,7 @@
 // itself is CBusSession's.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
-#include "vqapp/tarvos/TarvosCtrlHost.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/core/Sync.h"
@@ -30,62 +29,76 @@ void ReportFailedCheck(const char* function, const char* expression, const char*
 
 SHORT CTarvosCtrl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
+    return m_impl->SelectCommMedia(pcAddress, mediaID, lpszParam1, lpszParam2);
+}
+
+SHORT CTarvosCtrl::CImpl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
+{
     CInterfaceCallLog call("SelectCommMedia", "pcAddress=%ld, mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
                            static_cast<long>(pcAddress), static_cast<long>(mediaID),
                            lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    return static_cast<SHORT>(
-        call.Returns(m_parts->m_connection.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2)));
+    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2)));
 }
 
 SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
+    return m_impl->SelectCommMedia2(mediaID, lpszParam1, lpszParam2);
+}
+
+SHORT CTarvosCtrl::CImpl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
+{
     CInterfaceCallLog call("SelectCommMedia2", "mediaID=%ld, lpszParam1=%s, lpszParam2=%s", static_cast<long>(mediaID),
                            lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    return static_cast<SHORT>(call.Returns(m_parts->m_connection.SelectMedium2(mediaID, lpszParam1, lpszParam2)));
+    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium2(mediaID, lpszParam1, lpszParam2)));
 }
 
 LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
 {
+    return m_impl->EnableActiveX(bEnable);
+}
+
+LONG CTarvosCtrl::CImpl::EnableActiveX(SHORT bEnable)
+{
     static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
-    const HWND window = GetSafeHwnd();
+    const HWND window = m_control.GetSafeHwnd();
     CInterfaceCallLog call("EnableActiveX", "bEnable=%d, hwnd:0x%X", static_cast<int>(bEnable),
                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
     if (window == nullptr)
         ReportFailedCheck(kFunction, "m_hWnd != NULL", "Invalid window handle!");
-    if (m_parts->m_bStartupError) {
+    if (m_bStartupError) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(bEnable=%d) called but there are startup errors!",
                         static_cast<int>(bEnable));
         return call.Returns(1);
     }
     if (bEnable == 0) {
-        m_parts->m_session.SwitchOff();
+        m_session.SwitchOff();
         return call.Returns(0);
     }
 
-    if (m_parts->m_connection.IsActive()) {
+    if (m_connection.IsActive()) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "calling EnableActiveX(0) {%d,%d,%d} bEnable=%d",
-                        m_parts->m_connection.Connecting(), m_parts->m_connection.Connected(),
-                        m_parts->m_connection.LastEnable(), static_cast<int>(bEnable));
-        m_parts->m_session.SwitchOff();
+                        m_connection.Connecting(), m_connection.Connected(), m_connection.LastEnable(),
+                        static_cast<int>(bEnable));
+        m_session.SwitchOff();
     }
-    m_parts->m_logEventHandler.ClearLogEvents();
-    m_parts->m_session.Begin();
-    m_parts->m_access.SetFollowsNc(false);
+    m_logEventHandler.ClearLogEvents();
+    m_session.Begin();
+    m_access.SetFollowsNc(false);
 
     bool reportItself = false;
     bool failed = false;
-    const LONG result = m_parts->m_connection.Open(reportItself, failed);
-    m_parts->m_nc.Attach();
-    m_parts->m_session.CreateQ5ModuleWhenEnabled();
+    const LONG result = m_connection.Open(reportItself, failed);
+    m_nc.Attach();
+    m_session.CreateQ5ModuleWhenEnabled();
     if (reportItself) {
-        m_parts->m_session.OnConnect(CBusSession::kReportConnected);
+        m_session.OnConnect(CBusSession::kReportConnected);
     } else if (failed) {
         // No report will come for a channel that did not open: the container hears at once
         // that there is no connection.
-        m_parts->m_session.OnConnect(CBusSession::kReportRefused);
+        m_session.OnConnect(CBusSession::kReportRefused);
     }
     if (window != nullptr)
-        Invalidate(FALSE);
-    m_parts->m_connection.SetLastEnable(bEnable);
+        m_control.Invalidate(FALSE);
+    m_connection.SetLastEnable(bEnable);
     return call.Returns(result);
 }

@@ -2,8 +2,7 @@
 // soft keys it fires and what the module objects ask of it.
 #include "vqapp/tarvos/TarvosCtrl.h"
 
-#include "vqapp/tarvos/TarvosCtrlHost.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 #include "vqapp/tarvos/SysConfigDb.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
@@ -49,14 +48,7 @@ void DeletePrebalancingWeightsFile()
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CTarvosCtrl, COleControl)
-ON_WM_CREATE()
-ON_WM_DESTROY()
-ON_WM_ERASEBKGND()
-ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-CTarvosCtrl::CTarvosCtrl() : m_host(std::make_unique<CHost>(*this)), m_parts(std::make_unique<CParts>(*this, *m_host))
+CTarvosCtrl::CTarvosCtrl() : m_impl(std::make_unique<CImpl>(*this))
 {
     static constexpr char kFunction[] = "CTarvosCtrl::CTarvosCtrl";
     if (!MaskInvalidOperation()) {
@@ -71,13 +63,7 @@ CTarvosCtrl::CTarvosCtrl() : m_host(std::make_unique<CHost>(*this)), m_parts(std
     else
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "*** CREATING ACTIVEX OBJECT ***");
 
-    if (!tryOpenSysConfigDb())
-        m_parts->m_bStartupError = TRUE;
-    Base::CreateBoldGuiFont(&m_parts->m_fontBold);
-    m_parts->m_softkeys.Menus().Build();
-    loadIOSettings(GetIniFilePath().GetString(), m_parts->m_connection.Settings());
-    DeletePrebalancingWeightsFile();
-    m_parts->m_menu.SetCurrent(kMenuMain);
+    m_impl->Start();
     TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Leaving ActiveX constructor...");
 }
 
@@ -87,17 +73,9 @@ CTarvosCtrl::~CTarvosCtrl()
     const int left = CTarvosInstanceCounter::Decrement();
     TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "*** DESTROYING ACTIVEX OBJECT (still running instances:%d) ***",
                     left);
-    if (m_parts->m_pages.DoNotDisturb())
-        TARVOS_CTRL_LOG(kFunction, kTarvosError,
-                        "Current page: %d (please do not destroy the ActiveX control in this state)!",
-                        m_parts->m_pages.CurrentPage());
-    if (m_parts->m_connection.IsActive() && GetSafeHwnd() != nullptr) {
+    if (m_impl->NeedsSwitchOff()) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(FALSE) not called! calling in destructor...");
         EnableActiveX(0);
-    } else if (m_parts->m_connection.IsActive()) {
-        // Without a window the switch-off cannot run; the channels are closed all the same so
-        // that the library does not keep a bus link nobody reads.
-        m_parts->m_connection.CloseChannels();
     }
 
     // Views placed on screen 0 never outlive the control.
@@ -115,50 +93,75 @@ BOOL CTarvosCtrl::PreCreateWindow(CREATESTRUCT& cs)
     return COleControl::PreCreateWindow(cs);
 }
 
-int CTarvosCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    Notify(GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
-    m_parts->m_keyEvents.RefreshFunctionsKey();
-    m_parts->m_views.CreateTracker();
-    return 0;
-}
-
-void CTarvosCtrl::OnDestroy()
-{
-    CWnd::OnDestroy();
-    Notify(GetSafeHwnd(), 0, Devlink::kAllAddresses);
-    // A transfer that still runs has no window left to report to.
-    m_parts->m_envelopeTransfer.Release();
-    TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
-    m_parts->m_systemConfiguration.DeleteAllViews(0);
-}
-
-BOOL CTarvosCtrl::OnEraseBkgnd(CDC* /*pDC*/)
-{
-    return TRUE;  // OnDraw covers the whole client area
-}
-
 // --- what the module objects ask of the control -----------------------------------------------
 
 int CTarvosCtrl::GetValidAccessLevel() const
 {
-    return m_parts->m_access.ValidLevel();
+    return m_impl->ValidAccessLevel();
 }
 
 void CTarvosCtrl::RemoveModule(CModule* module)
 {
-    // The keys of a module that goes away are emptied, so that no press reaches it afterwards.
-    const bool ownedKeys = m_parts->m_softkeys.EmptyKeysOf(module);
-    m_parts->m_systemConfiguration.RemoveModule(module);
-    if (ownedKeys)
-        m_parts->m_menu.Show(0);
-    if (GetSafeHwnd() != nullptr)
-        Invalidate(FALSE);
+    m_impl->RemoveModule(module);
 }
 
 CSystemConfiguration* CTarvosCtrl::GetModuleList()
 {
-    return &m_parts->m_systemConfiguration;
+    return &m_impl->Modules();
+}
+
+// --- the implementation's share ------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::Start()
+{
+    if (!tryOpenSysConfigDb())
+        m_bStartupError = TRUE;
+    Base::CreateBoldGuiFont(&m_fontBold);
+    m_softkeys.Menus().Build();
+    loadIOSettings(GetIniFilePath().GetString(), m_connection.Settings());
+    DeletePrebalancingWeightsFile();
+    m_menu.SetCurrent(kMenuMain);
+}
+
+bool CTarvosCtrl::CImpl::NeedsSwitchOff()
+{
+    if (m_pages.DoNotDisturb())
+        TARVOS_CTRL_LOG("CTarvosCtrl::~CTarvosCtrl", kTarvosError,
+                        "Current page: %d (please do not destroy the ActiveX control in this state)!",
+                        m_pages.CurrentPage());
+    if (!m_connection.IsActive())
+        return false;
+    if (m_control.GetSafeHwnd() != nullptr)
+        return true;
+    // Without a window the switch-off cannot run; the channels are closed all the same so that
+    // the library does not keep a bus link nobody reads.
+    m_connection.CloseChannels();
+    return false;
+}
+
+void CTarvosCtrl::CImpl::OnCreate()
+{
+    Notify(m_control.GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
+    m_keyEvents.RefreshFunctionsKey();
+    m_views.CreateTracker();
+}
+
+void CTarvosCtrl::CImpl::OnDestroy()
+{
+    Notify(m_control.GetSafeHwnd(), 0, Devlink::kAllAddresses);
+    // A transfer that still runs has no window left to report to.
+    m_envelopeTransfer.Release();
+    TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
+    m_systemConfiguration.DeleteAllViews(0);
+}
+
+void CTarvosCtrl::CImpl::RemoveModule(CModule* module)
+{
+    // The keys of a module that goes away are emptied, so that no press reaches it afterwards.
+    const bool ownedKeys = m_softkeys.EmptyKeysOf(module);
+    m_systemConfiguration.RemoveModule(module);
+    if (ownedKeys)
+        m_menu.Show(0);
+    if (m_control.GetSafeHwnd() != nullptr)
+        m_control.Invalidate(FALSE);
 }

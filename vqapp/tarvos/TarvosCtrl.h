@@ -11,16 +11,17 @@
 //
 // The header keeps the control's face: the dispatch methods (each carries out its call or
 // forwards it in one line), the events, and what the container and the window framework call.
-// Everything else is in the parts the control owns (CTarvosCtrl::CParts, TarvosCtrlParts.h),
-// each with one job: the bus session (CBusSession), module detection (CModuleDiscovery), the
-// measurement blocks (CMeasurementFeed), the pages (CPageNavigator), the soft keys shown
-// (CControlMenu) and what modules and pages ask of them (CSoftkeyRequests), view editing and the
-// context menu (CFreeScreenEditor, CFreeScreenCommands), printing and export (CViewOutput), the
-// end of an envelope transfer (CEnvelopeTransferReports), and the state they share (CBusConnection,
-// CModuleDetector, CSoftkeyBar, CMeasurementRecorder, CAccessLevel, CUserFunctions, CNcCoupling,
-// CControlKeyEvents, CGagingKeys, CViewSelection, CEnvelopeTransfer). The window's messages reach
-// the parts through the routing table of WindowProc (TarvosMessageRoutes.cpp); what the parts
-// need of the control they ask through CTarvosCtrl::CHost (TarvosCtrlHost.h).
+// Everything else is in its one private implementation (CTarvosCtrl::CImpl, TarvosCtrlImpl.h),
+// which owns the parts, each with one job: the bus session (CBusSession), module detection
+// (CModuleDiscovery), the measurement blocks (CMeasurementFeed), the pages (CPageNavigator), the
+// soft keys shown (CControlMenu) and what modules and pages ask of them (CSoftkeyRequests), view
+// editing and the context menu (CFreeScreenEditor, CFreeScreenCommands), printing and export
+// (CViewOutput), the end of an envelope transfer (CEnvelopeTransferReports), and the state they
+// share (CBusConnection, CModuleDetector, CSoftkeyBar, CMeasurementRecorder, CAccessLevel,
+// CUserFunctions, CNcCoupling, CControlKeyEvents, CGagingKeys, CViewSelection, CEnvelopeTransfer).
+// The window's messages reach the parts through the routing table of WindowProc
+// (TarvosMessageRoutes.cpp); what a part needs of the control it asks through a small host
+// interface of its own, which the implementation carries out.
 #pragma once
 
 #include "platform/com/OleControl.h"
@@ -179,28 +180,19 @@ protected:
 
     // The window clips its children (the tiles and page windows) and is a control parent.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnDestroy();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    // The Q5 page's parameter and save messages (WM_VIEWPARAM0..WM_SAVEVIEWS) go on to the
-    // module at 242; the messages and menu commands of the routing table to the part that
-    // handles them (TarvosMessageRoutes.cpp); the rest to the message map.
+    // Every message takes one route (TarvosMessageRoutes.cpp): the Q5 page's parameter and save
+    // messages (WM_VIEWPARAM0..WM_SAVEVIEWS) go on to the module at 242; the window's creation,
+    // destruction, background and size, and the messages and menu commands of the routing table,
+    // to the part that handles them; the rest to the base class.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The guide page of the pre-balancing runs sized with the control on page 110
-    // (TarvosPageRequests.cpp).
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    DECLARE_MESSAGE_MAP()
     // The control's one property page (TarvosServer.cpp).
     DECLARE_PROPPAGEIDS(CTarvosCtrl)
 
 private:
     friend class CTarvosCtrlTestAccess;
 
-    // The control as its owned classes see it (TarvosCtrlHost.h); made first, before them. The
-    // tests reach the parts through CTarvosCtrlTestAccess (tests/ControlTestAccess.h).
-    class CHost;
-    std::unique_ptr<CHost> m_host;
-    // What the control owns (TarvosCtrlParts.h); made after the host.
-    struct CParts;
-    std::unique_ptr<CParts> m_parts;
+    // Everything the control owns and does beyond its face (TarvosCtrlImpl.h). The tests reach
+    // inside through CTarvosCtrlTestAccess (tests/ControlTestAccess.h).
+    class CImpl;
+    std::unique_ptr<CImpl> m_impl;
 };

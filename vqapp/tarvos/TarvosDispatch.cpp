@@ -2,7 +2,7 @@
 // whose work is the control's own answer; the others live with their part of the control.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosIds.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 
@@ -127,26 +127,46 @@ void CTarvosCtrl::EnableDebugging(SHORT bEnable)
 
 BYTE CTarvosCtrl::IsEnabled()
 {
+    return m_impl->IsEnabled();
+}
+
+BYTE CTarvosCtrl::CImpl::IsEnabled()
+{
     CInterfaceCallLog call("IsEnabled", nullptr);
-    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_parts->m_connection.LastEnable())));
+    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_connection.LastEnable())));
 }
 
 LONG CTarvosCtrl::GetNumberOfDetectedModules()
 {
+    return m_impl->GetNumberOfDetectedModules();
+}
+
+LONG CTarvosCtrl::CImpl::GetNumberOfDetectedModules()
+{
     CInterfaceCallLog call("GetNumberOfDetectedModules", nullptr);
-    return call.ReturnsWithoutDuration(m_parts->m_systemConfiguration.GetModuleCount());
+    return call.ReturnsWithoutDuration(m_systemConfiguration.GetModuleCount());
 }
 
 LONG CTarvosCtrl::GetSelectedPage()
 {
+    return m_impl->GetSelectedPage();
+}
+
+LONG CTarvosCtrl::CImpl::GetSelectedPage()
+{
     CInterfaceCallLog call("GetSelectedPage", nullptr);
-    return call.Returns(m_parts->m_pages.CurrentPage());
+    return call.Returns(m_pages.CurrentPage());
 }
 
 void CTarvosCtrl::UpdateCurrentMenu()
 {
+    m_impl->UpdateCurrentMenu();
+}
+
+void CTarvosCtrl::CImpl::UpdateCurrentMenu()
+{
     CInterfaceCallLog call("UpdateCurrentMenu", nullptr);
-    m_parts->m_menu.Show(1);
+    m_menu.Show(1);
     call.ReturnsNothing();
 }
 

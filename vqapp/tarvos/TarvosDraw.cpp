@@ -1,7 +1,7 @@
 // The control's drawing: the start-up screen (background, page box of a free screen, start-up
 // error or the "no module" texts) and the layout of the module tiles, which draw themselves.
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -84,9 +84,13 @@ void LayoutModuleTiles(CSystemConfiguration& systemConfiguration, int clientRigh
 
 void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInvalid*/)
 {
-    CDC& dc = *pdc;
-    CFont* const oldFont = dc.SelectObject(&m_parts->m_fontBold);
-    if (GetSafeHwnd() == nullptr) {
+    m_impl->Draw(*pdc, rcBounds);
+}
+
+void CTarvosCtrl::CImpl::Draw(CDC& dc, const CRect& rcBounds)
+{
+    CFont* const oldFont = dc.SelectObject(&m_fontBold);
+    if (m_control.GetSafeHwnd() == nullptr) {
         // Drawn by a container in design mode.
         DrawText(dc, 10, 10, "Tarvos.ocx");
         DrawText(dc, 10, 30, "Module host of the control center");
@@ -97,18 +101,18 @@ void CTarvosCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& /*rcInval
 
     dc.FillSolidRect(&rcBounds, CZRColor(kBackgroundLightness));
     const int right = rcBounds.right;
-    if (m_parts->m_pages.CurrentPage() >= 1 && m_parts->m_pages.CurrentPage() <= 99) {
+    if (m_pages.CurrentPage() >= 1 && m_pages.CurrentPage() <= 99) {
         for (int t = 1; t <= 5; t += 2)
             dc.Rectangle(right - kPageBoxLeft + t, t, right - kPageBoxRight + t, t + kPageBoxHeight);
         const int oldMode = dc.SetBkMode(TRANSPARENT);
         CString number;
-        number.Format("%3d", m_parts->m_pages.CurrentPage());
+        number.Format("%3d", m_pages.CurrentPage());
         DrawText(dc, right - kPageNumberLeft, kPageNumberTop, number);
         dc.SetBkMode(oldMode);
     }
-    DrawStartupTexts(dc, m_parts->m_bStartupError, m_parts->m_systemConfiguration);
-    if (m_parts->m_views.IsActive() && m_parts->m_views.Tracker() != nullptr)
-        m_parts->m_views.Tracker()->Draw(&dc);
-    LayoutModuleTiles(m_parts->m_systemConfiguration, right);
+    DrawStartupTexts(dc, m_bStartupError, m_systemConfiguration);
+    if (m_views.IsActive() && m_views.Tracker() != nullptr)
+        m_views.Tracker()->Draw(&dc);
+    LayoutModuleTiles(m_systemConfiguration, right);
     dc.SelectObject(oldFont);
 }

@@ -7,7 +7,7 @@
 // or sends its messages to the control's window.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 namespace {
@@ -31,22 +31,32 @@ SHORT AttachForEnvelopeTransfer(const CBusConnection& connection, CEnvelopeTrans
 
 SHORT CTarvosCtrl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
 {
+    return m_impl->ExportEnvelopeToFile(lpszFile, moduleID, set);
+}
+
+SHORT CTarvosCtrl::CImpl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
+{
     CInterfaceCallLog call("ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
-    const SHORT attached = AttachForEnvelopeTransfer(m_parts->m_connection, m_parts->m_envelopeTransfer, GetSafeHwnd(),
-                                                     m_parts->m_systemConfiguration, moduleID);
+    const SHORT attached = AttachForEnvelopeTransfer(m_connection, m_envelopeTransfer, m_control.GetSafeHwnd(),
+                                                     m_systemConfiguration, moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    return static_cast<SHORT>(call.Returns(m_parts->m_envelopeTransfer.StartExport(lpszFile, static_cast<BYTE>(set))));
+    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartExport(lpszFile, static_cast<BYTE>(set))));
 }
 
 SHORT CTarvosCtrl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
 {
+    return m_impl->ImportEnvelopeFromFile(lpszFile, moduleID, set);
+}
+
+SHORT CTarvosCtrl::CImpl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
+{
     CInterfaceCallLog call("ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
-    const SHORT attached = AttachForEnvelopeTransfer(m_parts->m_connection, m_parts->m_envelopeTransfer, GetSafeHwnd(),
-                                                     m_parts->m_systemConfiguration, moduleID);
+    const SHORT attached = AttachForEnvelopeTransfer(m_connection, m_envelopeTransfer, m_control.GetSafeHwnd(),
+                                                     m_systemConfiguration, moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    return static_cast<SHORT>(call.Returns(m_parts->m_envelopeTransfer.StartImport(lpszFile, static_cast<BYTE>(set))));
+    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartImport(lpszFile, static_cast<BYTE>(set))));
 }

@@ -6,8 +6,7 @@
 #include "vqapp/tarvos/HelpTopics.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
-#include "vqapp/tarvos/TarvosCtrlHost.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "platform/com/Bstr.h"
@@ -60,6 +59,11 @@ bool LanguageIsOffered(const CString& language)
 
 SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
 {
+    return m_impl->SelectLanguage(lpszLanguageName);
+}
+
+SHORT CTarvosCtrl::CImpl::SelectLanguage(LPCSTR lpszLanguageName)
+{
     const char* const name = lpszLanguageName != nullptr ? lpszLanguageName : "";
     CInterfaceCallLog call("SelectLanguage", "lpszLanguageName=%s", name);
     CString language(name);
@@ -68,31 +72,30 @@ SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
         language = GetCurrentLanguage();
     if (language.CompareNoCase("cockpit") == 0)
         language = LanguageOfProgram(language);
-    m_parts->m_nc.SetLanguageFromNc(fromNc);
+    m_nc.SetLanguageFromNc(fromNc);
     if (!LanguageIsOffered(language))
         return static_cast<SHORT>(call.Returns(0));  // the texts stay as they are
-    return static_cast<SHORT>(call.Returns(m_host->ChangeLanguage(language.GetString())));
+    return static_cast<SHORT>(call.Returns(ChangeLanguage(language.GetString())));
 }
 
-int CTarvosCtrl::CHost::ChangeLanguage(const char* language)
+int CTarvosCtrl::CImpl::ChangeLanguage(const char* language)
 {
-    CParts& parts = *m_control.m_parts;
     if (::SelectLanguage(language) == 0)
         return 0;
-    parts.m_softkeys.Menus().ReloadCaptions();
-    parts.m_keyEvents.RefreshFunctionsKey();
-    parts.m_systemConfiguration.UpdateMenuTexts();
-    parts.m_userFunctions.BuildMenu();
+    m_softkeys.Menus().ReloadCaptions();
+    m_keyEvents.RefreshFunctionsKey();
+    m_systemConfiguration.UpdateMenuTexts();
+    m_userFunctions.BuildMenu();
 
-    parts.m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
-    parts.m_softkeys.OverlayMenu(parts.m_softkeys.CurrentMenu());
-    CModule* const selected = parts.m_systemConfiguration.GetSelectedModule();
-    if (parts.m_pages.CurrentPage() == kLanguageMenuPage && selected != nullptr &&
+    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());
+    CModule* const selected = m_systemConfiguration.GetSelectedModule();
+    if (m_pages.CurrentPage() == kLanguageMenuPage && selected != nullptr &&
         GetModuleTypeFacts(selected->m_nModuleType).menuBack == EMenuBack::kMenuAndLanguagePage)
-        parts.m_softkeys.Captions()[7] = GetText("MENU_BACK");
+        m_softkeys.Captions()[7] = GetText("MENU_BACK");
     if (selected != nullptr)
-        selected->GetMenu(parts.m_softkeys.Codes(), parts.m_softkeys.Captions(), parts.m_softkeys.Owners());
-    parts.m_menu.Show(0);
+        selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
+    m_menu.Show(0);
     if (HasWindow())
         Redraw();
     return 1;
@@ -100,22 +103,27 @@ int CTarvosCtrl::CHost::ChangeLanguage(const char* language)
 
 LONG CTarvosCtrl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
 {
+    return m_impl->OnlineHelp(OnlineHelpFile, OnlineHelpIndex);
+}
+
+LONG CTarvosCtrl::CImpl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
+{
     CInterfaceCallLog call("OnlineHelp", "OnlineHelpFile=%p, OnlineHelpIndex=%p",
                            static_cast<const void*>(OnlineHelpFile), static_cast<const void*>(OnlineHelpIndex));
     const CString prefix = GetText("ONLINE_HELP_PREFIX");
     CString file = prefix + kLanguageHelpFile;
-    if (CModule* const selected = m_parts->m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
+    if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
         if (GetModuleTypeFacts(selected->m_nModuleType).gagingControl)
             file = prefix + kLanguageGagingHelpFile;
-        if (m_parts->m_pages.CurrentPage() != kLanguageMenuPage) {
+        if (m_pages.CurrentPage() != kLanguageMenuPage) {
             const int context = selected->GetHelpContext();
             if (context != kLanguageNoModuleTopic)
-                m_parts->m_pages.OnSetHelpContext(static_cast<WPARAM>(static_cast<DWORD>(context)));
+                m_pages.OnSetHelpContext(static_cast<WPARAM>(static_cast<DWORD>(context)));
         }
     } else {
-        m_parts->m_pages.ClearHelpTopic();
+        m_pages.ClearHelpTopic();
     }
     LanguageSetText(OnlineHelpFile, file);
-    LanguageSetText(OnlineHelpIndex, m_parts->m_pages.HelpTopic());
-    return call.ReturnsWithWord("returnd", m_parts->m_pages.HelpTopic().IsEmpty() ? 1 : 0);
+    LanguageSetText(OnlineHelpIndex, m_pages.HelpTopic());
+    return call.ReturnsWithWord("returnd", m_pages.HelpTopic().IsEmpty() ? 1 : 0);
 }

@@ -1,10 +1,11 @@
-// The control window's messages: the Q5 page's parameter and save messages go on to the module at
-// 242; the messages and menu commands of the table go to the part of the control that handles
-// them; everything else takes the control's message map and the default handling. A routed
-// message answers as its handler says, or the default handling runs after the handler (and may
-// give the answer) where the handler leaves the message to it.
+// The control window's messages, all on one route: the Q5 page's parameter and save messages go
+// on to the module at 242; the window's creation, destruction, background and size and the
+// messages and menu commands of the table go to the part of the control that handles them;
+// everything else takes the base class's handling. A routed message answers as its handler says,
+// or the default handling runs after the handler (and may give the answer) where the handler
+// leaves the message to it.
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 #include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
@@ -45,12 +46,19 @@ CPoint PointOf(LPARAM lParam)
 
 LRESULT CTarvosCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    return m_impl->Route(message, wParam, lParam, &result) ? result : COleControl::WindowProc(message, wParam, lParam);
+}
+
+bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
     if (message >= WM_VIEWPARAM0 && message <= WM_SAVEVIEWS) {
-        CModule* q5 = m_parts->m_systemConfiguration.FindModule(CQ5Module::kAddress);
-        return q5 != nullptr && ::IsWindow(q5->GetSafeHwnd()) ? q5->SendMessage(message, wParam, lParam) : 0;
+        CModule* q5 = m_systemConfiguration.FindModule(CQ5Module::kAddress);
+        *result = q5 != nullptr && ::IsWindow(q5->GetSafeHwnd()) ? q5->SendMessage(message, wParam, lParam) : 0;
+        return true;
     }
 
-    using Handler = RouteAnswer (*)(CParts & parts, WPARAM wParam, LPARAM lParam);
+    using Handler = RouteAnswer (*)(CImpl & impl, WPARAM wParam, LPARAM lParam);
     struct Route {
         UINT message;  // WM_COMMAND for menu commands
         UINT firstId;  // the commands' identifiers; 0 for a message
@@ -58,112 +66,133 @@ LRESULT CTarvosCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Handler handle;
     };
     static constexpr Route kRoutes[] = {
+        // The window itself: its creation and destruction after the default handling's, the
+        // background covered by the drawing, the size.
+        {WM_CREATE, 0, 0,
+         [](CImpl& p, WPARAM, LPARAM) {
+             if (static_cast<int>(p.m_control.Default()) == -1)
+                 return Handled(-1);
+             p.OnCreate();
+             return Handled(0);
+         }},
+        {WM_DESTROY, 0, 0,
+         [](CImpl& p, WPARAM, LPARAM) {
+             p.m_control.Default();
+             p.OnDestroy();
+             return Handled(0);
+         }},
+        {WM_ERASEBKGND, 0, 0, [](CImpl&, WPARAM, LPARAM) { return Handled(TRUE); }},
+        {WM_SIZE, 0, 0,
+         [](CImpl& p, WPARAM, LPARAM l) {
+             p.m_control.Default();
+             p.OnSize(LOWORD(l), HIWORD(l));
+             return Handled(0);
+         }},
         // Connection reports and the keep-alive timer.
-        {WM_DEVICE_CONNECTION, 0, 0, [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_session.OnConnect(w)); }},
+        {WM_DEVICE_CONNECTION, 0, 0, [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_session.OnConnect(w)); }},
         {WM_TIMER, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM) {
+         [](CImpl& p, WPARAM w, LPARAM) {
              p.m_session.OnTimer(static_cast<UINT_PTR>(w));
              return kDefaultAfterZero;
          }},
-        {WM_ADDRESSCONFLICT, 0, 0, [](CParts& p, WPARAM, LPARAM) { return Handled(p.m_session.OnAddressConflict()); }},
+        {WM_ADDRESSCONFLICT, 0, 0, [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_session.OnAddressConflict()); }},
         // Module detection and measurement blocks.
-        {WM_MODULESTATE, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleState(w, l)); }},
-        {WM_MODULESET, 0, 0, [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleSet(w, l)); }},
-        {WM_MODULEDATA, 0, 0, [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_feed.OnModuleData(w, l)); }},
+        {WM_MODULESTATE, 0, 0, [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleState(w, l)); }},
+        {WM_MODULESET, 0, 0, [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleSet(w, l)); }},
+        {WM_MODULEDATA, 0, 0, [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_feed.OnModuleData(w, l)); }},
         // Pages.
         {WM_SELECTMODULEPAGE, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnSelectModulePage(w, l)); }},
-        {WM_SETHELPCONTEXT, 0, 0, [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnSetHelpContext(w)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnSelectModulePage(w, l)); }},
+        {WM_SETHELPCONTEXT, 0, 0, [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnSetHelpContext(w)); }},
         {WM_PREBALSTATECHANGED, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnPrebalStateChanged(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnPrebalStateChanged(w, l)); }},
         {WM_DISPLAYLAYERLOADED, 0, 0,
-         [](CParts& p, WPARAM, LPARAM) { return Handled(p.m_pages.OnDisplayLayerLoaded()); }},
-        {WM_DONOTDISTURB, 0, 0, [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnDoNotDisturb(w)); }},
+         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_pages.OnDisplayLayerLoaded()); }},
+        {WM_DONOTDISTURB, 0, 0, [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnDoNotDisturb(w)); }},
         // What modules and pages ask of the soft keys.
         {WM_MODULECHANGED, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM) {
+         [](CImpl& p, WPARAM w, LPARAM) {
              return Handled(p.m_softkeyRequests.OnModuleChanged(reinterpret_cast<CModule*>(w)));
          }},
         {WM_ENABLEBUTTONS, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtons(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtons(w, l)); }},
         {WM_ENABLEBUTTONSEX, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtonsEx(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtonsEx(w, l)); }},
         {WM_SETPREBALMENU, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM) {
+         [](CImpl& p, WPARAM w, LPARAM) {
              return Handled(p.m_softkeyRequests.OnSetPrebalMenu(w, p.m_pages.CurrentPage()));
          }},
         {WM_SETQ5MENU, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM) {
+         [](CImpl& p, WPARAM w, LPARAM) {
              return Handled(p.m_softkeyRequests.OnSetQ5Menu(w, p.m_pages.CurrentPage()));
          }},
         {WM_PREBALTERMINATE, 0, 0,
-         [](CParts& p, WPARAM, LPARAM) { return Handled(p.m_softkeyRequests.OnPrebalTerminate()); }},
+         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_softkeyRequests.OnPrebalTerminate()); }},
         {WM_SETGAGINGMENU, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM) { return Handled(p.m_softkeyRequests.OnSetGagingMenu(w)); }},
+         [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_softkeyRequests.OnSetGagingMenu(w)); }},
         // The end of an envelope transfer.
         {WM_COMMONAE_ENVELOPE_RECEIVED, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeReceived(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeReceived(w, l)); }},
         {WM_COMMONAE_ENVELOPE_SENT, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeSent(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeSent(w, l)); }},
         // View editing with the mouse and the context menu.
         {WM_LBUTTONDOWN, 0, 0,
-         [](CParts& p, WPARAM, LPARAM l) {
+         [](CImpl& p, WPARAM, LPARAM l) {
              return p.m_editor.OnLButtonDown(PointOf(l)) ? Handled(0) : kDefaultAfterZero;
          }},
         {WM_RBUTTONDOWN, 0, 0,
-         [](CParts& p, WPARAM, LPARAM l) {
+         [](CImpl& p, WPARAM, LPARAM l) {
              p.m_editor.OnRButtonDown(PointOf(l));
              return Handled(0);
          }},
         {WM_SETCURSOR, 0, 0,
-         [](CParts& p, WPARAM w, LPARAM l) {
+         [](CImpl& p, WPARAM w, LPARAM l) {
              return p.m_editor.OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(l)) ? Handled(TRUE)
                                                                                                    : kDefaultAnswers;
          }},
         // The context menu's commands.
         {WM_COMMAND, kContextPage1, kContextPage6,
-         [](CParts& p, WPARAM w, LPARAM) {
+         [](CImpl& p, WPARAM w, LPARAM) {
              p.m_commands.OnContextPage(LOWORD(w));
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPage7, kContextPage20,
-         [](CParts& p, WPARAM w, LPARAM) {
+         [](CImpl& p, WPARAM w, LPARAM) {
              p.m_commands.OnContextPage(LOWORD(w));
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextAlignRaster, kContextAlignRaster,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_commands.OnAlignRaster();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextRearrange, kContextRearrange,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_commands.OnRearrangeViews();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextDeleteSelectedViews, kContextDeleteSelectedViews,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_commands.OnDeleteSelectedViews();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextDeleteAllViews, kContextDeleteAllViews,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_commands.OnDeleteAllViews();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPrintContent, kContextPrintContent,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_output.PrintContent();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPrintSelected, kContextPrintSelected,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_output.PrintSelected();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextExportData, kContextExportData,
-         [](CParts& p, WPARAM, LPARAM) {
+         [](CImpl& p, WPARAM, LPARAM) {
              p.m_output.Export();
              return Handled(kCommandHandled);
          }},
@@ -174,16 +203,20 @@ LRESULT CTarvosCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     for (const Route& route : kRoutes) {
         if (route.message != message || id < route.firstId || id > route.lastId)
             continue;
-        const RouteAnswer answer = route.handle(*m_parts, wParam, lParam);
+        const RouteAnswer answer = route.handle(*this, wParam, lParam);
         switch (answer.kind) {
         case RouteAnswer::Kind::kResult:
-            return answer.result;
+            *result = answer.result;
+            break;
         case RouteAnswer::Kind::kDefaultAfter:
-            Default();
-            return answer.result;
+            m_control.Default();
+            *result = answer.result;
+            break;
         case RouteAnswer::Kind::kDefaultAnswers:
-            return static_cast<BOOL>(Default());  // as a BOOL handler passes it on
+            *result = static_cast<BOOL>(m_control.Default());  // as a BOOL handler passes it on
+            break;
         }
+        return true;
     }
-    return COleControl::WindowProc(message, wParam, lParam);
+    return false;
 }

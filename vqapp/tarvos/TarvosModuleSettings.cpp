@@ -9,7 +9,7 @@
 #include "vqapp/tarvos/ModuleSettingsMap.h"
 #include "vqapp/tarvos/SetTelegram.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/internal/ModuleSetSwitch.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -31,8 +31,13 @@ bool SettingsIsBusy(const CModule& module)
 
 SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
 {
+    return m_impl->ShowScreen(nScreen);
+}
+
+SHORT CTarvosCtrl::CImpl::ShowScreen(SHORT nScreen)
+{
     CInterfaceCallLog call("ShowScreen", "nScreen=%d", static_cast<int>(nScreen));
-    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(2));
     auto* gaging = dynamic_cast<CModuleGaging*>(module);
@@ -44,8 +49,13 @@ SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
 
 LONG CTarvosCtrl::GetModuleState()
 {
+    return m_impl->GetModuleState();
+}
+
+LONG CTarvosCtrl::CImpl::GetModuleState()
+{
     CInterfaceCallLog call("GetModuleState", nullptr);
-    const CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(0);
     // The gauging module's upper bits are its own; the caller sees its state alone.
@@ -56,8 +66,13 @@ LONG CTarvosCtrl::GetModuleState()
 
 SHORT CTarvosCtrl::SetModuleState(SHORT state)
 {
+    return m_impl->SetModuleState(state);
+}
+
+SHORT CTarvosCtrl::CImpl::SetModuleState(SHORT state)
+{
     CInterfaceCallLog call("SetModuleState", "state=%d", static_cast<int>(state));
-    const CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(-2));
     const auto stateByte = static_cast<BYTE>(state & 0xFF);
@@ -75,8 +90,13 @@ SHORT CTarvosCtrl::SetModuleState(SHORT state)
 
 SHORT CTarvosCtrl::SwitchToSet(SHORT set)
 {
+    return m_impl->SwitchToSet(set);
+}
+
+SHORT CTarvosCtrl::CImpl::SwitchToSet(SHORT set)
+{
     CInterfaceCallLog call("SwitchToSet", "set=%d", static_cast<int>(set));
-    const CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(-2));
     if (SettingsIsBusy(*module))
@@ -103,16 +123,21 @@ void SwitchModuleSet(const CSystemConfiguration& modules, int address, int set)
 
 LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
 {
+    return m_impl->ChangeModuleSettings(parameter, value);
+}
+
+LONG CTarvosCtrl::CImpl::ChangeModuleSettings(LONG parameter, LONG value)
+{
     CInterfaceCallLog call("ChangeModuleSettings", "parameter=%ld, value=%ld", static_cast<long>(parameter),
                            static_cast<long>(value));
-    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
     if (SettingsIsBusy(*module))
         return call.Returns(-1);
 
     if (auto* gaging = dynamic_cast<CModuleGaging*>(module)) {
-        m_parts->m_gagingKeys.Change(*gaging, parameter, value);
+        m_gagingKeys.Change(*gaging, parameter, value);
         return call.Returns(0);
     }
     if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {
@@ -135,9 +160,14 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
 
 LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
 {
+    return m_impl->GetModuleSettings(parameter);
+}
+
+LONG CTarvosCtrl::CImpl::GetModuleSettings(LONG parameter)
+{
     static constexpr char kFunction[] = "CTarvosCtrl::GetModuleSettings";
     CInterfaceCallLog call("GetModuleSettings", "parameter=%ld", static_cast<long>(parameter));
-    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(0);
     const int type = module->m_nModuleType;
@@ -157,9 +187,14 @@ LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
 
 LONG CTarvosCtrl::SaveModuleSettings(LONG set)
 {
+    return m_impl->SaveModuleSettings(set);
+}
+
+LONG CTarvosCtrl::CImpl::SaveModuleSettings(LONG set)
+{
     static constexpr char kFunction[] = "CTarvosCtrl::SaveModuleSettings";
     CInterfaceCallLog call("SaveModuleSettings", "set=%ld", static_cast<long>(set));
-    CModule* module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
     if (SettingsIsBusy(*module))

@@ -4,7 +4,7 @@
 // reports and requests are CPageNavigator's and CSoftkeyRequests'.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
@@ -40,9 +40,14 @@ bool IsWindowOf(const CWnd* window)
 
 SHORT CTarvosCtrl::SetPrebalancingState(LONG address, LONG newState)
 {
+    return m_impl->SetPrebalancingState(address, newState);
+}
+
+SHORT CTarvosCtrl::CImpl::SetPrebalancingState(LONG address, LONG newState)
+{
     CInterfaceCallLog call("SetPrebalancingState", "address=%d, newState=%d", address, newState);
-    CModule* const module = m_parts->m_systemConfiguration.FindModule(address);
-    if (m_parts->m_pages.CurrentPage() != kSettingsPage || module == nullptr)
+    CModule* const module = m_systemConfiguration.FindModule(address);
+    if (m_pages.CurrentPage() != kSettingsPage || module == nullptr)
         return static_cast<SHORT>(call.Returns(1));
     if (!TakesPrebalancingState(*module))
         return static_cast<SHORT>(call.Returns(0));
@@ -54,16 +59,26 @@ SHORT CTarvosCtrl::SetPrebalancingState(LONG address, LONG newState)
 
 void CTarvosCtrl::SetStartPage(SHORT moduleID, SHORT Page)
 {
+    m_impl->SetStartPage(moduleID, Page);
+}
+
+void CTarvosCtrl::CImpl::SetStartPage(SHORT moduleID, SHORT Page)
+{
     CInterfaceCallLog call("SetStartPage", "moduleID=%d, Page=%d", static_cast<int>(moduleID), static_cast<int>(Page));
-    m_parts->m_detector.SetStartPage(moduleID, Page);
+    m_detector.SetStartPage(moduleID, Page);
     call.ReturnsNothing();
 }
 
 LONG CTarvosCtrl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4)
 {
+    return m_impl->GetCurrentDataRates(dr1, dr2, dr3, dr4);
+}
+
+LONG CTarvosCtrl::CImpl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4)
+{
     CInterfaceCallLog call("GetCurrentDataRates", "dr1=%p, dr2=%p, dr3=%p, dr4=%p", static_cast<void*>(dr1),
                            static_cast<void*>(dr2), static_cast<void*>(dr3), static_cast<void*>(dr4));
-    CModule* const module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-1);
     double rates[4] = {0, 0, 0, 0};
@@ -81,19 +96,23 @@ LONG CTarvosCtrl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOU
 
 LONG CTarvosCtrl::ConfigModuleDataRates()
 {
+    return m_impl->ConfigModuleDataRates();
+}
+
+LONG CTarvosCtrl::CImpl::ConfigModuleDataRates()
+{
     CInterfaceCallLog call("ConfigModuleDataRates", nullptr);
-    CModule* const module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_systemConfiguration.GetSelectedModule();
     if (module == nullptr)
         return call.Returns(kDataRatesNoModule);
     return call.Returns(module->ConfigModuleDataRate(1) != 0 ? 0 : kDataRatesNotSent);
 }
 
-void CTarvosCtrl::OnSize(UINT nType, int cx, int cy)
+void CTarvosCtrl::CImpl::OnSize(int cx, int cy)
 {
-    COleControl::OnSize(nType, cx, cy);
-    if (m_parts->m_pages.CurrentPage() != kSettingsPage)
+    if (m_pages.CurrentPage() != kSettingsPage)
         return;
-    CModule* const module = m_parts->m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_systemConfiguration.GetSelectedModule();
     CModuleView* const guide = module != nullptr ? module->FindView(kGuidePage) : nullptr;
     if (guide != nullptr)
         guide->MoveToRect(

@@ -2,36 +2,62 @@
 // deletion of the views of the tracker's selection.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
                              LONG security, LONG pageParam)
 {
-    return m_parts->m_pages.SelectPage(pageID, functID, instID, part, cycle, bNavigation, security, pageParam);
+    return m_impl->SelectPage(pageID, functID, instID, part, cycle, bNavigation, security, pageParam);
+}
+
+LONG CTarvosCtrl::CImpl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
+                                    LONG security, LONG pageParam)
+{
+    return m_pages.SelectPage(pageID, functID, instID, part, cycle, bNavigation, security, pageParam);
 }
 
 LONG CTarvosCtrl::ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel)
 {
-    return m_parts->m_pages.ShowDisplayLayer(displayLayer, parameter, securityLevel);
+    return m_impl->ShowDisplayLayer(displayLayer, parameter, securityLevel);
+}
+
+LONG CTarvosCtrl::CImpl::ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel)
+{
+    return m_pages.ShowDisplayLayer(displayLayer, parameter, securityLevel);
 }
 
 SHORT CTarvosCtrl::SelectModule(LONG address)
 {
-    return m_parts->m_pages.SelectModule(address);
+    return m_impl->SelectModuleAt(address);
+}
+
+SHORT CTarvosCtrl::CImpl::SelectModuleAt(LONG address)
+{
+    return m_pages.SelectModule(address);
 }
 
 LONG CTarvosCtrl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage)
 {
-    return m_parts->m_pages.IsValidPage(pageID, functID, instID, validPage);
+    return m_impl->IsValidPage(pageID, functID, instID, validPage);
+}
+
+LONG CTarvosCtrl::CImpl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage)
+{
+    return m_pages.IsValidPage(pageID, functID, instID, validPage);
 }
 
 SHORT CTarvosCtrl::DeleteSelectedElements()
 {
+    return m_impl->DeleteSelectedElements();
+}
+
+SHORT CTarvosCtrl::CImpl::DeleteSelectedElements()
+{
     CInterfaceCallLog call("DeleteSelectedElements", nullptr);
-    if (!m_parts->m_views.IsActive())
+    if (!m_views.IsActive())
         return static_cast<SHORT>(call.Returns(0));
-    const int deleted = m_parts->m_views.DeleteViews(m_parts->m_systemConfiguration);
-    if (GetSafeHwnd() != nullptr)
-        Invalidate(TRUE);
+    const int deleted = m_views.DeleteViews(m_systemConfiguration);
+    if (m_control.GetSafeHwnd() != nullptr)
+        m_control.Invalidate(TRUE);
     return static_cast<SHORT>(call.Returns(deleted));
 }

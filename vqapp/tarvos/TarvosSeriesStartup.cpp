@@ -8,7 +8,7 @@
 // a set transfer runs for as long as the transfer dialog works.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/FreeScreenEditor.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
@@ -182,6 +182,11 @@ void ReplaceViews(CFreeScreenEditor& editor, CSystemConfiguration& modules, CSer
 
 SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
 {
+    return m_impl->CreateSeriesStartup(strXMLFile);
+}
+
+SHORT CTarvosCtrl::CImpl::CreateSeriesStartup(LPCSTR strXMLFile)
+{
     CInterfaceCallLog call("CreateSeriesStartup", "strXMLFile=%s", strXMLFile != nullptr ? strXMLFile : "");
     if (strXMLFile == nullptr)
         return static_cast<SHORT>(call.Returns(0));
@@ -204,13 +209,13 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
         if (MDB_GetFunction(position, &function) != 0)
             document->AddFunction(position, function);
     }
-    document->SetLogEvent(m_parts->m_logEventHandler.GetDoAutoShow(), m_parts->m_logEventHandler.GetDoAutoHide());
+    document->SetLogEvent(m_logEventHandler.GetDoAutoShow(), m_logEventHandler.GetDoAutoHide());
     ExportOpcSettings(*document);
 
     {
-        CGagingTransferBracket bracket(m_parts->m_systemConfiguration.GetModules());
-        CXMLTransferDlg transfer(this);
-        transfer.SetExportToDocument(&m_parts->m_systemConfiguration.GetModules(), document.get());
+        CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
+        CXMLTransferDlg transfer(&m_control);
+        transfer.SetExportToDocument(&m_systemConfiguration.GetModules(), document.get());
         transfer.DoModal();
     }
     return static_cast<SHORT>(call.Returns(document->Save(strXMLFile) ? 1 : 0));
@@ -218,6 +223,12 @@ SHORT CTarvosCtrl::CreateSeriesStartup(LPCSTR strXMLFile)
 
 SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration,
                                        LONG numberOfModules)
+{
+    return m_impl->ImportSeriesStartup(strFileName, dbImport, moduleConfiguration, numberOfModules);
+}
+
+SHORT CTarvosCtrl::CImpl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration,
+                                              LONG numberOfModules)
 {
     // The call line names the first address; with no addresses the pointer is not read.
     const int firstAddress =
@@ -236,10 +247,10 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
 
     if (numberOfModules > 0 && moduleConfiguration != nullptr) {
         std::vector<WORD> addresses(moduleConfiguration, moduleConfiguration + numberOfModules);
-        CGagingTransferBracket bracket(m_parts->m_systemConfiguration.GetModules());
-        CXMLTransferDlg transfer(this);
+        CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
+        CXMLTransferDlg transfer(&m_control);
         transfer.SetImportFromDocument(addresses.data(), static_cast<int>(addresses.size()), &document,
-                                       &m_parts->m_systemConfiguration);
+                                       &m_systemConfiguration);
         transfer.DoModal();
     }
     // The machine database's part (views, user functions, OPC connections) is one transaction:
@@ -252,7 +263,7 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
             return static_cast<SHORT>(call.Returns(0));
         }
         if ((dbImport & 1) != 0)
-            ReplaceViews(m_parts->m_editor, m_parts->m_systemConfiguration, document);
+            ReplaceViews(m_editor, m_systemConfiguration, document);
         if ((dbImport & 2) != 0)
             ReplaceFunctions(document);
         if ((dbImport & 4) != 0)
@@ -263,21 +274,16 @@ SHORT CTarvosCtrl::ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT
         }
     }
     if ((dbImport & 2) != 0) {
-        m_parts->m_keyEvents.RefreshFunctionsKey();
-        if (m_parts->m_softkeys.CurrentMenu() == kMenuMain) {
-            m_parts->m_softkeys.Codes()[kFunctionsKey] = m_parts->m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
-            m_parts->m_softkeys.Captions()[kFunctionsKey] =
-                m_parts->m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
-        }
-        m_parts->m_menu.Show(0);
+        m_keyEvents.FunctionsChanged();
+        m_menu.Show(0);
     }
     if ((dbImport & 4) != 0) {
         int autoShow = 0;
         int autoHide = 0;
         if (document.GetLogEvent(&autoShow, &autoHide)) {
             LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing log event settings ...");
-            m_parts->m_logEventHandler.SetDoAutoShow(autoShow);
-            m_parts->m_logEventHandler.SetDoAutoHide(autoHide);
+            m_logEventHandler.SetDoAutoShow(autoShow);
+            m_logEventHandler.SetDoAutoHide(autoHide);
         }
         ImportAccessRights(document);
     }

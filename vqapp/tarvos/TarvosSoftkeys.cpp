@@ -3,7 +3,7 @@
 // CSoftkeyRequests'.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
@@ -21,24 +21,29 @@ constexpr int kEventCodeMask = 0xFFFFFF;
 
 SHORT CTarvosCtrl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
 {
+    return m_impl->SoftkeyEvent(execState, eventID, softkeyState);
+}
+
+SHORT CTarvosCtrl::CImpl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
+{
     CInterfaceCallLog call("SoftkeyEvent", "execState=%d, eventID=%d, softkeyState=%d", static_cast<int>(execState),
                            static_cast<int>(eventID), static_cast<int>(softkeyState));
     if (static_cast<ULONG>(eventID) > 7u)
         return static_cast<SHORT>(call.Returns(2));
     const int key = static_cast<int>(eventID);
-    if (m_parts->m_menu.IsLocked(key) != 0)
+    if (m_menu.IsLocked(key) != 0)
         return static_cast<SHORT>(call.Returns(1));
-    const int code = m_parts->m_softkeys.Codes()[key];
+    const int code = m_softkeys.Codes()[key];
     if (code == kEmptySoftkey)
         return static_cast<SHORT>(call.Returns(0));
-    if (CModule* owner = m_parts->m_softkeys.Owners()[key]; owner != nullptr) {
+    if (CModule* owner = m_softkeys.Owners()[key]; owner != nullptr) {
         owner->ProcessEvent(execState, code & kEventCodeMask, softkeyState);
-        if (CModule* still = m_parts->m_softkeys.Owners()[key]; still != nullptr)
-            still->GetMenu(m_parts->m_softkeys.Codes(), m_parts->m_softkeys.Captions(), m_parts->m_softkeys.Owners());
+        if (CModule* still = m_softkeys.Owners()[key]; still != nullptr)
+            still->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     } else {
-        m_parts->m_keyEvents.Process(execState, code & kEventCodeMask, softkeyState);
+        m_keyEvents.Process(execState, code & kEventCodeMask, softkeyState);
     }
-    m_parts->m_menu.Show(0);
+    m_menu.Show(0);
     return static_cast<SHORT>(call.Returns(0));
 }
 

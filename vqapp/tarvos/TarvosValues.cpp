@@ -4,7 +4,7 @@
 // folder). CContainerValues decides; the control selects and hands out the texts.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/TarvosCtrlParts.h"
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 #include "platform/com/Bstr.h"
 
@@ -17,10 +17,15 @@ constexpr LONG kValuesUnknownId = 1;
 
 LONG CTarvosCtrl::SetStringValue(LONG valueID, LPCSTR stringValue, LONG* retVal)
 {
+    return m_impl->SetStringValue(valueID, stringValue, retVal);
+}
+
+LONG CTarvosCtrl::CImpl::SetStringValue(LONG valueID, LPCSTR stringValue, LONG* retVal)
+{
     const char* const code = stringValue != nullptr ? stringValue : "";
     CInterfaceCallLog call("SetStringValue", "valueID=%ld, stringValue=%s, retVal=%d", static_cast<long>(valueID), code,
                            retVal != nullptr ? static_cast<int>(*retVal) : 0);
-    const CContainerValues::StringValueAnswer answer = m_parts->m_values.SetStringValue(valueID, code);
+    const CContainerValues::StringValueAnswer answer = m_values.SetStringValue(valueID, code);
     if (!answer.language.IsEmpty())
         SelectLanguage(answer.language.GetString());
     if (answer.retVal && retVal != nullptr)

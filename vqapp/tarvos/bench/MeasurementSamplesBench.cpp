@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     HWND window = nullptr;
     if (control->CreateControlWindow(container.GetSafeHwnd(), CRect(0, 0, 800, 600), 1, WS_VISIBLE, &window) != S_OK)
         return 1;
-    CTarvosCtrlTestAccess::SystemConfiguration(*control).AddModule(new CModuleAE(control, kBenchAe, "  AE:05"));
+    control->GetModuleList()->AddModule(new CModuleAE(control, kBenchAe, "  AE:05"));
     CMeasurementBlock block;
     block.address = kBenchAe;
     block.moduleType = 3;

@@ -92,7 +92,7 @@ protected:
         if (m_hadStore)
             std::filesystem::copy_file(m_store, m_dir / "cockpit.xdb");
         StorePasswords();
-        ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
+        ASSERT_EQ(m_control->GetValidAccessLevel(), kAccessAdministrator);
     }
     static void StorePasswords()
     {
@@ -195,7 +195,7 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
     const auto name = [](const char* id) { return std::string(id) == "Service" ? std::string(id) : LanguageText(id); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const int before = CTarvosCtrlTestAccess::AccessLevel(*m_control);
+        const int before = m_control->GetValidAccessLevel();
         m_sink->fired.clear();
         m_log.Clear();
         int asked = 0;
@@ -219,7 +219,7 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
         });
         Event(row.event);
 
-        EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), row.levelAfter);
+        EXPECT_EQ(m_control->GetValidAccessLevel(), row.levelAfter);
         EXPECT_EQ(asked, row.typed != nullptr ? 1 : 0);
         if (row.typed != nullptr) {
             EXPECT_EQ(caption, LanguageText("CHANGE_ACCESS_LEVEL"));
@@ -231,7 +231,7 @@ TEST_F(AccessLevelDialogs, EachChoiceOfALevelAsksWhatItNeedsAndReportsTheOutcome
         const std::vector<platform::MessageBoxRequest> boxes = MessageBoxes(answer);
         if (*row.boxTextId == '\0') {
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), before);
+            EXPECT_EQ(m_control->GetValidAccessLevel(), before);
             continue;
         }
         ASSERT_EQ(boxes.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(AccessLevelDialogs, RaisingWorksFromTheAccessMenuKeys)
     EXPECT_EQ(CTarvosCtrlTestAccess::IsSoftkeyLocked(*m_control, 1), 1) << "the operator cannot set up functions";
     EXPECT_EQ(up(0), 0);  // "ACCESS_LEVEL"
     EXPECT_EQ(up(3), 0);  // "ADMINISTRATOR"
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kAccessAdministrator);
     EXPECT_EQ(NewLevels(), std::vector<long>{kAccessAdministrator});
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentMenu(*m_control), kMenuManagement);
     // The administrator's key of the management menu is open again.
@@ -317,7 +317,7 @@ TEST_F(AccessLevelDialogs, EnterWalksFromTheOldToTheNewPasswordAndTheConfirmatio
     // Lowered, then the operator's password given: the change asks for the old one.
     LowerTo(kChooseOperator);
     RaiseTo(kChooseOperator, kOperatorPassword);
-    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
+    ASSERT_EQ(m_control->GetValidAccessLevel(), kAccessOperator);
     struct Step {
         int field;  // where the text goes and Enter is pressed
         const char* typed;
@@ -446,8 +446,7 @@ TEST_F(AccessLevelDialogs, ACancelledPasswordChangeStoresAndShowsNothing)
 TEST_F(AccessLevelDialogs, ThePagesOfTheScreenHearOfEveryNewLevel)
 {
     // A module in the list and a page window of the shown screen.
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control)
-        .AddModule(new CModule(5, ModuleType_ZUV, ModuleType_ZUV, CString("M 5")));
+    m_control->GetModuleList()->AddModule(new CModule(5, ModuleType_ZUV, ModuleType_ZUV, CString("M 5")));
     LevelRecorder page;
     CModule::m_wndList.AddTail(&page);
     platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& box) {

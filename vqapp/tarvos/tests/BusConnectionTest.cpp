@@ -19,9 +19,12 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace bus_connection_test {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 using kvtest::BusTest;
 using kvtest::kBusPc;
@@ -161,7 +164,7 @@ TEST_F(BusConnectionTest, SwitchingOffOnAPrebalancingPageTakesTheBalancerAndItsP
         balancer->SetState(7);
         ASSERT_TRUE(balancer->SendState(kBusPc));
         ASSERT_TRUE(PumpUntil([&] { return ModuleAt(address)->m_nModuleState == 7; }));
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).ResetModuleSelection();
+        m_control->GetModuleList()->ResetModuleSelection();
         ModuleAt(address)->SetSelected(1, 0);
         CTarvosCtrlTestAccess::SetCurrentPage(*m_control, 110);
 
@@ -231,3 +234,5 @@ TEST_F(BusConnectionTest, SelectCommMediaRules)
 }
 
 }  // namespace
+
+}  // namespace bus_connection_test

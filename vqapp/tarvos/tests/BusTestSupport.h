@@ -86,10 +86,7 @@ protected:
     // An identification answer (17 [8, record]) from `address` for device code `code`, with
     // `dataBytes` data bytes in all (46 for a whole record).
     static simmodule::Bytes IdentificationAnswer(BYTE address, BYTE code, size_t dataBytes = 46);
-    CModule* ModuleAt(int address)
-    {
-        return CTarvosCtrlTestAccess::SystemConfiguration(*m_control).FindModule(address);
-    }
+    CModule* ModuleAt(int address) { return m_control->GetModuleList()->FindModule(address); }
 
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 150;

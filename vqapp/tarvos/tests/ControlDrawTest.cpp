@@ -62,7 +62,7 @@ protected:
     {
         auto* module = new CModuleDummy(&*m_control, address, CString());
         module->m_bTileOnline = 0;
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+        m_control->GetModuleList()->AddModule(module);
         return module;
     }
     // The tile's pixels at its top edge, inside its plain upper third and at its bottom edge.

@@ -10,10 +10,12 @@
 #include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/modules/base/Module.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +97,45 @@ TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRele
         EXPECT_EQ(host.Take(), c.calls);
         EXPECT_EQ(softkeys.CurrentMenu(), c.menuAfter < 0 ? kMenuAccess : c.menuAfter);
     }
+}
+
+TEST_F(ControlKeyEventsTest, TheFunctionsKeyFollowsTheUserFunctionsAlsoWhereItIsShown)
+{
+    CSystemConfiguration modules;
+    CSoftkeyBar softkeys;
+    softkeys.Menus().Build();
+    CAccessLevel access;
+    RecordingHost host;
+    CUserFunctions functions(host, softkeys, modules);
+    CControlKeyEvents keys(host, softkeys, access, modules, functions);
+    _MacroFN_ function{};
+    std::strcpy(function.Language1, "Wash");
+
+    struct Step {
+        const char* what;
+        int menu;  // current while the functions change
+        bool stored;
+        int shown;  // the code of key 1 shown afterwards
+    };
+    const Step steps[] = {
+        {"a function on the main menu", kMenuMain, true, kFunctionsCode},
+        {"none on the main menu", kMenuMain, false, kEmptySoftkey},
+        {"a function elsewhere", kMenuManagement, true, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.stored)
+            ASSERT_TRUE(MDB_AddFunction(0, &function));
+        else
+            ASSERT_TRUE(MDB_DeleteFunction(0));
+        softkeys.SetCurrentMenu(step.menu);
+        const int before = softkeys.Codes()[kFunctionsKey];
+        keys.FunctionsChanged();
+        EXPECT_EQ(softkeys.Menus().Code(kMenuMain, kFunctionsKey), step.stored ? kFunctionsCode : kEmptySoftkey);
+        EXPECT_EQ(softkeys.Codes()[kFunctionsKey], step.shown < 0 ? before : step.shown);
+        EXPECT_TRUE(host.Take().empty());
+    }
+    ASSERT_TRUE(MDB_DeleteFunction(0));
 }
 
 }  // namespace control_key_events

@@ -54,8 +54,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return ModuleAt(kMeasuringAe) != nullptr; }));
         ASSERT_EQ(ModuleAt(kMeasuringAe)->m_nModuleType, 3);
         ASSERT_EQ(ModuleAt(kMeasuringAe)->m_strLabel, "  AE:05");
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control)
-            .AddModule(new CModuleZUV(&*m_control, kBalancer, "   M:06"));
+        m_control->GetModuleList()->AddModule(new CModuleZUV(&*m_control, kBalancer, "   M:06"));
     }
     LONG SetChannelMask(SHORT address, LONG mask)
     {

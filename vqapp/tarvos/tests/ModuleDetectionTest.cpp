@@ -30,9 +30,12 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace module_detection_test {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 using kvtest::BusTest;
 using kvtest::kBusPc;
@@ -282,3 +285,5 @@ TEST_F(ModuleDetectionTest, TilesOfThreeDetectedModules)
 }
 
 }  // namespace
+
+}  // namespace module_detection_test

@@ -19,9 +19,12 @@
 #include <chrono>
 #include <string>
 
-namespace {
+namespace module_info_test {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using kvtest::kBusPc;
 using kvtest::PageTest;
 using kvtest::PumpUntil;
@@ -111,9 +114,11 @@ TEST_F(ModuleInfoTest, AConflictReportWithoutAModuleAtThePcsAddressShowsNothing)
     EXPECT_EQ(boxes.Count(), 0u);
 
     // The report left the flag clear: with a PC at 100 the next one is shown.
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(new CModuleMaster(&*m_control, kBusPc, " PC:100"));
+    m_control->GetModuleList()->AddModule(new CModuleMaster(&*m_control, kBusPc, " PC:100"));
     ::PostMessage(m_window, WM_ADDRESSCONFLICT, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return boxes.Count() >= 1; }));
 }
 
 }  // namespace
+
+}  // namespace module_info_test

@@ -169,7 +169,7 @@ protected:
         Connect();
         ASSERT_TRUE(m_link == nullptr || m_link->access != nullptr);
         ASSERT_EQ(CTarvosCtrlTestAccess::FollowsNc(*m_control), NcServedAtTheEnabling());
-        ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), 0) << "NC mode starts as observer";
+        ASSERT_EQ(m_control->GetValidAccessLevel(), 0) << "NC mode starts as observer";
         m_sink->fired.clear();
     }
     void TearDown() override
@@ -233,7 +233,7 @@ TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheService
         m_sink->fired.clear();
         m_link->access->OnAccessRightsChanged(CString(std::to_string(row.ncLevel).c_str()), row.ncLevel, kNcTime,
                                               kGoodQuality);
-        EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), row.level);
+        EXPECT_EQ(m_control->GetValidAccessLevel(), row.level);
         EXPECT_EQ(NewLevels(), row.fired ? std::vector<long>{row.level} : std::vector<long>{});
         if (row.fired) {
             EXPECT_GT(m_sink->Count(eventUpdateSoftkeyList), 0u) << "the keys are shown again";
@@ -248,7 +248,7 @@ TEST_F(NcCouplingTest, NcLevelsSetTheControlsLevelByTheTableExceptOverTheService
     CTarvosCtrlTestAccess::SetAccessLevel(*m_control, kAccessServiceMax);
     m_sink->fired.clear();
     m_link->access->OnAccessRightsChanged("0", 0, kNcTime, kGoodQuality);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessServiceMax);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kAccessServiceMax);
     EXPECT_TRUE(NewLevels().empty());
 }
 
@@ -275,7 +275,7 @@ TEST_F(NcCouplingTest, ValuesOfALostNcAreNotTakenAsTheNcsWord)
     ASSERT_NE(m_link->screen, nullptr);
     m_link->screen->OnScreenChanged("7", 7, kNcTime, kGoodQuality);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return CTarvosCtrlTestAccess::CurrentPage(*m_control) == 7; }));
-    const int level = CTarvosCtrlTestAccess::AccessLevel(*m_control);
+    const int level = m_control->GetValidAccessLevel();
     ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
     ASSERT_NE(m_link->language, nullptr);
     const CString language = GetCurrentLanguage();
@@ -286,7 +286,7 @@ TEST_F(NcCouplingTest, ValuesOfALostNcAreNotTakenAsTheNcsWord)
     m_link->language->OnLanguageSelectionChanged(CLanguageSelection::uk, 1, kNcTime, kLostQuality);
     kvtest::Pump();
     EXPECT_EQ(CTarvosCtrlTestAccess::CurrentPage(*m_control), 7);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), level);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), level);
     EXPECT_EQ(GetCurrentLanguage(), language);
     EXPECT_TRUE(m_sink->fired.empty());
 }
@@ -395,15 +395,15 @@ protected:
 TEST_F(NcCouplingOverOpcTest, NcLevelScreenAndLanguageReachTheControl)
 {
     SetNcLevel(3);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kExpertLevel);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kExpertLevel);
     EXPECT_EQ(NewLevels(), std::vector<long>{kExpertLevel});
     EXPECT_EQ(DisabledLevelKeys(), (std::vector<bool>{false, false, true, false, false}));
     SetNcLevel(0);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kAccessAdministrator);
     CTarvosCtrlTestAccess::SetAccessLevel(*m_control, kAccessServiceMax);
     m_sink->fired.clear();
     SetNcLevel(3);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessServiceMax);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kAccessServiceMax);
     EXPECT_TRUE(NewLevels().empty());
 
     m_nc->Set(simnc::kPathScreenSwitch, COleVariant(7, VT_UI2));
@@ -480,13 +480,13 @@ TEST_F(NcCouplingLateNcTest, AnNcServingAfterTheEnablingIsReportedOnceAndFollowe
     ASSERT_EQ(m_control->SelectLanguage("opc"), 1);
     kvtest::ui::PumpFor(std::chrono::milliseconds(300));  // tries that find nobody
     EXPECT_EQ(CountLogged("CoCreateInstance(...) failed!"), 1u);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), 0) << "the observer level until the NC speaks";
+    EXPECT_EQ(m_control->GetValidAccessLevel(), 0) << "the observer level until the NC speaks";
     m_sink->fired.clear();
 
     ASSERT_NO_FATAL_FAILURE(ServeNc());
     ASSERT_TRUE(kvtest::PumpUntil([&] {
         return CTarvosCtrlTestAccess::CurrentPage(*m_control) == 7 && GetCurrentLanguage() == "English" &&
-               CTarvosCtrlTestAccess::AccessLevel(*m_control) == kExpertLevel;
+               m_control->GetValidAccessLevel() == kExpertLevel;
     }));
     EXPECT_TRUE(CTarvosCtrlTestAccess::FollowsNc(*m_control));
     EXPECT_EQ(NewLevels(), std::vector<long>{kExpertLevel});

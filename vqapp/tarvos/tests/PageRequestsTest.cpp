@@ -24,9 +24,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace page_requests_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 using PageRequests = BusTest;
@@ -90,7 +93,7 @@ TEST_F(PageRequests, TheGaugingPagesMenuReachesASelectedGaugingModule)
 {
     StartBus({});
     Connect();
-    auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
+    auto& list = *m_control->GetModuleList();
     auto* gaging = new CModuleGaging(&*m_control, 9, "   G:09");
     list.AddModule(gaging);
     list.AddModule(new CModuleZUV(&*m_control, 5, "   M:05"));
@@ -149,10 +152,10 @@ TEST_F(PageRequests, AStartPageIsShownOnceWhenItsModuleIsDetected)
     ASSERT_EQ(InvokeMember(m_control.Dispatch(), 32, {}, &page), S_OK);
     EXPECT_EQ(page.lVal, 100);
     EXPECT_EQ(CountLogged("Changing current page (/startpage option)!"), 1u);
-    ASSERT_NE(CTarvosCtrlTestAccess::SystemConfiguration(*m_control).GetSelectedModule(), nullptr);
-    EXPECT_EQ(CTarvosCtrlTestAccess::SystemConfiguration(*m_control).GetSelectedModule()->m_nAddress, 5);
+    ASSERT_NE(m_control->GetModuleList()->GetSelectedModule(), nullptr);
+    EXPECT_EQ(m_control->GetModuleList()->GetSelectedModule()->m_nAddress, 5);
     // The access level was not touched by the start page.
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), 0x03000000);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), 0x03000000);
 }
 
 TEST_F(PageRequests, DataRatesOfTheSelectedModule)
@@ -168,7 +171,7 @@ TEST_F(PageRequests, DataRatesOfTheSelectedModule)
         return ae->m_nConfigStep == 3 && ae->m_nMaxRate[3] != 0 && ae->m_bRateUnconfirmed == 0;
     })) << ae->m_nConfigStep
         << " " << ae->m_nMaxRate[3] << " " << ae->m_bRateUnconfirmed;
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(new CModuleDummy(&*m_control, 7, "  00?07"));
+    m_control->GetModuleList()->AddModule(new CModuleDummy(&*m_control, 7, "  00?07"));
 
     auto rates = [&](std::vector<double>& values) {
         VARIANT args[4];
@@ -200,7 +203,7 @@ TEST_F(PageRequests, DataRatesOfTheSelectedModule)
     EXPECT_EQ(configure(), 254);
 
     // The acoustic-emission module: its rates, and its request is sent on the bus.
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).DeselectModules();
+    m_control->GetModuleList()->DeselectModules();
     ae->SetSelected(1, 0);
     double own[4] = {-1, -1, -1, -1};
     ae->GetCurrentDataRate(&own[0], &own[1], &own[2], &own[3], nullptr);
@@ -291,3 +294,5 @@ TEST_F(WeightsFile, GoesUnlessTheStoreKeepsIt)
 }
 
 }  // namespace
+
+}  // namespace page_requests_test

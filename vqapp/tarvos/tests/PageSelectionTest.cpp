@@ -192,7 +192,7 @@ TEST_F(PageSelectionTest, TheLaModulesPagesAreOpenOnlyToTheService)
     ASSERT_TRUE(PumpUntil([&] { return ModuleAt(5) != nullptr; }));
     ASSERT_EQ(ModuleAt(5)->m_strLabel, "  LA:05");
     ASSERT_EQ(SelectPage(2, 0, 1), 0);
-    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kPagesOperator);
+    ASSERT_EQ(m_control->GetValidAccessLevel(), kPagesOperator);
 
     EXPECT_EQ(SelectPage(110, 5, 1), 2);
     EXPECT_EQ(Page(), 2);
@@ -203,7 +203,7 @@ TEST_F(PageSelectionTest, TheLaModulesPagesAreOpenOnlyToTheService)
     EXPECT_EQ(SelectPage(110, 5, 1), 0);
     EXPECT_EQ(Page(), 110);
     EXPECT_EQ(Menu(), kMenuEmissionSetup);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kPagesService)
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kPagesService)
         << "a service level is not replaced by a security number";
 }
 
@@ -224,7 +224,7 @@ TEST_F(PageSelectionTest, ASecurityNumberSetsTheLevelWithoutTellingTheContainer)
         SCOPED_TRACE(row.security);
         Access::SetOpcAccessActive(*m_control, row.opcAccess);
         ASSERT_EQ(SelectPage(++page, 0, row.security), 0);
-        EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), row.level);
+        EXPECT_EQ(m_control->GetValidAccessLevel(), row.level);
     }
     EXPECT_EQ(m_sink->Count(eventNewAccessLevel), 0u);
 }
@@ -314,7 +314,7 @@ TEST_F(PageSelectionTest, ShowDisplayLayerAndTheModulesPageRequestsSelectPages)
     CScriptedModule* module = AddScripted(5, ModuleType_ZUV, "   M:05");
     EXPECT_EQ(ShowDisplayLayer(4, 0, 2), 0);
     EXPECT_EQ(Page(), 4);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kPagesExpert);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kPagesExpert);
     EXPECT_EQ(Access::Navigation(*m_control), 0);
     EXPECT_TRUE(Logged("ShowDisplayLayer(displayLayer=4, parameter=0, securityLevel=2) called"));
     EXPECT_TRUE(Logged("SelectPage(pageID=4, functID=0, instID=0, part=0, cycle=0, bNavigation=0, security=2, "
@@ -356,7 +356,7 @@ TEST_F(PageSelectionTest, DeleteSelectedElementsDeletesTheSelectedViewsAndStores
         ASSERT_EQ(MDB_AddView(&record), 0);
     }
     auto* temp = new CModuleTemp(&*m_control, kTemp, "   T:12");
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(temp);
+    m_control->GetModuleList()->AddModule(temp);
     ASSERT_EQ(SelectPage(kScreen), 0);
     ASSERT_EQ(temp->m_viewList.GetCount(), 3) << "the test page is not found in the installation's ctrl folder";
 

@@ -129,7 +129,7 @@ std::string PageTest::GetModuleName(SHORT address)
 CScriptedModule* PageTest::AddScripted(int address, int moduleType, const char* label, int bareViews)
 {
     auto* module = new CScriptedModule(&*m_control, address, moduleType, label, bareViews);
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+    m_control->GetModuleList()->AddModule(module);
     return module;
 }
 

@@ -17,9 +17,12 @@
 
 #include <vector>
 
-namespace {
+namespace prebalancing_requests_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kPrebalZuv = 5;
@@ -51,7 +54,7 @@ protected:
         BusTest::SetUp();
         StartBus({});
         Connect();
-        auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
+        auto& list = *m_control->GetModuleList();
         list.AddModule(new CModuleZUV(&*m_control, kPrebalZuv, "   M:05"));
         list.AddModule(new CModuleDUZ(&*m_control, kPrebalDuz, "   H:06"));
         list.AddModule(new CPBAModule(&*m_control, kPrebalPba, "   P:09"));
@@ -72,7 +75,7 @@ protected:
     }
     void Select(BYTE address)
     {
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).DeselectModules();
+        m_control->GetModuleList()->DeselectModules();
         if (address != 0)
             ModuleAt(address)->SetSelected(1, 0);
     }
@@ -220,3 +223,5 @@ TEST_F(PrebalancingRequests, TheGuidePageFollowsTheControlsSizeOnTheSettingsPage
 }
 
 }  // namespace
+
+}  // namespace prebalancing_requests_test

@@ -121,7 +121,7 @@ protected:
             return printAnswer;
         });
         module = new CRateModule(&*m_control, kModuleAddress);
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+        m_control->GetModuleList()->AddModule(module);
     }
     void TearDown() override
     {

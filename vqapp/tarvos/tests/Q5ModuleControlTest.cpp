@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace q5_module_control_test {
 
 using namespace kvtest;
+
+namespace {
 
 // A menu whose key executions go nowhere.
 class QuietQ5Menu : public CQ5Menu {
@@ -109,3 +111,5 @@ TEST_F(Q5ModuleControl, TheSelectedQ5ModuleTakesThePagesMenuOnAFreeScreen)
 }
 
 }  // namespace
+
+}  // namespace q5_module_control_test

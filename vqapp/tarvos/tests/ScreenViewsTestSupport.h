@@ -46,7 +46,7 @@ protected:
             EXPECT_EQ(MDB_AddView(&record), 0);
         }
         auto* temp = new CModuleTemp(&*m_control, kTemp, "   T:12");
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(temp);
+        m_control->GetModuleList()->AddModule(temp);
         EXPECT_EQ(SelectPage(kScreen), 0);
         EXPECT_EQ(temp->m_viewList.GetCount(), static_cast<INT_PTR>(views.size())) << "test page not installed";
         m_temp = temp;

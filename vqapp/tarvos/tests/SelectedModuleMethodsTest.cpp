@@ -19,9 +19,12 @@
 #include <chrono>
 #include <string>
 
-namespace {
+namespace selected_module_methods_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kZuvAddress = 5;
@@ -62,7 +65,7 @@ protected:
                    ModuleAt(kDuzAddress) != nullptr && ModuleAt(kDuzAddress)->GetSetting(0) == kDuzSettings[0] &&
                    ModuleAt(kSilentZuvAddress) != nullptr;
         }));
-        auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
+        auto& list = *m_control->GetModuleList();
         list.AddModule(new CModuleAE(&*m_control, kAeAddress, "  AE:07"));
         list.AddModule(new CModuleHarrier(&*m_control, kHarrierAddress, "  VQ:08"));
         list.AddModule(new CModuleGaging(&*m_control, kGagingAddress, "   G:09"));
@@ -73,7 +76,7 @@ protected:
     }
     void Select(BYTE address)
     {
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).DeselectModules();
+        m_control->GetModuleList()->DeselectModules();
         ModuleAt(address)->SetSelected(1, 0);
     }
     VARIANT Call(DISPID id, std::vector<VARIANT> arguments)
@@ -400,7 +403,7 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
     // key's timer fires within the 50 ms it is set for; 500 ms of pumping leave it time for that
     // even on a loaded machine (a use of the deleted module would show under the sanitizer).
     EXPECT_EQ(ChangeModuleSettings(3, 1), 0);
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).RemoveModule(gaging);
+    m_control->GetModuleList()->RemoveModule(gaging);
     const auto toGaging = [this] {
         return m_sim->CountReceived(
             [](const Bytes& t) { return t.size() > 4 && t[0] == 8 && t[2] == kGagingAddress && t[4] == 2; });
@@ -410,3 +413,5 @@ TEST_F(SelectedModuleMethods, TheGaugingScreenKeyFollowsTheEndOfTheAdjustments)
 }
 
 }  // namespace
+
+}  // namespace selected_module_methods_test

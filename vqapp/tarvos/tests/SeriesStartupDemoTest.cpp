@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace series_startup_demo_test {
 
 using namespace kvtest;
+
+namespace {
 
 // The modules `./build.sh run` starts (bus address, device type code) and the sets each keeps.
 struct DemoModule {
@@ -159,3 +161,5 @@ TEST_F(SeriesStartupDemo, EveryModuleGoesIntoTheFileWithItsSetsBlocksAndQuickMen
 }
 
 }  // namespace
+
+}  // namespace series_startup_demo_test

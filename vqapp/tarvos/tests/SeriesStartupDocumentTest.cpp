@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace series_startup_document_test {
 
 using namespace kvtest;
+
+namespace {
+
 using Bytes = std::vector<BYTE>;
 
 constexpr int kDocAe = 41;       // an acoustic-emission module of these tests
@@ -596,3 +599,5 @@ TEST_F(SeriesStartupDocumentTest, ASecondLoadEndsTheWalkOfTheFirstAndLoadedSecti
 }
 
 }  // namespace
+
+}  // namespace series_startup_document_test

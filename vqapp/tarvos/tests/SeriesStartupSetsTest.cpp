@@ -32,9 +32,12 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace series_startup_sets_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kTransferAe = 12;
@@ -64,7 +67,7 @@ protected:
         for (CModule* module : {static_cast<CModule*>(new CModuleAE(&*m_control, kTransferAe, "  S6:12")),
                                 static_cast<CModule*>(new CModuleHarrier(&*m_control, kHarrier, "  VQ:14")),
                                 static_cast<CModule*>(new CPBAModule(&*m_control, kWren, "   P:07"))}) {
-            CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+            m_control->GetModuleList()->AddModule(module);
             module->m_bOnline = 1;
         }
         Harrier().NameRangeBySets(true);
@@ -278,7 +281,7 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
         alive.push_back(kSilent);  // alive, but it answers no set request
     }
     auto* silent = new CModuleAE(&*m_control, kSilent, "  S6:20");
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(silent);
+    m_control->GetModuleList()->AddModule(silent);
     silent->m_bOnline = 1;
     const std::string path = files / "silent.ibn";
     const std::string told = std::string(GetText("XML_TRANSFER_GIVEN_UP").GetString()) + "\nS6:20";
@@ -426,3 +429,5 @@ TEST_F(SeriesStartupSets, ARefusedSetAsksTheOperatorRetryWritesTheSetsAgainCance
 }
 
 }  // namespace
+
+}  // namespace series_startup_sets_test

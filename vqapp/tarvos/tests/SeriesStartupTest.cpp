@@ -22,9 +22,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace series_startup_test {
 
 using namespace kvtest;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kTransferGaging = 9;
@@ -54,7 +57,7 @@ protected:
         StartBus({{kTransferGaging, simmodule::kGagingTypeCode}});
         Connect();
         gaging = new CModuleGaging(&*m_control, kTransferGaging, "   G:09");
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(gaging);
+        m_control->GetModuleList()->AddModule(gaging);
         gaging->m_bOnline = 1;
         CDeviceModule::SetTimerDivisor(5);  // the transfer ticks every 30 ms
         g_sampled = gaging;
@@ -319,3 +322,5 @@ TEST_F(SeriesStartup, TheDiagnosisLogSwitchesAndTheOpcConnectionsGoIntoTheFileAn
 }
 
 }  // namespace
+
+}  // namespace series_startup_test

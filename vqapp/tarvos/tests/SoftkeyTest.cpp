@@ -186,7 +186,7 @@ protected:
     KeyModule* AddSelectedModule(int type, std::vector<int> keys)
     {
         auto* module = new KeyModule(5, type, std::move(keys));
-        CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+        m_control->GetModuleList()->AddModule(module);
         module->m_bSelected = 1;
         return module;
     }
@@ -289,7 +289,7 @@ TEST_F(SoftkeyTest, AnOperatorCannotUseTheAdministratorKey)
 
     // A lower level is granted without a password.
     EXPECT_EQ(Up(1), 0);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kAccessOperator);
     events = Take();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), (Event{"NewAccessLevel", std::to_string(kAccessOperator)}));
@@ -307,7 +307,7 @@ TEST_F(SoftkeyTest, AnOperatorCannotUseTheAdministratorKey)
     platform::ScopedMessageBoxAnswer cancel(IDCANCEL);
     EXPECT_EQ(Up(0), 0);
     EXPECT_EQ(Up(3), 0);
-    EXPECT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
+    EXPECT_EQ(m_control->GetValidAccessLevel(), kAccessOperator);
 }
 
 TEST_F(SoftkeyTest, ModuleKeysReachTheirModule)
@@ -408,7 +408,7 @@ TEST_F(SoftkeyTest, PrebalancingMenuByModuleTypeAndPage)
 TEST_F(SoftkeyTest, ABalancerWithTheNewPrebalancingGetsMenuThreeForTheFirstPage)
 {
     auto* balancer = new CModuleZUV(&*m_control, 5, CString("   M:05"));
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(balancer);
+    m_control->GetModuleList()->AddModule(balancer);
     balancer->m_bSelected = 1;
     ASSERT_EQ(balancer->UseOldPrebalancing(), 0);
     EXPECT_EQ(m_control->SendMessage(WM_SETPREBALMENU, static_cast<WPARAM>(-1), 0), 1);

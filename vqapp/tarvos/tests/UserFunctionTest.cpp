@@ -26,10 +26,13 @@
 #include <string>
 #include <vector>
 
+namespace user_function_test {
+
+using namespace kvtest;
+
 namespace {
 namespace user_functions {
 
-using namespace kvtest;
 using simmodule::Bytes;
 
 constexpr BYTE kZuvAt = 5;
@@ -66,7 +69,7 @@ protected:
         }));
         GiveView(kZuvAt);
         GiveView(kDuzAt);
-        auto& list = CTarvosCtrlTestAccess::SystemConfiguration(*m_control);
+        auto& list = *m_control->GetModuleList();
         list.AddModule(new CModuleHarrier(&*m_control, kHarrierAt, "  VQ:08"));
         list.AddModule(new CModuleGaging(&*m_control, kGagingAt, "   G:09"));
         list.AddModule(new CPBAModule(&*m_control, kZazAt, "   P:12"));
@@ -167,7 +170,7 @@ protected:
         m_sim->ClearReceived();
         return writes;
     }
-    CModule* Selected() { return CTarvosCtrlTestAccess::SystemConfiguration(*m_control).GetSelectedModule(); }
+    CModule* Selected() { return m_control->GetModuleList()->GetSelectedModule(); }
     static Bytes SwitchTelegram(size_t length, BYTE set)
     {
         Bytes data(length, 0xFF);
@@ -200,7 +203,7 @@ TEST_F(UserFunctions, FunctionKeysCarryTheirLevelAndAreDisabledForAnotherModule)
     EXPECT_EQ(Up(5), 0);  // "MANAGEMENT"
     EXPECT_EQ(Up(0), 0);  // "ACCESS_LEVEL"
     EXPECT_EQ(Up(1), 0);  // "OPERATOR"
-    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
+    ASSERT_EQ(m_control->GetValidAccessLevel(), kAccessOperator);
     OpenFunctionMenu();
     const std::vector<std::string> keys = ShownKeys();
     ASSERT_FALSE(keys.empty());
@@ -413,3 +416,5 @@ TEST_F(UserFunctions, MenuOkOnAModulePageReturnsToTheModuleOrTheFunction)
 
 }  // namespace user_functions
 }  // namespace
+
+}  // namespace user_function_test

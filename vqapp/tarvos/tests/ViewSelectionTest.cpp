@@ -26,7 +26,7 @@ protected:
     {
         ::ClientToScreen(m_window, reinterpret_cast<POINT*>(&rect.left));
         ::ClientToScreen(m_window, reinterpret_cast<POINT*>(&rect.right));
-        const bool found = m_selection.SelectIn(rect, CTarvosCtrlTestAccess::SystemConfiguration(*m_control));
+        const bool found = m_selection.SelectIn(rect, *m_control->GetModuleList());
         ::ScreenToClient(m_window, reinterpret_cast<POINT*>(&rect.left));
         ::ScreenToClient(m_window, reinterpret_cast<POINT*>(&rect.right));
         return found;
@@ -56,11 +56,11 @@ TEST_F(ViewSelectionTest, AMoveIsStoredAndOneIntoAnOverlapIsTakenBack)
     ShowViews(kSelectionViews);
     CRect band(5, 25, 125, 85);
     ASSERT_TRUE(SelectInClient(band));
-    EXPECT_TRUE(m_selection.MoveBy(20, 20, CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
+    EXPECT_TRUE(m_selection.MoveBy(20, 20, *m_control->GetModuleList()));
     EXPECT_EQ(Rows(), (std::vector<CRect>{{30, 50, 80, 100}, {90, 50, 140, 100}, {250, 30, 300, 80}}));
 
     // 130 to the right puts the second view onto the third: nothing moves, the rows stay.
-    EXPECT_FALSE(m_selection.MoveBy(130, 0, CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
+    EXPECT_FALSE(m_selection.MoveBy(130, 0, *m_control->GetModuleList()));
     EXPECT_EQ(ViewRect(1), CRect(90, 50, 140, 100));
     EXPECT_EQ(Rows(), (std::vector<CRect>{{30, 50, 80, 100}, {90, 50, 140, 100}, {250, 30, 300, 80}}));
 }
@@ -78,11 +78,9 @@ TEST_F(ViewSelectionTest, OneViewMayBeResizedAndAPlacementIntoAnOverlapIsTakenBa
     ASSERT_EQ(view, View(0));
     // Placements are in the control's client coordinates, as the tracker gives them.
     const CRect before = ViewRect(0);
-    EXPECT_TRUE(m_selection.PlaceView(*view, CRect(10, 30, 60, 110), before,
-                                      CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
+    EXPECT_TRUE(m_selection.PlaceView(*view, CRect(10, 30, 60, 110), before, *m_control->GetModuleList()));
     EXPECT_EQ(Rows()[0], CRect(10, 30, 60, 110));
-    EXPECT_FALSE(m_selection.PlaceView(*view, CRect(10, 30, 100, 110), ViewRect(0),
-                                       CTarvosCtrlTestAccess::SystemConfiguration(*m_control)));
+    EXPECT_FALSE(m_selection.PlaceView(*view, CRect(10, 30, 100, 110), ViewRect(0), *m_control->GetModuleList()));
     EXPECT_EQ(ViewRect(0), CRect(10, 30, 60, 110));
     EXPECT_EQ(Rows()[0], CRect(10, 30, 60, 110));
 }
@@ -93,21 +91,20 @@ TEST_F(ViewSelectionTest, OnlyViewsAModuleStillHoldsAreGivenOutOrDeleted)
     CRect one(5, 25, 15, 35);
     ASSERT_TRUE(SelectInClient(one));
     CModule* owner = nullptr;
-    EXPECT_EQ(m_selection.Single(CTarvosCtrlTestAccess::SystemConfiguration(*m_control), &owner), View(0));
+    EXPECT_EQ(m_selection.Single(*m_control->GetModuleList(), &owner), View(0));
     EXPECT_EQ(owner, m_temp);
-    EXPECT_EQ(CViewSelection::HolderOf(View(2), CTarvosCtrlTestAccess::SystemConfiguration(*m_control)), m_temp);
+    EXPECT_EQ(CViewSelection::HolderOf(View(2), *m_control->GetModuleList()), m_temp);
 
     CRect two(5, 25, 125, 85);
     ASSERT_TRUE(SelectInClient(two));
-    EXPECT_EQ(m_selection.Single(CTarvosCtrlTestAccess::SystemConfiguration(*m_control), &owner), nullptr);
+    EXPECT_EQ(m_selection.Single(*m_control->GetModuleList(), &owner), nullptr);
     EXPECT_EQ(owner, nullptr);
     // The module deletes one of the two itself: only the other is left to delete.
     m_temp->DeleteView(View(0), 1);
-    EXPECT_EQ(m_selection.DeleteViews(CTarvosCtrlTestAccess::SystemConfiguration(*m_control)), 1);
+    EXPECT_EQ(m_selection.DeleteViews(*m_control->GetModuleList()), 1);
     EXPECT_FALSE(m_selection.IsActive());
     EXPECT_EQ(Rows(), (std::vector<CRect>{{250, 30, 300, 80}}));
-    EXPECT_EQ(m_selection.DeleteViews(CTarvosCtrlTestAccess::SystemConfiguration(*m_control)), 0)
-        << "the selection ended";
+    EXPECT_EQ(m_selection.DeleteViews(*m_control->GetModuleList()), 0) << "the selection ended";
 }
 
 }  // namespace

@@ -36,10 +36,13 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace xml_transfer_dlg_test {
 
 using namespace kvtest;
 using namespace std::chrono_literals;
+
+namespace {
+
 using simmodule::Bytes;
 
 constexpr BYTE kKeeper = 111;  // another master on the bus: its announcements keep the link
@@ -178,7 +181,7 @@ protected:
         auto* module = new CScriptedModule(&*m_control, address, type, "  M:xx", 0);
         module->m_bOnline = online ? 1 : 0;
         if (inControl)
-            CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+            m_control->GetModuleList()->AddModule(module);
         else
             owned.emplace_back(module);
         return module;
@@ -453,7 +456,7 @@ TEST_F(XMLTransfer, AnAnswerWithoutDataCountsAndAModuleWithoutBlocksGetsOnlyItsS
     ScriptedDevice& next = Device(27, device(false));
     const WORD addresses[] = {26, 27};
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetImportFromDocument(addresses, 2, &document, &CTarvosCtrlTestAccess::SystemConfiguration(*m_control));
+    transfer.SetImportFromDocument(addresses, 2, &document, &*m_control->GetModuleList());
     EXPECT_EQ(Run(transfer), IDOK);
 
     EXPECT_EQ(silentAcks.Requests(), (std::vector<Bytes>{Request(17, 26, {0}), Request(16, 26, {1, 1, 0xA1, 0xA2}),
@@ -513,7 +516,7 @@ TEST_F(XMLTransfer, ASetRefusedAfterTheSetsWereDoneAsksAndRetryWritesTheSetsAgai
     g_hookWhen = [&] { return device.Count([](const Bytes&) { return true; }) > 0; };
     const WORD address = kHarrier;
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetImportFromDocument(&address, 1, &document, &CTarvosCtrlTestAccess::SystemConfiguration(*m_control));
+    transfer.SetImportFromDocument(&address, 1, &document, &*m_control->GetModuleList());
     EXPECT_EQ(Run(transfer, true), IDOK);
 
     ASSERT_NE(g_hook, nullptr);
@@ -536,3 +539,5 @@ TEST_F(XMLTransfer, ASetRefusedAfterTheSetsWereDoneAsksAndRetryWritesTheSetsAgai
 }
 
 }  // namespace
+
+}  // namespace xml_transfer_dlg_test

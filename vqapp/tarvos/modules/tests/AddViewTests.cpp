@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace add_view_tests {
 
 using namespace tarvostest;
+
+namespace {
 
 class AddView : public DeviceBusFixture {
 protected:
@@ -329,3 +331,5 @@ TEST_F(AddView, BelowTheServiceLevelTheStoreListsThePages)
 }
 
 }  // namespace
+
+}  // namespace add_view_tests

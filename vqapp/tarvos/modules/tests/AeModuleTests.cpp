@@ -10,9 +10,12 @@
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqlib/vqbas/ModuleType.h"
 
-namespace {
+namespace ae_module_tests {
 
 using namespace tarvostest;
+
+namespace {
+
 using simmodule::CSimOsprey;
 
 class AeOnTheBus : public DeviceBusFixture {
@@ -218,3 +221,5 @@ TEST_F(AeOnTheBus, TheOwnScreensPlaceTheirPages)
 }
 
 }  // namespace
+
+}  // namespace ae_module_tests

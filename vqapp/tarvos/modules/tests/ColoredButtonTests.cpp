@@ -13,9 +13,11 @@
 
 #include <vector>
 
-namespace {
+namespace colored_button_tests {
 
 using namespace tarvostest;
+
+namespace {
 
 constexpr UINT kSwatchId = 240;
 
@@ -109,3 +111,5 @@ TEST(ColoredButton, ASwatchMadeInPlaceIsAnOwnerDrawnButton)
 }
 
 }  // namespace
+
+}  // namespace colored_button_tests

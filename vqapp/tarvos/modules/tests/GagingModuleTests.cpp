@@ -21,9 +21,12 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace gaging_module_tests {
 
 using namespace tarvostest;
+
+namespace {
+
 using simmodule::CSimGaging;
 
 constexpr BYTE kGaging = 9;
@@ -419,3 +422,5 @@ TEST_F(GagingOnTheBus, ATransferWithoutFileOrWithOnlyOfflineModulesEndsAtOnce)
 }
 
 }  // namespace
+
+}  // namespace gaging_module_tests

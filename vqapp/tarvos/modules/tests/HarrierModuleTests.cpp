@@ -15,9 +15,12 @@
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
-namespace {
+namespace harrier_module_tests {
 
 using namespace tarvostest;
+
+namespace {
+
 using Harrier::CAEConfiguration;
 using simmodule::CSimHarrier;
 
@@ -253,3 +256,5 @@ TEST_F(HarrierOnTheBus, TheCurrentRatesOfAViewFollowItsSignalCodes)
 }
 
 }  // namespace
+
+}  // namespace harrier_module_tests

@@ -13,9 +13,12 @@
 
 #include <functional>
 
-namespace {
+namespace module_duz_tests {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using simmodule::Bytes;
 using simmodule::CSimMechBal;
 using tarvostest::AttachPageSink;
@@ -215,3 +218,5 @@ TEST_F(DuzOnTheBus, ItsScreensPlaceTheHydroBalancersPages)
 }
 
 }  // namespace
+
+}  // namespace module_duz_tests

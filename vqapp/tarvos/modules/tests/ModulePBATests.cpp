@@ -13,9 +13,12 @@
 
 #include <functional>
 
-namespace {
+namespace module_pba_tests {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using simmodule::Bytes;
 using simmodule::CSimWren;
 using tarvostest::AttachPageSink;
@@ -358,3 +361,5 @@ TEST_F(PbaOnTheBus, TheModulesScreensCarryTheirPagesAndTheKeysDriveThem)
 }
 
 }  // namespace
+
+}  // namespace module_pba_tests

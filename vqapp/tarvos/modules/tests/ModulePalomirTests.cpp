@@ -14,9 +14,12 @@
 
 #include <cstring>
 
-namespace {
+namespace module_palomir_tests {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 using simmodule::Bytes;
 using tarvostest::AttachPageSink;
@@ -316,3 +319,5 @@ TEST_F(PalomirFreeScreen, ARestoredPageGetsItsWordColoursNameAndTheRotateMode)
 }
 
 }  // namespace
+
+}  // namespace module_palomir_tests

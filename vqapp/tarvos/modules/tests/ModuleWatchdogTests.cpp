@@ -16,9 +16,12 @@
 #include <chrono>
 #include <memory>
 
-namespace {
+namespace module_watchdog_tests {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 using simmodule::Bytes;
 using tarvostest::CTestControl;
@@ -132,3 +135,5 @@ TEST_F(ModuleWatchdogs, AMasterStaysWhileItSendsAndLeavesTheListWhenItFallsSilen
 }
 
 }  // namespace
+
+}  // namespace module_watchdog_tests

@@ -28,9 +28,12 @@
 
 #include <unistd.h>
 
-namespace {
+namespace module_zuv_tests {
 
 using namespace std::chrono_literals;
+
+namespace {
+
 using simmodule::Bytes;
 using simmodule::CSimMechBal;
 using tarvostest::AttachPageSink;
@@ -646,3 +649,5 @@ TEST_F(ZuvFreeScreen, AFreeScreenShowsTheViewsOfItsPagesRows)
 }
 
 }  // namespace
+
+}  // namespace module_zuv_tests

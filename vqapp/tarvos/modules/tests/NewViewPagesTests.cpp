@@ -31,9 +31,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace new_view_pages_tests {
 
 using namespace tarvostest;
+
+namespace {
 
 const char* const kInstalled[] = {"emitbasic1", "envview1",   "label",     "mechview1", "harrier001",
                                   "harrier002", "harrier003", "planebal1", "ncview1"};
@@ -694,3 +696,5 @@ TEST_F(NewViewPages, ANewAcousticEmissionViewGetsTheWizardsSettings)
 }
 
 }  // namespace
+
+}  // namespace new_view_pages_tests

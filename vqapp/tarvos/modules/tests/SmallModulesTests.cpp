@@ -14,9 +14,11 @@
 
 #include <type_traits>
 
-namespace {
+namespace small_modules_tests {
 
 using namespace tarvostest;
+
+namespace {
 
 constexpr BYTE kTemp = 8;
 
@@ -318,3 +320,5 @@ TEST_F(SmallModules, TheQ5ModuleTakesItsPagesMenuAndHandsKeysBack)
 }
 
 }  // namespace
+
+}  // namespace small_modules_tests

@@ -18,9 +18,11 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace trace_tests {
 
 using namespace tarvostest;
+
+namespace {
 
 constexpr char kHeader[] = "Datum;Zeit;Zustand;Parameter;Status;\xDC"
                            "berwachung;Fehler;Datum;Zeit;Zustand;"
@@ -207,3 +209,5 @@ TEST_F(BalancerTrace, EachBalancerTracesItsStateTelegramsAndItsOfflinePhases)
 }
 
 }  // namespace
+
+}  // namespace trace_tests

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace setup_functions_dlg_test {
 
 using namespace SetupFunctions;
+
+namespace {
+
 using kvtest::Cells;
 using kvtest::DialogDriver;
 using kvtest::StoredFunction;
@@ -385,3 +388,5 @@ TEST_F(SetupFunctionsTest, AFunctionThatCannotBeReadShowsTheTableAgain)
 }
 
 }  // namespace
+
+}  // namespace setup_functions_dlg_test

@@ -20,9 +20,12 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace setup_functions_key_test {
 
 using namespace SetupFunctions;
+
+namespace {
+
 using kvtest::Cells;
 using kvtest::DialogDriver;
 using kvtest::StoredFunction;
@@ -54,7 +57,7 @@ TEST_F(SetupFunctionsKeyTest, TheAdministratorOpensTheDialogAnOperatorIsRefused)
 {
     auto* module = new CModule(5, ModuleType_ZUV, 1, CString("   M:05"));
     module->m_bDestroyed = 1;  // it never has a window
-    CTarvosCtrlTestAccess::SystemConfiguration(*m_control).AddModule(module);
+    m_control->GetModuleList()->AddModule(module);
     int shown = 0;
     platform::ScopedMessageBoxAnswer answer([&](const platform::MessageBoxRequest& box) {
         if (box.text != "dialog 222")
@@ -67,7 +70,7 @@ TEST_F(SetupFunctionsKeyTest, TheAdministratorOpensTheDialogAnOperatorIsRefused)
         d.Click(kAddButton);
         return IDOK;
     });
-    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessAdministrator);
+    ASSERT_EQ(m_control->GetValidAccessLevel(), kAccessAdministrator);
     EXPECT_EQ(Release(kManagementKey), 0);
     EXPECT_EQ(Release(kSetupFunctionsKey), 0);
     EXPECT_EQ(shown, 1);
@@ -80,7 +83,7 @@ TEST_F(SetupFunctionsKeyTest, TheAdministratorOpensTheDialogAnOperatorIsRefused)
     EXPECT_EQ(Release(kManagementKey), 0);
     EXPECT_EQ(Release(kAccessLevelKey), 0);
     EXPECT_EQ(Release(kOperatorKey), 0);
-    ASSERT_EQ(CTarvosCtrlTestAccess::AccessLevel(*m_control), kAccessOperator);
+    ASSERT_EQ(m_control->GetValidAccessLevel(), kAccessOperator);
     EXPECT_EQ(Release(kSetupFunctionsKey), 1);
     EXPECT_EQ(shown, 1) << "no dialog below the administrator's level";
 }
@@ -184,3 +187,5 @@ TEST_F(SetupFunctionsKeyTest, PictureOfTheDialogWithThreeLanguages)
 }
 
 }  // namespace
+
+}  // namespace setup_functions_key_test

@@ -1,0 +1,188 @@
+// The control's implementation: its members made in order, and what the parts ask of the
+// control, carried out on it.
+#include "vqapp/tarvos/TarvosCtrlImpl.h"
+
+#include "vqapp/tarvos/TarvosCtrlLog.h"
+#include "vqapp/tarvos/internal/ModuleSetSwitch.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqdll/devlink/Devlink.h"
+#include "vqlib/vqprt/core/ModuleTelegram.h"
+
+namespace {
+
+// The module state telegram that ends the pre-balancing: command 8, state 1.
+constexpr BYTE kEndPrebalancing[] = {1, 0};
+// The access level of NC mode until the NC reports one: observer.
+constexpr int kNcStartLevel = 0;
+// The function the soft keys' events are logged under.
+constexpr char kShowMenuFunction[] = "CTarvosCtrl::ShowMenu";
+
+}  // namespace
+
+CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
+    : m_control(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration), m_nc(*this, m_access),
+      m_userFunctions(*this, m_softkeys, m_systemConfiguration),
+      m_keyEvents(*this, m_softkeys, m_access, m_systemConfiguration, m_userFunctions),
+      m_menu(m_softkeys, m_access, *this),
+      m_pages(*this, m_menu, m_softkeys, m_access, m_systemConfiguration, m_views, m_connection),
+      m_softkeyRequests(m_softkeys, m_menu, m_keyEvents, m_systemConfiguration),
+      m_feed(*this, m_systemConfiguration, m_measurement),
+      m_discovery(*this, m_systemConfiguration, m_detector, m_access, m_menu, m_softkeys, m_userFunctions, m_pages,
+                  m_feed),
+      m_session(*this, m_connection, m_nc, m_access, m_systemConfiguration, m_logEventHandler, m_gagingKeys, m_pages),
+      m_output(control, m_views, m_systemConfiguration),
+      m_editor(control, m_views, m_systemConfiguration, m_access, m_pages, m_output),
+      m_commands(*this, m_editor, m_systemConfiguration, m_access, m_pages),
+      m_envelopeReports(*this, m_envelopeTransfer)
+{
+}
+
+// --- module detection ----------------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::ModulesChanged()
+{
+    if (m_control.GetSafeHwnd() != nullptr)
+        m_control.Invalidate(FALSE);
+}
+
+// --- the soft keys' events ----------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::ResetSoftkeyList()
+{
+    TARVOS_CTRL_LOG(kShowMenuFunction, kTarvosDebug, "calling FireResetSoftkeyList()");
+    m_control.FireResetSoftkeyList();
+}
+
+void CTarvosCtrl::CImpl::AddSoftkey(const char* keyId, const char* caption, const char* iconName, LONG position,
+                                    SHORT visible, SHORT enable, LONG eventId)
+{
+    if (iconName != nullptr)
+        TARVOS_CTRL_LOG(kShowMenuFunction, kTarvosDebug, "calling FireAddSoftkey(%s, , %s, %d, %d, %d, %d)", keyId,
+                        iconName, static_cast<int>(position), static_cast<int>(visible), static_cast<int>(enable),
+                        static_cast<int>(eventId));
+    else
+        TARVOS_CTRL_LOG(kShowMenuFunction, kTarvosDebug, "calling FireAddSoftkey(%s, %s, NULL, %d, %d, %d, %d)", keyId,
+                        caption, static_cast<int>(position), static_cast<int>(visible), static_cast<int>(enable),
+                        static_cast<int>(eventId));
+    m_control.FireAddSoftkey(keyId, caption, iconName, position, visible, enable, eventId);
+}
+
+void CTarvosCtrl::CImpl::UpdateSoftkeyList()
+{
+    TARVOS_CTRL_LOG(kShowMenuFunction, kTarvosDebug, "calling FireUpdateSoftkeyList()");
+    m_control.FireUpdateSoftkeyList();
+}
+
+// --- the user functions -----------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::SwitchModuleSet(int address, int set)
+{
+    ::SwitchModuleSet(m_systemConfiguration, address, set);
+}
+
+void CTarvosCtrl::CImpl::ShowPage(int page, int parameter)
+{
+    m_pages.ShowDisplayLayer(page, parameter, CAccessLevel::SecurityOf(m_access.Level()));
+}
+
+void CTarvosCtrl::CImpl::SelectModule(int address)
+{
+    m_pages.SelectModule(address);
+}
+
+int CTarvosCtrl::CImpl::PreviousPage() const
+{
+    return m_pages.PreviousPage();
+}
+
+void CTarvosCtrl::CImpl::ReturnToPreviousPage()
+{
+    m_pages.ReturnToPreviousPage();
+}
+
+// --- the NC coupling ----------------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::FollowNcLanguage(const char* name)
+{
+    // The control's own selection, not the dispatch method: the NC still chooses the language
+    // afterwards, and its item stays (this runs inside the item's callback).
+    if (ChangeLanguage(name) != 0)
+        m_control.FireNewLanguageSelected(name);
+}
+
+void CTarvosCtrl::CImpl::FollowNcAccessLevel(int level)
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::OnAccessRightsChanged";
+    TARVOS_CTRL_LOG(kFunction, kTarvosInterface, "calling FireNewAccessLevel(%d)", level);
+    m_control.FireNewAccessLevel(level);
+    m_systemConfiguration.BroadcastAccessLevel(level);
+    m_access.MarkLevelKeys(m_softkeys.Menus());
+    m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());
+    m_menu.Show(1);
+}
+
+void CTarvosCtrl::CImpl::StartNcAccessLevel()
+{
+    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
+    CAccessLevel& access = m_access;
+    access.SetLevel(kNcStartLevel);
+    TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
+                    static_cast<long>(access.Level()));
+    m_control.FireNewAccessLevel(access.Level());
+    m_systemConfiguration.BroadcastAccessLevel(access.Level());
+    m_menu.Show(1);
+}
+
+void CTarvosCtrl::CImpl::SwitchToNcScreen(int screen)
+{
+    if (m_control.GetSafeHwnd() != nullptr)
+        m_control.PostMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(screen), 0);
+}
+
+// --- the control's own keys -------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::AnnounceAccessLevel(int level)
+{
+    m_control.FireNewAccessLevel(level);
+}
+
+void CTarvosCtrl::CImpl::ShowDiagnosis()
+{
+    m_logEventHandler.ShowDialog();
+}
+
+void CTarvosCtrl::CImpl::SendPrebalancingEnd(int address)
+{
+    SendData(ModuleTelegram::kModuleState, address, kEndPrebalancing, sizeof(kEndPrebalancing));
+}
+
+void CTarvosCtrl::CImpl::ModulePageLeft(bool keepFocus)
+{
+    if (m_control.GetSafeHwnd() == nullptr)
+        return;
+    if (!keepFocus)
+        m_control.SetFocus();
+    m_control.Invalidate(FALSE);
+}
+
+// --- the gauging keys ---------------------------------------------------------------------------
+
+int CTarvosCtrl::CImpl::CurrentPage() const
+{
+    return m_pages.CurrentPage();
+}
+
+void CTarvosCtrl::CImpl::StartScreenTimer(UINT milliseconds)
+{
+    m_control.SetTimer(CGagingKeys::kScreenTimer, milliseconds, nullptr);
+}
+
+void CTarvosCtrl::CImpl::StopScreenTimer()
+{
+    m_control.KillTimer(CGagingKeys::kScreenTimer);
+}
+
+void CTarvosCtrl::CImpl::ModuleKeysChanged(CModule& module)
+{
+    m_softkeyRequests.OnModuleChanged(&module);
+}
