@@ -4,60 +4,13 @@
 // table, the keep-alive watch, a dropped link and a failed connect.
 #include "ChannelTestFixture.h"
 
-#include "platform/core/Thread.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
-#include <filesystem>
-#include <fstream>
-#include <set>
 #include <thread>
 
 using namespace devlinktest;
 using namespace Devlink;
-
-namespace {
-
-// Records the threads that deliver telegrams: the pool's tap runs on the channel's reading
-// thread. Set on the pool for the life of the object.
-class ReadingThreads : public ITelegramTap {
-public:
-    explicit ReadingThreads(CReceivePool& pool) : m_pool(pool) { m_pool.SetTap(this); }
-    ~ReadingThreads() { m_pool.SetTap(nullptr); }
-    ReadingThreads(const ReadingThreads&) = delete;
-    ReadingThreads& operator=(const ReadingThreads&) = delete;
-
-    void Update(const BYTE*, int) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_threads.insert(GetCurrentThreadId());
-    }
-    std::set<DWORD> Threads() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_threads;
-    }
-
-private:
-    CReceivePool& m_pool;
-    mutable std::mutex m_mutex;
-    std::set<DWORD> m_threads;
-};
-
-// Threads of this process with the name of the channel's socket thread.
-size_t SocketThreads()
-{
-    size_t count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "DevlinkSocket")
-            ++count;
-    }
-    return count;
-}
-
-}  // namespace
 
 TEST_F(ChannelTest, TelegramsAreReadOnTheOwnersLoopOrOnASocketThreadWhereTheOwnerRunsNone)
 {
