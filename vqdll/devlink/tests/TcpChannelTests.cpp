@@ -4,6 +4,7 @@
 // table, the keep-alive watch, a dropped link and a failed connect.
 #include "ChannelTestFixture.h"
 
+#include "platform/core/Thread.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
