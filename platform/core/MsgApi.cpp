@@ -1,5 +1,6 @@
 // The Win32-shaped message calls over the per-thread queues.
 #include "platform/core/Messages.h"
+#include "platform/core/MessageLoopState.h"
 
 #include "platform/core/LastError.h"
 #include "platform/core/internal/MsgInternalQueue.h"
@@ -232,3 +233,15 @@ DWORD GetQueueStatus(UINT flags)
     const DWORD status = queue->Status() & flags & 0xFFFFu;
     return (status << 16) | status;
 }
+
+namespace platform {
+
+bool CurrentThreadRunsMessageLoop()
+{
+    if (detail::CurrentThreadInQtEventLoop())
+        return true;
+    const ThreadQueue* queue = ThreadQueue::Current();
+    return queue && queue->GetMessageDepth() > 0;
+}
+
+}  // namespace platform

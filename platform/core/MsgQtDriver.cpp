@@ -357,6 +357,11 @@ bool CurrentThreadRunsQtApplication()
     return application && application->thread() == QThread::currentThread();
 }
 
+bool CurrentThreadInQtEventLoop()
+{
+    return CurrentThreadRunsQtApplication() && CurrentLoopLevel() > 0;
+}
+
 std::unique_ptr<LoopDriver> MakeQtDriver(ThreadQueue& queue)
 {
     return std::make_unique<QtDriver>(queue);

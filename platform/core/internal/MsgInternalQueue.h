@@ -117,6 +117,8 @@ std::unique_ptr<LoopDriver> MakePollDriver(ThreadQueue& queue);
 std::unique_ptr<LoopDriver> MakeQtDriver(ThreadQueue& queue);
 // True when the calling thread is the main thread and owns the QCoreApplication.
 bool CurrentThreadRunsQtApplication();
+// True when the calling thread is the QCoreApplication's and is inside its event loop.
+bool CurrentThreadInQtEventLoop();
 
 // The eventfd on which the owner thread sleeps in the layer's own loop. The owner opens it
 // (queue mutex held) the first time it sleeps; it is closed only with the queue, so a poster

@@ -59,13 +59,12 @@ int CDevlinkApp::SerialDataRate(int baudRateCode)
     return kSerialDataRates[baudRateCode];
 }
 
-bool CDevlinkApp::ReplaceIdleChannel(int channel)
+bool CDevlinkApp::ReplaceIdleChannel(int channel, RetiredSocket& retired)
 {
     if (m_sockets[channel]) {
         if (m_sockets[channel]->IsConnected())
             return false;
-        m_sockets[channel]->Disconnect();
-        m_sockets[channel].reset();
+        retired = std::move(m_sockets[channel]);
     }
     if (m_serials[channel]) {
         if (m_serials[channel]->IsConnected())
@@ -79,14 +78,15 @@ int CDevlinkApp::OpenTCPIPConnection(int channel, const char* address, int port)
 {
     if (!IsValidChannel(channel) || !address)
         return 0;
+    RetiredSocket retired;  // stopped after the channel lock is released
     std::lock_guard lock(m_channelLock);
     m_dataRates[channel].store(kTcpDataRate);
-    if (!ReplaceIdleChannel(channel))
+    if (!ReplaceIdleChannel(channel, retired))
         return 0;
     WSAStartup(0x0202, nullptr);
     m_sockets[channel] = std::make_unique<CSocketComm>(channel, m_pool, m_socketTiming);
     CSocketComm& socket = *m_sockets[channel];
-    if (!socket.CreateSocketThread()) {
+    if (!socket.Start()) {
         LOG_MSG(g_pLogDevlink, LOGLEVEL_ERROR, "CreateSocketThread() failed!");
         return 0;
     }
@@ -101,9 +101,10 @@ int CDevlinkApp::OpenSerialConnection(int channel, WORD comPort, int baudRateCod
 {
     if (!IsValidChannel(channel))
         return 0;
+    RetiredSocket retired;  // stopped after the channel lock is released
     std::lock_guard lock(m_channelLock);
     m_dataRates[channel].store(SerialDataRate(baudRateCode));
-    if (!ReplaceIdleChannel(channel))
+    if (!ReplaceIdleChannel(channel, retired))
         return IsTestFacility() ? 1 : 0;
     m_serials[channel] = std::make_unique<CAsyncRS232>(channel, m_pool);
     LOG_MSG(g_pLogDevlink, LOGLEVEL_INFO, "Devlink.dll: Trying to connect to COM%u (channel: %d)",
@@ -121,12 +122,17 @@ void CDevlinkApp::CloseConnection(int channel)
         return;
     LOG_MSG(g_pLogDevlink, LOGLEVEL_DEBUG, "CDevlinkApp::CloseConnection(channel=%d) called", channel);
     CLogBlockScope block(g_pLogDevlink);
-    std::lock_guard lock(m_channelLock);
-    if (m_sockets[channel]) {
-        LOG_MSG(g_pLogDevlink, LOGLEVEL_DEBUG, "disconnecting socket for channel: %d", channel);
-        m_sockets[channel]->Disconnect();
-        m_sockets[channel].reset();
+    RetiredSocket socket;
+    {
+        std::lock_guard lock(m_channelLock);
+        socket = std::move(m_sockets[channel]);
     }
+    if (socket) {
+        LOG_MSG(g_pLogDevlink, LOGLEVEL_DEBUG, "disconnecting socket for channel: %d", channel);
+        socket->Disconnect();
+        socket.reset();
+    }
+    std::lock_guard lock(m_channelLock);
     if (m_serials[channel]) {
         LOG_MSG(g_pLogDevlink, LOGLEVEL_DEBUG, "disconnecting serial for channel: %d", channel);
         m_serials[channel]->Disconnect();

@@ -5,9 +5,10 @@
 // to every channel that can send while it has not been heard.
 //
 // Threads: every operation may be called from any thread; open, close and every send
-// serialise on the channel lock (closing holds it while the channel's threads stop). A serial
-// channel must be opened and closed on a thread that dispatches messages (its retry timer
-// runs there). Ownership: the library holds one instance for the process (DevlinkExports.cpp);
+// serialise on the channel lock. A TCP channel is stopped after it left the channel table,
+// outside the lock: one that runs on its owner's loop stops on that thread, which may be
+// sending. A serial channel must be opened and closed on a thread that dispatches messages
+// (its retry timer runs there); closing holds the lock while its threads stop. Ownership: the library holds one instance for the process (DevlinkExports.cpp);
 // tests make their own.
 #pragma once
 
@@ -76,9 +77,13 @@ public:
 
 private:
     static bool IsValidChannel(int channel) { return channel >= 0 && channel < kChannelCount; }
-    // Channel lock held: deletes the channel's objects that cannot send. False (nothing
-    // deleted) when one of them can send.
-    bool ReplaceIdleChannel(int channel);
+    // A TCP channel taken out of the table; its destructor stops it (after the channel lock
+    // was released, where it is declared before the lock).
+    using RetiredSocket = std::unique_ptr<CSocketComm>;
+    // Channel lock held: takes the channel's objects that cannot send out of the table (the
+    // TCP one into `retired`, the serial one deleted). False (nothing taken) when one of them
+    // can send.
+    bool ReplaceIdleChannel(int channel, RetiredSocket& retired);
     // Channel lock held: hands the bytes to every channel object that may carry telegrams for
     // `destination`: the one it was heard on, or every one that can send.
     template <typename Send>

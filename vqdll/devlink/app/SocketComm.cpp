@@ -1,11 +1,13 @@
-// The TCP bus channel: socket thread, connect and reconnect, keep-alive watch, reading and
-// sending.
+// The TCP bus channel: its home thread (the owner's loop or a socket thread), connect and
+// reconnect, keep-alive watch, reading and sending.
 #include "vqdll/devlink/app/SocketComm.h"
 #include "vqdll/devlink/app/internal/ChannelCodes.h"
 
 #include "platform/core/LastError.h"
+#include "platform/core/MessageLoopState.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
 #include "vqdll/devlink/core/DevlinkLog.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqlib/vqbas/BaseThread.h"
@@ -16,8 +18,10 @@
 
 namespace {
 
-// Message of the socket window: the caller asks the socket thread to connect.
+// Messages of the socket window: the caller asks the home thread to connect, or to stop the
+// link.
 constexpr UINT kMsgConnectRequest = WM_USER + 100;
+constexpr UINT kMsgStopRequest = WM_USER + 101;
 
 const char* StateText(CSocketComm::EConnectionState state)
 {
@@ -53,13 +57,18 @@ private:
     CSocketComm& m_channel;
 };
 
-// The socket thread's message-only window: takes the connect requests of the caller.
+// The home thread's message-only window: takes the connect and stop requests of the caller.
 class CSocketComm::CSocketWnd : public Base::CMessageWnd {
 public:
     explicit CSocketWnd(CSocketComm& channel) : m_channel(channel) {}
 
 protected:
     afx_msg LRESULT OnConnectRequestMessage(WPARAM, LPARAM) { return m_channel.OnConnectRequest(); }
+    afx_msg LRESULT OnStopRequestMessage(WPARAM, LPARAM)
+    {
+        m_channel.StopLink();
+        return 0;
+    }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -68,9 +77,10 @@ private:
 
 BEGIN_MESSAGE_MAP(CSocketComm::CSocketWnd, Base::CMessageWnd)
 ON_MESSAGE(kMsgConnectRequest, OnConnectRequestMessage)
+ON_MESSAGE(kMsgStopRequest, OnStopRequestMessage)
 END_MESSAGE_MAP()
 
-// The link timer: a one-shot callback timer on the socket thread; each state arms it anew.
+// The link timer: a one-shot callback timer on the home thread; each state arms it anew.
 class CSocketComm::CLinkTimer : public Base::CTimer {
 public:
     explicit CLinkTimer(CSocketComm& channel) : m_channel(channel) {}
@@ -90,7 +100,9 @@ CSocketComm::CSocketComm(int channel, Devlink::CReceivePool& pool, const SocketC
 
 CSocketComm::~CSocketComm()
 {
-    if (m_thread->IsActive()) {
+    if (m_onOwnerLoop) {
+        StopOnOwnerLoop();
+    } else if (m_thread->IsActive()) {
         Disconnect();
         // A thread that outlived its bounded stop still uses this object: wait for it.
         while (m_thread->IsActive())
@@ -104,10 +116,25 @@ CSocketComm::~CSocketComm()
 
 // --- Caller's side -----------------------------------------------------------------------------
 
-BOOL CSocketComm::CreateSocketThread()
+BOOL CSocketComm::Start()
 {
-    if (m_thread->IsActive())
+    if (m_onOwnerLoop || m_thread->IsActive())
         return m_socketMade.load();
+    return platform::CurrentThreadRunsMessageLoop() ? StartOnOwnerLoop() : StartSocketThread();
+}
+
+BOOL CSocketComm::StartOnOwnerLoop()
+{
+    m_onOwnerLoop = true;
+    m_ownerThread = ::GetCurrentThreadId();
+    if (!StartLink())
+        return FALSE;
+    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: the link runs on the owner's loop", GetChannel());
+    return m_socketMade.load();
+}
+
+BOOL CSocketComm::StartSocketThread()
+{
     if (!m_thread->Start("DevlinkSocket"))
         return FALSE;
     if (::WaitForSingleObject(m_hStarted, m_timing.threadStartMs) != WAIT_OBJECT_0)
@@ -125,13 +152,15 @@ int CSocketComm::Connect(const char* address, int port)
         m_address = address;
         m_port = port;
     }
-    // The attempt, its timer and its completion all belong to the socket thread.
+    // The attempt, its timer and its completion all belong to the home thread.
     return static_cast<int>(::SendMessage(window, kMsgConnectRequest, 0, 0));
 }
 
 void CSocketComm::Disconnect()
 {
-    if (m_thread->IsActive() || m_thread->GetThreadID() != 0) {
+    if (m_onOwnerLoop) {
+        StopOnOwnerLoop();
+    } else if (m_thread->IsActive() || m_thread->GetThreadID() != 0) {
         if (!m_thread->Stop(m_timing.threadStopMs))
             LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_ERROR, "channel %d: WaitForStop: WAIT_TIMEOUT occurred!",
                     GetChannel());
@@ -203,22 +232,48 @@ int CSocketComm::SendLocked(const BYTE* bytes, int length)
     return 0;
 }
 
-// --- Socket thread -----------------------------------------------------------------------------
+void CSocketComm::StopOnOwnerLoop()
+{
+    const HWND window = m_hWindow.load();
+    if (!window)
+        return;
+    // The socket's notifications run on the owner's thread: only that thread can stop them
+    // without one of them running into a channel being taken apart.
+    if (::GetCurrentThreadId() != m_ownerThread)
+        ::SendMessage(window, kMsgStopRequest, 0, 0);
+    // On the owner's thread, or its thread has ended (and its watches, timers and windows with it).
+    StopLink();
+}
+
+// --- Home thread -------------------------------------------------------------------------------
 
 DWORD CSocketComm::RunSocketThread()
 {
-    if (!m_window->CreateMessageWindow()) {
-        ::SetEvent(m_hStarted);
-        return 1;
-    }
-    m_hWindow.store(m_window->GetSafeHwnd());
-    m_socketMade.store(MakeSocket());
-    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: ... message window created", GetChannel());
+    const bool started = StartLink();
     ::SetEvent(m_hStarted);
+    if (!started)
+        return 1;
 
     LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: running the socket thread's loop...", GetChannel());
     const WPARAM exitCode = Base::CMessageWnd::RunMessageLoop();
+    StopLink();
+    return static_cast<DWORD>(exitCode);
+}
 
+bool CSocketComm::StartLink()
+{
+    if (!m_window->CreateMessageWindow())
+        return false;
+    m_hWindow.store(m_window->GetSafeHwnd());
+    m_socketMade.store(MakeSocket());
+    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: ... message window created", GetChannel());
+    return true;
+}
+
+void CSocketComm::StopLink()
+{
+    if (!m_hWindow.load())
+        return;
     CloseSocket();
     StopLinkTimer();
     m_connected.store(false);
@@ -226,7 +281,6 @@ DWORD CSocketComm::RunSocketThread()
     m_hWindow.store(nullptr);
     m_window->DestroyWindow();
     LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: ... done", GetChannel());
-    return static_cast<DWORD>(exitCode);
 }
 
 bool CSocketComm::MakeSocket()
@@ -364,7 +418,7 @@ void CSocketComm::OnClose(int errorCode)
 
 void CSocketComm::OnKeepAlive()
 {
-    // Reading thread = socket thread: the watch starts again.
+    // Reading thread = home thread: the watch starts again.
     if (m_state.load() == eConnected)
         StartLinkTimer(m_timing.keepAliveMs);
 }

@@ -1,9 +1,14 @@
 // CSocketComm: the TCP bus channel, a client link to a serial-to-network adapter or to the
 // proxy service, which both forward the bus byte stream.
 //
-// A socket thread of its own owns the socket, a message-only window and the link timer: it
+// The link's home thread owns the socket, a message-only window and the link timer: it
 // connects, reads (every chunk goes to the receive state machine of CBasicIO), watches the
-// keep-alives and reconnects. The link's state:
+// keep-alives and reconnects. The home is the owner's own thread when the owner starts the
+// channel from its running message loop: the socket is then watched by that loop, and a
+// telegram is read, decoded and posted to the owner's windows in one wake-up of that thread
+// (while the owner is busy, the kernel's socket buffer holds what arrives). An owner without a running loop
+// gets a socket thread of its own as the home, which hands every telegram over. The link's
+// state:
 //   eIdle        made, no connect asked for yet;
 //   eConnecting  an attempt is under way (abandoned after connectTimeoutMs);
 //   eConnected   the link stands; a keep-alive telegram (command 4) from the bus must arrive
@@ -14,10 +19,12 @@
 // time the link comes up, 2 when it is lost, and 2 for every failed attempt before the first
 // connection.
 //
-// Threads: CreateSocketThread, Connect and Disconnect are called by the library's caller (the
-// channel's owner); Connect hands the work to the socket thread and waits for its result.
+// Threads: Start, Connect and Disconnect are called by the library's caller (the channel's
+// owner); Connect hands the work to the home thread and waits for its result; Disconnect from
+// a thread other than the home hands the stop to the home thread and waits for it (so it must
+// not be called while holding a lock the home thread may wait for).
 // The send operations may be called from any thread (they serialise on the link lock);
-// everything else runs on the socket thread. Owned by the library object, which calls
+// everything else runs on the home thread. Owned by the library object, which calls
 // Disconnect before deleting it.
 #pragma once
 
@@ -45,15 +52,19 @@ public:
 
     // The channel delivers to `pool` and reports its connection to the pool's registrations.
     CSocketComm(int channel, Devlink::CReceivePool& pool, const SocketCommTiming& timing = SocketCommTiming());
-    // Stops a socket thread that still runs (and waits for it: its memory is this object's).
+    // Stops a link that still runs (and waits for its home thread: its memory is this object's).
     ~CSocketComm() override;
 
-    // Starts the socket thread, which makes the socket. True when the socket was made.
-    BOOL CreateSocketThread();
+    // Makes the socket on its home thread: the calling thread when it runs its message loop
+    // (platform::CurrentThreadRunsMessageLoop), else a socket thread started here. True when
+    // the socket was made.
+    BOOL Start();
+    // True when the channel runs on its owner's loop (no socket thread).
+    bool RunsOnOwnerLoop() const { return m_onOwnerLoop; }
     // Starts connecting to `address` (host name or dotted address) and `port`. 1 when the
     // attempt is under way, 0 when it failed at once (the link timer retries).
     int Connect(const char* address, int port);
-    // Stops the socket thread (closing the link) and marks the channel not connected.
+    // Stops the link on its home thread (closing it) and marks the channel not connected.
     void Disconnect();
     // Sends bytes unframed (3 to 1178 of them). 1 when sent, else 0.
     int SendRawStream(const BYTE* bytes, int length);
@@ -79,8 +90,17 @@ private:
     class CSocketWnd;
     class CLinkTimer;
 
-    // Socket thread.
+    // Starting and stopping the home thread's part.
+    BOOL StartOnOwnerLoop();
+    BOOL StartSocketThread();
+    void StopOnOwnerLoop();
+
+    // Home thread.
     DWORD RunSocketThread();
+    // Makes the window and the socket; false without a window.
+    bool StartLink();
+    // Closes the link, stops the timer and destroys the window; nothing once done.
+    void StopLink();
     LRESULT OnConnectRequest();
     void OnLinkTimer();
     int StartAttempt();
@@ -101,15 +121,17 @@ private:
     std::unique_ptr<CSocketThread> m_thread;
     std::unique_ptr<CSocketWnd> m_window;
     std::unique_ptr<CLinkTimer> m_timer;
+    bool m_onOwnerLoop = false;  // set by Start, before the link exists
+    DWORD m_ownerThread = 0;     // the home thread when m_onOwnerLoop
 
-    std::mutex m_linkLock;                // guards m_hSocket against sends while the socket thread replaces it
-    std::string m_address = "127.0.0.1";  // socket thread after Connect handed it over
+    std::mutex m_linkLock;                // guards m_hSocket against sends while the home thread replaces it
+    std::string m_address = "127.0.0.1";  // home thread after Connect handed it over
     int m_port = 8000;
     std::atomic<EConnectionState> m_state{eIdle};
     std::atomic<bool> m_connected{false};                 // the link stands (eConnected)
     std::atomic<bool> m_everConnected{false};             // set by the first connection, never cleared
-    std::atomic<bool> m_socketMade{false};                // the socket thread made its first socket
-    std::atomic<HWND> m_hWindow{nullptr};                 // the socket thread's window while it exists
+    std::atomic<bool> m_socketMade{false};                // the home thread made its first socket
+    std::atomic<HWND> m_hWindow{nullptr};                 // the home thread's window while it exists
     HANDLE m_hStarted = nullptr;                          // auto-reset event: the socket thread is ready
-    BYTE m_receiveBuffer[Devlink::kSendBufferSize] = {};  // socket thread: target of each read
+    BYTE m_receiveBuffer[Devlink::kSendBufferSize] = {};  // home thread: target of each read
 };

@@ -2,13 +2,14 @@
 // to loopback TCP to the moment the handler of the registered window runs, at a steady 2000
 // telegrams per second. Each telegram carries its write time (steady clock, ns); the handler,
 // on a thread of its own with a message loop as the user-interface thread would have, takes
-// the difference and gives the slot back. Reported: median, 99th percentile and maximum in
+// the difference and gives the slot back. That thread opens and closes the channel from its
+// loop, as the user-interface thread does. Reported: median, 99th percentile and maximum in
 // microseconds. A second benchmark measures the floor under the same load: the same module
-// and loopback TCP, read by a plain blocking thread that decodes the frames itself. The
-// library's path has one thread hand-over more than that floor (the socket thread delivers to
-// the window's thread); a third benchmark adds just that hand-over to the floor, done the
-// plainest way (a deque under a mutex and a condition variable, notified outside the lock), so
-// that what the hand-over itself costs on the machine can be told from what the library adds.
+// and loopback TCP, read by a plain blocking thread that decodes the frames itself. A third
+// benchmark adds one thread hand-over to that floor, done the plainest way (a deque under a
+// mutex and a condition variable, notified outside the lock): what a reader that is not the
+// window's thread costs on the machine (the library's path where the owner has no loop of
+// its own, reading on a socket thread), for information beside the first.
 //
 //   build-X/bin/bench_devlink_latency
 #include "SimFrameSplitter.h"
@@ -48,6 +49,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kModule = 5;
 constexpr char kClassName[] = "KvDevlinkLatencyReceiver";
+// Messages of the receiver window: open the channel to the port in wParam; close it.
+constexpr UINT kOpenChannel = WM_USER + 1;
+constexpr UINT kCloseChannel = WM_USER + 2;
 
 // Where the handler puts what it measured. Written on the receiver thread only.
 struct LatencyLog {
@@ -62,6 +66,12 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         SetWindowLongPtr(hwnd, 0,
                          reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
     auto* log = reinterpret_cast<LatencyLog*>(GetWindowLongPtr(hwnd, 0));
+    if (log && message == kOpenChannel)
+        return log->app->OpenTCPIPConnection(0, "127.0.0.1", static_cast<int>(wParam));
+    if (log && message == kCloseChannel) {
+        log->app->CloseConnection(0);
+        return 0;
+    }
     if (!log || message != WM_MODULEDATA)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const int64_t now = Clock::now().time_since_epoch().count();
@@ -76,7 +86,8 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return 0;
 }
 
-// A thread with a message loop and the receiver window; ends with WM_QUIT.
+// A thread with a message loop and the receiver window, which opens and closes the channel;
+// ends with WM_QUIT.
 class ReceiverThread {
 public:
     ReceiverThread(CDevlinkApp& app, LatencyLog& log)
@@ -103,9 +114,13 @@ public:
     }
     ~ReceiverThread()
     {
+        Close();
         PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
         m_thread.join();
     }
+
+    int Open(int port) { return static_cast<int>(SendMessage(m_window, kOpenChannel, static_cast<WPARAM>(port), 0)); }
+    void Close() { SendMessage(m_window, kCloseChannel, 0, 0); }
 
 private:
     std::thread m_thread;
@@ -189,7 +204,7 @@ void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
     log.app = &app;
     log.nanoseconds.assign(telegrams, 0);
     ReceiverThread receiver(app, log);
-    if (app.OpenTCPIPConnection(0, "127.0.0.1", sim.Port()) != 1 ||
+    if (receiver.Open(sim.Port()) != 1 ||
         !WaitUntil([&] { return app.IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(10))) {
         state.SkipWithError("no link to the simulated module");
         return;
@@ -202,7 +217,7 @@ void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
                        std::chrono::seconds(10)))
             state.SkipWithError("telegrams were lost");
     }
-    app.CloseConnection(0);
+    receiver.Close();
 
     const size_t got = std::min(log.count.load(std::memory_order_acquire), telegrams);
     std::vector<int64_t> measured(log.nanoseconds.begin(), log.nanoseconds.begin() + static_cast<std::ptrdiff_t>(got));

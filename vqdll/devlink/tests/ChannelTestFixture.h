@@ -115,8 +115,14 @@ protected:
     // Opens the channel and waits until the window is told it is connected.
     void ConnectTcp(int channel, const CSimModule& sim, const ReceiverWindow& window)
     {
+        ConnectTcpBy([&] { return OpenTcp(channel, sim); }, sim, window);
+    }
+
+    // The same, opened by `open` (which returns what the opening returned).
+    static void ConnectTcpBy(const std::function<int()>& open, const CSimModule& sim, const ReceiverWindow& window)
+    {
         const size_t before = ConnectionCodes(window.Messages()).size();
-        ASSERT_EQ(OpenTcp(channel, sim), 1);
+        ASSERT_EQ(open(), 1);
         ASSERT_TRUE(WaitForMessages(window, [&](const std::vector<Received>& messages) {
             const std::vector<WPARAM> codes = ConnectionCodes(messages);
             return codes.size() > before && codes.back() == 0;

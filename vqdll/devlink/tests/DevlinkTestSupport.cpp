@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace devlinktest {
 
@@ -137,6 +140,40 @@ void PumpMessages()
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessage(&msg);
+}
+
+ReadingThreads::ReadingThreads(Devlink::CReceivePool& pool) : m_pool(pool)
+{
+    m_pool.SetTap(this);
+}
+
+ReadingThreads::~ReadingThreads()
+{
+    m_pool.SetTap(nullptr);
+}
+
+void ReadingThreads::Update(const BYTE*, int)
+{
+    std::lock_guard lock(m_mutex);
+    m_threads.insert(GetCurrentThreadId());
+}
+
+std::set<DWORD> ReadingThreads::Threads() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_threads;
+}
+
+size_t SocketThreads()
+{
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "DevlinkSocket")
+            ++count;
+    }
+    return count;
 }
 
 }  // namespace devlinktest

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -84,5 +85,26 @@ private:
 
 // Dispatches every message waiting for the calling thread.
 void PumpMessages();
+
+// Records the threads that deliver telegrams: the pool's tap runs on the channel's reading
+// thread. Set on the pool for the life of the object.
+class ReadingThreads : public Devlink::ITelegramTap {
+public:
+    explicit ReadingThreads(Devlink::CReceivePool& pool);
+    ~ReadingThreads();
+    ReadingThreads(const ReadingThreads&) = delete;
+    ReadingThreads& operator=(const ReadingThreads&) = delete;
+
+    void Update(const BYTE* wParam, int length) override;
+    std::set<DWORD> Threads() const;
+
+private:
+    Devlink::CReceivePool& m_pool;
+    mutable std::mutex m_mutex;
+    std::set<DWORD> m_threads;
+};
+
+// Threads of this process with the name of the TCP channel's socket thread.
+size_t SocketThreads();
 
 }  // namespace devlinktest

@@ -1,14 +1,66 @@
 // The TCP channel against the simulated module on loopback: delivery to registered windows
-// with slot index and length, frames split across reads and frames with a bad CRC, routing of
-// sends by the module address table, the keep-alive watch, a dropped link and a failed connect.
+// with slot index and length, the thread that reads (the owner's loop or a socket thread),
+// frames split across reads and frames with a bad CRC, routing of sends by the module address
+// table, the keep-alive watch, a dropped link and a failed connect.
 #include "ChannelTestFixture.h"
 
+#include "platform/core/Thread.h"
+#include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
 #include <thread>
 
 using namespace devlinktest;
 using namespace Devlink;
+
+TEST_F(ChannelTest, TelegramsAreReadOnTheOwnersLoopOrOnASocketThreadWhereTheOwnerRunsNone)
+{
+    constexpr UINT kOpenFromLoop = WM_USER + 1;
+    const Bytes keepAlive{4, 5, kPc};
+    const struct {
+        const char* name;
+        bool fromLoop;  // opened by a message the loop thread handles, else by the test's thread
+    } cases[] = {
+        {"opened from the owner's running loop", true},
+        {"opened from a thread that runs no loop", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sim = TcpModule({{5, 8}});
+        auto window = Receiver(kEverything);
+        const ReadingThreads reading(app->Pool());
+        kvtest::HandlerWindow opener(loop, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message != kOpenFromLoop)
+                return std::nullopt;
+            return OpenTcp(0, *sim);
+        });
+        ConnectTcpBy(
+            [&] {
+                return c.fromLoop ? static_cast<int>(SendMessage(opener.Handle(), kOpenFromLoop, 0, 0))
+                                  : OpenTcp(0, *sim);
+            },
+            *sim, *window);
+
+        app->SendData(4, 5, nullptr, 0);
+        ASSERT_TRUE(WaitForMessages(*window, [&](const auto& m) { return CountTelegram(m, keepAlive) == 1; }));
+        const std::set<DWORD> threads = reading.Threads();
+        ASSERT_EQ(threads.size(), 1u);
+        if (c.fromLoop) {
+            EXPECT_EQ(*threads.begin(), loop.ThreadId()) << "read on the owner's loop thread";
+            EXPECT_EQ(SocketThreads(), 0u);
+        } else {
+            EXPECT_NE(*threads.begin(), loop.ThreadId());
+            EXPECT_NE(*threads.begin(), GetCurrentThreadId());
+            EXPECT_EQ(SocketThreads(), 1u);
+        }
+
+        // Closed from the test's thread: a channel on the owner's loop is stopped on that loop.
+        app->CloseConnection(0);
+        EXPECT_TRUE(sim->WaitUntil([&] { return !sim->IsLinked(); }, kBound));
+        EXPECT_EQ(SocketThreads(), 0u);
+        EXPECT_EQ(app->IsConnected(), 0);
+    }
+}
 
 TEST_F(ChannelTest, AnswersReachTheRegisteredWindowWithSlotIndexAndLength)
 {

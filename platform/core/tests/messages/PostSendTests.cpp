@@ -4,6 +4,7 @@
 #include "platform/testing/loop/TestWindow.h"
 
 #include "platform/core/LastError.h"
+#include "platform/core/MessageLoopState.h"
 #include "platform/core/Messages.h"
 #include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/Window.h"
@@ -12,9 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -521,4 +524,41 @@ TEST(FdWatch, CallbackRunsOnTheLoopThreadAndCanRemoveItself)
     EXPECT_EQ(calledOn, loop.ThreadId());
     close(fds[0]);
     close(fds[1]);
+}
+
+TEST(GetMessage, TheThreadRunsItsLoopOnlyWhileInsideGetMessage)
+{
+    LoopThread loop;
+    std::atomic<int> inHandler{-1};
+    std::atomic<int> inNestedHandler{-1};
+    HWND hwnd = nullptr;
+    loop.Run([&] {
+        hwnd = CreateTestWindow([&](HWND self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_USER) {
+                inHandler = platform::CurrentThreadRunsMessageLoop() ? 1 : 0;
+                // A loop of its own inside the handler counts as well.
+                PostMessage(self, WM_USER + 1, 0, 0);
+                MSG msg;
+                if (GetMessage(&msg, self, WM_USER + 1, WM_USER + 1) > 0)
+                    DispatchMessage(&msg);
+                return 0;
+            }
+            if (message == WM_USER + 1) {
+                inNestedHandler = platform::CurrentThreadRunsMessageLoop() ? 1 : 0;
+                return 0;
+            }
+            return std::nullopt;
+        });
+    });
+    bool betweenMessages = true;
+    loop.Run([&] { betweenMessages = platform::CurrentThreadRunsMessageLoop(); });
+    bool onAThreadWithoutLoop = true;
+    std::thread([&] { onAThreadWithoutLoop = platform::CurrentThreadRunsMessageLoop(); }).join();
+    SendMessage(hwnd, WM_USER, 0, 0);
+
+    EXPECT_FALSE(onAThreadWithoutLoop);
+    EXPECT_FALSE(betweenMessages) << "work a loop thread runs between two GetMessage calls";
+    EXPECT_EQ(inHandler.load(), 1) << "a message sent from another thread, handled inside GetMessage";
+    EXPECT_EQ(inNestedHandler.load(), 1);
+    loop.Run([&] { DestroyWindow(hwnd); });
 }

@@ -3,6 +3,7 @@
 #include "PerSenderOrder.h"
 #include "platform/testing/loop/TestWindow.h"
 
+#include "platform/core/MessageLoopState.h"
 #include "platform/core/Messages.h"
 #include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/Timers.h"
@@ -125,6 +126,19 @@ TEST_F(QtLoop, TimersFireOnTheQtThreadAndStopWhenKilled)
     EXPECT_GE(g_threadTimerCalls.load(), 1);
     EXPECT_EQ(g_threadTimerThread.load(), ThisThread());
     DestroyWindow(hwnd);
+}
+
+TEST_F(QtLoop, TheThreadRunsItsLoopWhileInsideQtsEventLoop)
+{
+    EXPECT_FALSE(platform::CurrentThreadRunsMessageLoop()) << "before the application's loop";
+    bool inLoop = false;
+    QTimer::singleShot(0, [&] {
+        inLoop = platform::CurrentThreadRunsMessageLoop();
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(Exec(), 0);
+    EXPECT_TRUE(inLoop);
+    EXPECT_FALSE(platform::CurrentThreadRunsMessageLoop()) << "after the application's loop";
 }
 
 TEST_F(QtLoop, PostQuitMessageEndsTheApplicationLoopWithItsCode)
