@@ -6,6 +6,7 @@
 #include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ShownTexts.h"
+#include "platform/ui/internal/SurfaceImage.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -915,7 +916,7 @@ void WindowHost::Relayout()
         if (m_surface->painterOwner)
             m_surface->painterOwner->EndPainting();
         const QImage old = m_surface->Image();
-        QImage resized(client, QImage::Format_RGB32);
+        QImage resized = NewSurfaceImage(client, QImage::Format_RGB32);
         resized.fill(ToRgb(GetSysColor(COLOR_WINDOW)));
         {
             QPainter copy(&resized);
@@ -937,7 +938,7 @@ std::shared_ptr<Surface> WindowHost::ClientSurface()
 {
     if (!m_surface) {
         const QSize client = ClientSize();
-        QImage image(std::max(1, client.width()), std::max(1, client.height()), QImage::Format_RGB32);
+        QImage image = NewSurfaceImage(client, QImage::Format_RGB32);
         image.fill(ToRgb(GetSysColor(COLOR_WINDOW)));
         m_surface = std::make_shared<WindowSurface>(this, std::move(image));
     }
@@ -950,7 +951,7 @@ std::shared_ptr<Surface> WindowHost::SurfaceForDc()
         return ClientSurface();
     if (!m_overlay) {
         const QSize client = ClientSize();
-        QImage layer(std::max(1, client.width()), std::max(1, client.height()), QImage::Format_ARGB32_Premultiplied);
+        QImage layer = NewSurfaceImage(client, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         m_overlay = std::make_shared<WindowSurface>(this, std::move(layer));
     }
@@ -1072,7 +1073,7 @@ std::shared_ptr<Surface> WindowHost::WholeWindowPicture()
     const QSize size = m_widget ? m_widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
     if (m_wholeWindow && m_wholeWindow->Image().size() == size)
         return m_wholeWindow;
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = NewSurfaceImage(size, QImage::Format_RGB32);
     image.fill(ToRgb(GetSysColor(COLOR_WINDOW)));
     if (m_wholeWindow) {
         EndPainter(*m_wholeWindow);

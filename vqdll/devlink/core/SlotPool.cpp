@@ -1,17 +1,13 @@
 #include "vqdll/devlink/core/SlotPool.h"
 
-#include <cstring>
+#include <new>
 
 namespace Devlink {
 
-CSlotPool::CSlotPool() : m_slots(std::make_unique<SlotBytes[]>(kSlotCount))
+CSlotPool::CSlotPool() : m_slots(static_cast<SlotBytes*>(std::calloc(kSlotCount, sizeof(SlotBytes))))
 {
-    for (int i = 0; i < kSlotCount; ++i) {
-        BYTE* slot = m_slots[i].bytes;
-        std::memset(slot, 0, kSlotSize);
-        slot[kSlotIndexOffset] = static_cast<BYTE>(i & 0xFF);
-        slot[kSlotIndexOffset + 1] = static_cast<BYTE>(i >> 8);
-    }
+    if (!m_slots)
+        throw std::bad_alloc();
 }
 
 int32_t CSlotPool::CountOf(int index) const

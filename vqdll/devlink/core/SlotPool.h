@@ -1,7 +1,9 @@
 // CSlotPool: the fixed block of receive slots with their reference counts.
 //
-// The block is made once (every slot free, its index written) and never grows: receiving does
-// not allocate. Reference counts live in the slots (offset 0) and change by atomic increments
+// The block is made once (every slot free) and never grows: receiving does not allocate. It is
+// zeroed memory from the system that nothing writes before a slot is first taken, so a program
+// that hardly receives never touches most of its pages; a slot's index is written when it is
+// taken. Reference counts live in the slots (offset 0) and change by atomic increments
 // and decrements. Taking a free slot moves its count from 0 to 1 by compare-and-swap, so two
 // channels may search at once; reading a slot's bytes is for whoever holds a reference to it.
 // Owned by CReceivePool.
@@ -10,7 +12,9 @@
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace Devlink {
@@ -39,7 +43,10 @@ public:
             if (count.load(std::memory_order_relaxed) != 0 ||
                 !count.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
                 continue;
-            m_slots[index].bytes[kSlotFreezeOffset] = 0;
+            BYTE* slot = m_slots[index].bytes;
+            slot[kSlotFreezeOffset] = 0;
+            slot[kSlotIndexOffset] = static_cast<BYTE>(index & 0xFF);
+            slot[kSlotIndexOffset + 1] = static_cast<BYTE>(index >> 8);
             cursor = index;
             return index;
         }
@@ -66,6 +73,10 @@ private:
         BYTE bytes[kSlotSize];
     };
     static_assert(sizeof(SlotBytes) == kSlotSize, "slots lie back to back");
+    static_assert(alignof(SlotBytes) <= alignof(std::max_align_t), "calloc aligns the block for its slots");
+    struct FreeBlock {
+        void operator()(SlotBytes* block) const { std::free(block); }
+    };
 
     std::atomic_ref<int32_t> Count(int index) const
     {
@@ -75,7 +86,7 @@ private:
         return std::atomic_ref<int32_t>(*count);
     }
 
-    std::unique_ptr<SlotBytes[]> m_slots;
+    std::unique_ptr<SlotBytes[], FreeBlock> m_slots;
 };
 
 }  // namespace Devlink
