@@ -55,18 +55,25 @@ private:
     template <bool kPlain>
     std::vector<QRect> WalkReading(int x, int y)
     {
+        // A stretch of open pixels of one row, from x through right, found next to a run; while
+        // its first pixel is open, so are the others (a run takes a whole stretch).
+        struct Seed {
+            int x;
+            int y;
+            int right;
+        };
         std::vector<QRect> runs;
-        std::vector<QPoint> seeds{QPoint(x, y)};
+        std::vector<Seed> seeds{{x, y, x}};
         while (!seeds.empty()) {
-            const QPoint seed = seeds.back();
+            const Seed seed = seeds.back();
             seeds.pop_back();
-            const int y0 = seed.y();
+            const int y0 = seed.y;
             const QRgb* line = Row(y0);
             std::uint16_t* taken = Taken(y0);
-            if (!Open<kPlain>(line, taken, seed.x(), y0))
+            if (!Open<kPlain>(line, taken, seed.x, y0))
                 continue;
-            int left = seed.x();
-            int right = seed.x();
+            int left = seed.x;
+            int right = seed.right;
             while (left > m_bounds.left() && Open<kPlain>(line, taken, left - 1, y0))
                 --left;
             while (right < m_bounds.right() && Open<kPlain>(line, taken, right + 1, y0))
@@ -79,12 +86,16 @@ private:
                 const QRgb* rowLine = Row(row);
                 const std::uint16_t* rowTaken = Taken(row);
                 // One seed per stretch of open pixels next to the run.
-                bool inStretch = false;
-                for (int i = left; i <= right; ++i) {
-                    const bool open = Open<kPlain>(rowLine, rowTaken, i, row);
-                    if (open && !inStretch)
-                        seeds.emplace_back(i, row);
-                    inStretch = open;
+                int i = left;
+                while (i <= right) {
+                    while (i <= right && !Open<kPlain>(rowLine, rowTaken, i, row))
+                        ++i;
+                    if (i > right)
+                        break;
+                    const int first = i;
+                    while (i <= right && Open<kPlain>(rowLine, rowTaken, i, row))
+                        ++i;
+                    seeds.push_back({first, row, i - 1});
                 }
             }
         }
