@@ -17,6 +17,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui::detail {
@@ -273,6 +274,10 @@ public:
         const int endX = to.x() + m_offset.x();
         const int endY = to.y() + m_offset.y();
         int error = dx + dy;
+        if (dx == -dy) {
+            Diagonal(x, y, sx, sy, dx);
+            return;
+        }
         // A line inside the clip needs no test per pixel: it walks an index through the picture.
         if (Inside(x, y) && Inside(endX, endY)) {
             const qsizetype stepX = sx;
@@ -311,6 +316,25 @@ public:
 private:
     DirectPixels() = default;
     bool Inside(int x, int y) const { return x >= m_left && x <= m_right && y >= m_top && y <= m_bottom; }
+
+    // The `steps` pixels of a diagonal from (x, y) (device), one step across and one along at
+    // each pixel (the walk's error stays 0), end pixel left out: the part inside the clip found
+    // from the edges, so a hatching line reaching far beyond the clip costs only its inside.
+    void Diagonal(int x, int y, int sx, int sy, int steps)
+    {
+        // The steps k with low <= start + k * step <= high.
+        const auto inside = [](int start, int step, int low, int high) {
+            return step > 0 ? std::pair(low - start, high - start) : std::pair(start - high, start - low);
+        };
+        const auto [fromX, toX] = inside(x, sx, m_left, m_right);
+        const auto [fromY, toY] = inside(y, sy, m_top, m_bottom);
+        const int from = std::max({0, fromX, fromY});
+        const int to = std::min({steps - 1, toX, toY});
+        const qsizetype step = sx + sy * m_words;
+        qsizetype index = Index(x + from * sx, y + from * sy);
+        for (int k = from; k <= to; ++k, index += step)
+            m_pixels[index] = m_value;
+    }
     qsizetype Index(int x, int y) const { return static_cast<qsizetype>(y) * m_words + x; }
 
     quint32* m_pixels = nullptr;

@@ -46,21 +46,37 @@ public:
     // then column.
     std::vector<QRect> Walk(int x, int y)
     {
+        return m_direct && !m_premultiplied ? WalkReading<true>(x, y) : WalkReading<false>(x, y);
+    }
+
+private:
+    // The walk; `kPlain`: every pixel read straight from its scan line (32-bit pixels that are
+    // not premultiplied), which keeps the tests of the scan lines free of calls and branches.
+    template <bool kPlain>
+    std::vector<QRect> WalkReading(int x, int y)
+    {
+        // A stretch of open pixels of one row, from x through right, found next to a run; while
+        // its first pixel is open, so are the others (a run takes a whole stretch).
+        struct Seed {
+            int x;
+            int y;
+            int right;
+        };
         std::vector<QRect> runs;
-        std::vector<QPoint> seeds{QPoint(x, y)};
+        std::vector<Seed> seeds{{x, y, x}};
         while (!seeds.empty()) {
-            const QPoint seed = seeds.back();
+            const Seed seed = seeds.back();
             seeds.pop_back();
-            const int y0 = seed.y();
+            const int y0 = seed.y;
             const QRgb* line = Row(y0);
             std::uint16_t* taken = Taken(y0);
-            if (!Open(line, taken, seed.x(), y0))
+            if (!Open<kPlain>(line, taken, seed.x, y0))
                 continue;
-            int left = seed.x();
-            int right = seed.x();
-            while (left > m_bounds.left() && Open(line, taken, left - 1, y0))
+            int left = seed.x;
+            int right = seed.right;
+            while (left > m_bounds.left() && Open<kPlain>(line, taken, left - 1, y0))
                 --left;
-            while (right < m_bounds.right() && Open(line, taken, right + 1, y0))
+            while (right < m_bounds.right() && Open<kPlain>(line, taken, right + 1, y0))
                 ++right;
             std::fill(taken + (left - m_bounds.left()), taken + (right - m_bounds.left() + 1), m_fill);
             runs.emplace_back(QPoint(left, y0), QPoint(right, y0));
@@ -70,12 +86,16 @@ public:
                 const QRgb* rowLine = Row(row);
                 const std::uint16_t* rowTaken = Taken(row);
                 // One seed per stretch of open pixels next to the run.
-                bool inStretch = false;
-                for (int i = left; i <= right; ++i) {
-                    const bool open = Open(rowLine, rowTaken, i, row);
-                    if (open && !inStretch)
-                        seeds.emplace_back(i, row);
-                    inStretch = open;
+                int i = left;
+                while (i <= right) {
+                    while (i <= right && !Open<kPlain>(rowLine, rowTaken, i, row))
+                        ++i;
+                    if (i > right)
+                        break;
+                    const int first = i;
+                    while (i <= right && Open<kPlain>(rowLine, rowTaken, i, row))
+                        ++i;
+                    seeds.push_back({first, row, i - 1});
                 }
             }
         }
@@ -85,7 +105,6 @@ public:
         return runs;
     }
 
-private:
     // The scan line of row y when the pixels can be read from it directly, else null.
     const QRgb* Row(int y) const
     {
@@ -110,9 +129,14 @@ private:
     {
         return m_stamps + static_cast<std::size_t>(y - m_bounds.top()) * static_cast<std::size_t>(m_bounds.width());
     }
+    template <bool kPlain>
     bool Open(const QRgb* line, const std::uint16_t* taken, int x, int y) const
     {
-        return taken[x - m_bounds.left()] != m_fill && FillableIn(line, x, y);
+        if (taken[x - m_bounds.left()] == m_fill)
+            return false;
+        if constexpr (kPlain)
+            return ((line[x] & 0x00FFFFFFu) == m_color) != m_border;
+        return FillableIn(line, x, y);
     }
 
     const QImage& m_image;

@@ -9,6 +9,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/internal/BandedScrollBar.h"
 #include "platform/ui/internal/CommonControlHost.h"
 #include "platform/ui/internal/GdiInternal.h"
 #include "platform/ui/internal/HostedWidget.h"
@@ -42,7 +43,11 @@ constexpr UINT kListStoredStateBits = LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAY
 // The table of a list view: with LVS_OWNERDRAWFIXED its viewport shows the rows its parent drew.
 class ListViewTable : public QTableWidget {
 public:
-    ListViewTable(ListViewHost& host, QWidget* parent) : QTableWidget(parent), m_host(host) {}
+    ListViewTable(ListViewHost& host, QWidget* parent) : QTableWidget(parent), m_host(host)
+    {
+        setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
+        setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override

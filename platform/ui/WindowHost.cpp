@@ -3,6 +3,7 @@
 #include "platform/ui/internal/WindowHost.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/internal/BandedScrollBar.h"
 #include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/HostedWidget.h"
 #include "platform/ui/internal/ShownTexts.h"
@@ -11,13 +12,10 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QSignalBlocker>
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -656,129 +654,6 @@ LRESULT WindowHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // --- Scroll bars -----------------------------------------------------------------------------
-
-namespace {
-
-// The scroll bar of a window. Qt's raster engine hands every fill of 96 spans or more (a span is
-// a run of one row) to its global thread pool, in pieces of 64 rows, and waits for them. The
-// themed bar of a list's height is drawn with a dozen such fills (groove, gradients, frame
-// lines), and the hand-overs cost far more than the drawing: about 1 ms a paint on a busy
-// machine, more than the list beside it. The bar is drawn in bands of 32 rows, each into a
-// picture of its own through a painter moved up by the band's top (a shift by whole pixels and
-// no clipping: the style draws every pixel as on the window), and copied to the window band by
-// band. The UI thread keeps the last pictures by everything the style draws from (a page that
-// opens again shows its bars as they were). A band that the style did not cover opaquely would
-// depend on what lies below the bar: then, as while the pointer is on the bar or a button is
-// down (its hovered and pressed parts are its own state), or for a style that fades its bars,
-// the bar draws itself.
-class BandedScrollBar final : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (orientation() != Qt::Vertical || height() <= kBandRows || underMouse() || isSliderDown() ||
-            QGuiApplication::mouseButtons() != Qt::NoButton || devicePixelRatioF() != 1.0 ||
-            style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0 || !PaintInBands()) {
-            setProperty(kBandsProperty, 0);
-            QScrollBar::paintEvent(event);
-        }
-    }
-
-private:
-    static constexpr int kBandRows = 32;  // two spans a row stay under 96 spans
-    static constexpr std::size_t kKeptPictures = 8;
-    // The bands of the last paint (0: the bar drew itself), for the tests.
-    static constexpr const char* kBandsProperty = "kvBands";
-
-    // What the style draws a bar from.
-    struct Look {
-        const QStyle* style = nullptr;
-        QSize size;
-        int state = 0;
-        int direction = 0;
-        QPalette palette;
-        int minimum = 0;
-        int maximum = 0;
-        int position = 0;
-        int value = 0;
-        int singleStep = 0;
-        int pageStep = 0;
-        bool upsideDown = false;
-
-        bool operator==(const Look& other) const = default;
-    };
-    struct Picture {
-        Look look;
-        QImage image;
-    };
-
-    static std::vector<Picture>& Kept()
-    {
-        static std::vector<Picture> kept;
-        return kept;
-    }
-
-    bool PaintInBands()
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        option.subControls = QStyle::SC_All;
-        option.activeSubControls = QStyle::SC_None;
-        const Look look{
-            style(),         size(),           static_cast<int>(option.state), option.direction,   option.palette,
-            option.minimum,  option.maximum,   option.sliderPosition,          option.sliderValue, option.singleStep,
-            option.pageStep, option.upsideDown};
-        const QImage* picture = nullptr;
-        for (const Picture& kept : Kept()) {
-            if (kept.look == look)
-                picture = &kept.image;
-        }
-        if (picture == nullptr) {
-            QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
-            for (int top = 0; top < height(); top += kBandRows) {
-                QImage band(width(), std::min(kBandRows, height() - top), QImage::Format_ARGB32_Premultiplied);
-                band.fill(Qt::transparent);
-                {
-                    QPainter painter(&band);
-                    painter.translate(0, -top);
-                    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-                }
-                if (!Opaque(band))
-                    return false;
-                const auto rowBytes = static_cast<size_t>(band.bytesPerLine());
-                for (int y = 0; y < band.height(); ++y)
-                    std::memcpy(whole.scanLine(top + y), band.constScanLine(y), rowBytes);
-            }
-            std::vector<Picture>& kept = Kept();
-            if (kept.size() >= kKeptPictures)
-                kept.erase(kept.begin());
-            kept.push_back({look, std::move(whole)});
-            picture = &kept.back().image;
-        }
-        QPainter painter(this);
-        int bands = 0;
-        for (int top = 0; top < height(); top += kBandRows, ++bands)
-            painter.drawImage(QPoint(0, top), *picture, QRect(0, top, width(), std::min(kBandRows, height() - top)));
-        setProperty(kBandsProperty, bands);
-        return true;
-    }
-
-    static bool Opaque(const QImage& band)
-    {
-        for (int y = 0; y < band.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-            for (int x = 0; x < band.width(); ++x) {
-                if (qAlpha(row[x]) != 255)
-                    return false;
-            }
-        }
-        return true;
-    }
-};
-
-}  // namespace
 
 QScrollBar* WindowHost::MakeScrollBar(int bar)
 {

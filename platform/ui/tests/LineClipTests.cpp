@@ -72,9 +72,13 @@ TEST(LineClip, LinesKeepTheWalkedPixelsInsideTheClip)
         {"one rectangle, moved origin", {{10, 8, 30, 40}}, {-3, 4}},
         {"two rectangles", {{4, 4, 20, 20}, {26, 24, 44, 44}}, {0, 0}},
     };
-    // Shallow, steep, diagonal, horizontal and vertical lines, and a polyline through them.
+    // Shallow, steep, diagonal, horizontal and vertical lines, and a polyline through them;
+    // diagonals in the four directions that start or end far outside the clip or the canvas (a
+    // hatching), lie wholly inside it, or end before it.
     const std::vector<std::pair<POINT, POINT>> lines = {
-        {{2, 3}, {45, 20}}, {{40, 1}, {15, 46}}, {{1, 1}, {46, 46}}, {{0, 12}, {47, 12}}, {{22, 47}, {22, 0}}};
+        {{2, 3}, {45, 20}},  {{40, 1}, {15, 46}},    {{1, 1}, {46, 46}},   {{0, 12}, {47, 12}},
+        {{22, 47}, {22, 0}}, {{-20, 30}, {30, -20}}, {{47, 40}, {5, -2}},  {{90, -30}, {-30, 90}},
+        {{12, 9}, {25, 22}}, {{-9, -9}, {3, 3}},     {{28, 60}, {-40, -8}}};
     constexpr COLORREF kLine = RGB(180, 30, 90);
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);

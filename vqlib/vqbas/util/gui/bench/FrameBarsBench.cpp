@@ -9,8 +9,10 @@
 // QPainter directly into a 1920 x 1080 image (bar gradient, button frames, pictures, separators,
 // pane lines and texts, header and the visible rows): with texts laid out once as QStaticText
 // (the anchor of the warm paints) and with new texts laid out at every paint (the anchor of the
-// cold ones). Each reports its median in milliseconds; the frame also its ratio to 16 ms (one
-// frame at 60 Hz; the target is below it).
+// cold ones). The paints of the frame on the screen have the same pictures beside them painted by
+// a window of the frame's size in its paint event and put on the screen by Qt's repaint of that
+// window (backing store and flush), as the frame's windows are. Each reports its median in
+// milliseconds; the frame also its ratio to 16 ms (one frame at 60 Hz; the target is below it).
 #include "platform/testing/bench/BenchUi.h"
 #include "platform/ui/AfxGdi.h"
 #include "platform/ui/FrameWnd.h"
@@ -33,13 +35,16 @@
 #include <QPen>
 #include <QStaticText>
 #include <QTableWidget>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -421,81 +426,184 @@ void DrawDirectFrame(QPainter& p, const DirectFrameLook& look, CellText drawCell
     }
 }
 
+// New texts for the visible rows (a generation no paint has shown), made before the clock starts
+// as the frame's are.
+std::vector<std::vector<QString>> NewRowTexts(const DirectFrameLook& look)
+{
+    const int generation = NewGeneration();
+    std::vector<std::vector<QString>> texts;
+    for (int r = 0; r < look.visible; ++r) {
+        const QStringList cells = QString::fromStdString(FrameRowText(r, generation)).split('\t');
+        texts.emplace_back(cells.begin(), cells.end());
+    }
+    return texts;
+}
+
+// The picture with every text laid out and cut to its cell's width in this paint.
+void DrawFrameLayingOutTexts(QPainter& p, const DirectFrameLook& look, const std::vector<std::vector<QString>>& texts)
+{
+    DrawDirectFrame(
+        p, look,
+        [&](const QRect& cell, size_t row, size_t column) {
+            p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       look.metrics.elidedText(texts[row][column], Qt::ElideRight, cell.width()));
+        },
+        [&](const QRect& pane, size_t i) { p.drawText(pane, Qt::AlignLeft | Qt::AlignVCenter, look.paneTexts[i]); });
+}
+
+// The texts of the cells and panes laid out once, before the first paint (QStaticText, cut to
+// the cells' widths), as a paint whose texts are those of the paint before can keep them.
+class LaidOutFrameTexts {
+public:
+    explicit LaidOutFrameTexts(const DirectFrameLook& look) : m_look(look)
+    {
+        for (const std::vector<QString>& row : look.Cells(0)) {
+            std::vector<QStaticText>& line = m_cells.emplace_back();
+            for (const QString& text : row)
+                Prepare(line.emplace_back(text));
+        }
+        for (const char* text : look.paneTexts)
+            Prepare(m_panes.emplace_back(QString::fromLatin1(text)));
+    }
+
+    void Draw(QPainter& p) const
+    {
+        DrawDirectFrame(
+            p, m_look,
+            [&](const QRect& cell, size_t row, size_t column) {
+                p.drawStaticText(Centred(cell), m_cells[row][column]);
+            },
+            [&](const QRect& pane, size_t i) { p.drawStaticText(Centred(pane), m_panes[i]); });
+    }
+
+private:
+    void Prepare(QStaticText& text) const
+    {
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), m_look.font);
+    }
+    QPointF Centred(const QRect& box) const
+    {
+        return QPointF(box.left(), box.top() + (box.height() - m_look.metrics.height()) / 2);
+    }
+
+    const DirectFrameLook& m_look;
+    std::vector<std::vector<QStaticText>> m_cells;
+    std::vector<QStaticText> m_panes;
+};
+
+// A window of the frame's size that paints the QPainter picture in its paint event, opaque as
+// the frame's windows are; its repaint puts the picture on the screen as Qt's paint of a window
+// does (backing store and flush).
+class DirectFrameWindow : public QWidget {
+public:
+    explicit DirectFrameWindow(std::function<void(QPainter&)> draw) : m_draw(std::move(draw))
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(0, 0, kFrameWidth, kFrameHeight);
+        show();
+        kvbench::Settle();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        m_draw(p);
+        ++paints;
+    }
+
+private:
+    std::function<void(QPainter&)> m_draw;
+};
+
+// Times `draw` (made ready by `prepare` before the clock) into a 1920 x 1080 image or, on the
+// screen, through the repaint of a window of that size.
+void RunDirectFrame(benchmark::State& state, Output output, const std::function<void()>& prepare,
+                    const std::function<void(QPainter&)>& draw)
+{
+    std::vector<double> samples;
+    if (output == Output::kCapture) {
+        QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+        for (auto _ : state) {
+            prepare();
+            const auto start = std::chrono::steady_clock::now();
+            QPainter p(&image);
+            draw(p);
+            p.end();
+            samples.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    } else {
+        DirectFrameWindow window(draw);
+        for (auto _ : state) {
+            prepare();
+            const int paintsBefore = window.paints;
+            const auto start = std::chrono::steady_clock::now();
+            window.repaint();
+            samples.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (window.paints == paintsBefore) {
+                state.SkipWithError("the repaint did not paint the window");
+                break;
+            }
+        }
+    }
+    ReportMedian(state, samples, true);
+}
+
 // The same picture with QPainter: bar gradient, frames, pictures and separators; list header,
 // rows (one selected) with grid lines; status gradient, pane lines and texts. Every paint has
 // new texts in the cells (made before the clock starts, as the frame's), which it lays out and
 // cuts to the cells' widths: the anchor of the paints with new texts.
-void BM_QPainterFrameDirect1920x1080(benchmark::State& state)
+void RunDirectFrameNewTexts(benchmark::State& state, Output output)
 {
     const DirectFrameLook look;
-    QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const int generation = NewGeneration();
-        std::vector<std::vector<QString>> texts;
-        for (int r = 0; r < look.visible; ++r) {
-            const QStringList cells = QString::fromStdString(FrameRowText(r, generation)).split('\t');
-            texts.emplace_back(cells.begin(), cells.end());
-        }
-        const auto start = std::chrono::steady_clock::now();
-        QPainter p(&image);
-        DrawDirectFrame(
-            p, look,
-            [&](const QRect& cell, size_t row, size_t column) {
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                           look.metrics.elidedText(texts[row][column], Qt::ElideRight, cell.width()));
-            },
-            [&](const QRect& pane, size_t i) {
-                p.drawText(pane, Qt::AlignLeft | Qt::AlignVCenter, look.paneTexts[i]);
-            });
-        p.end();
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    ReportMedian(state, samples, true);
+    std::vector<std::vector<QString>> texts = NewRowTexts(look);  // what a window shows when it opens
+    RunDirectFrame(
+        state, output, [&] { texts = NewRowTexts(look); },
+        [&](QPainter& p) { DrawFrameLayingOutTexts(p, look, texts); });
+}
+
+void BM_QPainterFrameDirect1920x1080(benchmark::State& state)
+{
+    RunDirectFrameNewTexts(state, Output::kCapture);
 }
 BENCHMARK(BM_QPainterFrameDirect1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
-// The same picture with the texts of the cells and panes laid out once, before the first paint
-// (QStaticText, cut to the cells' widths), as a paint whose texts are those of the paint before
-// can keep them: the anchor of the paints with the same texts.
-void BM_QPainterFrameStaticTexts1920x1080(benchmark::State& state)
+// ... painted by a window and put on the screen by its repaint.
+void BM_QPainterFrameDirectOnScreen1920x1080(benchmark::State& state)
+{
+    RunDirectFrameNewTexts(state, Output::kScreen);
+}
+BENCHMARK(BM_QPainterFrameDirectOnScreen1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
+
+// The same picture with the texts laid out once before the first paint: the anchor of the
+// paints with the same texts.
+void RunDirectFrameStaticTexts(benchmark::State& state, Output output)
 {
     const DirectFrameLook look;
-    std::vector<std::vector<QStaticText>> cells;
-    for (const std::vector<QString>& row : look.Cells(0)) {
-        std::vector<QStaticText>& line = cells.emplace_back();
-        for (const QString& text : row) {
-            QStaticText& laid = line.emplace_back(text);
-            laid.setTextFormat(Qt::PlainText);
-            laid.prepare(QTransform(), look.font);
-        }
-    }
-    std::vector<QStaticText> panes;
-    for (const char* text : look.paneTexts) {
-        QStaticText& laid = panes.emplace_back(QString::fromLatin1(text));
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), look.font);
-    }
-    const auto centred = [&](const QRect& box) {
-        return QPointF(box.left(), box.top() + (box.height() - look.metrics.height()) / 2);
-    };
-    QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QPainter p(&image);
-        DrawDirectFrame(
-            p, look,
-            [&](const QRect& cell, size_t row, size_t column) { p.drawStaticText(centred(cell), cells[row][column]); },
-            [&](const QRect& pane, size_t i) { p.drawStaticText(centred(pane), panes[i]); });
-        p.end();
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    ReportMedian(state, samples, true);
+    const LaidOutFrameTexts texts(look);
+    RunDirectFrame(
+        state, output, [] {}, [&](QPainter& p) { texts.Draw(p); });
+}
+
+void BM_QPainterFrameStaticTexts1920x1080(benchmark::State& state)
+{
+    RunDirectFrameStaticTexts(state, Output::kCapture);
 }
 BENCHMARK(BM_QPainterFrameStaticTexts1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
+
+// ... painted by a window and put on the screen by its repaint.
+void BM_QPainterFrameStaticTextsOnScreen1920x1080(benchmark::State& state)
+{
+    RunDirectFrameStaticTexts(state, Output::kScreen);
+}
+BENCHMARK(BM_QPainterFrameStaticTextsOnScreen1920x1080)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 
 }  // namespace
 
