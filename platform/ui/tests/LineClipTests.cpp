@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace LineClipTests {
+
 using namespace uitest;
 
 namespace {
@@ -208,3 +210,5 @@ TEST(LineClip, AnXorLineDrawnTwiceLeavesThePicture)
 }
 
 }  // namespace
+
+}  // namespace LineClipTests

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace PostSendTests {
+
 using namespace kvtest;
 
 namespace {
@@ -522,3 +524,5 @@ TEST(FdWatch, CallbackRunsOnTheLoopThreadAndCanRemoveItself)
     close(fds[0]);
     close(fds[1]);
 }
+
+}  // namespace PostSendTests

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace QtLoopTests {
+
 using namespace kvtest;
 
 namespace {
@@ -289,3 +291,5 @@ TEST(QtApplicationLifetime, MainThreadFollowsTheApplicationComingAndGoing)
 }
 
 }  // namespace
+
+}  // namespace QtLoopTests
