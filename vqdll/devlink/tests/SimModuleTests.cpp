@@ -33,6 +33,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace SimModuleTests {
+
 using namespace devlinktest;
 using namespace simmodule;
 
@@ -406,3 +408,5 @@ TEST(SimHydroBalancer, PlaysTheSpectrumRun)
     for (const auto& row : table)
         EXPECT_EQ(CSimMechBal::SpectrumAmplitude(row.speed), row.amplitude) << row.speed;
 }
+
+}  // namespace SimModuleTests

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace TcpChannelTests {
+
 using namespace devlinktest;
 using namespace Devlink;
 
@@ -246,3 +248,5 @@ TEST_F(ChannelTest, SlotsStayHeldUntilEveryReceiverFreesThem)
     keeper->FreeHeld();
     EXPECT_EQ(app->Pool().UsedSlots(), 0);
 }
+
+}  // namespace TcpChannelTests
