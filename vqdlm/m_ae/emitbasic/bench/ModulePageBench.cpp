@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+namespace ModulePageBench {
+
 using namespace EmitBasic;
 
 namespace {
@@ -166,6 +168,8 @@ void BM_CurrentSetTelegramToPaintedGrid(benchmark::State& state)
 BENCHMARK(BM_CurrentSetTelegramToPaintedGrid)->Iterations(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace ModulePageBench
 
 int main(int argc, char** argv)
 {

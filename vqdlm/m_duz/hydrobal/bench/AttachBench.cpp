@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace AttachBench {
+
 using namespace HydroBal;
 
 namespace {
@@ -87,6 +89,8 @@ void BM_AttachToLoadedPerRequestBesideARoundTrip(benchmark::State& state)
 BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace AttachBench
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,8 @@
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+namespace GagingEditingTests {
+
 using namespace Gaging;
 
 namespace gagingpage {
@@ -122,3 +124,5 @@ TEST_F(PageFixture, BelowExpertNothingIsSteppedOrWritten)
 
 }  // namespace
 }  // namespace gagingpage
+
+}  // namespace GagingEditingTests

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <filesystem>
 
+namespace GagingPageTests {
+
 using namespace Gaging;
 
 namespace gagingpage {
@@ -166,3 +168,5 @@ TEST_F(PageFixture, TheSixTabsAreOwnerDrawnAndTheNextTabActionWalksThem)
 
 }  // namespace
 }  // namespace gagingpage
+
+}  // namespace GagingPageTests

@@ -62,6 +62,8 @@
 #include <memory>
 #include <vector>
 
+namespace PlanebalLoadBench {
+
 using namespace Planebal;
 
 namespace {
@@ -736,6 +738,8 @@ void BM_QtPageOfTheSameContentBesideRoundTrips(benchmark::State& state)
 BENCHMARK(BM_QtPageOfTheSameContentBesideRoundTrips)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace PlanebalLoadBench
 
 int main(int argc, char** argv)
 {
