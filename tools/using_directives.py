@@ -24,11 +24,9 @@ _NAMESPACE_HEAD = re.compile(r'^(?:inline\s+)?namespace\b|^extern\s*" *"$')
 _ANY_DIRECTIVE = re.compile(r'using\s+namespace')
 _EVENTS = re.compile(r'[{};]')
 _DIRECTIVE = re.compile(r'^using\s+namespace\b\s*([^;]*)')
-
-
 _LEXEMES = re.compile(r'''
     (?P<preprocessor>^[ \t]*\#(?:\\\n|[^\n])*)
-  | //[^\n]*
+  | //(?:\\\n|[^\n])*
   | /\*.*?\*/
   | (?<![\w])(?:u8|[uUL])?R"(?P<delimiter>[^ ()\\\t\n]{0,16})\(.*?\)(?P=delimiter)"
   | (?:u8|[uUL])?"(?:\\.|[^"\\\n])*"
@@ -40,10 +38,9 @@ _NOT_NEWLINE = re.compile(r'[^\n]')
 def _blank_lexeme(match):
     text = match.group()
     blank = _NOT_NEWLINE.sub(' ', text)
-    quote = text.find('"')
-    if match.group('preprocessor') is None and quote >= 0 and not text.startswith(('/', "'")):
+    if text.endswith('"') and match.group('preprocessor') is None and not text.startswith('/'):
         # A string keeps its quotes: `extern "C"` stays recognisable.
-        return '"' + blank[:-2] + '"' if text.endswith('"') else blank
+        return '"' + blank[:-2] + '"'
     return blank
 
 

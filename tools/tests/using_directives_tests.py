@@ -31,6 +31,7 @@ class ScopeTests(unittest.TestCase):
         ("in a function inside a namespace", "namespace N {\nint f()\n{\n using namespace A;\n return 0;\n}\n}\n", []),
         ("a using-declaration", "using A::b;\nusing C = int;\n", []),
         ("in a comment", "// using namespace A;\n/* using namespace B;\n*/\n", []),
+        ("in a comment continued", "// a \\\nusing namespace A;\nusing namespace B;\n", [3]),
         ("in a string", 'const char* s = "using namespace A;";\nconst char* r = R"x(}using namespace B;)x";\n', []),
         ("in a macro", "#define USE \\\n  using namespace A;\n", []),
         ("after braces in strings and characters", "char c = '{';\nconst char* s = \"}{\";\nusing namespace A;\n", [3]),
