@@ -33,12 +33,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace SimModuleTests {
 
 using namespace devlinktest;
 using namespace simmodule;
-
-extern char** environ;
 
 namespace {
 

@@ -173,6 +173,6 @@ BENCHMARK(BM_CurrentSetTelegramToPaintedGrid)->Iterations(500)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent,
+    return pagebench::RunPageBenchmarks(argc, argv, ModulePageBench::g_parent,
                                         {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
 }

@@ -750,8 +750,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no default databases: %s\n", error.GetString());
         return 1;
     }
-    const int result = pagebench::RunPageBenchmarks(
-        argc, argv, g_parent, {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)});
+    const int result =
+        pagebench::RunPageBenchmarks(argc, argv, PlanebalLoadBench::g_parent,
+                                     {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)});
     platform::SetRegistryFile("");
     return result;
 }
