@@ -94,6 +94,6 @@ BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent,
+    return pagebench::RunPageBenchmarks(argc, argv, AttachBench::g_parent,
                                         {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
 }

@@ -8,11 +8,10 @@
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqlib/vqbas/PageMessages.h"
 
-namespace GagingEditingTests {
+namespace gagingpage::editingtests {
 
 using namespace Gaging;
 
-namespace gagingpage {
 namespace {
 
 using simmodule::Bytes;
@@ -123,6 +122,4 @@ TEST_F(PageFixture, BelowExpertNothingIsSteppedOrWritten)
 }
 
 }  // namespace
-}  // namespace gagingpage
-
-}  // namespace GagingEditingTests
+}  // namespace gagingpage::editingtests

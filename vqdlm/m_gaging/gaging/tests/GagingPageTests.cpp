@@ -16,11 +16,10 @@
 #include <chrono>
 #include <filesystem>
 
-namespace GagingPageTests {
+namespace gagingpage::pagetests {
 
 using namespace Gaging;
 
-namespace gagingpage {
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("gaging_page_tests");
@@ -167,6 +166,4 @@ TEST_F(PageFixture, TheSixTabsAreOwnerDrawnAndTheNextTabActionWalksThem)
 }
 
 }  // namespace
-}  // namespace gagingpage
-
-}  // namespace GagingPageTests
+}  // namespace gagingpage::pagetests
