@@ -92,11 +92,29 @@ def opened_namespaces(text):
     return {name.split('::')[-1] for name in _OPENED.findall(text)}
 
 
-def tracked_files(root):
-    """The C++ sources and headers git tracks below root."""
-    listing = subprocess.run(['git', '-C', root, 'ls-files', '-z', '--', '*.cpp', '*.h'], check=True,
-                             capture_output=True).stdout.decode()
-    return [os.path.join(root, name) for name in listing.split('\0') if name]
+def _git_grep(root, pattern, *options):
+    """Lines of `git grep` over the C++ sources and headers git tracks (none when nothing matches)."""
+    result = subprocess.run(['git', '-C', root, 'grep', '-I', '-E', *options, '-e', pattern, '--', '*.cpp', '*.h'],
+                            capture_output=True)
+    if result.returncode not in (0, 1):
+        raise RuntimeError(result.stderr.decode(errors='replace'))
+    return result.stdout.decode(errors='replace').splitlines()
+
+
+def repository_openers(root):
+    """{namespace name: the files git tracks that open it}, found by git grep (fast)."""
+    openers = {}
+    for line in _git_grep(root, r'namespace[[:space:]]+[A-Za-z_][A-Za-z0-9_:]*[[:space:]]*\{', '-o'):
+        path, _, match = line.partition(':')
+        for name in opened_namespaces(match):
+            openers.setdefault(name, set()).add(os.path.join(root, path))
+    return openers
+
+
+def repository_sources(root):
+    """The .cpp files git tracks that hold a using-directive anywhere."""
+    return [os.path.join(root, path) for path in _git_grep(root, r'using[[:space:]]+namespace', '-l')
+            if path.endswith('.cpp')]
 
 
 def _read(path):
@@ -104,18 +122,25 @@ def _read(path):
         return file.read()
 
 
-def check(paths, display_root=None):
-    """Checks the .cpp files among paths; the headers and the other sources tell which namespaces
-    a source shares. Prints each finding as "file:line: ..."; returns how many there were."""
-    texts = {path: _read(path) for path in paths}
+def file_openers(paths):
+    """{namespace name: the given files that open it}."""
     openers = {}
-    for path, text in texts.items():
-        if 'namespace' in text:
-            for name in opened_namespaces(text):
-                openers.setdefault(name, set()).add(path)
+    for path in paths:
+        for name in opened_namespaces(_read(path)):
+            openers.setdefault(name, set()).add(path)
+    return openers
+
+
+def check(sources, openers, display_root=None):
+    """Checks the .cpp files among sources; openers ({namespace name: files that open it}) tells
+    which namespaces a source shares. Prints each finding as "file:line: ..."; returns how many
+    there were."""
     count = 0
-    for path, text in texts.items():
-        if not path.endswith('.cpp') or not _ANY_DIRECTIVE.search(text):
+    for path in sources:
+        if not path.endswith('.cpp'):
+            continue
+        text = _read(path)
+        if not _ANY_DIRECTIVE.search(text):
             continue
         shown = os.path.relpath(path, display_root) if display_root else path
         for line, namespace, enclosing in find(text):
@@ -135,9 +160,9 @@ def main(argv):
         print(__doc__)
         return 0
     if len(argv) > 1:
-        return 1 if check(argv[1:]) else 0
+        return 1 if check(argv[1:], file_openers(argv[1:])) else 0
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-    return 1 if check(tracked_files(root), root) else 0
+    return 1 if check(repository_sources(root), repository_openers(root), root) else 0
 
 
 if __name__ == '__main__':

@@ -3,6 +3,7 @@
 import contextlib
 import io
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -59,7 +60,7 @@ def run_check(files):
             paths.append(path)
         output = io.StringIO()
         with contextlib.redirect_stdout(output):
-            count = using_directives.check(paths, folder)
+            count = using_directives.check(paths, using_directives.file_openers(paths), folder)
     return count, output.getvalue()
 
 
@@ -93,6 +94,32 @@ class CheckTests(unittest.TestCase):
     def test_block_scope_directives_pass(self):
         count, output = run_check({"a.cpp": "namespace {\nvoid f()\n{\n    using namespace A;\n}\n}  // namespace\n"})
         self.assertEqual(count, 0, output)
+
+
+class RepositoryTests(unittest.TestCase):
+    def test_the_tracked_sources_and_their_shared_namespaces(self):
+        files = {
+            "a/own.cpp": "namespace OwnTests {\nusing namespace A;\n}\n",
+            "a/shared.cpp": "namespace N {\nusing namespace A;\n}\n",
+            "b/n.h": "namespace X::N {\n}\n",
+            "b/global.cpp": "#include <x>\n\nusing namespace B;\n",
+            "b/block.cpp": "void f()\n{\n    using namespace A;\n}\n",
+            "b/untracked.cpp": "using namespace C;\n",
+        }
+        with tempfile.TemporaryDirectory() as root:
+            for name, text in files.items():
+                os.makedirs(os.path.join(root, os.path.dirname(name)), exist_ok=True)
+                with open(os.path.join(root, name), "w") as file:
+                    file.write(text)
+            subprocess.run(["git", "-C", root, "init", "-q"], check=True)
+            subprocess.run(["git", "-C", root, "add", *[n for n in files if "untracked" not in n]], check=True)
+            output = io.StringIO()
+            with contextlib.redirect_stdout(output):
+                count = using_directives.check(using_directives.repository_sources(root),
+                                               using_directives.repository_openers(root), root)
+        found = sorted(line.split(": ")[0] for line in output.getvalue().splitlines())
+        self.assertEqual(found, ["a/shared.cpp:2", "b/global.cpp:3"])
+        self.assertEqual(count, 2)
 
 
 if __name__ == "__main__":
