@@ -87,6 +87,12 @@ function(kv_write_target_graph)
     # The sources' layout (.clang-format); run in the plain checks of CI's gcc tree too.
     add_test(NAME format COMMAND ${PROJECT_SOURCE_DIR}/tools/check-format)
     set_tests_properties(format PROPERTIES LABELS "platform;plain-build")
+    # Using-directives at namespace scope, which a unity batch carries into the sources after theirs.
+    add_test(NAME using_directives COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/using_directives.py)
+    set_tests_properties(using_directives PROPERTIES LABELS "platform;plain-build")
+    add_test(NAME using_directives_selftest
+             COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/using_directives_tests.py)
+    set_tests_properties(using_directives_selftest PROPERTIES LABELS "platform;plain-build")
     # The other tools of tools/ with logic of their own: the benchmark table's growth measure and
     # the choice of sources the check of sources compiling on their own parses again.
     add_test(NAME bench_table_selftest COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/tests/bench_table_tests.py)

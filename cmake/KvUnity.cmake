@@ -8,7 +8,8 @@
 #
 # KV_UNITY (ON/OFF) switches it; KV_UNITY_BATCH_SIZE sets how many sources a batch holds (0: the
 # whole target in one). Sources of a batch share one translation unit: names at namespace scope,
-# anonymous namespaces included, must differ between the sources of a target.
+# anonymous namespaces included, must differ between the sources of a target, and a `using namespace`
+# stands in a function body or a namespace of the file's own (tools/using_directives.py checks it).
 option(KV_UNITY "Compile each target's C++ sources in batches" OFF)
 # One batch per target is the default: most of a translation unit's time goes to the headers (the
 # standard library alone is most of each one's text), so a target compiles in about a quarter less time

@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-using namespace Nodesetup;
-
 namespace {
 
 int MainFrameScaleX(int width)
@@ -38,16 +36,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_TIMER()
 ON_MESSAGE(WM_NCHITTEST, OnNcHitTestMessage)
-ON_COMMAND(ID_SEARCH_DEVICES, OnSearchDevices)
-ON_UPDATE_COMMAND_UI(ID_SEARCH_DEVICES, OnUpdateSearchDevices)
-ON_COMMAND(ID_IP_CONFIGURATION, OnIPConfiguration)
-ON_UPDATE_COMMAND_UI(ID_IP_CONFIGURATION, OnUpdateIPConfiguration)
-ON_COMMAND(ID_SOFTWARE_UPDATE, OnSoftwareUpdate)
-ON_UPDATE_COMMAND_UI(ID_SOFTWARE_UPDATE, OnUpdateSoftwareUpdate)
-ON_COMMAND(ID_KORVEL_COCKPIT, OnKorvelCockpit)
-ON_COMMAND(ID_PROXY_CONFIGURATOR, OnProxyConfigurator)
-ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(Nodesetup::ID_SEARCH_DEVICES, OnSearchDevices)
+ON_UPDATE_COMMAND_UI(Nodesetup::ID_SEARCH_DEVICES, OnUpdateSearchDevices)
+ON_COMMAND(Nodesetup::ID_IP_CONFIGURATION, OnIPConfiguration)
+ON_UPDATE_COMMAND_UI(Nodesetup::ID_IP_CONFIGURATION, OnUpdateIPConfiguration)
+ON_COMMAND(Nodesetup::ID_SOFTWARE_UPDATE, OnSoftwareUpdate)
+ON_UPDATE_COMMAND_UI(Nodesetup::ID_SOFTWARE_UPDATE, OnUpdateSoftwareUpdate)
+ON_COMMAND(Nodesetup::ID_KORVEL_COCKPIT, OnKorvelCockpit)
+ON_COMMAND(Nodesetup::ID_PROXY_CONFIGURATOR, OnProxyConfigurator)
+ON_COMMAND(Nodesetup::ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(Nodesetup::ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -87,17 +85,18 @@ bool CMainFrame::CreateToolBar()
                                    CBRS_SIZE_DYNAMIC))
         return false;
     const TBBUTTON buttons[] = {
-        {0, static_cast<int>(ID_SEARCH_DEVICES), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+        {0, static_cast<int>(Nodesetup::ID_SEARCH_DEVICES), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
         {-1, 0, TBSTATE_ENABLED, TBSTYLE_SEP, 0, 0},
-        {1, static_cast<int>(ID_IP_CONFIGURATION), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
-        {2, static_cast<int>(ID_SOFTWARE_UPDATE), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+        {1, static_cast<int>(Nodesetup::ID_IP_CONFIGURATION), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+        {2, static_cast<int>(Nodesetup::ID_SOFTWARE_UPDATE), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
     };
     m_wndToolBar.SetSizes(CSize(23, 22), CSize(16, 15));
     if (!m_wndToolBar.AddButtons(4, buttons))
         return false;
     if (::GetDeviceCaps(nullptr, BITSPIXEL) > 8) {
         // The button face shows where the pictures have their silver background.
-        const UINT bitmaps[3] = {IDB_TOOLBAR_NORMAL, IDB_TOOLBAR_HOT, IDB_TOOLBAR_DISABLED};
+        const UINT bitmaps[3] = {Nodesetup::IDB_TOOLBAR_NORMAL, Nodesetup::IDB_TOOLBAR_HOT,
+                                 Nodesetup::IDB_TOOLBAR_DISABLED};
         for (int i = 0; i < 3; ++i) {
             if (!m_ToolBarImages[i].Create(bitmaps[i], 16, 5, RGB(192, 192, 192)))
                 return false;
@@ -120,7 +119,7 @@ bool CMainFrame::CreateStatusBar()
     m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 492);
     m_wndStatusBar.SetPaneInfo(2, ID_SEPARATOR, SBPS_STRETCH, 100);
     const CRect place(MainFrameScaleX(508), 2, MainFrameScaleX(641), 2 + MainFrameScaleX(15));
-    if (!m_wndProgress.Create(WS_CHILD | PBS_SMOOTH, place, &m_wndStatusBar, ID_PROGRESS))
+    if (!m_wndProgress.Create(WS_CHILD | PBS_SMOOTH, place, &m_wndStatusBar, Nodesetup::ID_PROGRESS))
         return false;
     m_wndProgress.SetRange(0, kProgressRange);
     m_wndProgress.SetStep(1);
@@ -200,13 +199,13 @@ void CMainFrame::UpdateToolBarStates()
     if (m_wndToolBar.GetSafeHwnd() == nullptr)
         return;
     const CNodesetupDoc* document = GetNodesetupDoc();
-    const int mode = document != nullptr ? document->GetConfigMode() : kModeIPConfiguration;
+    const int mode = document != nullptr ? document->GetConfigMode() : Nodesetup::kModeIPConfiguration;
     const bool busy = IsProgressVisible();
-    m_wndToolBar.EnableButton(ID_SEARCH_DEVICES, !busy);
-    m_wndToolBar.EnableButton(ID_IP_CONFIGURATION, !(busy && mode == kModeSoftwareUpdate));
-    m_wndToolBar.EnableButton(ID_SOFTWARE_UPDATE, !(busy && mode == kModeIPConfiguration));
-    m_wndToolBar.CheckButton(ID_IP_CONFIGURATION, mode == kModeIPConfiguration);
-    m_wndToolBar.CheckButton(ID_SOFTWARE_UPDATE, mode == kModeSoftwareUpdate);
+    m_wndToolBar.EnableButton(Nodesetup::ID_SEARCH_DEVICES, !busy);
+    m_wndToolBar.EnableButton(Nodesetup::ID_IP_CONFIGURATION, !(busy && mode == Nodesetup::kModeSoftwareUpdate));
+    m_wndToolBar.EnableButton(Nodesetup::ID_SOFTWARE_UPDATE, !(busy && mode == Nodesetup::kModeIPConfiguration));
+    m_wndToolBar.CheckButton(Nodesetup::ID_IP_CONFIGURATION, mode == Nodesetup::kModeIPConfiguration);
+    m_wndToolBar.CheckButton(Nodesetup::ID_SOFTWARE_UPDATE, mode == Nodesetup::kModeSoftwareUpdate);
 }
 
 // --- Progress display ----------------------------------------------------------------------------
@@ -214,8 +213,8 @@ void CMainFrame::UpdateToolBarStates()
 void CMainFrame::StartProgress(LPCTSTR text, UINT durationMs, CProgressTimerInterface* finish)
 {
     if (m_wndProgress.IsWindowVisible())
-        KillTimer(ID_TIMER_PROGRESS);
-    SetTimer(ID_TIMER_PROGRESS, durationMs / kProgressRange, nullptr);
+        KillTimer(Nodesetup::ID_TIMER_PROGRESS);
+    SetTimer(Nodesetup::ID_TIMER_PROGRESS, durationMs / kProgressRange, nullptr);
     m_wndProgress.SetPos(0);
     m_wndProgress.ShowWindow(SW_SHOW);
     m_pProgressFinish = finish;
@@ -226,7 +225,7 @@ void CMainFrame::StartProgress(LPCTSTR text, UINT durationMs, CProgressTimerInte
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
-    if (id != ID_TIMER_PROGRESS) {
+    if (id != Nodesetup::ID_TIMER_PROGRESS) {
         CFrameWnd::OnTimer(id);
         return;
     }
@@ -238,7 +237,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         return;
     }
     SetStatusText("Ready");
-    KillTimer(ID_TIMER_PROGRESS);
+    KillTimer(Nodesetup::ID_TIMER_PROGRESS);
     m_wndProgress.ShowWindow(SW_HIDE);
     UpdateToolBarStates();
     CProgressTimerInterface* finish = m_pProgressFinish;
@@ -324,7 +323,7 @@ void CMainFrame::UpdateFormView()
     if (hasPage) {
         SetFocus();
         const int mode = document->GetConfigMode();
-        if (mode == kModeIPConfiguration) {
+        if (mode == Nodesetup::kModeIPConfiguration) {
             if (dynamic_cast<CNodesetupIPView*>(pane) == nullptr) {
                 if (GetActiveView() == pane)
                     SetActiveView(nullptr, FALSE);
@@ -340,7 +339,7 @@ void CMainFrame::UpdateFormView()
                     SetActiveView(page, FALSE);
                 }
             }
-        } else if (mode == kModeSoftwareUpdate) {
+        } else if (mode == Nodesetup::kModeSoftwareUpdate) {
             if (dynamic_cast<CNodesetupFlashView*>(pane) == nullptr) {
                 if (GetActiveView() == pane)
                     SetActiveView(nullptr, FALSE);
@@ -396,28 +395,28 @@ void CMainFrame::SwitchMode(int mode)
 
 void CMainFrame::OnIPConfiguration()
 {
-    SwitchMode(kModeIPConfiguration);
+    SwitchMode(Nodesetup::kModeIPConfiguration);
 }
 
 void CMainFrame::OnUpdateIPConfiguration(CCmdUI* item)
 {
     const CNodesetupDoc* document = GetNodesetupDoc();
-    const int mode = document != nullptr ? document->GetConfigMode() : kModeIPConfiguration;
-    item->SetCheck(mode == kModeIPConfiguration ? 1 : 0);
-    item->Enable(!(IsProgressVisible() && mode == kModeSoftwareUpdate));
+    const int mode = document != nullptr ? document->GetConfigMode() : Nodesetup::kModeIPConfiguration;
+    item->SetCheck(mode == Nodesetup::kModeIPConfiguration ? 1 : 0);
+    item->Enable(!(IsProgressVisible() && mode == Nodesetup::kModeSoftwareUpdate));
 }
 
 void CMainFrame::OnSoftwareUpdate()
 {
-    SwitchMode(kModeSoftwareUpdate);
+    SwitchMode(Nodesetup::kModeSoftwareUpdate);
 }
 
 void CMainFrame::OnUpdateSoftwareUpdate(CCmdUI* item)
 {
     const CNodesetupDoc* document = GetNodesetupDoc();
-    const int mode = document != nullptr ? document->GetConfigMode() : kModeIPConfiguration;
-    item->SetCheck(mode == kModeSoftwareUpdate ? 1 : 0);
-    item->Enable(!(IsProgressVisible() && mode == kModeIPConfiguration));
+    const int mode = document != nullptr ? document->GetConfigMode() : Nodesetup::kModeIPConfiguration;
+    item->SetCheck(mode == Nodesetup::kModeSoftwareUpdate ? 1 : 0);
+    item->Enable(!(IsProgressVisible() && mode == Nodesetup::kModeIPConfiguration));
 }
 
 void CMainFrame::OnKorvelCockpit()

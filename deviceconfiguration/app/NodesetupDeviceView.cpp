@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace Nodesetup;
-
 BEGIN_MESSAGE_MAP(CNodesetupDeviceView, CView)
 ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
@@ -21,7 +19,7 @@ CNodesetupDeviceView::CNodesetupDeviceView()
     log.lfCharSet = ANSI_CHARSET;
     std::strncpy(log.lfFaceName, "MS Sans Serif", LF_FACESIZE - 1);
     m_Font.CreateFontIndirect(&log);
-    m_ErrorMark.Create(IDB_ERRORMARK, 32, 0, RGB(0, 0, 0));
+    m_ErrorMark.Create(Nodesetup::IDB_ERRORMARK, 32, 0, RGB(0, 0, 0));
 }
 
 CNodesetupDeviceView::~CNodesetupDeviceView() = default;
@@ -72,8 +70,8 @@ void CNodesetupDeviceView::OnDraw(CDC* dc)
     const int previousMode = dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(0, 0, 0));
 
-    DrawPicture(dc, IDB_PC, 45, a, 65, 115);
-    DrawPicture(dc, IDB_DEVICE, w - 129, b, 39, 58);
+    DrawPicture(dc, Nodesetup::IDB_PC, 45, a, 65, 115);
+    DrawPicture(dc, Nodesetup::IDB_DEVICE, w - 129, b, 39, 58);
     DrawConnection(dc, w, a, RGB(0, 0, 0));
 
     const CDeviceInformation* device = document->GetDevice(m_Entry);

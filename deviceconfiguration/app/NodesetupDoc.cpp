@@ -12,8 +12,6 @@
 
 #include <vector>
 
-using namespace Nodesetup;
-
 CNodesetupDoc::CNodesetupDoc()
 {
     m_FalconUP.RegisterStateChangedCallback(
@@ -103,7 +101,7 @@ void CNodesetupDoc::OnAdapterInformationsProcessed(Base::CAKArray<Lantronix::CAd
     ClearList();
     SetConfigMode(m_ConfigMode);
     CNodesetupListView* list = GetListView();
-    const int offset = m_ConfigMode == kModeSoftwareUpdate ? eImageUpdateOffset : 0;
+    const int offset = m_ConfigMode == Nodesetup::kModeSoftwareUpdate ? eImageUpdateOffset : 0;
     for (INT_PTR i = 0; i < adapters.GetSize(); ++i) {
         const Lantronix::CAdapterInformationEx& adapter = adapters[i];
         if (adapter.SoftwareType == "DX")
@@ -146,7 +144,7 @@ void CNodesetupDoc::SetConfigMode(int mode)
 {
     m_ConfigMode = mode;
     CNodesetupListView* list = GetListView();
-    if (mode == kModeSoftwareUpdate) {
+    if (mode == Nodesetup::kModeSoftwareUpdate) {
         m_MakerFilter = 1;
         std::vector<std::pair<int, int>> ports;  // number, availability
         for (int port = 1; port <= kHighestComPort; ++port) {
@@ -174,7 +172,7 @@ void CNodesetupDoc::SetConfigMode(int mode)
                     list->SetEntryImage(i, image + eImageUpdateOffset);
             }
         }
-    } else if (mode == kModeIPConfiguration) {
+    } else if (mode == Nodesetup::kModeIPConfiguration) {
         if (list == nullptr)
             return;
         CListCtrl& entries = list->GetListCtrl();

@@ -8,16 +8,14 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
 
-using namespace Nodesetup;
-
 BEGIN_MESSAGE_MAP(CNodesetupFlashView, CFormView)
-ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
-ON_BN_CLICKED(IDC_FLASH, OnFlash)
-ON_BN_CLICKED(IDC_FACTORY_SETTINGS, OnFactorySettingsButton)
-ON_EN_CHANGE(IDC_FILENAME, OnFileNameChanged)
+ON_BN_CLICKED(Nodesetup::IDC_BROWSE, OnBrowse)
+ON_BN_CLICKED(Nodesetup::IDC_FLASH, OnFlash)
+ON_BN_CLICKED(Nodesetup::IDC_FACTORY_SETTINGS, OnFactorySettingsButton)
+ON_EN_CHANGE(Nodesetup::IDC_FILENAME, OnFileNameChanged)
 END_MESSAGE_MAP()
 
-CNodesetupFlashView::CNodesetupFlashView() : CFormView(IDD_FLASH) {}
+CNodesetupFlashView::CNodesetupFlashView() : CFormView(Nodesetup::IDD_FLASH) {}
 
 CNodesetupFlashView::~CNodesetupFlashView() = default;
 
@@ -29,7 +27,7 @@ CNodesetupDoc* CNodesetupFlashView::GetNodesetupDoc() const
 void CNodesetupFlashView::DoDataExchange(CDataExchange* dx)
 {
     CFormView::DoDataExchange(dx);
-    DDX_Text(dx, IDC_FILENAME, m_FilePath);
+    DDX_Text(dx, Nodesetup::IDC_FILENAME, m_FilePath);
 }
 
 void CNodesetupFlashView::EnableControl(int id, BOOL enable)
@@ -46,7 +44,8 @@ void CNodesetupFlashView::ShowControl(int id, bool show)
 
 void CNodesetupFlashView::EnableInputs(BOOL enable)
 {
-    for (int id : {IDC_FILENAME, IDC_BROWSE, IDC_FLASH, IDC_FACTORY_SETTINGS})
+    for (int id :
+         {Nodesetup::IDC_FILENAME, Nodesetup::IDC_BROWSE, Nodesetup::IDC_FLASH, Nodesetup::IDC_FACTORY_SETTINGS})
         EnableControl(id, enable);
     if (CNodesetupDoc* document = GetNodesetupDoc()) {
         if (CNodesetupListView* list = document->GetListView())
@@ -58,12 +57,12 @@ void CNodesetupFlashView::OnBrowse()
 {
     const CNodesetupDoc* document = GetNodesetupDoc();
     const bool falconUP = document != nullptr && document->IsFalconUPDevice();
-    ShowControl(IDC_FACTORY_SETTINGS, falconUP);
+    ShowControl(Nodesetup::IDC_FACTORY_SETTINGS, falconUP);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                        falconUP ? "(*.bin)|*.bin||" : "(*.hex)|*.hex||", this);
     if (dialog.DoModal() == IDOK) {
         m_FilePath = dialog.GetPathName();
-        EnableControl(IDC_FLASH, m_FilePath.IsEmpty() ? FALSE : TRUE);
+        EnableControl(Nodesetup::IDC_FLASH, m_FilePath.IsEmpty() ? FALSE : TRUE);
         UpdateData(FALSE);
     }
     ValidateFirmwareFile();
@@ -79,15 +78,15 @@ void CNodesetupFlashView::ValidateFirmwareFile()
 {
     const CNodesetupDoc* document = GetNodesetupDoc();
     const bool falconUP = document != nullptr && document->IsFalconUPDevice();
-    ShowControl(IDC_FACTORY_SETTINGS, falconUP);
+    ShowControl(Nodesetup::IDC_FACTORY_SETTINGS, falconUP);
     if (m_FilePath.IsEmpty())
         return;
     CString lower = m_FilePath;
     lower.MakeLower();
     const CString ending = lower.Right(4);
     const bool valid = (ending == ".bin" && falconUP) || (ending == ".hex" && !falconUP);
-    ShowControl(IDC_INVALID_FILE, !valid);
-    EnableControl(IDC_FLASH, valid ? TRUE : FALSE);
+    ShowControl(Nodesetup::IDC_INVALID_FILE, !valid);
+    EnableControl(Nodesetup::IDC_FLASH, valid ? TRUE : FALSE);
 }
 
 void CNodesetupFlashView::OnFlash()
@@ -125,7 +124,8 @@ void CNodesetupFlashView::OnFactorySettingsButton()
     if (answer != IDOK)
         return;
     m_FactorySettings = 1;
-    for (int id : {IDC_FILENAME, IDC_BROWSE, IDC_FLASH, IDC_FACTORY_SETTINGS})
+    for (int id :
+         {Nodesetup::IDC_FILENAME, Nodesetup::IDC_BROWSE, Nodesetup::IDC_FLASH, Nodesetup::IDC_FACTORY_SETTINGS})
         EnableControl(id, FALSE);
     document->FlashFile(CString(), m_FactorySettings);
     if (CNodesetupListView* list = document->GetListView())
@@ -149,10 +149,10 @@ void CNodesetupFlashView::OnProgressFinished()
     } else if (document->GetFalconUP().WasLastOperationSuccessful()) {
         MessageBox("Operation was successful - performed action already applied", "Congratulation", MB_ICONINFORMATION);
     }
-    EnableControl(IDC_FILENAME, TRUE);
-    EnableControl(IDC_BROWSE, TRUE);
-    EnableControl(IDC_FLASH, m_FilePath.IsEmpty() ? FALSE : TRUE);
-    EnableControl(IDC_FACTORY_SETTINGS, falconUP ? TRUE : FALSE);
+    EnableControl(Nodesetup::IDC_FILENAME, TRUE);
+    EnableControl(Nodesetup::IDC_BROWSE, TRUE);
+    EnableControl(Nodesetup::IDC_FLASH, m_FilePath.IsEmpty() ? FALSE : TRUE);
+    EnableControl(Nodesetup::IDC_FACTORY_SETTINGS, falconUP ? TRUE : FALSE);
     if (document != nullptr) {
         if (CNodesetupListView* list = document->GetListView())
             list->EnableWindow(TRUE);

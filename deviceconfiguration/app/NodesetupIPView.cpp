@@ -10,8 +10,6 @@
 #include "platform/ui/ComboBox.h"
 #include "vqlib/vqbas/IPHelpers.h"
 
-using namespace Nodesetup;
-
 namespace {
 
 void IPViewSetControl(CIPAddressCtrl& control, const Base::CIPAddress& address)
@@ -46,23 +44,26 @@ void IPViewSetText(CIPAddressCtrl& control, const CString& text)
         control.SetAddress(address.GetHostOrder());
 }
 
-constexpr int kIPViewAdvancedControls[] = {IDC_GATEWAY_LABEL, IDC_GATEWAY,   IDC_PORT_LABEL,
-                                           IDC_PORT,          IDC_USEFREEIP, IDC_ARP_NOTE};
-constexpr int kIPViewUPControls[] = {IDC_UP_GROUP, IDC_MODULADDRESS_LABEL, IDC_MODULADDRESS,     IDC_CANBAUD_LABEL,
-                                     IDC_CANBAUD,  IDC_MODULADDRESS_SPIN,  IDC_SERIALBAUD_LABEL, IDC_SERIALBAUD};
+constexpr int kIPViewAdvancedControls[] = {Nodesetup::IDC_GATEWAY_LABEL, Nodesetup::IDC_GATEWAY,
+                                           Nodesetup::IDC_PORT_LABEL,    Nodesetup::IDC_PORT,
+                                           Nodesetup::IDC_USEFREEIP,     Nodesetup::IDC_ARP_NOTE};
+constexpr int kIPViewUPControls[] = {Nodesetup::IDC_UP_GROUP,         Nodesetup::IDC_MODULADDRESS_LABEL,
+                                     Nodesetup::IDC_MODULADDRESS,     Nodesetup::IDC_CANBAUD_LABEL,
+                                     Nodesetup::IDC_CANBAUD,          Nodesetup::IDC_MODULADDRESS_SPIN,
+                                     Nodesetup::IDC_SERIALBAUD_LABEL, Nodesetup::IDC_SERIALBAUD};
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CNodesetupIPView, CFormView)
-ON_BN_CLICKED(IDC_DHCP, OnDHCP)
-ON_BN_CLICKED(IDC_ADVANCED, OnAdvanced)
-ON_BN_CLICKED(IDC_SEND, OnBnClickedSendConfiguration)
-ON_BN_CLICKED(IDC_USEFREEIP, OnUseFreeIP)
-ON_BN_CLICKED(IDC_RESET, OnResetAdapters)
+ON_BN_CLICKED(Nodesetup::IDC_DHCP, OnDHCP)
+ON_BN_CLICKED(Nodesetup::IDC_ADVANCED, OnAdvanced)
+ON_BN_CLICKED(Nodesetup::IDC_SEND, OnBnClickedSendConfiguration)
+ON_BN_CLICKED(Nodesetup::IDC_USEFREEIP, OnUseFreeIP)
+ON_BN_CLICKED(Nodesetup::IDC_RESET, OnResetAdapters)
 ON_WM_RBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
-CNodesetupIPView::CNodesetupIPView() : CFormView(IDD_IPCONFIGURATION) {}
+CNodesetupIPView::CNodesetupIPView() : CFormView(Nodesetup::IDD_IPCONFIGURATION) {}
 
 CNodesetupIPView::~CNodesetupIPView() = default;
 
@@ -82,17 +83,17 @@ void CNodesetupIPView::DoDataExchange(CDataExchange* dx)
     CFormView::DoDataExchange(dx);
     if (!m_bControlsBound) {
         m_bControlsBound = true;
-        DDX_Control(dx, IDC_IPADDRESS, m_IPAddress);
-        DDX_Control(dx, IDC_SUBNET, m_SubnetMask);
-        DDX_Control(dx, IDC_GATEWAY, m_Gateway);
-        DDX_Control(dx, IDC_MODULADDRESS_SPIN, m_ModulAddressSpin);
+        DDX_Control(dx, Nodesetup::IDC_IPADDRESS, m_IPAddress);
+        DDX_Control(dx, Nodesetup::IDC_SUBNET, m_SubnetMask);
+        DDX_Control(dx, Nodesetup::IDC_GATEWAY, m_Gateway);
+        DDX_Control(dx, Nodesetup::IDC_MODULADDRESS_SPIN, m_ModulAddressSpin);
     }
-    DDX_Check(dx, IDC_DHCP, m_DHCP);
-    DDX_Text(dx, IDC_TERMINALNAME, m_TerminalName);
-    DDX_Text(dx, IDC_PORT, m_Port);
-    DDX_Text(dx, IDC_MODULADDRESS, m_ModulAddress);
-    DDX_CBIndex(dx, IDC_CANBAUD, m_CANBaud);
-    DDX_CBIndex(dx, IDC_SERIALBAUD, m_SerialBaud);
+    DDX_Check(dx, Nodesetup::IDC_DHCP, m_DHCP);
+    DDX_Text(dx, Nodesetup::IDC_TERMINALNAME, m_TerminalName);
+    DDX_Text(dx, Nodesetup::IDC_PORT, m_Port);
+    DDX_Text(dx, Nodesetup::IDC_MODULADDRESS, m_ModulAddress);
+    DDX_CBIndex(dx, Nodesetup::IDC_CANBAUD, m_CANBaud);
+    DDX_CBIndex(dx, Nodesetup::IDC_SERIALBAUD, m_SerialBaud);
 }
 
 CComboBox* CNodesetupIPView::BaudBox(CComboBox& box, int id)
@@ -104,11 +105,12 @@ CComboBox* CNodesetupIPView::BaudBox(CComboBox& box, int id)
 
 void CNodesetupIPView::OnInitialUpdate()
 {
-    if (auto* can = BaudBox(m_CANBaudBox, IDC_CANBAUD); can != nullptr && can->GetCount() == 0) {
+    if (auto* can = BaudBox(m_CANBaudBox, Nodesetup::IDC_CANBAUD); can != nullptr && can->GetCount() == 0) {
         for (const char* rate : {"500k", "125k", "250k", "1000k"})
             can->AddString(rate);
     }
-    if (auto* serial = BaudBox(m_SerialBaudBox, IDC_SERIALBAUD); serial != nullptr && serial->GetCount() == 0)
+    if (auto* serial = BaudBox(m_SerialBaudBox, Nodesetup::IDC_SERIALBAUD);
+        serial != nullptr && serial->GetCount() == 0)
         FillSerialPresets(0);
     CFormView::OnInitialUpdate();
     SetGroupBottom(kCollapsedGroupBottom);
@@ -116,7 +118,7 @@ void CNodesetupIPView::OnInitialUpdate()
 
 void CNodesetupIPView::SetGroupBottom(int bottom)
 {
-    CWnd* group = GetDlgItem(IDC_IP_GROUP);
+    CWnd* group = GetDlgItem(Nodesetup::IDC_IP_GROUP);
     if (group == nullptr)
         return;
     CRect place;
@@ -161,9 +163,9 @@ void CNodesetupIPView::SelectDevice(int index)
         ShowFalconUPExtension(nullptr, 0);
     }
     m_ModulAddressSpin.SetRange32(1, 99);
-    if (auto* can = BaudBox(m_CANBaudBox, IDC_CANBAUD))
+    if (auto* can = BaudBox(m_CANBaudBox, Nodesetup::IDC_CANBAUD))
         can->SetCurSel(0);
-    if (auto* serial = BaudBox(m_SerialBaudBox, IDC_SERIALBAUD))
+    if (auto* serial = BaudBox(m_SerialBaudBox, Nodesetup::IDC_SERIALBAUD))
         serial->SetCurSel(0);
     UpdateData(FALSE);
 }
@@ -172,7 +174,7 @@ void CNodesetupIPView::EnableUseFreeIP()
 {
     const CDeviceInformation* device = SelectedDevice();
     const BOOL enable = device != nullptr && m_DHCP == 0 && device->m_LocalDynamic == 0;
-    if (CWnd* button = GetDlgItem(IDC_USEFREEIP))
+    if (CWnd* button = GetDlgItem(Nodesetup::IDC_USEFREEIP))
         button->EnableWindow(enable);
 }
 
@@ -182,7 +184,7 @@ void CNodesetupIPView::OnDHCP()
     const CDeviceInformation* device = SelectedDevice();
     if (m_DHCP != 0) {
         m_IPAddress.SetAddress(0);
-        if (CWnd* button = GetDlgItem(IDC_USEFREEIP))
+        if (CWnd* button = GetDlgItem(Nodesetup::IDC_USEFREEIP))
             button->EnableWindow(FALSE);
     } else if (device != nullptr) {
         IPViewSetControl(m_IPAddress, device->AdapterIP);
@@ -209,13 +211,13 @@ void CNodesetupIPView::ShowFalconUPExtension(const Lantronix::CFalconUPExtension
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(show ? SW_SHOW : SW_HIDE);
     }
-    if (CWnd* name = GetDlgItem(IDC_TERMINALNAME))
+    if (CWnd* name = GetDlgItem(Nodesetup::IDC_TERMINALNAME))
         name->EnableWindow(show ? FALSE : TRUE);
 }
 
 void CNodesetupIPView::FillSerialPresets(BYTE userSetting)
 {
-    auto* list = BaudBox(m_SerialBaudBox, IDC_SERIALBAUD);
+    auto* list = BaudBox(m_SerialBaudBox, Nodesetup::IDC_SERIALBAUD);
     if (list == nullptr)
         return;
     list->ResetContent();
@@ -227,7 +229,7 @@ void CNodesetupIPView::FillSerialPresets(BYTE userSetting)
 
 void CNodesetupIPView::OnAdvanced()
 {
-    CWnd* gatewayLabel = GetDlgItem(IDC_GATEWAY_LABEL);
+    CWnd* gatewayLabel = GetDlgItem(Nodesetup::IDC_GATEWAY_LABEL);
     const bool expanded = gatewayLabel != nullptr && gatewayLabel->IsWindowVisible();
     if (CMainFrame* frame = GetNodesetupApp() != nullptr ? GetNodesetupApp()->GetMainFrame() : nullptr)
         frame->SetFrameHeight(expanded ? kCollapsedHeight : kExpandedHeight);
@@ -235,13 +237,13 @@ void CNodesetupIPView::OnAdvanced()
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(expanded ? SW_HIDE : SW_SHOW);
     }
-    SetDlgItemText(IDC_ADVANCED, expanded ? "advanced >>" : "<< advanced");
+    SetDlgItemText(Nodesetup::IDC_ADVANCED, expanded ? "advanced >>" : "<< advanced");
     SetGroupBottom(expanded ? kCollapsedGroupBottom : kExpandedGroupBottom);
 }
 
 void CNodesetupIPView::EnableInputs(BOOL enable)
 {
-    for (int id : {IDC_SEND, IDC_DHCP, IDC_PORT, IDC_TERMINALNAME}) {
+    for (int id : {Nodesetup::IDC_SEND, Nodesetup::IDC_DHCP, Nodesetup::IDC_PORT, Nodesetup::IDC_TERMINALNAME}) {
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable);
     }
@@ -290,7 +292,7 @@ void CNodesetupIPView::OnBnClickedSendConfiguration()
     extension.SerialBaudrate = Lantronix::CSetupRequestRules::ExtensionCodeOfIndex(m_SerialBaud);
     extension.UserSerialSetting = 0;
 
-    CWnd* name = GetDlgItem(IDC_TERMINALNAME);
+    CWnd* name = GetDlgItem(Nodesetup::IDC_TERMINALNAME);
     const int nameGiven = name != nullptr && name->IsWindowVisible() ? 1 : 0;
     bool started = false;
     if (Lantronix::CXPortNetAdapter* net = document->FindNetAdapter(record.m_LocalAddress))
@@ -298,7 +300,7 @@ void CNodesetupIPView::OnBnClickedSendConfiguration()
                                     nameGiven, &extension);
     if (started) {
         EnableInputs(FALSE);
-        if (CWnd* button = GetDlgItem(IDC_USEFREEIP))
+        if (CWnd* button = GetDlgItem(Nodesetup::IDC_USEFREEIP))
             button->EnableWindow(FALSE);
         return;
     }
@@ -341,7 +343,7 @@ void CNodesetupIPView::OnRButtonDblClk(UINT /*flags*/, CPoint /*point*/)
 {
     if (++m_RightDoubleClicks < 2)
         return;
-    for (int id : {IDC_TERMINALNAME, IDC_RESET}) {
+    for (int id : {Nodesetup::IDC_TERMINALNAME, Nodesetup::IDC_RESET}) {
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(SW_SHOW);
     }

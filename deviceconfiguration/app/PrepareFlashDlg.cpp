@@ -2,20 +2,19 @@
 
 #include "deviceconfiguration/app/NodesetupIds.h"
 
-using namespace Nodesetup;
-
 BEGIN_MESSAGE_MAP(CPrepareFlashDlg, CDialog)
-ON_BN_CLICKED(IDC_FACTORY_SETTINGS, OnNo)
+ON_BN_CLICKED(Nodesetup::IDC_FACTORY_SETTINGS, OnNo)
 END_MESSAGE_MAP()
 
-CPrepareFlashDlg::CPrepareFlashDlg(CWnd* parent) : CDialog(IDD_PREPAREFLASH, parent) {}
+CPrepareFlashDlg::CPrepareFlashDlg(CWnd* parent) : CDialog(Nodesetup::IDD_PREPAREFLASH, parent) {}
 
 CPrepareFlashDlg::~CPrepareFlashDlg() = default;
 
 BOOL CPrepareFlashDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (m_Picture.SubclassDlgItem(IDC_SWITCH_PICTURE, this) && m_Switch.LoadBitmap(IDB_SWITCH7_ON))
+    if (m_Picture.SubclassDlgItem(Nodesetup::IDC_SWITCH_PICTURE, this) &&
+        m_Switch.LoadBitmap(Nodesetup::IDB_SWITCH7_ON))
         m_Picture.SetBitmap(m_Switch);
     return TRUE;
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace std::chrono;
-
 constexpr ULONGLONG kTicksPerSecond = 10'000'000;  // FILETIME ticks are 100 ns
 constexpr ULONGLONG kTicksPerMillisecond = 10'000;
 constexpr LONGLONG kSecondsPerDay = 86'400;
@@ -73,12 +71,14 @@ bool TicksToSystemTime(ULONGLONG ticks, SYSTEMTIME& out)
     const LONGLONG totalSeconds = static_cast<LONGLONG>(ticks / kTicksPerSecond);
     const LONGLONG days = totalSeconds / kSecondsPerDay;
     const LONGLONG secondOfDay = totalSeconds % kSecondsPerDay;
-    const sys_days day = sys_days(year_month_day(year(1601), January, std::chrono::day(1))) + std::chrono::days(days);
-    const year_month_day date(day);
+    const std::chrono::sys_days day = std::chrono::sys_days(std::chrono::year_month_day(
+                                          std::chrono::year(1601), std::chrono::January, std::chrono::day(1))) +
+                                      std::chrono::days(days);
+    const std::chrono::year_month_day date(day);
     out.wYear = static_cast<WORD>(static_cast<int>(date.year()));
     out.wMonth = static_cast<WORD>(static_cast<unsigned>(date.month()));
     out.wDay = static_cast<WORD>(static_cast<unsigned>(date.day()));
-    out.wDayOfWeek = static_cast<WORD>(weekday(day).c_encoding());
+    out.wDayOfWeek = static_cast<WORD>(std::chrono::weekday(day).c_encoding());
     out.wHour = static_cast<WORD>(secondOfDay / 3600);
     out.wMinute = static_cast<WORD>(secondOfDay / 60 % 60);
     out.wSecond = static_cast<WORD>(secondOfDay % 60);
@@ -91,10 +91,14 @@ bool SystemTimeToTicks(const SYSTEMTIME& in, ULONGLONG& ticks)
     if (in.wYear < 1601 || in.wYear > 30827 || in.wHour > 23 || in.wMinute > 59 || in.wSecond > 59 ||
         in.wMilliseconds > 999)
         return false;
-    const year_month_day date(year(in.wYear), month(in.wMonth), day(in.wDay));
+    const std::chrono::year_month_day date(std::chrono::year(in.wYear), std::chrono::month(in.wMonth),
+                                           std::chrono::day(in.wDay));
     if (!date.ok())
         return false;
-    const LONGLONG days = (sys_days(date) - sys_days(year_month_day(year(1601), January, day(1)))).count();
+    const LONGLONG days =
+        (std::chrono::sys_days(date) - std::chrono::sys_days(std::chrono::year_month_day(
+                                           std::chrono::year(1601), std::chrono::January, std::chrono::day(1))))
+            .count();
     const LONGLONG seconds = days * kSecondsPerDay + in.wHour * 3600 + in.wMinute * 60 + in.wSecond;
     ticks = static_cast<ULONGLONG>(seconds) * kTicksPerSecond + in.wMilliseconds * kTicksPerMillisecond;
     return true;
@@ -114,10 +118,11 @@ SYSTEMTIME RuleDate(time_t switchMoment, long offsetBefore)
     const time_t localBefore = switchMoment + offsetBefore;
     tm broken{};
     gmtime_r(&localBefore, &broken);
-    const unsigned daysInMonth =
-        static_cast<unsigned>(year_month_day_last(year(broken.tm_year + 1900),
-                                                  month_day_last(month(static_cast<unsigned>(broken.tm_mon + 1))))
-                                  .day());
+    const unsigned daysInMonth = static_cast<unsigned>(
+        std::chrono::year_month_day_last(
+            std::chrono::year(broken.tm_year + 1900),
+            std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(broken.tm_mon + 1))))
+            .day());
     SYSTEMTIME rule{};
     rule.wMonth = static_cast<WORD>(broken.tm_mon + 1);
     rule.wDayOfWeek = static_cast<WORD>(broken.tm_wday);
@@ -327,7 +332,7 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION timeZone)
         return TIME_ZONE_ID_INVALID;
     }
     *timeZone = TIME_ZONE_INFORMATION{};
-    const time_t now = system_clock::to_time_t(platform::CurrentWallTime());
+    const time_t now = std::chrono::system_clock::to_time_t(platform::CurrentWallTime());
     tm current{};
     localtime_r(&now, &current);
 
@@ -422,7 +427,8 @@ FILETIME TicksToFileTime(ULONGLONG ticks)
 
 FILETIME TimePointToFileTime(WallClock::time_point time)
 {
-    const auto sinceEpoch = duration_cast<duration<LONGLONG, std::ratio<1, 10'000'000>>>(time.time_since_epoch());
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>>(time.time_since_epoch());
     const LONGLONG ticks = sinceEpoch.count() + kUnixEpochSeconds * static_cast<LONGLONG>(kTicksPerSecond);
     return TicksToFileTime(ticks < 0 ? 0 : static_cast<ULONGLONG>(ticks));
 }
@@ -431,8 +437,8 @@ WallClock::time_point FileTimeToTimePoint(const FILETIME& time)
 {
     const LONGLONG ticks = static_cast<LONGLONG>(FileTimeToTicks(time) & kMaxFileTimeTicks) -
                            kUnixEpochSeconds * static_cast<LONGLONG>(kTicksPerSecond);
-    return WallClock::time_point(
-        duration_cast<WallClock::duration>(duration<LONGLONG, std::ratio<1, 10'000'000>>(ticks)));
+    return WallClock::time_point(std::chrono::duration_cast<WallClock::duration>(
+        std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>(ticks)));
 }
 
 struct ScopedFixedTime::State {
@@ -565,7 +571,8 @@ CTime::CTime(const FILETIME& fileTime, int /*dst: the moment is already fixed by
 
 CTime CTime::GetCurrentTime()
 {
-    return CTime(system_clock::to_time_t(time_point_cast<seconds>(platform::CurrentWallTime())));
+    return CTime(
+        std::chrono::system_clock::to_time_t(time_point_cast<std::chrono::seconds>(platform::CurrentWallTime())));
 }
 
 struct tm* CTime::GetLocalTm(struct tm* result) const

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 namespace {
 
@@ -38,8 +38,8 @@ LONG AbsHeight(const BITMAPINFOHEADER& header)
 
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
 {
-    BitmapObject* found = FindBitmap(bitmap);
-    if (!found || !FindDc(hdc) || !info || usage != DIB_RGB_COLORS) {
+    uidetail::BitmapObject* found = uidetail::FindBitmap(bitmap);
+    if (!found || !uidetail::FindDc(hdc) || !info || usage != DIB_RGB_COLORS) {
         SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
     }
@@ -99,7 +99,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITM
 int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
-    DcState* dc = FindDc(hdc);
+    uidetail::DcState* dc = uidetail::FindDc(hdc);
     if (!dc || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY ||
         !(SupportedFormat(info->bmiHeader) || PaletteFormat(info->bmiHeader)) || widthSrc <= 0 || heightSrc <= 0) {
         SetLastError(dc ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -119,7 +119,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, 
                          static_cast<qsizetype>(DibRowBytes(header.biWidth, 32)), QImage::Format_RGB32);
         source.moveTop(ySrc);  // a bottom-up picture's rows counted as they lie in memory
     } else {
-        picture = DibImage(header, info->bmiColors, DibColourCount(header), bits);
+        picture = uidetail::DibImage(header, info->bmiColors, uidetail::DibColourCount(header), bits);
     }
     if (picture.isNull())
         return 0;

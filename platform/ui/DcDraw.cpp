@@ -663,7 +663,7 @@ bool MapRop3(DWORD rop, QPainter::CompositionMode& mode, RopSource& source, bool
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 namespace {
 
@@ -673,10 +673,10 @@ namespace {
 template <typename Draw>
 BOOL DrawInBox(HDC hdc, int left, int top, int right, int bottom, Draw draw)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
-    const QRect box = NormalizedRect(left, top, right, bottom);
+    const QRect box = uidetail::NormalizedRect(left, top, right, bottom);
     if (box.isEmpty())
         return TRUE;
     QPainter* painter = dc->Painter();
@@ -691,7 +691,7 @@ BOOL DrawInBox(HDC hdc, int left, int top, int right, int bottom, Draw draw)
 
 BOOL LineTo(HDC hdc, int x, int y)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
     const QPoint from = dc->a.currentPos;
@@ -705,9 +705,9 @@ BOOL LineTo(HDC hdc, int x, int y)
     if (!dc->ApplyRop2(*painter))
         return TRUE;
     const QPoint ends[2] = {from, to};
-    if (!StrokeDirect(*dc, *painter, ends, 2)) {
+    if (!uidetail::StrokeDirect(*dc, *painter, ends, 2)) {
         dc->ApplyShapeTools(*painter, false);
-        StrokeOpenPath(*dc, *painter, ends, 2, false);
+        uidetail::StrokeOpenPath(*dc, *painter, ends, 2, false);
     }
     const int grow = dc->PenWidth();
     dc->MarkDrawnLogical(QRect(from, to).normalized().adjusted(-grow, -grow, grow, grow));
@@ -724,7 +724,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count)
 
 BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylineCount)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !points || !counts || polylineCount == 0)
         return FALSE;
     size_t total = 0;
@@ -743,17 +743,17 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polyl
     if (!dc->ApplyRop2(*painter))
         return TRUE;
     // The lines of Polyline for each, with the pen's setting up done once for all of them.
-    const QPolygon all = ToPolygon(points, static_cast<int>(total));
-    std::optional<DirectPixels> direct = DirectPen(*dc, *painter);
+    const QPolygon all = uidetail::ToPolygon(points, static_cast<int>(total));
+    std::optional<uidetail::DirectPixels> direct = uidetail::DirectPen(*dc, *painter);
     if (!direct)
         dc->ApplyShapeTools(*painter, false);
     const QPoint* first = all.constData();
     for (DWORD i = 0; i < polylineCount; ++i) {
         const int count = static_cast<int>(counts[i]);
         if (direct)
-            DirectPath(*direct, first, count);
+            uidetail::DirectPath(*direct, first, count);
         else
-            StrokeOpenPath(*dc, *painter, first, count, false);
+            uidetail::StrokeOpenPath(*dc, *painter, first, count, false);
         first += count;
     }
     const int grow = dc->PenWidth();
@@ -763,7 +763,7 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polyl
 
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !points || count == 0)
         return FALSE;
     std::vector<POINT> all;
@@ -779,11 +779,11 @@ namespace {
 
 // One polygon straight to the paint engine: the outline and fill of a path of it, without
 // building the path.
-BOOL DrawOnePolygon(DcState& dc, const POINT* points, int count)
+BOOL DrawOnePolygon(uidetail::DcState& dc, const POINT* points, int count)
 {
     if (count < 2)
         return FALSE;
-    const QPolygon polygon = ToPolygon(points, count);
+    const QPolygon polygon = uidetail::ToPolygon(points, count);
     QPainter* painter = dc.Painter();
     if (!painter)
         return FALSE;
@@ -791,9 +791,9 @@ BOOL DrawOnePolygon(DcState& dc, const POINT* points, int count)
         return TRUE;
     const Qt::FillRule rule = dc.a.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     const QBrush brush = dc.CurrentBrush();
-    if (IsHatched(brush) && dc.a.bkMode == OPAQUE) {
+    if (uidetail::IsHatched(brush) && dc.a.bkMode == OPAQUE) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(ToRgb(dc.a.bkColor)));
+        painter->setBrush(QColor(uidetail::ToRgb(dc.a.bkColor)));
         painter->drawPolygon(polygon, rule);
     }
     dc.ApplyShapeTools(*painter, true);
@@ -814,7 +814,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
 
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCount)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !points || !counts || polygonCount <= 0)
         return FALSE;
     if (polygonCount == 1)
@@ -825,7 +825,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCou
     for (int i = 0; i < polygonCount; ++i) {
         if (counts[i] < 2)
             return FALSE;
-        QPolygon polygon = ToPolygon(points + offset, counts[i]);
+        QPolygon polygon = uidetail::ToPolygon(points + offset, counts[i]);
         polygon << polygon.first();
         path.addPolygon(polygon);
         offset += counts[i];
@@ -836,9 +836,9 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCou
     if (!dc->ApplyRop2(*painter))
         return TRUE;
     const QBrush brush = dc->CurrentBrush();
-    if (IsHatched(brush) && dc->a.bkMode == OPAQUE) {
+    if (uidetail::IsHatched(brush) && dc->a.bkMode == OPAQUE) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(ToRgb(dc->a.bkColor)));
+        painter->setBrush(QColor(uidetail::ToRgb(dc->a.bkColor)));
         painter->drawPath(path);
     }
     dc->ApplyShapeTools(*painter, true);
@@ -850,62 +850,65 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygonCou
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
-    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
-        const QBrush brush = dc->CurrentBrush();
-        if (dc->PenIsNull()) {
-            // Without a pen Windows fills one pixel less to the right and bottom.
-            FillWithBrush(*dc, *painter, box.adjusted(0, 0, -1, -1), brush);
-            return TRUE;
-        }
-        const QPen pen = dc->CurrentPen();
-        const int width = std::min({dc->PenWidth(), (box.width() + 1) / 2, (box.height() + 1) / 2});
-        // Interior first, then the frame inside the box; no pixel is drawn twice, so XOR and
-        // inverting modes give Windows' result.
-        FillWithBrush(*dc, *painter, box.adjusted(width, width, -width, -width), brush);
-        if (pen.style() == Qt::CustomDashLine) {
-            painter->setPen(pen);
-            painter->setBrush(Qt::NoBrush);
-            const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
-            DrawDashBackground(*dc, *painter, [&] { painter->drawRect(path); });
-            painter->drawRect(path);
-        } else {
-            const QColor color = pen.color();
-            const QRect top(box.left(), box.top(), box.width(), width);
-            const QRect bottomEdge(box.left(), box.bottom() - width + 1, box.width(), width);
-            const int sideHeight = box.height() - 2 * width;
-            painter->fillRect(top, color);
-            if (box.height() > width)
-                painter->fillRect(bottomEdge, color);
-            if (sideHeight > 0) {
-                painter->fillRect(QRect(box.left(), box.top() + width, width, sideHeight), color);
-                if (box.width() > width)
-                    painter->fillRect(QRect(box.right() - width + 1, box.top() + width, width, sideHeight), color);
+    return DrawInBox(
+        hdc, left, top, right, bottom, [&](uidetail::DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+            const QBrush brush = dc->CurrentBrush();
+            if (dc->PenIsNull()) {
+                // Without a pen Windows fills one pixel less to the right and bottom.
+                uidetail::FillWithBrush(*dc, *painter, box.adjusted(0, 0, -1, -1), brush);
+                return TRUE;
             }
-        }
-        dc->MarkDrawnLogical(box);
-        return TRUE;
-    });
+            const QPen pen = dc->CurrentPen();
+            const int width = std::min({dc->PenWidth(), (box.width() + 1) / 2, (box.height() + 1) / 2});
+            // Interior first, then the frame inside the box; no pixel is drawn twice, so XOR and
+            // inverting modes give Windows' result.
+            uidetail::FillWithBrush(*dc, *painter, box.adjusted(width, width, -width, -width), brush);
+            if (pen.style() == Qt::CustomDashLine) {
+                painter->setPen(pen);
+                painter->setBrush(Qt::NoBrush);
+                const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
+                uidetail::DrawDashBackground(*dc, *painter, [&] { painter->drawRect(path); });
+                painter->drawRect(path);
+            } else {
+                const QColor color = pen.color();
+                const QRect top(box.left(), box.top(), box.width(), width);
+                const QRect bottomEdge(box.left(), box.bottom() - width + 1, box.width(), width);
+                const int sideHeight = box.height() - 2 * width;
+                painter->fillRect(top, color);
+                if (box.height() > width)
+                    painter->fillRect(bottomEdge, color);
+                if (sideHeight > 0) {
+                    painter->fillRect(QRect(box.left(), box.top() + width, width, sideHeight), color);
+                    if (box.width() > width)
+                        painter->fillRect(QRect(box.right() - width + 1, box.top() + width, width, sideHeight), color);
+                }
+            }
+            dc->MarkDrawnLogical(box);
+            return TRUE;
+        });
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
 {
-    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
-        dc->ApplyShapeTools(*painter, true);
-        painter->drawRoundedRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1), width / 2.0,
-                                 height / 2.0);
-        dc->MarkDrawnLogical(box);
-        return TRUE;
-    });
+    return DrawInBox(hdc, left, top, right, bottom,
+                     [&](uidetail::DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+                         dc->ApplyShapeTools(*painter, true);
+                         painter->drawRoundedRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1),
+                                                  width / 2.0, height / 2.0);
+                         dc->MarkDrawnLogical(box);
+                         return TRUE;
+                     });
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 {
-    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
-        dc->ApplyShapeTools(*painter, true);
-        painter->drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
-        dc->MarkDrawnLogical(box);
-        return TRUE;
-    });
+    return DrawInBox(hdc, left, top, right, bottom,
+                     [&](uidetail::DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+                         dc->ApplyShapeTools(*painter, true);
+                         painter->drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
+                         dc->MarkDrawnLogical(box);
+                         return TRUE;
+                     });
 }
 
 namespace {
@@ -953,26 +956,27 @@ QPolygon ArcPixels(const QRect& path, double start, double sweep)
 
 BOOL DrawArcShape(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2, bool pie)
 {
-    return DrawInBox(hdc, left, top, right, bottom, [&](DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
-        double start = 0;
-        double sweep = 0;
-        ArcAngles(box, xr1, yr1, xr2, yr2, start, sweep);
-        dc->ApplyShapeTools(*painter, pie);
-        const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
-        if (pie) {
-            painter->drawPie(path, static_cast<int>(std::lround(start * 16)),
-                             static_cast<int>(std::lround(sweep * 16)));
-        } else if (dc->PenWidth() <= 1) {
-            const QPolygon pixels = ArcPixels(path, start, sweep);
-            StrokeOpenPath(*dc, *painter, pixels.constData(), static_cast<int>(pixels.size()),
-                           pixels.size() > 1 && pixels.first() != pixels.last());
-        } else {
-            painter->drawArc(path, static_cast<int>(std::lround(start * 16)),
-                             static_cast<int>(std::lround(sweep * 16)));
-        }
-        dc->MarkDrawnLogical(box);
-        return TRUE;
-    });
+    return DrawInBox(
+        hdc, left, top, right, bottom, [&](uidetail::DcState* dc, QPainter* painter, const QRect& box) -> BOOL {
+            double start = 0;
+            double sweep = 0;
+            ArcAngles(box, xr1, yr1, xr2, yr2, start, sweep);
+            dc->ApplyShapeTools(*painter, pie);
+            const QRect path(box.left(), box.top(), box.width() - 1, box.height() - 1);
+            if (pie) {
+                painter->drawPie(path, static_cast<int>(std::lround(start * 16)),
+                                 static_cast<int>(std::lround(sweep * 16)));
+            } else if (dc->PenWidth() <= 1) {
+                const QPolygon pixels = ArcPixels(path, start, sweep);
+                uidetail::StrokeOpenPath(*dc, *painter, pixels.constData(), static_cast<int>(pixels.size()),
+                                         pixels.size() > 1 && pixels.first() != pixels.last());
+            } else {
+                painter->drawArc(path, static_cast<int>(std::lround(start * 16)),
+                                 static_cast<int>(std::lround(sweep * 16)));
+            }
+            dc->MarkDrawnLogical(box);
+            return TRUE;
+        });
 }
 
 }  // namespace
@@ -989,7 +993,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, in
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return CLR_INVALID;
     const QPoint device = QPoint(x, y) + dc->Offset();
@@ -1003,8 +1007,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     if (clip ? !clip->contains(device) : !dc->EffectiveClip().contains(device))
         return CLR_INVALID;
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    const QColor qcolor(ToRgb(color));
-    if (std::optional<DirectPixels> direct = DirectPixels::For(*dc, *painter, qcolor))
+    const QColor qcolor(uidetail::ToRgb(color));
+    if (std::optional<uidetail::DirectPixels> direct = uidetail::DirectPixels::For(*dc, *painter, qcolor))
         direct->Set(QPoint(x, y));
     else
         painter->fillRect(QRect(x, y, 1, 1), qcolor);
@@ -1019,14 +1023,14 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color)
 
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !dc->Target())
         return CLR_INVALID;
     const QPoint device = QPoint(x, y) + dc->Offset();
     const QImage& image = dc->Target()->Image();
     if (!image.rect().contains(device) || !dc->EffectiveClip().contains(device))
         return CLR_INVALID;
-    return ToColorRef(image.pixel(device));
+    return uidetail::ToColorRef(image.pixel(device));
 }
 
 namespace {
@@ -1037,10 +1041,10 @@ namespace {
 template <typename Paint>
 BOOL PaintInRect(HDC hdc, const RECT* rect, bool valid, Paint paint)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !rect || !valid)
         return FALSE;
-    const QRect box = NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
+    const QRect box = uidetail::NormalizedRect(rect->left, rect->top, rect->right, rect->bottom);
     if (box.isEmpty())
         return TRUE;
     QPainter* painter = dc->Painter();
@@ -1054,8 +1058,8 @@ BOOL PaintInRect(HDC hdc, const RECT* rect, bool valid, Paint paint)
 template <typename Paint>
 int PaintWithBrush(HDC hdc, const RECT* rect, HBRUSH brush, Paint paint)
 {
-    BrushObject* fill = FindBrush(brush);
-    return PaintInRect(hdc, rect, fill != nullptr, [&](DcState& dc, QPainter& painter, const QRect& box) {
+    uidetail::BrushObject* fill = uidetail::FindBrush(brush);
+    return PaintInRect(hdc, rect, fill != nullptr, [&](uidetail::DcState& dc, QPainter& painter, const QRect& box) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paint(dc, painter, box, BrushOf(*fill, dc.a));
     });
@@ -1065,21 +1069,22 @@ int PaintWithBrush(HDC hdc, const RECT* rect, HBRUSH brush, Paint paint)
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
 {
-    return PaintWithBrush(hdc, rect, brush, &FillWithBrush);
+    return PaintWithBrush(hdc, rect, brush, &uidetail::FillWithBrush);
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush)
 {
-    return PaintWithBrush(hdc, rect, brush, [](DcState& dc, QPainter& painter, const QRect& box, const QBrush& paint) {
-        FillWithBrush(dc, painter, QRect(box.left(), box.top(), box.width(), 1), paint);
-        if (box.height() > 1)
-            FillWithBrush(dc, painter, QRect(box.left(), box.bottom(), box.width(), 1), paint);
-        if (box.height() > 2) {
-            FillWithBrush(dc, painter, QRect(box.left(), box.top() + 1, 1, box.height() - 2), paint);
-            if (box.width() > 1)
-                FillWithBrush(dc, painter, QRect(box.right(), box.top() + 1, 1, box.height() - 2), paint);
-        }
-    });
+    return PaintWithBrush(
+        hdc, rect, brush, [](uidetail::DcState& dc, QPainter& painter, const QRect& box, const QBrush& paint) {
+            uidetail::FillWithBrush(dc, painter, QRect(box.left(), box.top(), box.width(), 1), paint);
+            if (box.height() > 1)
+                uidetail::FillWithBrush(dc, painter, QRect(box.left(), box.bottom(), box.width(), 1), paint);
+            if (box.height() > 2) {
+                uidetail::FillWithBrush(dc, painter, QRect(box.left(), box.top() + 1, 1, box.height() - 2), paint);
+                if (box.width() > 1)
+                    uidetail::FillWithBrush(dc, painter, QRect(box.right(), box.top() + 1, 1, box.height() - 2), paint);
+            }
+        });
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect)
@@ -1091,18 +1096,18 @@ BOOL InvertRect(HDC hdc, const RECT* rect)
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
     QPainter::CompositionMode mode;
-    RopSource source;
+    uidetail::RopSource source;
     bool black = false;
     bool white = false;
-    if (!MapRop3(rop, mode, source, black, white) || source == RopSource::kSource) {
+    if (!uidetail::MapRop3(rop, mode, source, black, white) || source == uidetail::RopSource::kSource) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const QRect box = NormalizedRect(x, y, x + width, y + height);
+    const QRect box = uidetail::NormalizedRect(x, y, x + width, y + height);
     if (box.isEmpty())
         return TRUE;
     QPainter* painter = dc->Painter();
@@ -1111,10 +1116,10 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
     painter->setCompositionMode(mode);
     if (black || white)
         painter->fillRect(box, black ? Qt::black : Qt::white);
-    else if (source == RopSource::kNone)
+    else if (source == uidetail::RopSource::kNone)
         painter->fillRect(box, Qt::black);  // the colour is not read by NotDestination
     else
-        FillWithBrush(*dc, *painter, box, dc->CurrentBrush());
+        uidetail::FillWithBrush(*dc, *painter, box, dc->CurrentBrush());
     dc->MarkDrawnLogical(box);
     return TRUE;
 }
@@ -1122,7 +1127,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 namespace {
 
 // Copies the source pixels first when source and destination share an image.
-QImage SourcePixels(DcState& source, const QRect& deviceRect, bool shared)
+QImage SourcePixels(uidetail::DcState& source, const QRect& deviceRect, bool shared)
 {
     const QImage& image = source.Target()->Image();
     if (shared)
@@ -1133,7 +1138,7 @@ QImage SourcePixels(DcState& source, const QRect& deviceRect, bool shared)
 // The context's effective clip (device pixels) when it is one rectangle (an empty one when
 // nothing may be drawn); nothing when it is made of several rectangles. Clips of one rectangle
 // each are intersected without regions.
-std::optional<QRect> EffectiveClipRect(const DcState& dc)
+std::optional<QRect> EffectiveClipRect(const uidetail::DcState& dc)
 {
     if (!dc.Target())
         return QRect();
@@ -1180,9 +1185,9 @@ const std::array<NarrowStripCopy, kNarrowColumns>& NarrowStrips()
 // much more per row for the narrow strips that scrolling graphs copy. A context whose painter
 // is not open is not opened for it (a window context made for one blit). False when these
 // conditions do not hold and the painter must draw the image.
-bool CopyRows(DcState& dc, const QImage& source, const QRect& sourceRect, const QRect& target)
+bool CopyRows(uidetail::DcState& dc, const QImage& source, const QRect& sourceRect, const QRect& target)
 {
-    Surface* surface = dc.Target();
+    uidetail::Surface* surface = dc.Target();
     if (!surface)
         return false;
     QImage& image = surface->Image();
@@ -1247,33 +1252,34 @@ bool CopyRows(DcState& dc, const QImage& source, const QRect& sourceRect, const 
 BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc, int heightSrc,
           DWORD rop, bool stretch)
 {
-    DcState* dc = FindOrFail(dest);
+    uidetail::DcState* dc = uidetail::FindOrFail(dest);
     if (!dc)
         return FALSE;
     QPainter::CompositionMode mode;
-    RopSource source;
+    uidetail::RopSource source;
     bool black = false;
     bool white = false;
-    if (!MapRop3(rop, mode, source, black, white)) {
+    if (!uidetail::MapRop3(rop, mode, source, black, white)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (source != RopSource::kSource)
+    if (source != uidetail::RopSource::kSource)
         return PatBlt(dest, x, y, width, height, rop);
-    DcState* from = FindOrFail(src);
+    uidetail::DcState* from = uidetail::FindOrFail(src);
     if (!from || !from->Target())
         return FALSE;
     if (width == 0 || height == 0 || widthSrc == 0 || heightSrc == 0)
         return TRUE;
 
-    QRect target = NormalizedRect(x, y, x + width, y + height);
-    QRect sourceRect = NormalizedRect(xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc).translated(from->Offset());
+    QRect target = uidetail::NormalizedRect(x, y, x + width, y + height);
+    QRect sourceRect =
+        uidetail::NormalizedRect(xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc).translated(from->Offset());
     const bool mirrorX = (width < 0) != (widthSrc < 0);
     const bool mirrorY = (height < 0) != (heightSrc < 0);
     // A window's context shows what is on the screen there, its children included (the window's
     // own surface does not hold them).
     QImage onScreen;
-    if (from->kind == DcState::Kind::kWindow && from->hwnd != nullptr && from->Target() != dc->Target()) {
+    if (from->kind == uidetail::DcState::Kind::kWindow && from->hwnd != nullptr && from->Target() != dc->Target()) {
         platform::ImageData grabbed;
         if (platform::RenderWindowToImageData(from->hwnd, grabbed) && !grabbed.IsEmpty())
             onScreen = QImage(reinterpret_cast<const uchar*>(grabbed.pixels.data()), grabbed.width, grabbed.height,
@@ -1333,13 +1339,13 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int widthSrc,
                     int heightSrc, UINT transparentColor)
 {
-    DcState* dc = FindOrFail(dest);
-    DcState* from = FindOrFail(source);
+    uidetail::DcState* dc = uidetail::FindOrFail(dest);
+    uidetail::DcState* from = uidetail::FindOrFail(source);
     if (!dc || !from || !from->Target() || width <= 0 || height <= 0 || widthSrc <= 0 || heightSrc <= 0)
         return FALSE;
     const QRect sourceRect = QRect(xSrc, ySrc, widthSrc, heightSrc).translated(from->Offset());
     QImage masked = from->Target()->Image().copy(sourceRect).convertToFormat(QImage::Format_ARGB32);
-    MakeSeeThrough(masked, transparentColor);
+    uidetail::MakeSeeThrough(masked, transparentColor);
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
@@ -1356,7 +1362,7 @@ namespace {
 // rectangle holding the target, both rectangles lie in the image, its pixels have 32 bits and
 // belong to it alone (no other image shares them). A graph that scrolls by a few pixels per
 // sample moves most of its picture this way many times a second.
-bool MovePixelsInPlace(DcState& dc, const QRect& from, const QRect& to)
+bool MovePixelsInPlace(uidetail::DcState& dc, const QRect& from, const QRect& to)
 {
     if (!dc.Painter())
         return false;  // sets up the clip
@@ -1383,13 +1389,13 @@ bool MovePixelsInPlace(DcState& dc, const QRect& from, const QRect& to)
 BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRegion,
               LPRECT updateRect)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !dc->Target())
         return FALSE;
     const QPoint offset = dc->Offset();
-    QRect area = scrollRect ? ToQRect(*scrollRect) : dc->Target()->Image().rect().translated(-offset);
+    QRect area = scrollRect ? uidetail::ToQRect(*scrollRect) : dc->Target()->Image().rect().translated(-offset);
     if (clipRect)
-        area &= ToQRect(*clipRect);
+        area &= uidetail::ToQRect(*clipRect);
     const QRect moved = area.translated(dx, dy) & area;
     if (!moved.isEmpty() &&
         MovePixelsInPlace(*dc, moved.translated(-dx, -dy).translated(offset), moved.translated(offset))) {
@@ -1407,18 +1413,19 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipR
         dc->MarkDrawnLogical(moved);
     }
     const QRegion uncovered = QRegion(area) - QRegion(moved);
-    if (RegionObject* out = FindRegion(updateRegion))
+    if (uidetail::RegionObject* out = uidetail::FindRegion(updateRegion))
         out->region = uncovered.translated(offset);
     if (updateRect)
-        *updateRect = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(uncovered.boundingRect());
+        *updateRect = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : uidetail::ToRect(uncovered.boundingRect());
     return TRUE;
 }
 
 namespace {
 
-BOOL PaintRegion(HDC hdc, const QRegion& region, const std::function<void(DcState&, QPainter&, const QRect&)>& paint)
+BOOL PaintRegion(HDC hdc, const QRegion& region,
+                 const std::function<void(uidetail::DcState&, QPainter&, const QRect&)>& paint)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
     QPainter* painter = dc->Painter();
@@ -1429,11 +1436,11 @@ BOOL PaintRegion(HDC hdc, const QRegion& region, const std::function<void(DcStat
     return TRUE;
 }
 
-BOOL FillRegionWithBrush(HDC hdc, const QRegion& region, const BrushObject& fill)
+BOOL FillRegionWithBrush(HDC hdc, const QRegion& region, const uidetail::BrushObject& fill)
 {
-    return PaintRegion(hdc, region, [&fill](DcState& dc, QPainter& painter, const QRect& rect) {
+    return PaintRegion(hdc, region, [&fill](uidetail::DcState& dc, QPainter& painter, const QRect& rect) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        FillWithBrush(dc, painter, rect, BrushOf(fill, dc.a));
+        uidetail::FillWithBrush(dc, painter, rect, uidetail::BrushOf(fill, dc.a));
     });
 }
 
@@ -1441,8 +1448,8 @@ BOOL FillRegionWithBrush(HDC hdc, const QRegion& region, const BrushObject& fill
 
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
 {
-    RegionObject* area = FindRegion(region);
-    BrushObject* fill = FindBrush(brush);
+    uidetail::RegionObject* area = uidetail::FindRegion(region);
+    uidetail::BrushObject* fill = uidetail::FindBrush(brush);
     if (!area || !fill)
         return FALSE;
     return FillRegionWithBrush(hdc, area->region, *fill);
@@ -1450,8 +1457,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush)
 
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height)
 {
-    RegionObject* area = FindRegion(region);
-    BrushObject* fill = FindBrush(brush);
+    uidetail::RegionObject* area = uidetail::FindRegion(region);
+    uidetail::BrushObject* fill = uidetail::FindBrush(brush);
     if (!area || !fill || width < 1 || height < 1)
         return FALSE;
     // The frame is what is left of the region when it is shrunk by the frame's width and height.
@@ -1462,10 +1469,10 @@ BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height)
 
 BOOL InvertRgn(HDC hdc, HRGN region)
 {
-    RegionObject* area = FindRegion(region);
+    uidetail::RegionObject* area = uidetail::FindRegion(region);
     if (!area)
         return FALSE;
-    return PaintRegion(hdc, area->region, [](DcState& dc, QPainter& painter, const QRect& rect) {
+    return PaintRegion(hdc, area->region, [](uidetail::DcState& dc, QPainter& painter, const QRect& rect) {
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter.fillRect(rect, Qt::black);
         dc.MarkDrawnLogical(rect);
@@ -1474,7 +1481,7 @@ BOOL InvertRgn(HDC hdc, HRGN region)
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect)
 {
-    return PaintInRect(hdc, rect, true, [](DcState& dc, QPainter& painter, const QRect& box) {
+    return PaintInRect(hdc, rect, true, [](uidetail::DcState& dc, QPainter& painter, const QRect& box) {
         // Every other pixel of the frame is inverted, on a checkerboard fixed to the device.
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         const QPoint offset = dc.Offset();

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 namespace {
 
@@ -180,7 +180,7 @@ QColor Blend(const TRIVERTEX& from, const TRIVERTEX& to, int step, int steps)
 
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
     if (type != FLOODFILLBORDER && type != FLOODFILLSURFACE) {
@@ -195,7 +195,7 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type)
     const QRect bounds = image.rect() & clip.boundingRect();
     if (!bounds.contains(start) || !clip.contains(start))
         return FALSE;
-    FloodArea area(image, bounds, ToRgb(color), type == FLOODFILLBORDER);
+    FloodArea area(image, bounds, uidetail::ToRgb(color), type == FLOODFILLBORDER);
     if (!area.Fillable(start.x(), start.y()))
         return FALSE;
     const std::vector<QRect> runs = area.Walk(start.x(), start.y());
@@ -212,7 +212,7 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type)
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const QRect& rect : filled) {
         if (IsHatch(brush) && dc->a.bkMode == OPAQUE)
-            painter->fillRect(rect, QColor(ToRgb(dc->a.bkColor)));
+            painter->fillRect(rect, QColor(uidetail::ToRgb(dc->a.bkColor)));
         painter->fillRect(rect, brush);
         dc->MarkDrawnLogical(rect);
     }
@@ -226,7 +226,7 @@ BOOL FloodFill(HDC hdc, int x, int y, COLORREF border)
 
 BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount, ULONG mode)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
     if (mode == GRADIENT_FILL_TRIANGLE) {

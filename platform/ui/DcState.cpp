@@ -294,21 +294,21 @@ bool ReleaseWindowDc(HDC hdc)
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 HDC CreateCompatibleDC(HDC /*hdc*/)
 {
-    const HBITMAP bitmap = DefaultBitmap();
-    BitmapObject* object = FindBitmap(bitmap);
-    auto dc = std::make_unique<DcState>(DcState::Kind::kMemory, nullptr, object->surface);
+    const HBITMAP bitmap = uidetail::DefaultBitmap();
+    uidetail::BitmapObject* object = uidetail::FindBitmap(bitmap);
+    auto dc = std::make_unique<uidetail::DcState>(uidetail::DcState::Kind::kMemory, nullptr, object->surface);
     dc->a.bitmap = bitmap;
-    GdiRegistry::Instance().Reselect(nullptr, object);
-    return GdiRegistry::Instance().AddDc(std::move(dc));
+    uidetail::GdiRegistry::Instance().Reselect(nullptr, object);
+    return uidetail::GdiRegistry::Instance().AddDc(std::move(dc));
 }
 
 BOOL DeleteDC(HDC hdc)
 {
-    std::unique_ptr<DcState> dc = GdiRegistry::Instance().TakeDc(hdc);
+    std::unique_ptr<uidetail::DcState> dc = uidetail::GdiRegistry::Instance().TakeDc(hdc);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -318,38 +318,42 @@ BOOL DeleteDC(HDC hdc)
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return nullptr;
-    object = reinterpret_cast<HGDIOBJ>(ResolveBrushHandle(reinterpret_cast<HBRUSH>(object)));
-    GdiObject* found = GdiRegistry::Instance().Find(object);
+    object = reinterpret_cast<HGDIOBJ>(uidetail::ResolveBrushHandle(reinterpret_cast<HBRUSH>(object)));
+    uidetail::GdiObject* found = uidetail::GdiRegistry::Instance().Find(object);
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     switch (found->kind) {
-    case GdiKind::kPen:
-        return SelectDrawingObject(*dc, &DcAttributes::pen, &DcAttributes::penObject, found);
-    case GdiKind::kBrush:
-        return SelectDrawingObject(*dc, &DcAttributes::brush, &DcAttributes::brushObject, found);
-    case GdiKind::kFont:
-        return SelectDrawingObject(*dc, &DcAttributes::font, &DcAttributes::fontObject, found);
-    case GdiKind::kBitmap: {
-        auto* bitmap = static_cast<BitmapObject*>(found);
-        if (dc->kind != DcState::Kind::kMemory || (bitmap->selectedInto && AsObject(dc->a.bitmap) != object)) {
+    case uidetail::GdiKind::kPen:
+        return uidetail::SelectDrawingObject(*dc, &uidetail::DcAttributes::pen, &uidetail::DcAttributes::penObject,
+                                             found);
+    case uidetail::GdiKind::kBrush:
+        return uidetail::SelectDrawingObject(*dc, &uidetail::DcAttributes::brush, &uidetail::DcAttributes::brushObject,
+                                             found);
+    case uidetail::GdiKind::kFont:
+        return uidetail::SelectDrawingObject(*dc, &uidetail::DcAttributes::font, &uidetail::DcAttributes::fontObject,
+                                             found);
+    case uidetail::GdiKind::kBitmap: {
+        auto* bitmap = static_cast<uidetail::BitmapObject*>(found);
+        if (dc->kind != uidetail::DcState::Kind::kMemory ||
+            (bitmap->selectedInto && uidetail::AsObject(dc->a.bitmap) != object)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        const HGDIOBJ old = AsObject(dc->a.bitmap);
-        if (BitmapObject* previous = FindBitmap(old); previous && !previous->stock)
+        const HGDIOBJ old = uidetail::AsObject(dc->a.bitmap);
+        if (uidetail::BitmapObject* previous = uidetail::FindBitmap(old); previous && !previous->stock)
             previous->selectedInto = false;
         if (!bitmap->stock)
             bitmap->selectedInto = true;
         dc->SetTarget(bitmap->surface);
-        Swap(dc->a.bitmap, reinterpret_cast<HBITMAP>(object));
+        uidetail::Swap(dc->a.bitmap, reinterpret_cast<HBITMAP>(object));
         return old;
     }
-    case GdiKind::kRegion:
+    case uidetail::GdiKind::kRegion:
         return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, reinterpret_cast<HRGN>(object))));
     }
     return nullptr;
@@ -357,18 +361,18 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return nullptr;
     switch (type) {
     case OBJ_PEN:
-        return AsObject(dc->a.pen);
+        return uidetail::AsObject(dc->a.pen);
     case OBJ_BRUSH:
-        return AsObject(dc->a.brush);
+        return uidetail::AsObject(dc->a.brush);
     case OBJ_FONT:
-        return AsObject(dc->a.font);
+        return uidetail::AsObject(dc->a.font);
     case OBJ_BITMAP:
-        return AsObject(dc->a.bitmap);
+        return uidetail::AsObject(dc->a.bitmap);
     default:
         return nullptr;
     }
@@ -413,14 +417,14 @@ void SetScreenDpi(int dpiX, int dpiY)
 
 int GetDeviceCaps(HDC hdc, int index)
 {
-    DcState* const dc = hdc ? FindOrFail(hdc) : nullptr;
+    uidetail::DcState* const dc = hdc ? uidetail::FindOrFail(hdc) : nullptr;
     if (hdc && !dc)
         return 0;
     if (dc != nullptr && dc->Target() != nullptr) {
         if (const std::optional<int> value = dc->Target()->DeviceCaps(index))
             return *value;
     }
-    const QSize screen = ScreenSize();
+    const QSize screen = uidetail::ScreenSize();
     switch (index) {
     case DRIVERVERSION:
         return 0x4000;
@@ -467,18 +471,18 @@ int GetDeviceCaps(HDC hdc, int index)
 
 int SaveDC(HDC hdc)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return 0;
     dc->saved.push_back(dc->a);
     // A saved state keeps its objects selected, as Windows does.
-    CountSelections(dc->a, SelectionChange::kTake);
+    uidetail::CountSelections(dc->a, uidetail::SelectionChange::kTake);
     return static_cast<int>(dc->saved.size());
 }
 
 BOOL RestoreDC(HDC hdc, int savedDc)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
     const int count = static_cast<int>(dc->saved.size());
@@ -489,15 +493,15 @@ BOOL RestoreDC(HDC hdc, int savedDc)
     }
     // States newer than the restored one give their extra selections back.
     for (int i = count - 1; i > index; --i)
-        CountSelections(dc->saved[static_cast<size_t>(i)], SelectionChange::kGiveBack);
-    DcAttributes restored = dc->saved[static_cast<size_t>(index)];
+        uidetail::CountSelections(dc->saved[static_cast<size_t>(i)], uidetail::SelectionChange::kGiveBack);
+    uidetail::DcAttributes restored = dc->saved[static_cast<size_t>(index)];
     dc->saved.resize(static_cast<size_t>(index));
     // The restored state's selections move back to the current state; the current ones go.
-    ReleaseSelections(*dc);
-    if (BitmapObject* bitmap = FindBitmap(restored.bitmap)) {
+    uidetail::ReleaseSelections(*dc);
+    if (uidetail::BitmapObject* bitmap = uidetail::FindBitmap(restored.bitmap)) {
         if (!bitmap->stock)
             bitmap->selectedInto = true;
-        if (dc->kind == DcState::Kind::kMemory)
+        if (dc->kind == uidetail::DcState::Kind::kMemory)
             dc->SetTarget(bitmap->surface);
     }
     dc->a = std::move(restored);
@@ -511,19 +515,19 @@ namespace {
 // Replaces one attribute of the current state and returns the old value; `failure` for an
 // unknown context or a value the attribute does not take.
 template <class T>
-T ExchangeAttribute(HDC hdc, T DcAttributes::*field, std::type_identity_t<T> value, std::type_identity_t<T> failure,
-                    bool valid = true)
+T ExchangeAttribute(HDC hdc, T uidetail::DcAttributes::*field, std::type_identity_t<T> value,
+                    std::type_identity_t<T> failure, bool valid = true)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !valid)
         return failure;
     return std::exchange(dc->a.*field, value);
 }
 
 template <class T>
-T ReadAttribute(HDC hdc, T DcAttributes::*field, std::type_identity_t<T> failure)
+T ReadAttribute(HDC hdc, T uidetail::DcAttributes::*field, std::type_identity_t<T> failure)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     return dc ? dc->a.*field : failure;
 }
 
@@ -534,77 +538,78 @@ constexpr UINT kGdiError = 0xFFFFFFFFu;  // GDI_ERROR
 
 COLORREF SetTextColor(HDC hdc, COLORREF color)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::textColor, color & kColorBits, CLR_INVALID);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::textColor, color & kColorBits, CLR_INVALID);
 }
 
 COLORREF GetTextColor(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::textColor, CLR_INVALID);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::textColor, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::bkColor, color & kColorBits, CLR_INVALID);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::bkColor, color & kColorBits, CLR_INVALID);
 }
 
 COLORREF GetBkColor(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::bkColor, CLR_INVALID);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::bkColor, CLR_INVALID);
 }
 
 int SetBkMode(HDC hdc, int mode)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
 
 int GetBkMode(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::bkMode, 0);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::bkMode, 0);
 }
 
 int SetROP2(HDC hdc, int mode)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::rop2, mode, 0, mode >= R2_BLACK && mode <= R2_WHITE);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::rop2, mode, 0, mode >= R2_BLACK && mode <= R2_WHITE);
 }
 
 int GetROP2(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::rop2, 0);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::rop2, 0);
 }
 
 int SetPolyFillMode(HDC hdc, int mode)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
 }
 
 int GetPolyFillMode(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::polyFillMode, 0);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::polyFillMode, 0);
 }
 
 int SetStretchBltMode(HDC hdc, int mode)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::stretchMode, mode, 0,
+                             mode >= BLACKONWHITE && mode <= HALFTONE);
 }
 
 int GetStretchBltMode(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::stretchMode, 0);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::stretchMode, 0);
 }
 
 UINT SetTextAlign(HDC hdc, UINT align)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::textAlign, align, kGdiError);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::textAlign, align, kGdiError);
 }
 
 UINT GetTextAlign(HDC hdc)
 {
-    return ReadAttribute(hdc, &DcAttributes::textAlign, kGdiError);
+    return ReadAttribute(hdc, &uidetail::DcAttributes::textAlign, kGdiError);
 }
 
 int SetMapMode(HDC hdc, int mode)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || mode != MM_TEXT)
         return 0;  // the layer draws in pixels only
     return MM_TEXT;
@@ -612,26 +617,27 @@ int SetMapMode(HDC hdc, int mode)
 
 int GetMapMode(HDC hdc)
 {
-    return FindOrFail(hdc) ? MM_TEXT : 0;
+    return uidetail::FindOrFail(hdc) ? MM_TEXT : 0;
 }
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::dcBrushColor, color & kColorBits, CLR_INVALID);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::dcBrushColor, color & kColorBits, CLR_INVALID);
 }
 
 COLORREF SetDCPenColor(HDC hdc, COLORREF color)
 {
-    return ExchangeAttribute(hdc, &DcAttributes::dcPenColor, color & kColorBits, CLR_INVALID);
+    return ExchangeAttribute(hdc, &uidetail::DcAttributes::dcPenColor, color & kColorBits, CLR_INVALID);
 }
 
 namespace {
 
 // Moves one point of the current state (an origin or the current position), handing out the
 // old one; nullptr for an unknown context.
-DcState* MovePoint(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
+uidetail::DcState* MovePoint(HDC hdc, QPoint uidetail::DcAttributes::*field, int x, int y, bool relative,
+                             LPPOINT previous)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return nullptr;
     QPoint& point = dc->a.*field;
@@ -641,18 +647,18 @@ DcState* MovePoint(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool rela
     return dc;
 }
 
-BOOL MoveOrigin(HDC hdc, QPoint DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
+BOOL MoveOrigin(HDC hdc, QPoint uidetail::DcAttributes::*field, int x, int y, bool relative, LPPOINT previous)
 {
-    DcState* dc = MovePoint(hdc, field, x, y, relative, previous);
+    uidetail::DcState* dc = MovePoint(hdc, field, x, y, relative, previous);
     if (!dc)
         return FALSE;
     dc->InvalidatePainterState();
     return TRUE;
 }
 
-BOOL ReadPoint(HDC hdc, QPoint DcAttributes::*field, LPPOINT point)
+BOOL ReadPoint(HDC hdc, QPoint uidetail::DcAttributes::*field, LPPOINT point)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !point)
         return FALSE;
     *point = POINT{(dc->a.*field).x(), (dc->a.*field).y()};
@@ -662,7 +668,7 @@ BOOL ReadPoint(HDC hdc, QPoint DcAttributes::*field, LPPOINT point)
 // Moves points between logical and device coordinates: `direction` +1 to device, -1 back.
 BOOL ShiftPoints(HDC hdc, LPPOINT points, int count, int direction)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || (!points && count > 0))
         return FALSE;
     const QPoint offset = dc->Offset() * direction;
@@ -677,37 +683,37 @@ BOOL ShiftPoints(HDC hdc, LPPOINT points, int count, int direction)
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 {
-    return MoveOrigin(hdc, &DcAttributes::viewportOrg, x, y, false, previous);
+    return MoveOrigin(hdc, &uidetail::DcAttributes::viewportOrg, x, y, false, previous);
 }
 
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
 {
-    return MoveOrigin(hdc, &DcAttributes::viewportOrg, dx, dy, true, previous);
+    return MoveOrigin(hdc, &uidetail::DcAttributes::viewportOrg, dx, dy, true, previous);
 }
 
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin)
 {
-    return ReadPoint(hdc, &DcAttributes::viewportOrg, origin);
+    return ReadPoint(hdc, &uidetail::DcAttributes::viewportOrg, origin);
 }
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 {
-    return MoveOrigin(hdc, &DcAttributes::windowOrg, x, y, false, previous);
+    return MoveOrigin(hdc, &uidetail::DcAttributes::windowOrg, x, y, false, previous);
 }
 
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT previous)
 {
-    return MoveOrigin(hdc, &DcAttributes::windowOrg, dx, dy, true, previous);
+    return MoveOrigin(hdc, &uidetail::DcAttributes::windowOrg, dx, dy, true, previous);
 }
 
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT origin)
 {
-    return ReadPoint(hdc, &DcAttributes::windowOrg, origin);
+    return ReadPoint(hdc, &uidetail::DcAttributes::windowOrg, origin);
 }
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous)
 {
-    return MoveOrigin(hdc, &DcAttributes::brushOrg, x, y, false, previous);
+    return MoveOrigin(hdc, &uidetail::DcAttributes::brushOrg, x, y, false, previous);
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
@@ -727,7 +733,7 @@ int SelectClipRgn(HDC hdc, HRGN region)
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return ERROR;
     if (!region) {
@@ -736,25 +742,25 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode)
         dc->a.hasClip = false;
         dc->a.clip = QRegion();
         dc->InvalidatePainterState();
-        return RegionKind(dc->EffectiveClip());
+        return uidetail::RegionKind(dc->EffectiveClip());
     }
-    RegionObject* source = FindRegion(region);
+    uidetail::RegionObject* source = uidetail::FindRegion(region);
     if (!source) {
         SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
     }
-    const QRegion current = CurrentClipOrAll(*dc);
+    const QRegion current = uidetail::CurrentClipOrAll(*dc);
     switch (mode) {
     case RGN_COPY:
-        return SetClip(*dc, source->region);
+        return uidetail::SetClip(*dc, source->region);
     case RGN_AND:
-        return SetClip(*dc, current & source->region);
+        return uidetail::SetClip(*dc, current & source->region);
     case RGN_OR:
-        return SetClip(*dc, current | source->region);
+        return uidetail::SetClip(*dc, current | source->region);
     case RGN_XOR:
-        return SetClip(*dc, current ^ source->region);
+        return uidetail::SetClip(*dc, current ^ source->region);
     case RGN_DIFF:
-        return SetClip(*dc, current - source->region);
+        return uidetail::SetClip(*dc, current - source->region);
     default:
         return ERROR;
     }
@@ -762,35 +768,37 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode)
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return ERROR;
-    return SetClip(*dc, CurrentClipOrAll(*dc) & LogicalToDevice(*dc, left, top, right, bottom));
+    return uidetail::SetClip(*dc, uidetail::CurrentClipOrAll(*dc) &
+                                      uidetail::LogicalToDevice(*dc, left, top, right, bottom));
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return ERROR;
-    return SetClip(*dc, CurrentClipOrAll(*dc) - QRegion(LogicalToDevice(*dc, left, top, right, bottom)));
+    return uidetail::SetClip(*dc, uidetail::CurrentClipOrAll(*dc) -
+                                      QRegion(uidetail::LogicalToDevice(*dc, left, top, right, bottom)));
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return ERROR;
     if (dc->a.hasClip) {
         dc->a.clip.translate(dx, dy);
         dc->InvalidatePainterState();
     }
-    return RegionKind(dc->EffectiveClip());
+    return uidetail::RegionKind(dc->EffectiveClip());
 }
 
 int GetClipBox(HDC hdc, LPRECT rect)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !rect)
         return ERROR;
     const QRegion clip = dc->EffectiveClip();
@@ -798,14 +806,14 @@ int GetClipBox(HDC hdc, LPRECT rect)
         *rect = RECT{0, 0, 0, 0};
         return NULLREGION;
     }
-    *rect = ToRect(clip.boundingRect().translated(-dc->Offset()));
-    return RegionKind(clip);
+    *rect = uidetail::ToRect(clip.boundingRect().translated(-dc->Offset()));
+    return uidetail::RegionKind(clip);
 }
 
 int GetClipRgn(HDC hdc, HRGN region)
 {
-    DcState* dc = FindOrFail(hdc);
-    RegionObject* target = FindRegion(region);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
     if (!dc || !target)
         return -1;
     if (!dc->a.hasClip)
@@ -816,26 +824,26 @@ int GetClipRgn(HDC hdc, HRGN region)
 
 BOOL PtVisible(HDC hdc, int x, int y)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     return dc && dc->EffectiveClip().contains(QPoint(x, y) + dc->Offset());
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rect)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !rect)
         return FALSE;
-    const QRect device = LogicalToDevice(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    const QRect device = uidetail::LogicalToDevice(*dc, rect->left, rect->top, rect->right, rect->bottom);
     return !device.isEmpty() && dc->EffectiveClip().intersects(device);
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
 {
     // The current position is logical: the painter's state stays as it is.
-    return MovePoint(hdc, &DcAttributes::currentPos, x, y, false, previous) ? TRUE : FALSE;
+    return MovePoint(hdc, &uidetail::DcAttributes::currentPos, x, y, false, previous) ? TRUE : FALSE;
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position)
 {
-    return ReadPoint(hdc, &DcAttributes::currentPos, position);
+    return ReadPoint(hdc, &uidetail::DcAttributes::currentPos, position);
 }

@@ -417,7 +417,7 @@ const LOGFONT& DcState::CurrentLogFont() const
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 namespace {
 
@@ -427,7 +427,7 @@ struct ShapedText {
     qreal ascent = 0;
 };
 
-using ShapedTexts = PerFontTexts<ShapedText, 8, 1024>;
+using ShapedTexts = uidetail::PerFontTexts<ShapedText, 8, 1024>;
 
 ShapedTexts& ThreadShapedTexts()
 {
@@ -446,10 +446,10 @@ void ForgetShapedTexts()
 
 // `text` shaped in `font` (the Qt font of `object`). A thread keeps the texts it shaped last:
 // repaints draw the same labels, values and captions again, and drawing a string shapes it anew.
-const ShapedText& Shaped(const FontObject& object, const QFont& font, const QString& text)
+const ShapedText& Shaped(const uidetail::FontObject& object, const QFont& font, const QString& text)
 {
     ShapedTexts& texts = ThreadShapedTexts();
-    ForgetWhenTheApplicationEnds(t_forgetAtEnd, ForgetShapedTexts);
+    uidetail::ForgetWhenTheApplicationEnds(t_forgetAtEnd, ForgetShapedTexts);
     if (const ShapedText* kept = texts.Find(object.log, text))
         return *kept;
     QTextLayout layout(text, font);
@@ -468,7 +468,7 @@ const ShapedText& Shaped(const FontObject& object, const QFont& font, const QStr
 }
 
 // Draws one run of text with its reference point at the top-left corner (logical).
-void DrawRun(DcState& dc, QPainter& painter, const QFontMetrics& metrics, const QString& text, int x, int y,
+void DrawRun(uidetail::DcState& dc, QPainter& painter, const QFontMetrics& metrics, const QString& text, int x, int y,
              const INT* dx)
 {
     const int escapement = dc.CurrentLogFont().lfEscapement;
@@ -488,7 +488,7 @@ void DrawRun(DcState& dc, QPainter& painter, const QFontMetrics& metrics, const 
             painter.drawText(QPoint(x, y + metrics.ascent()), text);
             return;
         }
-        const ShapedText& shaped = Shaped(*CurrentFontObject(dc.a), font, text);
+        const ShapedText& shaped = Shaped(*uidetail::CurrentFontObject(dc.a), font, text);
         const QPointF origin(x, y + metrics.ascent() - shaped.ascent);
         for (const QGlyphRun& run : shaped.runs)
             painter.drawGlyphRun(origin, run);
@@ -515,17 +515,17 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count)
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return FALSE;
-    if (!HaveFontDatabase()) {
+    if (!uidetail::HaveFontDatabase()) {
         SetLastError(ERROR_NOT_READY);
         return FALSE;
     }
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
-    const QString string = FromUtf8(text, static_cast<int>(count));
+    const QString string = uidetail::FromUtf8(text, static_cast<int>(count));
     const QFontMetrics& metrics = dc->CurrentMetrics();
     int width = 0;
     if (dx) {
@@ -535,9 +535,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
                 width += dx[characters++];
         }
     } else {
-        width = TextWidth(*CurrentFontObject(dc->a), metrics, string);
+        width = uidetail::TextWidth(*uidetail::CurrentFontObject(dc->a), metrics, string);
     }
-    const int height = LineHeight(metrics);
+    const int height = uidetail::LineHeight(metrics);
 
     // Reference point from the text alignment.
     const UINT align = dc->a.textAlign;
@@ -561,22 +561,22 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     const bool clipped = (options & ETO_CLIPPED) && rect;
     QRect box;
     if (rect && !IsRectEmpty(rect))
-        box = ToQRect(*rect);
+        box = uidetail::ToQRect(*rect);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if ((options & ETO_OPAQUE) && !box.isEmpty()) {
-        painter->fillRect(box, QColor(ToRgb(dc->a.bkColor)));
+        painter->fillRect(box, QColor(uidetail::ToRgb(dc->a.bkColor)));
         dc->MarkDrawnLogical(box);
     }
     if (string.isEmpty())
         return TRUE;
-    RecordShownText(string);
+    uidetail::RecordShownText(string);
     const QRect textBox(left, top, std::max(width, 1), height);
     if (clipped) {
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
     }
     if (dc->a.bkMode == OPAQUE && !(options & ETO_OPAQUE) && dc->CurrentLogFont().lfEscapement == 0)
-        painter->fillRect(textBox, QColor(ToRgb(dc->a.bkColor)));
+        painter->fillRect(textBox, QColor(uidetail::ToRgb(dc->a.bkColor)));
     DrawRun(*dc, *painter, metrics, string, left, top, dx);
     if (clipped) {
         painter->restore();
@@ -590,46 +590,48 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc || !rect)
         return 0;
-    if (!HaveFontDatabase()) {
+    if (!uidetail::HaveFontDatabase()) {
         SetLastError(ERROR_NOT_READY);
         return 0;
     }
     const QFontMetrics& metrics = dc->CurrentMetrics();
-    const int lineHeight = LineHeight(metrics) + ((format & DT_EXTERNALLEADING) ? std::max(0, metrics.leading()) : 0);
-    QString string = FromUtf8(text, count);
+    const int lineHeight =
+        uidetail::LineHeight(metrics) + ((format & DT_EXTERNALLEADING) ? std::max(0, metrics.leading()) : 0);
+    QString string = uidetail::FromUtf8(text, count);
     const int tabWidth = 8 * std::max(1, metrics.averageCharWidth());
-    string = ExpandTabs(string, tabWidth, metrics);
+    string = uidetail::ExpandTabs(string, tabWidth, metrics);
 
     // Paragraphs, then lines.
-    std::vector<TextLine> lines;
+    std::vector<uidetail::TextLine> lines;
     const bool prefix = !(format & DT_NOPREFIX);
     const bool hide = (format & DT_HIDEPREFIX) != 0;
     const int boxWidth = rect->right - rect->left;
     // The paragraphs as the shown-texts record takes them: whole, before wrapping and eliding.
-    std::vector<TextLine> paragraphs;
+    std::vector<uidetail::TextLine> paragraphs;
     if (format & DT_SINGLELINE) {
         string.replace(QLatin1String("\r\n"), QLatin1String(" "));
         string.replace(QLatin1Char('\n'), QLatin1Char(' '));
         string.remove(QLatin1Char('\r'));
-        lines.push_back(prefix ? StripPrefix(string, hide) : TextLine{string, -1});
+        lines.push_back(prefix ? uidetail::StripPrefix(string, hide) : uidetail::TextLine{string, -1});
         paragraphs.push_back(lines.back());
     } else {
         string.remove(QLatin1Char('\r'));
         for (const QString& paragraph : string.split(QLatin1Char('\n'))) {
-            const TextLine stripped = prefix ? StripPrefix(paragraph, hide) : TextLine{paragraph, -1};
+            const uidetail::TextLine stripped =
+                prefix ? uidetail::StripPrefix(paragraph, hide) : uidetail::TextLine{paragraph, -1};
             paragraphs.push_back(stripped);
             if (format & DT_WORDBREAK)
-                WrapParagraph(stripped, boxWidth, metrics, (format & DT_EDITCONTROL) != 0, lines);
+                uidetail::WrapParagraph(stripped, boxWidth, metrics, (format & DT_EDITCONTROL) != 0, lines);
             else
                 lines.push_back(stripped);
         }
     }
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
         const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
-        for (TextLine& line : lines) {
+        for (uidetail::TextLine& line : lines) {
             if (metrics.horizontalAdvance(line.text) > boxWidth) {
                 line.text = metrics.elidedText(line.text, mode, std::max(0, boxWidth));
                 line.underline = -1;
@@ -638,9 +640,9 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     }
 
     int widest = 0;
-    const FontObject& fontObject = *CurrentFontObject(dc->a);
-    for (TextLine& line : lines) {
-        line.width = TextWidth(fontObject, metrics, line.text);
+    const uidetail::FontObject& fontObject = *uidetail::CurrentFontObject(dc->a);
+    for (uidetail::TextLine& line : lines) {
+        line.width = uidetail::TextWidth(fontObject, metrics, line.text);
         widest = std::max(widest, line.width);
     }
     const int totalHeight = lineHeight * static_cast<int>(lines.size());
@@ -666,7 +668,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     QPainter* painter = dc->Painter();
     if (!painter)
         return 0;
-    const QRect box = ToQRect(CRect(rect));
+    const QRect box = uidetail::ToQRect(CRect(rect));
     // Clipping costs a saved painter state; text that fits its box needs none.
     const bool fits = widest <= boxWidth && y >= rect->top && y + totalHeight <= rect->bottom;
     const bool clip = !(format & DT_NOCLIP) && !fits;
@@ -677,10 +679,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         painter->setClipRect(box, Qt::IntersectClip);
     }
     if (!(format & DT_PREFIXONLY)) {
-        for (const TextLine& paragraph : paragraphs)
-            RecordShownText(paragraph.text);
+        for (const uidetail::TextLine& paragraph : paragraphs)
+            uidetail::RecordShownText(paragraph.text);
     }
-    for (const TextLine& line : lines) {
+    for (const uidetail::TextLine& line : lines) {
         const int width = line.width;
         int x = rect->left;
         if (format & DT_CENTER)
@@ -690,7 +692,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         if (!(format & DT_PREFIXONLY)) {
             if (dc->a.bkMode == OPAQUE && width > 0) {
                 painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-                painter->fillRect(QRect(x, y, width, lineHeight), QColor(ToRgb(dc->a.bkColor)));
+                painter->fillRect(QRect(x, y, width, lineHeight), QColor(uidetail::ToRgb(dc->a.bkColor)));
             }
             DrawRun(*dc, *painter, metrics, line.text, x, y, nullptr);
         } else {
@@ -709,12 +711,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
 
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || !size || count < 0 || (!text && count > 0) || !HaveFontDatabase())
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
+    if (!dc || !size || count < 0 || (!text && count > 0) || !uidetail::HaveFontDatabase())
         return FALSE;
     const QFontMetrics& metrics = dc->CurrentMetrics();
-    size->cx = metrics.horizontalAdvance(FromUtf8(text, count));
-    size->cy = LineHeight(metrics);
+    size->cx = metrics.horizontalAdvance(uidetail::FromUtf8(text, count));
+    size->cy = uidetail::LineHeight(metrics);
     return TRUE;
 }
 
@@ -743,8 +745,8 @@ void SetDigitizedAspect(int aspectX, int aspectY)
 
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm)
 {
-    DcState* dc = FindOrFail(hdc);
-    if (!dc || !tm || !HaveFontDatabase())
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
+    if (!dc || !tm || !uidetail::HaveFontDatabase())
         return FALSE;
     const QFont& font = dc->CurrentFont();
     const LOGFONT& log = dc->CurrentLogFont();
@@ -775,7 +777,7 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm)
 
 int GetTextFace(HDC hdc, int count, LPSTR faceName)
 {
-    DcState* dc = FindOrFail(hdc);
+    uidetail::DcState* dc = uidetail::FindOrFail(hdc);
     if (!dc)
         return 0;
     const char* face = dc->CurrentLogFont().lfFaceName;

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 namespace {
 
@@ -55,17 +55,17 @@ HBITMAP MakeSection(const BITMAPINFOHEADER& header, const RGBQUAD* colours, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto dib = std::make_shared<DibSectionData>();
+    auto dib = std::make_shared<uidetail::DibSectionData>();
     dib->header = header;
     dib->header.biSize = kInfoHeaderSize;
     dib->header.biSizeImage = DibRowBytes(header.biWidth, header.biBitCount) * static_cast<DWORD>(RowsOf(header));
-    const int count = DibColourCount(header);
+    const int count = uidetail::DibColourCount(header);
     dib->colours.assign(static_cast<size_t>(count), RGBQUAD{0, 0, 0, 0});
     if (colours)
         std::copy_n(colours, std::min(count, colourCount), dib->colours.begin());
     dib->bits.assign(dib->header.biSizeImage, 0);
     HBITMAP bitmap = ::CreateCompatibleBitmap(nullptr, header.biWidth, RowsOf(header));
-    BitmapObject* object = bitmap ? FindBitmap(bitmap) : nullptr;
+    uidetail::BitmapObject* object = bitmap ? uidetail::FindBitmap(bitmap) : nullptr;
     if (!object)
         return nullptr;
     object->dib = dib;
@@ -77,12 +77,12 @@ HBITMAP MakeSection(const BITMAPINFOHEADER& header, const RGBQUAD* colours, int 
 // The section's picture taken from its bits.
 void TakePicture(HBITMAP bitmap)
 {
-    BitmapObject* object = FindBitmap(bitmap);
+    uidetail::BitmapObject* object = uidetail::FindBitmap(bitmap);
     if (!object || !object->dib)
         return;
-    const DibSectionData& dib = *object->dib;
+    const uidetail::DibSectionData& dib = *object->dib;
     const QImage picture =
-        DibImage(dib.header, dib.colours.data(), static_cast<int>(dib.colours.size()), dib.bits.data());
+        uidetail::DibImage(dib.header, dib.colours.data(), static_cast<int>(dib.colours.size()), dib.bits.data());
     if (!picture.isNull())
         object->surface->Image() = picture;
 }
@@ -113,7 +113,7 @@ HANDLE LoadBitmapFile(const char* path)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    const int count = DibColourCount(header);
+    const int count = uidetail::DibColourCount(header);
     const size_t tableOffset = kFileHeaderSize + header.biSize;
     const size_t imageBytes =
         static_cast<size_t>(DibRowBytes(header.biWidth, header.biBitCount)) * static_cast<size_t>(RowsOf(header));
@@ -136,7 +136,7 @@ HANDLE LoadBitmapFile(const char* path)
 HANDLE LoadBitmapAsSection(UINT id)
 {
     HBITMAP resource = platform::LoadBitmapResource(id);
-    BitmapObject* object = resource ? FindBitmap(resource) : nullptr;
+    uidetail::BitmapObject* object = resource ? uidetail::FindBitmap(resource) : nullptr;
     if (!object) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -232,7 +232,7 @@ HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void**
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    HBITMAP bitmap = MakeSection(info->bmiHeader, info->bmiColors, DibColourCount(info->bmiHeader), bits);
+    HBITMAP bitmap = MakeSection(info->bmiHeader, info->bmiColors, uidetail::DibColourCount(info->bmiHeader), bits);
     if (bitmap)
         TakePicture(bitmap);
     return bitmap;
@@ -257,7 +257,7 @@ HANDLE LoadImage(HINSTANCE /*instance*/, LPCSTR name, UINT type, int cx, int cy,
 
 UINT GetDIBColorTable(HDC hdc, UINT start, UINT entries, RGBQUAD* colours)
 {
-    BitmapObject* object = FindBitmap(::GetCurrentObject(hdc, OBJ_BITMAP));
+    uidetail::BitmapObject* object = uidetail::FindBitmap(::GetCurrentObject(hdc, OBJ_BITMAP));
     if (!object || !object->dib || !colours) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

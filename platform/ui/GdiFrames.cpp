@@ -162,11 +162,11 @@ void DrawRadio(FramePainter& frame, const QRect& rect, UINT state)
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags)
 {
-    DcState* dc = FindDc(hdc);
+    uidetail::DcState* dc = uidetail::FindDc(hdc);
     if (!dc || !rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -174,10 +174,10 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags)
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
-    FramePainter frame(*dc, *painter);
+    uidetail::FramePainter frame(*dc, *painter);
     CRect normalized(rect);
     normalized.NormalizeRect();
-    QRect box = normalized.IsRectEmpty() ? QRect() : ToQRect(normalized);
+    QRect box = normalized.IsRectEmpty() ? QRect() : uidetail::ToQRect(normalized);
     const UINT sides = flags & BF_RECT;
     if (!box.isEmpty()) {
         if (flags & BF_MONO) {
@@ -210,14 +210,14 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags)
             *rect = RECT{normalized.CenterPoint().x, normalized.CenterPoint().y, normalized.CenterPoint().x,
                          normalized.CenterPoint().y};
         else if (!box.isEmpty())
-            *rect = ToRect(box);
+            *rect = uidetail::ToRect(box);
     }
     return TRUE;
 }
 
 BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
 {
-    DcState* dc = FindDc(hdc);
+    uidetail::DcState* dc = uidetail::FindDc(hdc);
     if (!dc || !rect || IsRectEmpty(rect)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -225,26 +225,26 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
     QPainter* painter = dc->Painter();
     if (!painter)
         return FALSE;
-    FramePainter frame(*dc, *painter);
-    const QRect box = ToQRect(*rect);
+    uidetail::FramePainter frame(*dc, *painter);
+    const QRect box = uidetail::ToQRect(*rect);
     switch (type) {
     case DFC_BUTTON: {
         const UINT kind = state & 0x1F;
         if (kind & DFCS_BUTTONPUSH) {
-            QRect inner = ButtonFrame(frame, box, state);
+            QRect inner = uidetail::ButtonFrame(frame, box, state);
             frame.FillSys(inner, COLOR_3DFACE);
             if (state & DFCS_ADJUSTRECT)
-                *rect = ToRect(inner);
+                *rect = uidetail::ToRect(inner);
         } else if (kind & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK)) {
-            DrawRadio(frame, box, state);
+            uidetail::DrawRadio(frame, box, state);
         } else {
-            DrawCheckBox(frame, box, state);  // DFCS_BUTTONCHECK and DFCS_BUTTON3STATE
+            uidetail::DrawCheckBox(frame, box, state);  // DFCS_BUTTONCHECK and DFCS_BUTTON3STATE
         }
         return TRUE;
     }
     case DFC_SCROLL: {
         const UINT part = state & 0xFF;
-        QRect inner = ButtonFrame(frame, box, state & ~DFCS_CHECKED);
+        QRect inner = uidetail::ButtonFrame(frame, box, state & ~DFCS_CHECKED);
         frame.FillSys(inner, COLOR_3DFACE);
         if (part == DFCS_SCROLLSIZEGRIP) {
             for (int i = 0; i < std::min(box.width(), box.height()) - 2; i += 4) {
@@ -278,10 +278,10 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
         return TRUE;
     }
     case DFC_CAPTION: {
-        QRect inner = ButtonFrame(frame, box, state);
+        QRect inner = uidetail::ButtonFrame(frame, box, state);
         frame.FillSys(inner, COLOR_3DFACE);
         const COLORREF ink = GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-        const QRect glyph = CenteredSquare(inner).adjusted(2, 2, -2, -2);
+        const QRect glyph = uidetail::CenteredSquare(inner).adjusted(2, 2, -2, -2);
         if ((state & 0xFF) == DFCS_CAPTIONCLOSE) {
             for (int i = 0; i < glyph.width(); ++i) {
                 frame.Fill(QRect(glyph.left() + i, glyph.top() + i, 1, 1), ink);

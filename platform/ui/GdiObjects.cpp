@@ -326,7 +326,7 @@ DcState* FindOrFail(HDC hdc)
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 HPEN CreatePen(int style, int width, COLORREF color)
 {
@@ -340,11 +340,11 @@ HPEN CreatePenIndirect(const LOGPEN* logPen)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto pen = std::make_unique<PenObject>();
+    auto pen = std::make_unique<uidetail::PenObject>();
     pen->log = *logPen;
     if (pen->log.lopnWidth.x < 0)
         pen->log.lopnWidth.x = 0;
-    return reinterpret_cast<HPEN>(GdiRegistry::Instance().Add(std::move(pen)));
+    return reinterpret_cast<HPEN>(uidetail::GdiRegistry::Instance().Add(std::move(pen)));
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD /*styleCount*/, const DWORD* /*styles*/)
@@ -385,7 +385,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto brush = std::make_unique<BrushObject>();
+    auto brush = std::make_unique<uidetail::BrushObject>();
     brush->log = *logBrush;
     switch (logBrush->lbStyle) {
     case BS_SOLID:
@@ -398,7 +398,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
         }
         break;
     case BS_PATTERN: {
-        BitmapObject* bitmap = FindBitmap(reinterpret_cast<const void*>(logBrush->lbHatch));
+        uidetail::BitmapObject* bitmap = uidetail::FindBitmap(reinterpret_cast<const void*>(logBrush->lbHatch));
         if (!bitmap) {
             SetLastError(ERROR_INVALID_HANDLE);
             return nullptr;
@@ -411,7 +411,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return reinterpret_cast<HBRUSH>(GdiRegistry::Instance().Add(std::move(brush)));
+    return reinterpret_cast<HBRUSH>(uidetail::GdiRegistry::Instance().Add(std::move(brush)));
 }
 
 HFONT CreateFontIndirect(const LOGFONT* logFont)
@@ -420,10 +420,10 @@ HFONT CreateFontIndirect(const LOGFONT* logFont)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto font = std::make_unique<FontObject>();
+    auto font = std::make_unique<uidetail::FontObject>();
     font->log = *logFont;
     font->log.lfFaceName[LF_FACESIZE - 1] = '\0';
-    return reinterpret_cast<HFONT>(GdiRegistry::Instance().Add(std::move(font)));
+    return reinterpret_cast<HFONT>(uidetail::GdiRegistry::Instance().Add(std::move(font)));
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
@@ -451,25 +451,25 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 
 HBITMAP CreateBitmap(int width, int height, UINT /*planes*/, UINT bitsPerPixel, const void* bits)
 {
-    HBITMAP bitmap = MakeBitmap(width, height);
+    HBITMAP bitmap = uidetail::MakeBitmap(width, height);
     if (bitmap && bits && width > 0 && height > 0) {
         if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
             bitsPerPixel = 32;
-        LoadBits(FindBitmap(bitmap)->surface->Image(), bitsPerPixel, bits);
+        uidetail::LoadBits(uidetail::FindBitmap(bitmap)->surface->Image(), bitsPerPixel, bits);
     }
     return bitmap;
 }
 
 HBITMAP CreateCompatibleBitmap(HDC /*hdc*/, int width, int height)
 {
-    return MakeBitmap(width, height);
+    return uidetail::MakeBitmap(width, height);
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    auto region = std::make_unique<RegionObject>();
-    region->region = NormalizedRectRegion(left, top, right, bottom);
-    return reinterpret_cast<HRGN>(GdiRegistry::Instance().Add(std::move(region)));
+    auto region = std::make_unique<uidetail::RegionObject>();
+    region->region = uidetail::NormalizedRectRegion(left, top, right, bottom);
+    return reinterpret_cast<HRGN>(uidetail::GdiRegistry::Instance().Add(std::move(region)));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect)
@@ -485,10 +485,10 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
     CRect r(left, top, right, bottom);
     r.NormalizeRect();
-    auto region = std::make_unique<RegionObject>();
+    auto region = std::make_unique<uidetail::RegionObject>();
     if (!r.IsRectEmpty())
-        region->region = QRegion(ToQRect(r), QRegion::Ellipse);
-    return reinterpret_cast<HRGN>(GdiRegistry::Instance().Add(std::move(region)));
+        region->region = QRegion(uidetail::ToQRect(r), QRegion::Ellipse);
+    return reinterpret_cast<HRGN>(uidetail::GdiRegistry::Instance().Add(std::move(region)));
 }
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
@@ -501,26 +501,27 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
     polygon.reserve(count);
     for (int i = 0; i < count; ++i)
         polygon << QPoint(points[i].x, points[i].y);
-    auto region = std::make_unique<RegionObject>();
+    auto region = std::make_unique<uidetail::RegionObject>();
     region->region = QRegion(polygon, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    return reinterpret_cast<HRGN>(GdiRegistry::Instance().Add(std::move(region)));
+    return reinterpret_cast<HRGN>(uidetail::GdiRegistry::Instance().Add(std::move(region)));
 }
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    return GdiRegistry::Instance().Delete(object);
+    return uidetail::GdiRegistry::Instance().Delete(object);
 }
 
 HGDIOBJ GetStockObject(int index)
 {
     if (index < 0 || index > DC_PEN)
         return nullptr;
-    return Stock().objects[static_cast<size_t>(index)];
+    return uidetail::Stock().objects[static_cast<size_t>(index)];
 }
 
 int GetObject(HGDIOBJ object, int size, LPVOID buffer)
 {
-    GdiObject* found = GdiRegistry::Instance().Find(ResolveBrushHandle(reinterpret_cast<HBRUSH>(object)));
+    uidetail::GdiObject* found =
+        uidetail::GdiRegistry::Instance().Find(uidetail::ResolveBrushHandle(reinterpret_cast<HBRUSH>(object)));
     if (!found) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -533,24 +534,24 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer)
         return static_cast<int>(n);
     };
     switch (found->kind) {
-    case GdiKind::kPen:
-        return copyOut(&static_cast<PenObject*>(found)->log, sizeof(LOGPEN));
-    case GdiKind::kBrush:
-        return copyOut(&static_cast<BrushObject*>(found)->log, sizeof(LOGBRUSH));
-    case GdiKind::kFont:
-        return copyOut(&static_cast<FontObject*>(found)->log, sizeof(LOGFONT));
-    case GdiKind::kBitmap: {
-        const auto* bitmap = static_cast<BitmapObject*>(found);
+    case uidetail::GdiKind::kPen:
+        return copyOut(&static_cast<uidetail::PenObject*>(found)->log, sizeof(LOGPEN));
+    case uidetail::GdiKind::kBrush:
+        return copyOut(&static_cast<uidetail::BrushObject*>(found)->log, sizeof(LOGBRUSH));
+    case uidetail::GdiKind::kFont:
+        return copyOut(&static_cast<uidetail::FontObject*>(found)->log, sizeof(LOGFONT));
+    case uidetail::GdiKind::kBitmap: {
+        const auto* bitmap = static_cast<uidetail::BitmapObject*>(found);
         const QImage& image = bitmap->surface->Image();
         BITMAP info{0, image.width(), image.height(), image.width() * 4, 1, 32, nullptr};
-        if (const DibSectionData* dib = bitmap->dib.get()) {
+        if (const uidetail::DibSectionData* dib = bitmap->dib.get()) {
             info.bmWidthBytes = static_cast<LONG>(DibRowBytes(dib->header.biWidth, dib->header.biBitCount));
             info.bmBitsPixel = dib->header.biBitCount;
             info.bmBits = const_cast<BYTE*>(dib->bits.data());
         }
         return copyOut(&info, sizeof info);
     }
-    case GdiKind::kRegion:
+    case uidetail::GdiKind::kRegion:
         break;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -559,17 +560,17 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer)
 
 DWORD GetObjectType(HGDIOBJ object)
 {
-    if (GdiObject* found = GdiRegistry::Instance().Find(object))
+    if (uidetail::GdiObject* found = uidetail::GdiRegistry::Instance().Find(object))
         return static_cast<DWORD>(found->kind);
-    if (DcState* dc = FindDc(reinterpret_cast<HDC>(object)))
-        return dc->kind == DcState::Kind::kMemory ? OBJ_MEMDC : OBJ_DC;
+    if (uidetail::DcState* dc = uidetail::FindDc(reinterpret_cast<HDC>(object)))
+        return dc->kind == uidetail::DcState::Kind::kMemory ? OBJ_MEMDC : OBJ_DC;
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
 }
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG byteCount, LPVOID bits)
 {
-    BitmapObject* found = FindBitmap(bitmap);
+    uidetail::BitmapObject* found = uidetail::FindBitmap(bitmap);
     if (!found || !bits || byteCount < 0) {
         SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
@@ -583,7 +584,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG byteCount, LPVOID bits)
 
 LONG SetBitmapBits(HBITMAP bitmap, DWORD byteCount, const void* bits)
 {
-    BitmapObject* found = FindBitmap(bitmap);
+    uidetail::BitmapObject* found = uidetail::FindBitmap(bitmap);
     if (!found || !bits) {
         SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return 0;
@@ -601,7 +602,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD byteCount, const void* bits)
 
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size)
 {
-    if (!FindBitmap(bitmap) || !size)
+    if (!uidetail::FindBitmap(bitmap) || !size)
         return FALSE;
     *size = SIZE{0, 0};  // no physical dimension was ever set
     return TRUE;
@@ -609,9 +610,9 @@ BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size)
 
 int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode)
 {
-    RegionObject* target = FindRegion(dest);
-    RegionObject* a = FindRegion(source1);
-    RegionObject* b = mode == RGN_COPY ? a : FindRegion(source2);
+    uidetail::RegionObject* target = uidetail::FindRegion(dest);
+    uidetail::RegionObject* a = uidetail::FindRegion(source1);
+    uidetail::RegionObject* b = mode == RGN_COPY ? a : uidetail::FindRegion(source2);
     if (!target || !a || !b) {
         SetLastError(ERROR_INVALID_HANDLE);
         return ERROR;
@@ -636,65 +637,65 @@ int CombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode)
         SetLastError(ERROR_INVALID_PARAMETER);
         return ERROR;
     }
-    return RegionKind(target->region);
+    return uidetail::RegionKind(target->region);
 }
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 {
-    RegionObject* target = FindRegion(region);
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
     if (!target)
         return FALSE;
-    target->region = NormalizedRectRegion(left, top, right, bottom);
+    target->region = uidetail::NormalizedRectRegion(left, top, right, bottom);
     return TRUE;
 }
 
 int OffsetRgn(HRGN region, int dx, int dy)
 {
-    RegionObject* target = FindRegion(region);
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
     if (!target)
         return ERROR;
     target->region.translate(dx, dy);
-    return RegionKind(target->region);
+    return uidetail::RegionKind(target->region);
 }
 
 int GetRgnBox(HRGN region, LPRECT rect)
 {
-    RegionObject* target = FindRegion(region);
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
     if (!target || !rect)
         return ERROR;
-    *rect = target->region.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(target->region.boundingRect());
-    return RegionKind(target->region);
+    *rect = target->region.isEmpty() ? RECT{0, 0, 0, 0} : uidetail::ToRect(target->region.boundingRect());
+    return uidetail::RegionKind(target->region);
 }
 
 BOOL PtInRegion(HRGN region, int x, int y)
 {
-    RegionObject* target = FindRegion(region);
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
     return target && target->region.contains(QPoint(x, y));
 }
 
 BOOL RectInRegion(HRGN region, const RECT* rect)
 {
-    RegionObject* target = FindRegion(region);
-    return target && rect && !IsRectEmpty(rect) && target->region.intersects(ToQRect(*rect));
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
+    return target && rect && !IsRectEmpty(rect) && target->region.intersects(uidetail::ToQRect(*rect));
 }
 
 BOOL EqualRgn(HRGN region1, HRGN region2)
 {
-    RegionObject* a = FindRegion(region1);
-    RegionObject* b = FindRegion(region2);
+    uidetail::RegionObject* a = uidetail::FindRegion(region1);
+    uidetail::RegionObject* b = uidetail::FindRegion(region2);
     return a && b && a->region == b->region;
 }
 
 DWORD GetSysColor(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= kSysColors.size())
+    if (index < 0 || static_cast<size_t>(index) >= uidetail::kSysColors.size())
         return 0;
-    return kSysColors[static_cast<size_t>(index)];
+    return uidetail::kSysColors[static_cast<size_t>(index)];
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= kSysColors.size())
+    if (index < 0 || static_cast<size_t>(index) >= uidetail::kSysColors.size())
         return nullptr;
-    return Stock().sysBrushes[static_cast<size_t>(index)];
+    return uidetail::Stock().sysBrushes[static_cast<size_t>(index)];
 }

@@ -21,13 +21,13 @@
 #include <cstring>
 #include <utility>
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 namespace {
 
-WindowHost* HostOrFail(HWND hwnd)
+uidetail::WindowHost* HostOrFail(HWND hwnd)
 {
-    WindowHost* host = WindowHost::Of(hwnd);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
     if (!host)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return host;
@@ -40,10 +40,10 @@ DWORD StyleOf(HWND hwnd)
 
 QRect ScreenGeometry(bool available)
 {
-    return DisplayGeometry(available);
+    return uidetail::DisplayGeometry(available);
 }
 
-QRect ClientArea(WindowHost& host)
+QRect ClientArea(uidetail::WindowHost& host)
 {
     return QRect(QPoint(0, 0), host.ClientSize());
 }
@@ -72,11 +72,11 @@ std::atomic<uint64_t> g_activationMs{0};  // see LastActivationMs
 void Activate(HWND hwnd)
 {
     const HWND top = TopLevelOf(hwnd);
-    InputState& input = Input();
+    uidetail::InputState& input = uidetail::Input();
     input.active = input.foreground = top;
     platform::ui::detail::NoteActivation();
-    if (WindowHost* host = WindowHost::Of(top); host && host->Widget()) {
-        if (PlatformStacksWindows())
+    if (uidetail::WindowHost* host = uidetail::WindowHost::Of(top); host && host->Widget()) {
+        if (uidetail::PlatformStacksWindows())
             host->Widget()->raise();
         if (host->Widget()->isVisible())
             host->Widget()->activateWindow();
@@ -86,7 +86,7 @@ void Activate(HWND hwnd)
 std::vector<HWND> Siblings(HWND hwnd)
 {
     if (StyleOf(hwnd) & WS_CHILD)
-        return ChildWindows(::GetParent(hwnd));
+        return uidetail::ChildWindows(::GetParent(hwnd));
     std::vector<HWND> windows;
     EnumWindows(
         [](HWND window, LPARAM param) -> BOOL {
@@ -160,10 +160,10 @@ SIZE DialogBaseUnits(HFONT font)
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
-    WindowHost::Busy busy(*host);
+    uidetail::WindowHost::Busy busy(*host);
     host->CompleteCreation();
     if (!IsWindow(hwnd))
         return FALSE;
@@ -203,18 +203,18 @@ BOOL ShowWindow(HWND hwnd, int command)
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
-    WindowHost::Busy busy(*host);
+    uidetail::WindowHost::Busy busy(*host);
     if (!(flags & SWP_NOZORDER) && host->Widget()) {
         QWidget* widget = host->Widget();
         if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
-            if (!widget->isWindow() || PlatformStacksWindows())
+            if (!widget->isWindow() || uidetail::PlatformStacksWindows())
                 widget->raise();
         } else if (insertAfter == HWND_BOTTOM) {
             widget->lower();
-        } else if (WindowHost* above = WindowHost::Of(insertAfter); above && above->Widget()) {
+        } else if (uidetail::WindowHost* above = uidetail::WindowHost::Of(insertAfter); above && above->Widget()) {
             widget->stackUnder(above->Widget());
         }
     }
@@ -238,7 +238,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     const QRect before = host->WindowRect();
@@ -246,7 +246,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
         return FALSE;
     // A window that kept its place and size has nothing new to show (layout code moves its
     // children to where they are on every change).
-    host = IsWindow(hwnd) ? WindowHost::Of(hwnd) : nullptr;
+    host = IsWindow(hwnd) ? uidetail::WindowHost::Of(hwnd) : nullptr;
     if (repaint && host && host->WindowRect() != before)
         InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
@@ -274,13 +274,13 @@ BOOL IsWindowVisible(HWND hwnd)
 
 BOOL IsIconic(HWND hwnd)
 {
-    WindowHost* host = WindowHost::Of(hwnd);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
     return host && host->Widget() && host->Widget()->isMinimized();
 }
 
 BOOL IsZoomed(HWND hwnd)
 {
-    WindowHost* host = WindowHost::Of(hwnd);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
     return host && host->Widget() && host->Widget()->isMaximized();
 }
 
@@ -293,8 +293,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     const bool wasDisabled = (StyleOf(hwnd) & WS_DISABLED) != 0;
     if (wasDisabled == !enable)
         return wasDisabled ? TRUE : FALSE;
-    if (!enable && Input().focus == hwnd)
-        ChangeLogicalFocus(nullptr);
+    if (!enable && uidetail::Input().focus == hwnd)
+        uidetail::ChangeLogicalFocus(nullptr);
     SetStyleBit(hwnd, WS_DISABLED, !enable);
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
@@ -310,18 +310,18 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     if (!rect)
         return FALSE;
     if (!hwnd) {
-        *rect = ToRect(ScreenGeometry(false));  // the desktop
+        *rect = uidetail::ToRect(ScreenGeometry(false));  // the desktop
         return TRUE;
     }
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     QRect r = host->WindowRect();
     if (host->IsChildWindow()) {
-        if (WindowHost* parent = WindowHost::Of(::GetParent(hwnd)))
+        if (uidetail::WindowHost* parent = uidetail::WindowHost::Of(::GetParent(hwnd)))
             r.moveTopLeft(parent->ClientToScreen(r.topLeft()));
     }
-    *rect = ToRect(r);
+    *rect = uidetail::ToRect(r);
     return TRUE;
 }
 
@@ -334,7 +334,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
         *rect = RECT{0, 0, screen.width(), screen.height()};
         return TRUE;
     }
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     const QSize size = host->ClientSize();
@@ -344,7 +344,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host || !point)
         return FALSE;
     const QPoint screen = host->ClientToScreen(QPoint(point->x, point->y));
@@ -354,7 +354,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host || !point)
         return FALSE;
     const QPoint client = host->ScreenToClient(QPoint(point->x, point->y));
@@ -367,13 +367,13 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
     QPoint origin;
     QPoint target;
     if (from) {
-        WindowHost* host = HostOrFail(from);
+        uidetail::WindowHost* host = HostOrFail(from);
         if (!host)
             return 0;
         origin = host->ClientToScreen(QPoint(0, 0));
     }
     if (to) {
-        WindowHost* host = HostOrFail(to);
+        uidetail::WindowHost* host = HostOrFail(to);
         if (!host)
             return 0;
         target = host->ClientToScreen(QPoint(0, 0));
@@ -391,7 +391,7 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
 {
     if (!rect)
         return FALSE;
-    QMargins frame = WindowHost::NotionalFrame(style, exStyle);
+    QMargins frame = uidetail::WindowHost::NotionalFrame(style, exStyle);
     if (menu)
         frame.setTop(frame.top() + GetSystemMetrics(SM_CYMENU));
     rect->left -= frame.left();
@@ -408,7 +408,7 @@ HWND GetWindow(HWND hwnd, UINT command)
         return nullptr;
     }
     if (command == GW_CHILD) {
-        const std::vector<HWND> children = ChildWindows(hwnd);
+        const std::vector<HWND> children = uidetail::ChildWindows(hwnd);
         return children.empty() ? nullptr : children.front();
     }
     if (command == GW_OWNER)
@@ -463,23 +463,23 @@ HWND GetDesktopWindow()
 
 HWND WindowFromPoint(POINT point)
 {
-    if (!IsUiThread())
+    if (!uidetail::IsUiThread())
         return nullptr;
     QWidget* widget = QApplication::widgetAt(QPoint(point.x, point.y));
-    WindowHost* host = HostFromWidget(widget);
+    uidetail::WindowHost* host = uidetail::HostFromWidget(widget);
     return host ? host->Hwnd() : nullptr;
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT point)
 {
-    WindowHost* host = HostOrFail(parent);
+    uidetail::WindowHost* host = HostOrFail(parent);
     if (!host)
         return nullptr;
     if (!ClientArea(*host).contains(QPoint(point.x, point.y)))
         return nullptr;
-    const std::vector<HWND> children = ChildWindows(parent);
+    const std::vector<HWND> children = uidetail::ChildWindows(parent);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        WindowHost* child = WindowHost::Of(*it);
+        uidetail::WindowHost* child = uidetail::WindowHost::Of(*it);
         if (child && (StyleOf(*it) & WS_VISIBLE) && child->WindowRect().contains(QPoint(point.x, point.y)))
             return *it;
     }
@@ -499,47 +499,47 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
             erase);
         return TRUE;
     }
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     if (rect && IsRectEmpty(rect))
         return TRUE;
-    host->Invalidate(rect ? QRegion(ToQRect(*rect)) : QRegion(ClientArea(*host)), erase != FALSE);
+    host->Invalidate(rect ? QRegion(uidetail::ToQRect(*rect)) : QRegion(ClientArea(*host)), erase != FALSE);
     return TRUE;
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
-    const RegionObject* area = FindRegion(region);
+    const uidetail::RegionObject* area = uidetail::FindRegion(region);
     host->Invalidate(area ? area->region : QRegion(ClientArea(*host)), erase != FALSE);
     return TRUE;
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
-    host->Validate(rect ? QRegion(ToQRect(*rect)) : QRegion(ClientArea(*host)));
+    host->Validate(rect ? QRegion(uidetail::ToQRect(*rect)) : QRegion(ClientArea(*host)));
     return TRUE;
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN region)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
-    const RegionObject* area = FindRegion(region);
+    const uidetail::RegionObject* area = uidetail::FindRegion(region);
     host->Validate(area ? area->region : QRegion(ClientArea(*host)));
     return TRUE;
 }
 
 BOOL UpdateWindow(HWND hwnd)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     host->PaintNow();
@@ -548,14 +548,14 @@ BOOL UpdateWindow(HWND hwnd)
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     QRegion area = ClientArea(*host);
-    if (const RegionObject* given = FindRegion(region))
+    if (const uidetail::RegionObject* given = uidetail::FindRegion(region))
         area = given->region;
     else if (rect)
-        area = QRegion(ToQRect(*rect));
+        area = QRegion(uidetail::ToQRect(*rect));
     if (flags & RDW_INVALIDATE)
         host->Invalidate(area, (flags & RDW_ERASE) != 0);
     if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME))
@@ -563,7 +563,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
     if (flags & RDW_VALIDATE)
         host->Validate(area);
     if (flags & RDW_ALLCHILDREN) {
-        for (HWND child : ChildWindows(hwnd))
+        for (HWND child : uidetail::ChildWindows(hwnd))
             RedrawWindow(child, nullptr, nullptr, flags);
     }
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
@@ -573,19 +573,19 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL /*erase*/)
 {
-    WindowHost* host = WindowHost::Of(hwnd);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
     if (!host)
         return FALSE;
     const QRegion& update = host->UpdateRegion();
     if (rect)
-        *rect = update.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(update.boundingRect());
+        *rect = update.isEmpty() ? RECT{0, 0, 0, 0} : uidetail::ToRect(update.boundingRect());
     return !update.isEmpty();
 }
 
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL /*erase*/)
 {
-    WindowHost* host = WindowHost::Of(hwnd);
-    RegionObject* target = FindRegion(region);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
+    uidetail::RegionObject* target = uidetail::FindRegion(region);
     if (!host || !target)
         return ERROR;
     target->region = host->UpdateRegion();
@@ -599,15 +599,15 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     if (!paint)
         return nullptr;
     *paint = PAINTSTRUCT{};
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host) {
-        paint->hdc = CreateScreenDc();
+        paint->hdc = uidetail::CreateScreenDc();
         return paint->hdc;
     }
     bool erase = false;
     const QRegion region = host->TakePaintRegion(erase);
-    paint->hdc = CreateWindowDc(hwnd, &region, true);
-    paint->rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(region.boundingRect());
+    paint->hdc = uidetail::CreateWindowDc(hwnd, &region, true);
+    paint->rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0} : uidetail::ToRect(region.boundingRect());
     paint->fErase = TRUE;
     if (erase)
         paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
@@ -618,42 +618,42 @@ BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* paint)
 {
     if (!paint)
         return FALSE;
-    return ReleaseWindowDc(paint->hdc) ? TRUE : FALSE;
+    return uidetail::ReleaseWindowDc(paint->hdc) ? TRUE : FALSE;
 }
 
 HDC GetDC(HWND hwnd)
 {
     if (!hwnd)
-        return CreateScreenDc();
+        return uidetail::CreateScreenDc();
     if (!HostOrFail(hwnd))
         return nullptr;
-    return CreateWindowDc(hwnd, nullptr, false);
+    return uidetail::CreateWindowDc(hwnd, nullptr, false);
 }
 
 HDC GetWindowDC(HWND hwnd)
 {
     if (!hwnd)
-        return CreateScreenDc();
+        return uidetail::CreateScreenDc();
     if (!HostOrFail(hwnd))
         return nullptr;
-    return CreateWholeWindowDc(hwnd);
+    return uidetail::CreateWholeWindowDc(hwnd);
 }
 
 int ReleaseDC(HWND /*hwnd*/, HDC hdc)
 {
-    return ReleaseWindowDc(hdc) ? 1 : 0;
+    return uidetail::ReleaseWindowDc(hdc) ? 1 : 0;
 }
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRegion,
                    LPRECT updateRect, UINT flags)
 {
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return ERROR;
-    QRect area = scrollRect ? ToQRect(*scrollRect) : ClientArea(*host);
+    QRect area = scrollRect ? uidetail::ToQRect(*scrollRect) : ClientArea(*host);
     if (clipRect)
-        area &= ToQRect(*clipRect);
-    std::shared_ptr<Surface> surface = host->ClientSurface();
+        area &= uidetail::ToQRect(*clipRect);
+    std::shared_ptr<uidetail::Surface> surface = host->ClientSurface();
     if (surface->painterOwner)
         surface->painterOwner->EndPainting();
     const QRect moved = area.translated(dx, dy) & area;
@@ -667,13 +667,13 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
     const QRegion uncovered = QRegion(area) - QRegion(moved);
     if (flags & SW_INVALIDATE)
         host->Invalidate(uncovered, (flags & SW_ERASE) != 0);
-    if (RegionObject* out = FindRegion(updateRegion))
+    if (uidetail::RegionObject* out = uidetail::FindRegion(updateRegion))
         out->region = uncovered;
     if (updateRect)
-        *updateRect = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(uncovered.boundingRect());
+        *updateRect = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : uidetail::ToRect(uncovered.boundingRect());
     if (flags & SW_SCROLLCHILDREN) {
-        for (HWND child : ChildWindows(hwnd)) {
-            if (WindowHost* childHost = WindowHost::Of(child))
+        for (HWND child : uidetail::ChildWindows(hwnd)) {
+            if (uidetail::WindowHost* childHost = uidetail::WindowHost::Of(child))
                 childHost->SetWindowRect(childHost->WindowRect().translated(dx, dy), true, false);
         }
     }
@@ -696,7 +696,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
         return 0;
     if (bar == SB_CTL)
         return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host || (bar != SB_VERT && bar != SB_HORZ))
         return 0;
     return host->SetScrollInfo(bar, *info, redraw != FALSE);
@@ -708,7 +708,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
         return FALSE;
     if (bar == SB_CTL)
         return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) ? TRUE : FALSE;
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host || (bar != SB_VERT && bar != SB_HORZ))
         return FALSE;
     host->Bar(bar).Get(*info);
@@ -752,7 +752,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
     if (bar == SB_CTL)
         return ShowWindow(hwnd, show ? SW_SHOWNA : SW_HIDE), TRUE;
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     if (bar == SB_VERT || bar == SB_BOTH)
@@ -766,7 +766,7 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
 {
     if (bar == SB_CTL)
         return EnableWindow(hwnd, arrows != ESB_DISABLE_BOTH), TRUE;
-    WindowHost* host = HostOrFail(hwnd);
+    uidetail::WindowHost* host = HostOrFail(hwnd);
     if (!host)
         return FALSE;
     if (bar == SB_VERT || bar == SB_BOTH)
@@ -780,7 +780,7 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
 
 HWND SetFocus(HWND hwnd)
 {
-    InputState& input = Input();
+    uidetail::InputState& input = uidetail::Input();
     const HWND old = input.focus && IsWindow(input.focus) ? input.focus : nullptr;
     if (hwnd && !IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -790,31 +790,31 @@ HWND SetFocus(HWND hwnd)
         return old;
     // Qt's focus moves first, quietly; the messages follow in Windows' order.
     input.settingFocus = true;
-    if (WindowHost* host = WindowHost::Of(hwnd); host && host->Widget()) {
+    if (uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd); host && host->Widget()) {
         QWidget* widget = host->Widget();
         if (!widget->window()->isActiveWindow() && widget->window()->isVisible())
             widget->window()->activateWindow();
         widget->setFocus(Qt::OtherFocusReason);
-    } else if (!hwnd && IsUiThread()) {
-        if (QWidget* focused = QApplication::focusWidget(); focused && HostFromWidget(focused))
+    } else if (!hwnd && uidetail::IsUiThread()) {
+        if (QWidget* focused = QApplication::focusWidget(); focused && uidetail::HostFromWidget(focused))
             focused->clearFocus();
     }
     input.settingFocus = false;
     if (hwnd && !(StyleOf(hwnd) & WS_CHILD))
         input.active = input.foreground = hwnd;
-    ChangeLogicalFocus(hwnd);
+    uidetail::ChangeLogicalFocus(hwnd);
     return old;
 }
 
 HWND GetFocus()
 {
-    const HWND focus = Input().focus;
+    const HWND focus = uidetail::Input().focus;
     return IsWindow(focus) ? focus : nullptr;
 }
 
 HWND SetCapture(HWND hwnd)
 {
-    InputState& input = Input();
+    uidetail::InputState& input = uidetail::Input();
     const HWND old = IsWindow(input.capture) ? input.capture : nullptr;
     if (!IsWindow(hwnd))
         return old;
@@ -823,20 +823,21 @@ HWND SetCapture(HWND hwnd)
     input.capture = hwnd;
     if (old)
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    if (WindowHost* host = WindowHost::Of(hwnd);
-        host && host->Widget() && host->Widget()->isVisible() && PlatformStacksWindows())
+    if (uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
+        host && host->Widget() && host->Widget()->isVisible() && uidetail::PlatformStacksWindows())
         host->Widget()->grabMouse();
     return old;
 }
 
 BOOL ReleaseCapture()
 {
-    InputState& input = Input();
+    uidetail::InputState& input = uidetail::Input();
     const HWND old = input.capture;
     input.capture = nullptr;
     if (!old)
         return TRUE;
-    if (WindowHost* host = WindowHost::Of(old); host && host->Widget() && QWidget::mouseGrabber() == host->Widget())
+    if (uidetail::WindowHost* host = uidetail::WindowHost::Of(old);
+        host && host->Widget() && QWidget::mouseGrabber() == host->Widget())
         host->Widget()->releaseMouse();
     if (IsWindow(old))
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
@@ -845,13 +846,13 @@ BOOL ReleaseCapture()
 
 HWND GetCapture()
 {
-    const HWND capture = Input().capture;
+    const HWND capture = uidetail::Input().capture;
     return IsWindow(capture) ? capture : nullptr;
 }
 
 HWND GetActiveWindow()
 {
-    const HWND active = Input().active;
+    const HWND active = uidetail::Input().active;
     return IsWindow(active) ? active : nullptr;
 }
 
@@ -887,7 +888,7 @@ HWND GetForegroundWindow()
 {
     if (ForegroundHook())
         return ForegroundHook()();
-    const HWND foreground = Input().foreground;
+    const HWND foreground = uidetail::Input().foreground;
     return IsWindow(foreground) ? foreground : GetActiveWindow();
 }
 
@@ -990,7 +991,7 @@ int GetSystemMetrics(int index)
 BOOL SystemParametersInfo(UINT action, UINT /*param*/, PVOID value, UINT /*winIni*/)
 {
     if (action == SPI_GETWORKAREA && value) {
-        *static_cast<RECT*>(value) = ToRect(ScreenGeometry(true));
+        *static_cast<RECT*>(value) = uidetail::ToRect(ScreenGeometry(true));
         return TRUE;
     }
     return FALSE;
@@ -1083,7 +1084,7 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
     std::vector<HWND> stops;
-    for (HWND child : ChildWindows(dialog)) {
+    for (HWND child : uidetail::ChildWindows(dialog)) {
         if (IsNavigable(child) && (StyleOf(child) & WS_TABSTOP))
             stops.push_back(child);
     }
@@ -1099,7 +1100,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
-    const std::vector<HWND> children = ChildWindows(dialog);
+    const std::vector<HWND> children = uidetail::ChildWindows(dialog);
     const auto at = std::find(children.begin(), children.end(), control);
     if (at == children.end())
         return nullptr;
@@ -1124,7 +1125,7 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {
     if (!rect || !IsWindow(dialog))
         return FALSE;
-    const SIZE units = DialogBaseUnits(reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+    const SIZE units = uidetail::DialogBaseUnits(reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
     rect->left = MulDiv(rect->left, units.cx, 4);
     rect->right = MulDiv(rect->right, units.cx, 4);
     rect->top = MulDiv(rect->top, units.cy, 8);
@@ -1134,7 +1135,7 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect)
 
 LONG GetDialogBaseUnits()
 {
-    const SIZE units = DialogBaseUnits(reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    const SIZE units = uidetail::DialogBaseUnits(reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
     return MAKELONG(units.cx, units.cy);
 }
 
@@ -1144,7 +1145,7 @@ namespace platform {
 
 LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WindowHost* host = WindowHost::Of(hwnd);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
     switch (message) {
     case WM_ERASEBKGND: {
         const HBRUSH brush = host ? host->ClassBrush() : nullptr;
@@ -1266,7 +1267,7 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void CompleteWindowCreation(HWND hwnd)
 {
-    if (WindowHost* host = WindowHost::Of(hwnd))
+    if (uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd))
         host->CompleteCreation();
 }
 

@@ -571,13 +571,13 @@ void WindowHost::HandleLeave()
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 SHORT GetKeyState(int virtualKey)
 {
     if (virtualKey <= 0 || virtualKey > 0xFF)
         return 0;
-    const BYTE entry = KeyTable()[static_cast<size_t>(virtualKey)];
+    const BYTE entry = uidetail::KeyTable()[static_cast<size_t>(virtualKey)];
     return static_cast<SHORT>(((entry & 0x80) ? 0x8000 : 0) | (entry & 0x01));
 }
 
@@ -614,13 +614,13 @@ BOOL GetCursorPos(LPPOINT point)
     if (!point)
         return FALSE;
     // Where the platform has no real pointer (offscreen), the last mouse event tells.
-    const InputState& input = Input();
+    const uidetail::InputState& input = uidetail::Input();
     QPoint pos;
-    if (input.mouseSeen && (!QGuiApplication::instance() || !PlatformStacksWindows()))
+    if (input.mouseSeen && (!QGuiApplication::instance() || !uidetail::PlatformStacksWindows()))
         pos = input.mousePos;
     else if (QGuiApplication::instance())
         pos = QCursor::pos();
-    pos = ClampToCursorClip(pos);
+    pos = uidetail::ClampToCursorClip(pos);
     *point = POINT{pos.x(), pos.y()};
     return TRUE;
 }
@@ -629,7 +629,7 @@ BOOL SetCursorPos(int x, int y)
 {
     if (!QGuiApplication::instance())
         return FALSE;
-    const QPoint pos = ClampToCursorClip(QPoint(x, y));
+    const QPoint pos = uidetail::ClampToCursorClip(QPoint(x, y));
     QCursor::setPos(pos);
     return TRUE;
 }
@@ -643,9 +643,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
         return registered;
     if (instance)
         return nullptr;  // a module's own cursor that nobody registered
-    for (const CursorEntry& entry : kCursors) {
+    for (const uidetail::CursorEntry& entry : uidetail::kCursors) {
         if (entry.id == id)
-            return reinterpret_cast<HCURSOR>(const_cast<CursorEntry*>(&entry));
+            return reinterpret_cast<HCURSOR>(const_cast<uidetail::CursorEntry*>(&entry));
     }
     return nullptr;
 }
@@ -659,24 +659,24 @@ HICON LoadIcon(HINSTANCE /*instance*/, LPCSTR name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    InputState& input = Input();
+    uidetail::InputState& input = uidetail::Input();
     const HCURSOR old = input.cursor;
     input.cursor = cursor;
     if (cursor)
-        ApplyCursor(input.capture ? input.capture : input.mouseWindow);
+        uidetail::ApplyCursor(input.capture ? input.capture : input.mouseWindow);
     return old;
 }
 
 HCURSOR GetCursor()
 {
-    return Input().cursor;
+    return uidetail::Input().cursor;
 }
 
 int ShowCursor(BOOL show)
 {
-    InputState& input = Input();
+    uidetail::InputState& input = uidetail::Input();
     input.cursorHidden += show ? 1 : -1;
-    ApplyCursor(input.capture ? input.capture : input.mouseWindow);
+    uidetail::ApplyCursor(input.capture ? input.capture : input.mouseWindow);
     return input.cursorHidden;
 }
 
@@ -684,7 +684,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
 {
     if (!track || track->cbSize < sizeof(TRACKMOUSEEVENT))
         return FALSE;
-    WindowHost* host = WindowHost::Of(track->hwndTrack);
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(track->hwndTrack);
     if (!host)
         return FALSE;
     if (track->dwFlags & TME_QUERY) {
@@ -699,7 +699,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
     if ((flags & TME_HOVER) && !(track->dwFlags & TME_CANCEL) && host->Widget()) {
         const HWND hwnd = track->hwndTrack;
         QTimer::singleShot(static_cast<int>(hover), host->Widget(), [hwnd] {
-            WindowHost* target = WindowHost::Of(hwnd);
+            uidetail::WindowHost* target = uidetail::WindowHost::Of(hwnd);
             if (!target || !(target->TrackedMouseFlags() & TME_HOVER) || !target->Widget())
                 return;
             target->TrackMouse(target->TrackedMouseFlags() & ~static_cast<DWORD>(TME_HOVER), 0);
@@ -718,7 +718,7 @@ UINT GetDoubleClickTime()
 
 BOOL MessageBeep(UINT /*type*/)
 {
-    if (IsUiThread())
+    if (uidetail::IsUiThread())
         QApplication::beep();
     return TRUE;
 }

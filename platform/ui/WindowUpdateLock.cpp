@@ -115,11 +115,11 @@ QPoint ClampToCursorClip(const QPoint& screen)
 
 }  // namespace platform::ui::detail
 
-using namespace platform::ui::detail;
+namespace uidetail = platform::ui::detail;
 
 BOOL ClipCursor(const RECT* rect)
 {
-    std::optional<QRect>& clip = TheCursorClip();
+    std::optional<QRect>& clip = uidetail::TheCursorClip();
     if (rect == nullptr) {
         clip.reset();
         return TRUE;
@@ -136,7 +136,7 @@ BOOL GetClipCursor(LPRECT rect)
 {
     if (rect == nullptr)
         return FALSE;
-    const std::optional<QRect>& clip = TheCursorClip();
+    const std::optional<QRect>& clip = uidetail::TheCursorClip();
     if (!clip)
         return ::GetWindowRect(nullptr, rect);
     *rect = RECT{clip->left(), clip->top(), clip->left() + clip->width(), clip->top() + clip->height()};
@@ -145,32 +145,33 @@ BOOL GetClipCursor(LPRECT rect)
 
 BOOL LockWindowUpdate(HWND hwnd)
 {
-    UpdateLock& lock = TheUpdateLock();
+    uidetail::UpdateLock& lock = uidetail::TheUpdateLock();
     const bool held = lock.hwnd != nullptr && ::IsWindow(lock.hwnd);
     if (hwnd == nullptr) {
         if (lock.hwnd == nullptr)
             return FALSE;
-        DropUpdateLock(lock);
+        uidetail::DropUpdateLock(lock);
         return TRUE;
     }
     if (held)
         return FALSE;  // one locked window at a time
-    WindowHost* host = WindowHost::Of(hwnd);
-    if (host == nullptr || !IsUiThread())
+    uidetail::WindowHost* host = uidetail::WindowHost::Of(hwnd);
+    if (host == nullptr || !uidetail::IsUiThread())
         return FALSE;
     if (lock.hwnd != nullptr)
-        DropUpdateLock(lock);  // the window locked before is gone
+        uidetail::DropUpdateLock(lock);  // the window locked before is gone
     RECT window;
     POINT client{0, 0};
     if (!::GetWindowRect(hwnd, &window) || !::ClientToScreen(hwnd, &client))
         return FALSE;
     lock.hwnd = hwnd;
     lock.clientInWindow = QPoint(client.x - window.left, client.y - window.top);
-    lock.surface = std::make_shared<LockOverlaySurface>(QSize(window.right - window.left, window.bottom - window.top));
+    lock.surface =
+        std::make_shared<uidetail::LockOverlaySurface>(QSize(window.right - window.left, window.bottom - window.top));
     if (QWidget* widget = host->Widget()) {
         // The window's top-left corner in its widget: the client origin less the client's offset.
         const QPoint origin = host->ClientOrigin() - lock.clientInWindow;
-        auto* overlay = new LockOverlayWidget(widget, lock.surface);  // the window's widget owns it
+        auto* overlay = new uidetail::LockOverlayWidget(widget, lock.surface);  // the window's widget owns it
         overlay->setGeometry(QRect(origin, lock.surface->Image().size()));
         overlay->raise();
         overlay->show();
@@ -182,17 +183,17 @@ BOOL LockWindowUpdate(HWND hwnd)
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags)
 {
-    UpdateLock& lock = TheUpdateLock();
+    uidetail::UpdateLock& lock = uidetail::TheUpdateLock();
     const bool overlay = (flags & DCX_LOCKWINDOWUPDATE) != 0 && hwnd != nullptr && hwnd == lock.hwnd &&
                          ::IsWindow(hwnd) && lock.surface != nullptr;
     HDC hdc = nullptr;
     if (overlay) {
-        auto dc = std::make_unique<DcState>(DcState::Kind::kWindow, hwnd, lock.surface);
+        auto dc = std::make_unique<uidetail::DcState>(uidetail::DcState::Kind::kWindow, hwnd, lock.surface);
         dc->hasSystemClip = true;
         dc->systemClip = QRegion(lock.surface->Image().rect());
         if (!(flags & DCX_WINDOW))
             dc->a.viewportOrg = lock.clientInWindow;  // client coordinates on the window's overlay
-        hdc = GdiRegistry::Instance().AddDc(std::move(dc));
+        hdc = uidetail::GdiRegistry::Instance().AddDc(std::move(dc));
     } else {
         hdc = (flags & DCX_WINDOW) ? ::GetWindowDC(hwnd) : ::GetDC(hwnd);
     }

@@ -21,7 +21,6 @@
 #include <mutex>
 #include <string>
 
-using namespace xercesc;
 using vqxml::NameEquals;
 using vqxml::XmlString;
 
@@ -38,16 +37,16 @@ std::mutex& LibraryLock()
 void InitialiseLibrary()
 {
     const std::lock_guard<std::mutex> guard(LibraryLock());
-    XMLPlatformUtils::Initialize();
+    xercesc::XMLPlatformUtils::Initialize();
 }
 
 void TerminateLibrary()
 {
     const std::lock_guard<std::mutex> guard(LibraryLock());
-    XMLPlatformUtils::Terminate();
+    xercesc::XMLPlatformUtils::Terminate();
 }
 
-void SetIfPossible(DOMConfiguration* configuration, const XMLCh* name, bool value)
+void SetIfPossible(xercesc::DOMConfiguration* configuration, const XMLCh* name, bool value)
 {
     if (configuration->canSetParameter(name, value))
         configuration->setParameter(name, value);
@@ -65,26 +64,27 @@ bool IsBlankText(const XMLCh* text)
 // Whether an element below `node` holds text beside elements (mixed content). Pretty printing
 // would put line breaks and indentation into that text; the files the system writes have none.
 // Walked without recursion: a hostile file may nest deeply.
-bool HoldsMixedContent(const DOMNode* node)
+bool HoldsMixedContent(const xercesc::DOMNode* node)
 {
-    const DOMNode* current = node != nullptr ? node->getFirstChild() : nullptr;
+    const xercesc::DOMNode* current = node != nullptr ? node->getFirstChild() : nullptr;
     while (current != nullptr) {
-        if (current->getNodeType() == DOMNode::ELEMENT_NODE) {
+        if (current->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
             bool text = false;
             bool element = false;
-            for (const DOMNode* child = current->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-                const DOMNode::NodeType type = child->getNodeType();
-                if (type == DOMNode::CDATA_SECTION_NODE || type == DOMNode::ENTITY_REFERENCE_NODE ||
-                    (type == DOMNode::TEXT_NODE && !IsBlankText(child->getNodeValue())))
+            for (const xercesc::DOMNode* child = current->getFirstChild(); child != nullptr;
+                 child = child->getNextSibling()) {
+                const xercesc::DOMNode::NodeType type = child->getNodeType();
+                if (type == xercesc::DOMNode::CDATA_SECTION_NODE || type == xercesc::DOMNode::ENTITY_REFERENCE_NODE ||
+                    (type == xercesc::DOMNode::TEXT_NODE && !IsBlankText(child->getNodeValue())))
                     text = true;
-                else if (type != DOMNode::TEXT_NODE)
+                else if (type != xercesc::DOMNode::TEXT_NODE)
                     element = true;
             }
             if (text && element)
                 return true;
         }
         // Depth first: the first child, else the next sibling of the nearest node that has one.
-        if (current->getFirstChild() != nullptr && current->getNodeType() == DOMNode::ELEMENT_NODE) {
+        if (current->getFirstChild() != nullptr && current->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
             current = current->getFirstChild();
             continue;
         }
@@ -102,9 +102,9 @@ std::string Decimal(long long value)
 
 // A resolver that resolves nothing: with the parser's own resolution switched off, every
 // external entity, DTD or schema of a file stays unloaded.
-class CNoResolver : public DOMLSResourceResolver {
+class CNoResolver : public xercesc::DOMLSResourceResolver {
 public:
-    DOMLSInput* resolveResource(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*) override
+    xercesc::DOMLSInput* resolveResource(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*) override
     {
         return nullptr;
     }
@@ -112,18 +112,18 @@ public:
 
 // True when the document leans on something that was not loaded: an external DTD subset, or an
 // entity reference left without its replacement text.
-bool NeedsOutsideDefinitions(DOMDocument* document)
+bool NeedsOutsideDefinitions(xercesc::DOMDocument* document)
 {
-    if (const DOMDocumentType* type = document->getDoctype(); type != nullptr) {
+    if (const xercesc::DOMDocumentType* type = document->getDoctype(); type != nullptr) {
         const XMLCh* system = type->getSystemId();
         const XMLCh* publicID = type->getPublicId();
         if ((system != nullptr && *system != 0) || (publicID != nullptr && *publicID != 0))
             return true;
     }
     // Walks the tree without recursion.
-    DOMNode* node = document->getDocumentElement();
+    xercesc::DOMNode* node = document->getDocumentElement();
     while (node != nullptr) {
-        if (node->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE && node->getFirstChild() == nullptr)
+        if (node->getNodeType() == xercesc::DOMNode::ENTITY_REFERENCE_NODE && node->getFirstChild() == nullptr)
             return true;
         if (node->getFirstChild() != nullptr) {
             node = node->getFirstChild();
@@ -165,7 +165,7 @@ CXMLBase::CXMLBase()
     InitialiseLibrary();
     try {
         const XmlString core("Core");
-        m_pImplementation = DOMImplementationRegistry::getDOMImplementation(core.get());
+        m_pImplementation = xercesc::DOMImplementationRegistry::getDOMImplementation(core.get());
         if (m_pImplementation != nullptr) {
             const XmlString root("Falcon");
             m_pDocument = m_pImplementation->createDocument(nullptr, root.get(), nullptr);
@@ -224,7 +224,7 @@ bool CXMLBase::Load(const char* path)
             return false;
         }
         // The parser library's own load-and-save parser, with the bounds of a file from outside.
-        DOMLSParser* parser =
+        xercesc::DOMLSParser* parser =
             new CBoundedDOMParser({kDepthLimit, kAttributeLimit, kEntityTextLimit, kExpandedTextLimit});
         // The previous parser owns the current document; the constructed document has no parser.
         if (m_pParser != nullptr)
@@ -236,40 +236,45 @@ bool CXMLBase::Load(const char* path)
         ForgetElements();
 
         static CNoResolver noResolver;
-        m_pSecurityManager = std::make_unique<SecurityManager>();
+        m_pSecurityManager = std::make_unique<xercesc::SecurityManager>();
         m_pSecurityManager->setEntityExpansionLimit(kEntityExpansionLimit);
-        DOMConfiguration* configuration = parser->getDomConfig();
+        xercesc::DOMConfiguration* configuration = parser->getDomConfig();
         // The documents have no namespaces and no schema. Namespace processing would look every
         // element's prefix up through all open elements (quadratic in the nesting depth), and
         // schema processing needs it.
-        SetIfPossible(configuration, XMLUni::fgDOMNamespaces, false);
-        SetIfPossible(configuration, XMLUni::fgXercesSchema, false);
-        SetIfPossible(configuration, XMLUni::fgXercesSchemaFullChecking, false);
+        SetIfPossible(configuration, xercesc::XMLUni::fgDOMNamespaces, false);
+        SetIfPossible(configuration, xercesc::XMLUni::fgXercesSchema, false);
+        SetIfPossible(configuration, xercesc::XMLUni::fgXercesSchemaFullChecking, false);
         // Files come from other machines: nothing outside the file is ever loaded.
-        SetIfPossible(configuration, XMLUni::fgXercesLoadExternalDTD, false);
-        SetIfPossible(configuration, XMLUni::fgXercesLoadSchema, false);
-        SetIfPossible(configuration, XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        configuration->setParameter(XMLUni::fgDOMResourceResolver, static_cast<DOMLSResourceResolver*>(&noResolver));
-        configuration->setParameter(XMLUni::fgXercesSecurityManager, m_pSecurityManager.get());
+        SetIfPossible(configuration, xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        SetIfPossible(configuration, xercesc::XMLUni::fgXercesLoadSchema, false);
+        SetIfPossible(configuration, xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        configuration->setParameter(xercesc::XMLUni::fgDOMResourceResolver,
+                                    static_cast<xercesc::DOMLSResourceResolver*>(&noResolver));
+        configuration->setParameter(xercesc::XMLUni::fgXercesSecurityManager, m_pSecurityManager.get());
 
         DOMParserErrorHandler handler;
-        configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(&handler));
+        configuration->setParameter(xercesc::XMLUni::fgDOMErrorHandler,
+                                    static_cast<xercesc::DOMErrorHandler*>(&handler));
         parser->resetDocumentPool();
 
         const XmlString systemID(path);
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemID.get(), false);
-        Wrapper4InputSource input(&source, false);
-        DOMDocument* document = nullptr;
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemID.get(),
+                                          false);
+        xercesc::Wrapper4InputSource input(&source, false);
+        xercesc::DOMDocument* document = nullptr;
         try {
             document = parser->parse(&input);
         } catch (const CXMLBoundExceeded& bound) {
             // The parse was abandoned; its partial document goes with the parser.
-            configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+            configuration->setParameter(xercesc::XMLUni::fgDOMErrorHandler,
+                                        static_cast<xercesc::DOMErrorHandler*>(nullptr));
             m_ErrorText.Format("Fatal Error at file %s, line %u, char %u, Error message: refused: %s", path,
                                bound.Line(), bound.Column(), bound.Message().c_str());
             return false;
         }
-        configuration->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+        configuration->setParameter(xercesc::XMLUni::fgDOMErrorHandler,
+                                    static_cast<xercesc::DOMErrorHandler*>(nullptr));
         if (document == nullptr) {
             if (handler.HasError())
                 m_ErrorText = handler.GetMessage().c_str();
@@ -292,11 +297,11 @@ bool CXMLBase::Load(const char* path)
         }
         m_FileName = path;
         return true;
-    } catch (const XMLException& error) {
+    } catch (const xercesc::XMLException& error) {
         LoadFailed(path, vqxml::ToUtf8(error.getMessage()).c_str());
-    } catch (const DOMException& error) {
+    } catch (const xercesc::DOMException& error) {
         LoadFailed(path, vqxml::ToUtf8(error.getMessage()).c_str());
-    } catch (const OutOfMemoryException&) {
+    } catch (const xercesc::OutOfMemoryException&) {
         LoadFailed(path, "out of memory");
     } catch (const std::exception& error) {
         LoadFailed(path, error.what());
@@ -316,21 +321,21 @@ bool CXMLBase::Save(const char* path)
 {
     if (m_pDocument == nullptr || m_pImplementation == nullptr || path == nullptr)
         return false;
-    DOMLSSerializer* serializer = nullptr;
-    DOMLSOutput* output = nullptr;
+    xercesc::DOMLSSerializer* serializer = nullptr;
+    xercesc::DOMLSOutput* output = nullptr;
     bool ok = false;
     try {
-        auto* implementationLS = dynamic_cast<DOMImplementationLS*>(m_pImplementation);
+        auto* implementationLS = dynamic_cast<xercesc::DOMImplementationLS*>(m_pImplementation);
         if (implementationLS == nullptr)
             return false;
         serializer = implementationLS->createLSSerializer();
-        DOMConfiguration* configuration = serializer->getDomConfig();
+        xercesc::DOMConfiguration* configuration = serializer->getDomConfig();
         // A document with mixed content (only a foreign file has it) is written as it stands, so
         // that it loads again with the same texts.
-        SetIfPossible(configuration, XMLUni::fgDOMWRTFormatPrettyPrint, !HoldsMixedContent(m_pDocument));
+        SetIfPossible(configuration, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, !HoldsMixedContent(m_pDocument));
         // Without this the serializer puts a blank line behind every element.
-        SetIfPossible(configuration, XMLUni::fgDOMWRTXercesPrettyPrint, false);
-        MemBufFormatTarget target;
+        SetIfPossible(configuration, xercesc::XMLUni::fgDOMWRTXercesPrettyPrint, false);
+        xercesc::MemBufFormatTarget target;
         output = implementationLS->createLSOutput();
         output->setByteStream(&target);
         // Without an output encoding the serializer writes the encoding the document was read in.
@@ -338,7 +343,7 @@ bool CXMLBase::Save(const char* path)
         if (readIn == nullptr || *readIn == 0)
             readIn = m_pDocument->getXmlEncoding();
         if (!WritesBackInItsEncoding(readIn))
-            output->setEncoding(XMLUni::fgUTF8EncodingString);
+            output->setEncoding(xercesc::XMLUni::fgUTF8EncodingString);
         serializer->write(m_pDocument, output);
         const std::string_view text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
         ok = static_cast<bool>(platform::AtomicWriteFile(path, text));
@@ -352,63 +357,64 @@ bool CXMLBase::Save(const char* path)
     return ok;
 }
 
-DOMElement* CXMLBase::FindChildElement(DOMNode* element, const char* name, const char* attributeName,
-                                       const char* attributeValue) const
+xercesc::DOMElement* CXMLBase::FindChildElement(xercesc::DOMNode* element, const char* name, const char* attributeName,
+                                                const char* attributeValue) const
 {
     if (element == nullptr || name == nullptr)
         return nullptr;
     const bool byAttribute = attributeName != nullptr && attributeValue != nullptr;
-    for (DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(child->getNodeName(), name))
+    for (xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE || !NameEquals(child->getNodeName(), name))
             continue;
         if (!byAttribute)
-            return static_cast<DOMElement*>(child);
-        DOMNamedNodeMap* attributes = child->getAttributes();
+            return static_cast<xercesc::DOMElement*>(child);
+        xercesc::DOMNamedNodeMap* attributes = child->getAttributes();
         const XMLSize_t count = attributes != nullptr ? attributes->getLength() : 0;
         for (XMLSize_t i = 0; i < count; ++i) {
-            DOMNode* attribute = attributes->item(i);
+            xercesc::DOMNode* attribute = attributes->item(i);
             if (NameEquals(attribute->getNodeName(), attributeName) &&
                 vqxml::ToUtf8(attribute->getNodeValue()) == attributeValue)
-                return static_cast<DOMElement*>(child);
+                return static_cast<xercesc::DOMElement*>(child);
         }
     }
     return nullptr;
 }
 
-CString CXMLBase::GetNodeValue(DOMNode* node, const char* name) const
+CString CXMLBase::GetNodeValue(xercesc::DOMNode* node, const char* name) const
 {
     if (node == nullptr || name == nullptr || !NameEquals(node->getNodeName(), name))
         return CString();
     return CString(vqxml::ToUtf8(node->getTextContent()).c_str());
 }
 
-bool CXMLBase::IsElementNamed(const DOMNode* node, const char* name)
+bool CXMLBase::IsElementNamed(const xercesc::DOMNode* node, const char* name)
 {
-    return node != nullptr && node->getNodeType() == DOMNode::ELEMENT_NODE && NameEquals(node->getNodeName(), name);
+    return node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+           NameEquals(node->getNodeName(), name);
 }
 
-DOMElement* CXMLBase::NextElementNamed(DOMNode* node, const char* name)
+xercesc::DOMElement* CXMLBase::NextElementNamed(xercesc::DOMNode* node, const char* name)
 {
     for (; node != nullptr; node = node->getNextSibling()) {
         if (IsElementNamed(node, name))
-            return static_cast<DOMElement*>(node);
+            return static_cast<xercesc::DOMElement*>(node);
     }
     return nullptr;
 }
 
-bool CXMLBase::GetAttributeText(const DOMElement* element, const char* name, CString& value)
+bool CXMLBase::GetAttributeText(const xercesc::DOMElement* element, const char* name, CString& value)
 {
     if (element == nullptr || name == nullptr)
         return false;
     const XmlString key(name);
-    const DOMAttr* attribute = element->getAttributeNode(key.get());
+    const xercesc::DOMAttr* attribute = element->getAttributeNode(key.get());
     if (attribute == nullptr)
         return false;
     value = vqxml::ToUtf8(attribute->getValue()).c_str();
     return true;
 }
 
-void CXMLBase::SetAttributeText(DOMElement* element, const char* name, const char* value)
+void CXMLBase::SetAttributeText(xercesc::DOMElement* element, const char* name, const char* value)
 {
     const XmlString key(name);
     const XmlString text(value);
@@ -420,10 +426,10 @@ int CXMLBase::NumberFromText(const CString& text)
     return vqxml::ReadNumber(text.GetString());
 }
 
-DOMElement* CXMLBase::AppendElement(DOMElement* parent, const char* name, const char* text)
+xercesc::DOMElement* CXMLBase::AppendElement(xercesc::DOMElement* parent, const char* name, const char* text)
 {
     const XmlString elementName(name);
-    DOMElement* element = m_pDocument->createElement(elementName.get());
+    xercesc::DOMElement* element = m_pDocument->createElement(elementName.get());
     if (text != nullptr) {
         const XmlString content(text);
         element->appendChild(m_pDocument->createTextNode(content.get()));
@@ -432,7 +438,7 @@ DOMElement* CXMLBase::AppendElement(DOMElement* parent, const char* name, const 
     return element;
 }
 
-void CXMLBase::AppendValues(DOMElement* parent, const BYTE* bytes, int count)
+void CXMLBase::AppendValues(xercesc::DOMElement* parent, const BYTE* bytes, int count)
 {
     for (int i = 0; bytes != nullptr && i < count; ++i)
         AppendElement(parent, "value", Decimal(bytes[i]).c_str());
@@ -484,31 +490,32 @@ void CXMLBase::AddEnvelope(const BYTE* bytes, int count)
     }
 }
 
-DOMElement* CXMLBase::ModuleSection() const
+xercesc::DOMElement* CXMLBase::ModuleSection() const
 {
     if (m_pDocument == nullptr || m_pRootElement == nullptr)
         return nullptr;
     return FindChildElement(m_pRootElement, "module_configuration");
 }
 
-bool CXMLBase::ReadModule(DOMNode* module, int* moduleID, int* moduleType) const
+bool CXMLBase::ReadModule(xercesc::DOMNode* module, int* moduleID, int* moduleType) const
 {
-    DOMElement* id = FindChildElement(module, "id");
+    xercesc::DOMElement* id = FindChildElement(module, "id");
     if (id == nullptr)
         return false;
     *moduleID = vqxml::ReadNumber(GetNodeValue(id, "id").GetString());
-    DOMElement* type = FindChildElement(module, "type");
+    xercesc::DOMElement* type = FindChildElement(module, "type");
     if (type == nullptr)
         return false;
     *moduleType = GetModuleTypeFromName(GetNodeValue(type, "type"));
     return true;
 }
 
-bool CXMLBase::IsModule(DOMNode* node, int moduleID) const
+bool CXMLBase::IsModule(xercesc::DOMNode* node, int moduleID) const
 {
-    if (node == nullptr || node->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(node->getNodeName(), "module"))
+    if (node == nullptr || node->getNodeType() != xercesc::DOMNode::ELEMENT_NODE ||
+        !NameEquals(node->getNodeName(), "module"))
         return false;
-    DOMElement* id = FindChildElement(node, "id");
+    xercesc::DOMElement* id = FindChildElement(node, "id");
     return id != nullptr && vqxml::ReadNumber(GetNodeValue(id, "id").GetString()) == moduleID;
 }
 
@@ -526,18 +533,18 @@ bool CXMLBase::GetNextModule(int* moduleID, int* moduleType)
         return false;
     do {
         m_pCursor = m_pCursor->getNextSibling();
-    } while (m_pCursor != nullptr &&
-             (m_pCursor->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(m_pCursor->getNodeName(), "module")));
+    } while (m_pCursor != nullptr && (m_pCursor->getNodeType() != xercesc::DOMNode::ELEMENT_NODE ||
+                                      !NameEquals(m_pCursor->getNodeName(), "module")));
     if (m_pCursor == nullptr)
         return false;
     return ReadModule(m_pCursor, moduleID, moduleType);
 }
 
-bool CXMLBase::ReadValues(DOMNode* element, BYTE* bytes, int capacity, int* count) const
+bool CXMLBase::ReadValues(xercesc::DOMNode* element, BYTE* bytes, int capacity, int* count) const
 {
     int found = 0;
-    for (DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(child->getNodeName(), "value"))
+    for (xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE || !NameEquals(child->getNodeName(), "value"))
             continue;
         if (found < capacity && bytes != nullptr)
             bytes[found] = static_cast<BYTE>(vqxml::ReadNumber(vqxml::ToUtf8(child->getTextContent())) & 0xFF);
@@ -547,16 +554,17 @@ bool CXMLBase::ReadValues(DOMNode* element, BYTE* bytes, int capacity, int* coun
     return found <= capacity;
 }
 
-bool CXMLBase::SetQualifies(DOMNode* set) const
+bool CXMLBase::SetQualifies(xercesc::DOMNode* set) const
 {
-    if (set == nullptr || set->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(set->getNodeName(), "set"))
+    if (set == nullptr || set->getNodeType() != xercesc::DOMNode::ELEMENT_NODE ||
+        !NameEquals(set->getNodeName(), "set"))
         return false;
-    DOMNamedNodeMap* attributes = set->getAttributes();
+    xercesc::DOMNamedNodeMap* attributes = set->getAttributes();
     return attributes != nullptr && attributes->getLength() > 0 &&
            NameEquals(attributes->item(0)->getNodeName(), "number") && FindChildElement(set, "value") != nullptr;
 }
 
-bool CXMLBase::ReadSet(DOMNode* set, int* number, BYTE* bytes, int capacity, int* count) const
+bool CXMLBase::ReadSet(xercesc::DOMNode* set, int* number, BYTE* bytes, int capacity, int* count) const
 {
     *number = vqxml::ReadNumber(vqxml::ToUtf8(set->getAttributes()->item(0)->getNodeValue()));
     return ReadValues(set, bytes, capacity, count);
@@ -565,13 +573,13 @@ bool CXMLBase::ReadSet(DOMNode* set, int* number, BYTE* bytes, int capacity, int
 bool CXMLBase::GetFirstSet(int moduleID, int* set, BYTE* bytes, int capacity, int* count)
 {
     *count = 0;
-    DOMElement* section = ModuleSection();
+    xercesc::DOMElement* section = ModuleSection();
     if (section == nullptr)
         return false;
-    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
-        if (module->getNodeType() != DOMNode::ELEMENT_NODE || !NameEquals(module->getNodeName(), "module"))
+    for (xercesc::DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+        if (module->getNodeType() != xercesc::DOMNode::ELEMENT_NODE || !NameEquals(module->getNodeName(), "module"))
             continue;
-        DOMElement* id = FindChildElement(module, "id");
+        xercesc::DOMElement* id = FindChildElement(module, "id");
         if (id == nullptr || vqxml::ReadNumber(GetNodeValue(id, "id").GetString()) != moduleID)
             continue;
         m_pCursor = FindChildElement(module, "set");
@@ -598,7 +606,7 @@ bool CXMLBase::GetEnvelope(BYTE* bytes, int capacity, int* count)
     *count = 0;
     if (m_pDocument == nullptr || m_pCursor == nullptr)
         return false;
-    DOMElement* envelope = FindChildElement(m_pCursor, "envelope");
+    xercesc::DOMElement* envelope = FindChildElement(m_pCursor, "envelope");
     if (envelope == nullptr)
         return false;
     return ReadValues(envelope, bytes, capacity, count);
@@ -607,10 +615,10 @@ bool CXMLBase::GetEnvelope(BYTE* bytes, int capacity, int* count)
 bool CXMLBase::GetBlock(int moduleID, const char* name, BYTE* bytes, int capacity, int* count)
 {
     *count = 0;
-    DOMElement* section = ModuleSection();
+    xercesc::DOMElement* section = ModuleSection();
     if (section == nullptr || name == nullptr)
         return false;
-    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+    for (xercesc::DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
         if (!IsModule(module, moduleID))
             continue;
         m_pCursor = FindChildElement(module, name);
@@ -622,15 +630,16 @@ bool CXMLBase::GetBlock(int moduleID, const char* name, BYTE* bytes, int capacit
 
 int CXMLBase::GetSetCount(int moduleID)
 {
-    DOMElement* section = ModuleSection();
+    xercesc::DOMElement* section = ModuleSection();
     if (section == nullptr)
         return 0;
-    for (DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
+    for (xercesc::DOMNode* module = section->getFirstChild(); module != nullptr; module = module->getNextSibling()) {
         if (!IsModule(module, moduleID))
             continue;
         int sets = 0;
-        for (DOMNode* child = FindChildElement(module, "id"); child != nullptr; child = child->getNextSibling()) {
-            if (child->getNodeType() != DOMNode::ELEMENT_NODE)
+        for (xercesc::DOMNode* child = FindChildElement(module, "id"); child != nullptr;
+             child = child->getNextSibling()) {
+            if (child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
                 continue;
             if (NameEquals(child->getNodeName(), "dta-block"))
                 return -1;

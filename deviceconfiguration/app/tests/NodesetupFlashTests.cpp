@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NodesetupFlashTests {
+
 namespace {
 
 using namespace Nodesetup;
@@ -460,3 +462,5 @@ TEST_F(NodesetupFlash, ABinaryImageGoesThroughTheBootloaderOnPort45454)
 }
 
 }  // namespace
+
+}  // namespace NodesetupFlashTests

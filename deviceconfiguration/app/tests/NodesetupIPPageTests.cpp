@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NodesetupIPPageTests {
+
 namespace {
 
 using namespace Nodesetup;
@@ -210,3 +212,5 @@ TEST_F(NodesetupIPPage, SecondRightDoubleClickListsEveryMakersAdapters)
 }
 
 }  // namespace
+
+}  // namespace NodesetupIPPageTests

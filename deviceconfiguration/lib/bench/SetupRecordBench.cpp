@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace SetupRecordBench {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -150,5 +152,7 @@ BENCHMARK(BM_SetupRecordCollection)->UseRealTime()->MinTime(2.0)->Unit(benchmark
 BENCHMARK(BM_BareF8F9RoundTrip)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace SetupRecordBench
 
 BENCHMARK_MAIN();

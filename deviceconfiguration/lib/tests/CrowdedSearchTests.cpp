@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace CrowdedSearchTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -105,3 +107,5 @@ INSTANTIATE_TEST_SUITE_P(Crowds, CrowdedSearch, ::testing::ValuesIn(kCrowdCases)
                          [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace CrowdedSearchTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace LoopbackSearchTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -195,3 +197,5 @@ TEST_F(LoopbackSearch, SetupRecordLogHidesTheTelnetPassword)
 }
 
 }  // namespace
+
+}  // namespace LoopbackSearchTests

@@ -21,6 +21,8 @@
 
 extern char** environ;
 
+namespace ProxyDiscoveryTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -80,3 +82,5 @@ TEST(ProxyDiscovery, ProxyServiceAloneIsListedAsDXWithItsLinksPort)
 }
 
 }  // namespace
+
+}  // namespace ProxyDiscoveryTests

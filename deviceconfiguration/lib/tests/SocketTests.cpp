@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace SocketTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,3 +77,5 @@ TEST(AdapterSockets, DeliverSenderRefuseOversizedAndEmptyDatagrams)
 }
 
 }  // namespace
+
+}  // namespace SocketTests

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace VethAddressChangeTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -119,3 +121,5 @@ TEST_F(VethAddressChange, BroadcastsLeaveOnTheirOwnInterfaceAndAdaptersMove)
 }
 
 }  // namespace
+
+}  // namespace VethAddressChangeTests

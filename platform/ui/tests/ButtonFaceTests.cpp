@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace ButtonFaceTests {
+
 using namespace uitest;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(ButtonFace, WithoutTheStyleTheTextStaysOnOneLine)
 }
 
 }  // namespace
+
+}  // namespace ButtonFaceTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ButtonImageTests {
+
 using namespace uitest;
 
 namespace {
@@ -175,3 +177,5 @@ TEST_F(ButtonImage, APictureListShowsItsFirstPictureAndItsFourthWhenDisabled)
 }
 
 }  // namespace
+
+}  // namespace ButtonImageTests

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ComboBoxChoiceTests {
+
 using namespace uitest;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(ComboBoxChoice, NotificationsComeInWindowsOrderWithTheChoiceStored)
 }
 
 }  // namespace
+
+}  // namespace ComboBoxChoiceTests

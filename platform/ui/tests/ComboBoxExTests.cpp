@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace ComboBoxExTests {
+
 using namespace uitest;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(ComboBoxExKeys, ReturnInTheFieldIsPreTranslatedOnce)
 }
 
 }  // namespace
+
+}  // namespace ComboBoxExTests

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ControlOverlayTests {
+
 using namespace uitest;
 
 namespace {
@@ -62,3 +64,5 @@ TEST(ControlOverlay, DrawingAfterTheDefaultPaintLiesOnTop)
 }
 
 }  // namespace
+
+}  // namespace ControlOverlayTests

@@ -34,6 +34,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace ControlTests {
+
 using namespace uitest;
 
 namespace {
@@ -737,3 +739,5 @@ TEST_F(Controls, MultiLineEditScrollsByLines)
 }
 
 }  // namespace
+
+}  // namespace ControlTests

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+namespace DateTimeCtrlTests {
+
 using namespace uitest;
 
 namespace {
@@ -154,3 +156,5 @@ TEST_F(DateTimePicker, TheUsersChangeAndTheFocusAreReportedToTheParent)
 }
 
 }  // namespace
+
+}  // namespace DateTimeCtrlTests

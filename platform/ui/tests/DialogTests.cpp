@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DialogTests {
+
 using namespace uitest;
 using platform::DialogItem;
 using platform::DialogTemplate;
@@ -492,3 +494,5 @@ TEST(StringResources, LoadStringAndMessageBoxesFindRegisteredTexts)
 }
 
 }  // namespace
+
+}  // namespace DialogTests

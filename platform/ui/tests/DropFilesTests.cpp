@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace DropFilesTests {
+
 using namespace uitest;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(DropFiles, HandlesAnswerSafely)
 }
 
 }  // namespace
+
+}  // namespace DropFilesTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EditCharacterTests {
+
 namespace {
 
 using namespace uitest;
@@ -123,3 +125,5 @@ TEST_F(EditCharacters, CueBannerShowsWhileEmptyAndUnfocused)
 }
 
 }  // namespace
+
+}  // namespace EditCharacterTests

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrameWndTests {
+
 using namespace uitest;
 
 namespace {
@@ -352,3 +354,5 @@ TEST(WinAppProfile, RecentFilesAndShellCommands)
 }
 
 }  // namespace
+
+}  // namespace FrameWndTests

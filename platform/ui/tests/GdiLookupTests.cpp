@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace GdiLookupTests {
+
 using namespace uitest;
 
 namespace {
@@ -65,3 +67,5 @@ TEST(GdiLookup, TextWidthsFollowTheFontMadeInTheDeletedOnesPlace)
 }
 
 }  // namespace
+
+}  // namespace GdiLookupTests

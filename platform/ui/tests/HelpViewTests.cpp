@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+namespace HelpViewTests {
+
 namespace {
 
 using namespace uitest;
@@ -171,3 +173,5 @@ TEST(HelpView, CompiledHelpFilesThatWouldExhaustTheReaderReadAsDamaged)
 }
 
 }  // namespace
+
+}  // namespace HelpViewTests

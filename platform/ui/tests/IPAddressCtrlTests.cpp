@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+namespace IPAddressCtrlTests {
+
 using namespace uitest;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_F(IpAddressTest, ReadOnlyFieldsAndTheDotsBetweenThem)
 }
 
 }  // namespace
+
+}  // namespace IPAddressCtrlTests

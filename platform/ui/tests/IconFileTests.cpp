@@ -19,6 +19,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace IconFileTests {
+
 using namespace uitest;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(IconFile, DestroyIconReleasesAFileIconOnceAndLeavesASharedOne)
 }
 
 }  // namespace
+
+}  // namespace IconFileTests

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace LineClipTests {
+
 using namespace uitest;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(LineClip, AnXorLineDrawnTwiceLeavesThePicture)
 }
 
 }  // namespace
+
+}  // namespace LineClipTests

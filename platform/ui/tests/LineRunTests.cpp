@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace LineRunTests {
+
 using namespace uitest;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(LineRuns, PolylineJoinsTheWalksOfItsSegments)
 }
 
 }  // namespace
+
+}  // namespace LineRunTests

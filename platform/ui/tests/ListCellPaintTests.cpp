@@ -25,6 +25,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace ListCellPaintTests {
+
 using namespace uitest;
 
 namespace {
@@ -213,3 +215,5 @@ TEST_F(ListCellPaint, CellsShowTheirTextAtTheirAlignment)
 }
 
 }  // namespace
+
+}  // namespace ListCellPaintTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ListColumnWidthTests {
+
 using namespace uitest;
 
 TEST(ListColumnWidths, NarrowColumnsKeepTheirWidth)
@@ -21,3 +23,5 @@ TEST(ListColumnWidths, NarrowColumnsKeepTheirWidth)
         list.DeleteColumn(0);
     }
 }
+
+}  // namespace ListColumnWidthTests

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace ListGroupTests {
+
 using namespace uitest;
 
 namespace {
@@ -426,3 +428,5 @@ TEST_F(ListGroups, WithoutTheGroupViewTheListDrawsAsPlain)
 }
 
 }  // namespace
+
+}  // namespace ListGroupTests

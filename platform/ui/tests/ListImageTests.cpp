@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace ListImageTests {
+
 using namespace uitest;
 
 namespace {
@@ -294,3 +296,5 @@ TEST(ImageListDraw, BlendsWithTheHighlightAndDrawsTheOverlay)
 }
 
 }  // namespace
+
+}  // namespace ListImageTests

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MenuOwnerDrawTests {
+
 using namespace uitest;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(MenuPictures, SelectedEntryAndOwnerDrawnSeparator)
 }
 
 }  // namespace
+
+}  // namespace MenuOwnerDrawTests

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MenuTests {
+
 using namespace uitest;
 
 namespace {
@@ -294,3 +296,5 @@ TEST(MenuTest, SystemMenuGoesWithItsWindow)
 }
 
 }  // namespace
+
+}  // namespace MenuTests

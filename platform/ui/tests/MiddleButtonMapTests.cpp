@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace MiddleButtonMapTests {
+
 using namespace uitest;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(MiddleButtonMap, DoubleClickReachesItsOwnHandlerOnlyWhenTheClassAsks)
 }
 
 }  // namespace
+
+}  // namespace MiddleButtonMapTests

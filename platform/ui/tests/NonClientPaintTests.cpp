@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace NonClientPaintTests {
+
 using namespace uitest;
 
 namespace {
@@ -293,3 +295,5 @@ TEST_F(ChildOverFrame, AFrameChangeClipsTheChildrenAgain)
 }
 
 }  // namespace
+
+}  // namespace NonClientPaintTests

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace OwnerDrawButtonTests {
+
 using namespace uitest;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(OwnerDrawButton, AButtonSubclassedByItsClassIsDrawnByItWhenTheParentDoesN
 }
 
 }  // namespace
+
+}  // namespace OwnerDrawButtonTests

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace OwnerDrawTests {
+
 using namespace uitest;
 
 namespace {
@@ -305,3 +307,5 @@ TEST_F(OwnerDraw, OwnerDrawnStaticReportsClicksOnlyWithNotify)
 }
 
 }  // namespace
+
+}  // namespace OwnerDrawTests

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace PropertySheetTests {
+
 using namespace uitest;
 using platform::DialogItem;
 using platform::DialogTemplate;
@@ -390,3 +392,5 @@ TEST_F(PropertySheets, APageOutsideASheetIsAHiddenChildTitledByItsTemplate)
 }
 
 }  // namespace
+
+}  // namespace PropertySheetTests

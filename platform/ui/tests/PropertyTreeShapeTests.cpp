@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PropertyTreeShapeTests {
+
 using namespace uitest;
 
 namespace {
@@ -450,3 +452,5 @@ TEST_F(PropertyTreeShape, InPlaceEditCommitsOnReturnAndOnLosingTheFocus)
 }
 
 }  // namespace
+
+}  // namespace PropertyTreeShapeTests

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace RectTrackerTests {
+
 using namespace uitest;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(RectTrackerDraw, FrameHatchedBorderAndHandles)
 }
 
 }  // namespace
+
+}  // namespace RectTrackerTests

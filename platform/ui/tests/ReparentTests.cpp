@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace ReparentTests {
+
 namespace {
 
 using namespace uitest;
@@ -158,3 +160,5 @@ TEST_F(Reparent, FieldsAndSpinsReportToTheirCreatorButtonsToTheirNewParent)
 }
 
 }  // namespace
+
+}  // namespace ReparentTests

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+namespace ShownTextsTests {
+
 using namespace uitest;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(ShownTexts, EachTextOnScreenIsWrittenOnceAsTheOperatorSeesIt)
 }
 
 }  // namespace
+
+}  // namespace ShownTextsTests

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SplitterFormViewTests {
+
 using namespace uitest;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(SplitterFormView, ScreenDensityAndDigitizedAspectFollowTheSettings)
 }
 
 }  // namespace
+
+}  // namespace SplitterFormViewTests

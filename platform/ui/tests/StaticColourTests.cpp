@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace StaticColourTests {
+
 namespace {
 
 using namespace uitest;
@@ -180,3 +182,5 @@ TEST_F(StaticColours, AStaticFillsWithTheBrushItsParentGivesAndDrawsItsTextAsThe
 }
 
 }  // namespace
+
+}  // namespace StaticColourTests

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <thread>
 
+namespace SystemNotificationTests {
+
 using namespace uitest;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(SystemNotificationTest, UnreachableBusGivesNoPowerEvents)
 }
 
 }  // namespace
+
+}  // namespace SystemNotificationTests

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TabImageTests {
+
 using namespace uitest;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(TabImages, TabsShowThePicturesTheyName)
     EXPECT_EQ(tab.SetImageList(nullptr), &images);
     EXPECT_TRUE(bar->tabIcon(0).isNull());
 }
+
+}  // namespace TabImageTests

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace ThemeTests {
+
 using namespace uitest;
 
 namespace {
@@ -326,3 +328,5 @@ TEST(Themes, ParentBackgroundIsPaintedBehindTheChild)
 }
 
 }  // namespace
+
+}  // namespace ThemeTests

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace ToolBarStateImageTests {
+
 using namespace uitest;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(DrawStateText, PrefixPlainAndDisabledTexts)
 }
 
 }  // namespace
+
+}  // namespace ToolBarStateImageTests

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ToolBarTests {
+
 using namespace uitest;
 
 namespace {
@@ -253,3 +255,5 @@ TEST(DrawStateTest, AnIconIsDrawnAtTheAskedSizeAsItIsOrEmbossed)
 }
 
 }  // namespace
+
+}  // namespace ToolBarTests

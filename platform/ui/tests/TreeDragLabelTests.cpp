@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace TreeDragLabelTests {
+
 using namespace uitest;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(TreeDragLabel, LabelEditAsksTwiceAndTakesTheTextOnlyWhenAnswered)
 }
 
 }  // namespace
+
+}  // namespace TreeDragLabelTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TreeItemImageTests {
+
 using namespace uitest;
 
 TEST(TreeItemImages, IndexesAreKeptAndLeavesDoNotExpand)
@@ -100,3 +102,5 @@ TEST(TreeItemImages, ANormalListShowsTheItemsPictureBeforeItsLabel)
     EXPECT_GE(pictureCount(leaf, kBlue), 8);
     EXPECT_EQ(pictureCount(leaf, kGreen), 0);
 }
+
+}  // namespace TreeItemImageTests

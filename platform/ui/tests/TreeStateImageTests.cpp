@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace TreeStateImageTests {
+
 using namespace uitest;
 
 namespace {
@@ -202,3 +204,5 @@ TEST_F(TreeStateImages, ASubclassSeesClicksOnThePictureBeforeTheControl)
 }
 
 }  // namespace
+
+}  // namespace TreeStateImageTests

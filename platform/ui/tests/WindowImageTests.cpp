@@ -19,6 +19,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace WindowImageTests {
+
 namespace {
 
 using namespace uitest;
@@ -204,3 +206,5 @@ TEST_F(WindowImage, BadArgumentsFail)
 }
 
 }  // namespace
+
+}  // namespace WindowImageTests

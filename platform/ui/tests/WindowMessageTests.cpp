@@ -24,6 +24,8 @@
 #include <string>
 #include <thread>
 
+namespace WindowMessageTests {
+
 using namespace uitest;
 
 namespace {
@@ -794,3 +796,5 @@ TEST_F(TopLevel, ForegroundWindowHookStandsInForAnotherProgram)
 }
 
 }  // namespace
+
+}  // namespace WindowMessageTests

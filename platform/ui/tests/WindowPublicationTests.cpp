@@ -23,6 +23,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace WindowPublicationTests {
+
 using namespace uitest;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(WindowPublication, TheWindowSystemsAnswerToAnActivationKeepsItsTime)
 }
 
 }  // namespace
+
+}  // namespace WindowPublicationTests

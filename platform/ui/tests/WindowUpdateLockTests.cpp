@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WindowUpdateLockTests {
+
 using namespace uitest;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(UpdateLockTest, OneWindowAtATimeAndUnlockRemovesTheOverlay)
 }
 
 }  // namespace
+
+}  // namespace WindowUpdateLockTests

@@ -16,8 +16,6 @@
 #include "vqlib/vqbas/util/ZRProfile.h"
 #include "vqlib/vqbas/util/gui/ZRDialogRoutines.h"
 
-using namespace RelaySetup;
-
 namespace {
 
 constexpr const char* kImportFilter = "Proxy Configuration (*.prx)|*.prx|All Files (*.*)|*.*||";
@@ -33,20 +31,20 @@ CString ResourceText(UINT id)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CApp, CZRApp)
-ON_COMMAND(ID_FILE_NEW_CONFIG, OnFileNewConfig)
-ON_COMMAND(ID_CONFIG_RELOAD, OnConfigReload)
-ON_COMMAND(ID_CONFIG_FLUSH, OnConfigFlush)
-ON_COMMAND(ID_FILE_IMPORT, OnFileImport)
-ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
-ON_COMMAND(ID_APP_ABOUT_BOX, OnAppAbout)
-ON_COMMAND(ID_PROXY_START_SERVICE, OnStartService)
-ON_UPDATE_COMMAND_UI(ID_PROXY_START_SERVICE, OnUpdateStartService)
-ON_COMMAND(ID_PROXY_STOP_SERVICE, OnStopService)
-ON_UPDATE_COMMAND_UI(ID_PROXY_STOP_SERVICE, OnUpdateStopService)
-ON_COMMAND(ID_PROXY_INSTALL, OnInstallService)
-ON_UPDATE_COMMAND_UI(ID_PROXY_INSTALL, OnUpdateInstallService)
-ON_COMMAND(ID_PROXY_UNINSTALL, OnUninstallService)
-ON_UPDATE_COMMAND_UI(ID_PROXY_UNINSTALL, OnUpdateUninstallService)
+ON_COMMAND(RelaySetup::ID_FILE_NEW_CONFIG, OnFileNewConfig)
+ON_COMMAND(RelaySetup::ID_CONFIG_RELOAD, OnConfigReload)
+ON_COMMAND(RelaySetup::ID_CONFIG_FLUSH, OnConfigFlush)
+ON_COMMAND(RelaySetup::ID_FILE_IMPORT, OnFileImport)
+ON_COMMAND(RelaySetup::ID_FILE_EXPORT, OnFileExport)
+ON_COMMAND(RelaySetup::ID_APP_ABOUT_BOX, OnAppAbout)
+ON_COMMAND(RelaySetup::ID_PROXY_START_SERVICE, OnStartService)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_PROXY_START_SERVICE, OnUpdateStartService)
+ON_COMMAND(RelaySetup::ID_PROXY_STOP_SERVICE, OnStopService)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_PROXY_STOP_SERVICE, OnUpdateStopService)
+ON_COMMAND(RelaySetup::ID_PROXY_INSTALL, OnInstallService)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_PROXY_INSTALL, OnUpdateInstallService)
+ON_COMMAND(RelaySetup::ID_PROXY_UNINSTALL, OnUninstallService)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_PROXY_UNINSTALL, OnUpdateUninstallService)
 END_MESSAGE_MAP()
 
 CApp::CApp() : CZRApp("relaysetup")
@@ -82,12 +80,12 @@ CString CApp::GetXmlDatabasePath()
 
 BOOL CApp::InitInstance()
 {
-    if (g_pLogRelaysetup != nullptr)
-        g_pLogRelaysetup->SetApplicationName("relaysetup", 1);
-    m_Configuration.Binding = CProxyConfigStore::ReadBinding();
-    RegisterRelaysetupResources();
-    if (!m_TreeImages.Create(IDB_TREEIMAGES, 16, 0, RGB(255, 0, 255)) ||
-        !m_EventImages.Create(IDB_EVENTIMAGES, 16, 0, RGB(255, 0, 255)))
+    if (RelaySetup::g_pLogRelaysetup != nullptr)
+        RelaySetup::g_pLogRelaysetup->SetApplicationName("relaysetup", 1);
+    m_Configuration.Binding = RelaySetup::CProxyConfigStore::ReadBinding();
+    RelaySetup::RegisterRelaysetupResources();
+    if (!m_TreeImages.Create(RelaySetup::IDB_TREEIMAGES, 16, 0, RGB(255, 0, 255)) ||
+        !m_EventImages.Create(RelaySetup::IDB_EVENTIMAGES, 16, 0, RGB(255, 0, 255)))
         return FALSE;
     if (!CZRApp::InitInstance())
         return FALSE;
@@ -113,8 +111,8 @@ int CApp::ExitInstance()
 
 bool CApp::CreateDocTemplates()
 {
-    AddDocTemplate(
-        new CSingleDocTemplate(IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>, &AfxNew<CVw, CView>));
+    AddDocTemplate(new CSingleDocTemplate(RelaySetup::IDR_MAINFRAME, &AfxNew<CDoc, CDocument>, &AfxNew<CFrm, CFrameWnd>,
+                                          &AfxNew<CVw, CView>));
     return true;
 }
 
@@ -166,7 +164,7 @@ CVw* CApp::GetView() const
 
 BOOL CApp::xmlConfigLoad()
 {
-    m_Stored = CProxyConfigStore::Load(m_Configuration);
+    m_Stored = RelaySetup::CProxyConfigStore::Load(m_Configuration);
     RELAYSETUP_LOG(LOGLEVEL_DEBUG, "ProxyLinks: %s", m_Stored.m_LinkString.GetString());
     if (m_Stored.Refused())
         ReportRefusedStore(m_Stored);
@@ -175,7 +173,7 @@ BOOL CApp::xmlConfigLoad()
     return TRUE;
 }
 
-void CApp::ReportRefusedStore(const CStoredLinks& stored)
+void CApp::ReportRefusedStore(const RelaySetup::CStoredLinks& stored)
 {
     const bool wholeFile = !stored.m_RefusedStore.IsEmpty();
     const CString refused = wholeFile ? stored.m_RefusedStore : stored.m_RefusedLinkString;
@@ -200,7 +198,7 @@ void CApp::ReportRefusedStore(const CStoredLinks& stored)
 
 BOOL CApp::Flush()
 {
-    if (!CProxyConfigStore::Flush(m_Configuration, m_Stored))
+    if (!RelaySetup::CProxyConfigStore::Flush(m_Configuration, m_Stored))
         return FALSE;
     if (CDoc* document = GetDocument())
         document->SetModified(FALSE);
@@ -248,28 +246,28 @@ void CApp::OnFileImport()
 {
     CString path = "*.prx";
     CString extension = "prx";
-    if (!BrowseForFile(path, extension, kImportFilter, ResourceText(IDS_IMPORT), TRUE, 0, m_pMainWnd))
+    if (!BrowseForFile(path, extension, kImportFilter, ResourceText(RelaySetup::IDS_IMPORT), TRUE, 0, m_pMainWnd))
         return;
     CString linkString;
-    const bool read = ReadPrxFile(path, linkString) != 0;
+    const bool read = RelaySetup::ReadPrxFile(path, linkString) != 0;
     if (!read)
         linkString = CDProxyConfiguration::kDefaultLinkString;
     ShowLinkString(linkString);
     if (!read)
-        InfoMessageBox("%s", ResourceText(IDS_IMPORT_FAILED).GetString());
+        InfoMessageBox("%s", ResourceText(RelaySetup::IDS_IMPORT_FAILED).GetString());
 }
 
 void CApp::OnFileExport()
 {
     CString path = "*.prx";
     CString extension = "prx";
-    if (!BrowseForFile(path, extension, kExportFilter, ResourceText(IDS_EXPORT), FALSE, 0, m_pMainWnd))
+    if (!BrowseForFile(path, extension, kExportFilter, ResourceText(RelaySetup::IDS_EXPORT), FALSE, 0, m_pMainWnd))
         return;
     CString linkString;
     CString binding;
     // The file is only touched once the model has given its text.
-    if (!m_Configuration.Encode(linkString, binding) || !WritePrxFile(path, linkString))
-        InfoMessageBox("%s", ResourceText(IDS_EXPORT_FAILED).GetString());
+    if (!m_Configuration.Encode(linkString, binding) || !RelaySetup::WritePrxFile(path, linkString))
+        InfoMessageBox("%s", ResourceText(RelaySetup::IDS_EXPORT_FAILED).GetString());
 }
 
 void CApp::OnAppAbout()
@@ -326,7 +324,7 @@ void CApp::OnUninstallService()
                                        "configurator has to be restarted. Restart now?") == IDYES) {
         m_Restart = TRUE;
         if (m_pMainWnd != nullptr)
-            m_pMainWnd->PostMessage(WM_COMMAND, ID_APP_EXIT_PROGRAM, 0);
+            m_pMainWnd->PostMessage(WM_COMMAND, RelaySetup::ID_APP_EXIT_PROGRAM, 0);
     }
     m_ServiceState.Refresh();
 }

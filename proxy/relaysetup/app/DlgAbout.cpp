@@ -9,8 +9,6 @@
 
 #include <sys/stat.h>
 
-using namespace RelaySetup;
-
 namespace {
 
 CString InLogDirectory(const CString& name)
@@ -33,15 +31,15 @@ BEGIN_MESSAGE_MAP(CDlgAbout, CDialog)
 ON_MESSAGE(WM_USER_CTRLNOTIFY, OnCtrlNotify)
 END_MESSAGE_MAP()
 
-CDlgAbout::CDlgAbout() : CDialog(IDD_ABOUTBOX) {}
+CDlgAbout::CDlgAbout() : CDialog(RelaySetup::IDD_ABOUTBOX) {}
 
 CDlgAbout::~CDlgAbout() = default;
 
 CString CDlgAbout::OwnLogFile()
 {
-    if (g_pLogRelaysetup == nullptr)
+    if (RelaySetup::g_pLogRelaysetup == nullptr)
         return CString();
-    return g_pLogRelaysetup->LogGetFilename();
+    return RelaySetup::g_pLogRelaysetup->LogGetFilename();
 }
 
 CString CDlgAbout::ServiceLogFile()
@@ -63,12 +61,12 @@ BOOL CDlgAbout::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_OwnLogPath = OwnLogFile();
-    if (m_OwnLog.SubclassDlgItem(IDC_OWN_LOG_LINK, this)) {
+    if (m_OwnLog.SubclassDlgItem(RelaySetup::IDC_OWN_LOG_LINK, this)) {
         m_OwnLog.SetLink(m_OwnLogPath);
         m_OwnLog.SetText(LinkText(m_OwnLogPath));
     }
     m_ServiceLogPath = ServiceLogFile();
-    if (m_ServiceLog.SubclassDlgItem(IDC_SERVICE_LOG_LINK, this)) {
+    if (m_ServiceLog.SubclassDlgItem(RelaySetup::IDC_SERVICE_LOG_LINK, this)) {
         m_ServiceLog.SetLink(m_ServiceLogPath);
         m_ServiceLog.SetText(LinkText(m_ServiceLogPath));
         if (!IsFile(m_ServiceLogPath))
@@ -82,9 +80,9 @@ LRESULT CDlgAbout::OnCtrlNotify(WPARAM /*wParam*/, LPARAM lParam)
     const auto* notify = reinterpret_cast<const CZRCtrlNotify*>(lParam);
     if (notify == nullptr || notify->m_nCode != kZRCtrlNotifyLinkClicked)
         return 0;
-    if (notify->m_nCtrlID == static_cast<UINT>(IDC_OWN_LOG_LINK))
+    if (notify->m_nCtrlID == static_cast<UINT>(RelaySetup::IDC_OWN_LOG_LINK))
         OpenLogFile(m_OwnLogPath);
-    else if (notify->m_nCtrlID == static_cast<UINT>(IDC_SERVICE_LOG_LINK))
+    else if (notify->m_nCtrlID == static_cast<UINT>(RelaySetup::IDC_SERVICE_LOG_LINK))
         OpenLogFile(m_ServiceLogPath);
     return 0;
 }

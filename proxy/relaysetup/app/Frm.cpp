@@ -14,32 +14,31 @@
 #include <ctime>
 #include <iterator>
 
-using namespace RelaySetup;
-
 namespace {
 
 // The menu pictures: the tool bar's, then Flush, About and Exit.
-const UINT kMenuImageCommands[16] = {ID_CONFIG_RELOAD,
+const UINT kMenuImageCommands[16] = {RelaySetup::ID_CONFIG_RELOAD,
                                      0,
-                                     ID_FILE_NEW_CONFIG,
-                                     ID_FILE_IMPORT,
-                                     ID_FILE_EXPORT,
+                                     RelaySetup::ID_FILE_NEW_CONFIG,
+                                     RelaySetup::ID_FILE_IMPORT,
+                                     RelaySetup::ID_FILE_EXPORT,
                                      0,
-                                     ID_PROXY_START_SERVICE,
-                                     ID_PROXY_STOP_SERVICE,
+                                     RelaySetup::ID_PROXY_START_SERVICE,
+                                     RelaySetup::ID_PROXY_STOP_SERVICE,
                                      0,
-                                     ID_EDIT_ADD_LINK,
-                                     ID_EDIT_ADD_IP,
-                                     ID_EDIT_ADD_SERIAL,
-                                     ID_EDIT_DELETE,
-                                     ID_CONFIG_FLUSH,
-                                     ID_APP_ABOUT_BOX,
-                                     ID_APP_EXIT_PROGRAM};
+                                     RelaySetup::ID_EDIT_ADD_LINK,
+                                     RelaySetup::ID_EDIT_ADD_IP,
+                                     RelaySetup::ID_EDIT_ADD_SERIAL,
+                                     RelaySetup::ID_EDIT_DELETE,
+                                     RelaySetup::ID_CONFIG_FLUSH,
+                                     RelaySetup::ID_APP_ABOUT_BOX,
+                                     RelaySetup::ID_APP_EXIT_PROGRAM};
 
-const UINT kLabelledButtons[] = {ID_FILE_NEW_CONFIG, ID_PROXY_START_SERVICE, ID_EDIT_ADD_IP, ID_EDIT_ADD_SERIAL,
-                                 ID_EDIT_DELETE};
+const UINT kLabelledButtons[] = {RelaySetup::ID_FILE_NEW_CONFIG, RelaySetup::ID_PROXY_START_SERVICE,
+                                 RelaySetup::ID_EDIT_ADD_IP, RelaySetup::ID_EDIT_ADD_SERIAL,
+                                 RelaySetup::ID_EDIT_DELETE};
 
-const UINT kIndicators[3] = {ID_SEPARATOR, ID_INDICATOR_DATE, ID_INDICATOR_TIME};
+const UINT kIndicators[3] = {ID_SEPARATOR, RelaySetup::ID_INDICATOR_DATE, RelaySetup::ID_INDICATOR_TIME};
 
 CString LocalTimeText(const char* format)
 {
@@ -53,27 +52,27 @@ CString LocalTimeText(const char* format)
 
 }  // namespace
 
-const UINT CFrm::kToolBarCommands[13] = {ID_CONFIG_RELOAD,
+const UINT CFrm::kToolBarCommands[13] = {RelaySetup::ID_CONFIG_RELOAD,
                                          0,
-                                         ID_FILE_NEW_CONFIG,
-                                         ID_FILE_IMPORT,
-                                         ID_FILE_EXPORT,
+                                         RelaySetup::ID_FILE_NEW_CONFIG,
+                                         RelaySetup::ID_FILE_IMPORT,
+                                         RelaySetup::ID_FILE_EXPORT,
                                          0,
-                                         ID_PROXY_START_SERVICE,
-                                         ID_PROXY_STOP_SERVICE,
+                                         RelaySetup::ID_PROXY_START_SERVICE,
+                                         RelaySetup::ID_PROXY_STOP_SERVICE,
                                          0,
-                                         ID_EDIT_ADD_LINK,
-                                         ID_EDIT_ADD_IP,
-                                         ID_EDIT_ADD_SERIAL,
-                                         ID_EDIT_DELETE};
+                                         RelaySetup::ID_EDIT_ADD_LINK,
+                                         RelaySetup::ID_EDIT_ADD_IP,
+                                         RelaySetup::ID_EDIT_ADD_SERIAL,
+                                         RelaySetup::ID_EDIT_DELETE};
 
 BEGIN_MESSAGE_MAP(CFrm, CZRFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_DESTROY()
-ON_COMMAND(ID_APP_EXIT_PROGRAM, OnAppExit)
-ON_UPDATE_COMMAND_UI(ID_INDICATOR_DATE, OnUpdateDate)
-ON_UPDATE_COMMAND_UI(ID_INDICATOR_TIME, OnUpdateTime)
+ON_COMMAND(RelaySetup::ID_APP_EXIT_PROGRAM, OnAppExit)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_INDICATOR_DATE, OnUpdateDate)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_INDICATOR_TIME, OnUpdateTime)
 END_MESSAGE_MAP()
 
 CFrm::CFrm() = default;
@@ -106,10 +105,10 @@ int CFrm::OnCreate(LPCREATESTRUCT create)
 bool CFrm::CreateBars()
 {
     m_MenuHook.Create(this);
-    m_MenuHook.LoadImages(IDB_TOOLBAR, kMenuImageCommands, static_cast<int>(std::size(kMenuImageCommands)),
+    m_MenuHook.LoadImages(RelaySetup::IDB_TOOLBAR, kMenuImageCommands, static_cast<int>(std::size(kMenuImageCommands)),
                           RGB(255, 0, 255));
     if (!m_ToolBar.Create(this, CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR, 1) ||
-        !m_ToolBar.LoadToolBar(IDB_TOOLBAR, kToolBarCommands, static_cast<int>(std::size(kToolBarCommands)),
+        !m_ToolBar.LoadToolBar(RelaySetup::IDB_TOOLBAR, kToolBarCommands, static_cast<int>(std::size(kToolBarCommands)),
                                RGB(255, 0, 255)))
         return false;
     if (CMenu* menu = CMenu::FromHandle(GetDefaultMenu()))
@@ -127,7 +126,7 @@ void CFrm::UpdateTitle()
     if (CApp* app = GetRelaysetupApp())
         title = app->GetAppTitle();
     if (title.IsEmpty())
-        title.LoadString(IDS_APP_TITLE);
+        title.LoadString(RelaySetup::IDS_APP_TITLE);
     CDocument* document = GetActiveDocument();
     if (document == nullptr)
         if (CApp* app = GetRelaysetupApp())
@@ -168,7 +167,7 @@ BOOL CFrm::PreTranslateMessage(MSG* msg)
     // Ctrl+N: New.
     if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == 'N' &&
         (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0) {
-        PostMessage(WM_COMMAND, ID_FILE_NEW_CONFIG, 0);
+        PostMessage(WM_COMMAND, RelaySetup::ID_FILE_NEW_CONFIG, 0);
         return TRUE;
     }
     return CZRFrameWnd::PreTranslateMessage(msg);

@@ -11,8 +11,6 @@
 #include "proxy/relaysetup/pages/PageNotify.h"
 #include "vqlib/vqbas/util/gui/ZRWindowPosition.h"
 
-using namespace RelaySetup;
-
 namespace {
 
 // The reader thread asks the view's window to (re)arm its timer with this message.
@@ -30,13 +28,13 @@ ON_MESSAGE(WM_ARM_EVENT_TIMER, OnArmEventTimer)
 ON_MESSAGE(WM_FIT_FRAME, OnFitFrame)
 ON_WM_TIMER()
 ON_WM_DESTROY()
-ON_COMMAND(ID_EDIT_ADD_LINK, OnAddLink)
-ON_COMMAND(ID_EDIT_ADD_IP, OnAddIPConnection)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_IP, OnUpdateAddConnection)
-ON_COMMAND(ID_EDIT_ADD_SERIAL, OnAddSerialConnection)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_SERIAL, OnUpdateAddConnection)
-ON_COMMAND(ID_EDIT_DELETE, OnDeleteItem)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE, OnUpdateDeleteItem)
+ON_COMMAND(RelaySetup::ID_EDIT_ADD_LINK, OnAddLink)
+ON_COMMAND(RelaySetup::ID_EDIT_ADD_IP, OnAddIPConnection)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_EDIT_ADD_IP, OnUpdateAddConnection)
+ON_COMMAND(RelaySetup::ID_EDIT_ADD_SERIAL, OnAddSerialConnection)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_EDIT_ADD_SERIAL, OnUpdateAddConnection)
+ON_COMMAND(RelaySetup::ID_EDIT_DELETE, OnDeleteItem)
+ON_UPDATE_COMMAND_UI(RelaySetup::ID_EDIT_DELETE, OnUpdateDeleteItem)
 END_MESSAGE_MAP()
 
 CVw::CVw() : CFormView(IDD) {}
@@ -58,12 +56,12 @@ void CVw::OnInitialUpdate()
     if (m_Initialized || app == nullptr)
         return;
     m_Initialized = true;
-    m_Tree.SubclassDlgItem(IDC_CONFIG_TREE, this);
-    m_EventList.SubclassDlgItem(IDC_EVENT_LIST, this);
+    m_Tree.SubclassDlgItem(RelaySetup::IDC_CONFIG_TREE, this);
+    m_EventList.SubclassDlgItem(RelaySetup::IDC_EVENT_LIST, this);
 
     // 1. The pages in their area, the frame sized to the form and placed.
     m_ServicePage = std::make_unique<CPageConfigService>(*app);
-    m_Pages.Attach(this, IDC_PAGE_AREA);
+    m_Pages.Attach(this, RelaySetup::IDC_PAGE_AREA);
     // Each page brings its own template.
     m_Pages.AddPage(m_ServicePage.get(), 0);
     m_Pages.AddPage(&m_LinkItemPage, 0);
@@ -136,10 +134,10 @@ CVw::EItemKind CVw::KindOf(HTREEITEM item) const
 HTREEITEM CVw::InsertPortItem(HTREEITEM root, CDProxyServerPort& port)
 {
     CApp* app = GetRelaysetupApp();
-    const int icon = CProxyItemRules::ItemIcon(app->GetConfiguration(), port);
-    const HTREEITEM item =
-        m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, CProxyItemRules::ItemText(port),
-                          icon, icon, 0, 0, reinterpret_cast<LPARAM>(&port), root, TVI_LAST);
+    const int icon = RelaySetup::CProxyItemRules::ItemIcon(app->GetConfiguration(), port);
+    const HTREEITEM item = m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
+                                             RelaySetup::CProxyItemRules::ItemText(port), icon, icon, 0, 0,
+                                             reinterpret_cast<LPARAM>(&port), root, TVI_LAST);
     for (const auto& connection : port.GetConnections())
         InsertConnectionItem(item, *connection);
     return item;
@@ -148,9 +146,9 @@ HTREEITEM CVw::InsertPortItem(HTREEITEM root, CDProxyServerPort& port)
 HTREEITEM CVw::InsertConnectionItem(HTREEITEM portItem, CDProxyModuleConnection& connection)
 {
     CApp* app = GetRelaysetupApp();
-    const int icon = CProxyItemRules::ItemIcon(app->GetConfiguration(), connection);
+    const int icon = RelaySetup::CProxyItemRules::ItemIcon(app->GetConfiguration(), connection);
     return m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                             CProxyItemRules::ItemText(connection), icon, icon, 0, 0,
+                             RelaySetup::CProxyItemRules::ItemText(connection), icon, icon, 0, 0,
                              reinterpret_cast<LPARAM>(&connection), portItem, TVI_LAST);
 }
 
@@ -163,9 +161,9 @@ void CVw::OnUpdate(CView* /*sender*/, LPARAM /*hint*/, CObject* /*hintObject*/)
     m_LinkItemPage.ShowItem(nullptr, nullptr);
     m_Tree.DeleteAllItems();
     CDProxyConfiguration& configuration = app->GetConfiguration();
-    const int icon = CProxyItemRules::ItemIcon(configuration);
+    const int icon = RelaySetup::CProxyItemRules::ItemIcon(configuration);
     const HTREEITEM root = m_Tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM,
-                                             CProxyItemRules::ItemText(configuration), icon, icon, 0, 0,
+                                             RelaySetup::CProxyItemRules::ItemText(configuration), icon, icon, 0, 0,
                                              reinterpret_cast<LPARAM>(&configuration), TVI_ROOT, TVI_LAST);
     for (const auto& port : configuration.GetPorts())
         InsertPortItem(root, *port);
@@ -223,13 +221,14 @@ void CVw::RefreshItemText(HTREEITEM item)
     const DWORD_PTR data = m_Tree.GetItemData(item);
     switch (KindOf(item)) {
     case EItemKind::Proxy:
-        m_Tree.SetItemText(item, CProxyItemRules::ItemText(app->GetConfiguration()));
+        m_Tree.SetItemText(item, RelaySetup::CProxyItemRules::ItemText(app->GetConfiguration()));
         break;
     case EItemKind::Port:
-        m_Tree.SetItemText(item, CProxyItemRules::ItemText(*reinterpret_cast<CDProxyServerPort*>(data)));
+        m_Tree.SetItemText(item, RelaySetup::CProxyItemRules::ItemText(*reinterpret_cast<CDProxyServerPort*>(data)));
         break;
     case EItemKind::Connection:
-        m_Tree.SetItemText(item, CProxyItemRules::ItemText(*reinterpret_cast<CDProxyModuleConnection*>(data)));
+        m_Tree.SetItemText(item,
+                           RelaySetup::CProxyItemRules::ItemText(*reinterpret_cast<CDProxyModuleConnection*>(data)));
         break;
     }
 }
@@ -275,18 +274,19 @@ void CVw::UpdateStatusText()
         return;
     const CDProxyConfiguration& configuration = app->GetConfiguration();
     for (HTREEITEM root = m_Tree.GetRootItem(); root != nullptr; root = m_Tree.GetNextSiblingItem(root)) {
-        SetItemImage(root, CProxyItemRules::ItemIcon(configuration));
+        SetItemImage(root, RelaySetup::CProxyItemRules::ItemIcon(configuration));
         for (HTREEITEM port = m_Tree.GetChildItem(root); port != nullptr; port = m_Tree.GetNextSiblingItem(port)) {
-            SetItemImage(port, CProxyItemRules::ItemIcon(configuration, *reinterpret_cast<const CDProxyServerPort*>(
-                                                                            m_Tree.GetItemData(port))));
+            SetItemImage(port,
+                         RelaySetup::CProxyItemRules::ItemIcon(
+                             configuration, *reinterpret_cast<const CDProxyServerPort*>(m_Tree.GetItemData(port))));
             for (HTREEITEM item = m_Tree.GetChildItem(port); item != nullptr; item = m_Tree.GetNextSiblingItem(item))
-                SetItemImage(item,
-                             CProxyItemRules::ItemIcon(configuration, *reinterpret_cast<const CDProxyModuleConnection*>(
-                                                                          m_Tree.GetItemData(item))));
+                SetItemImage(item, RelaySetup::CProxyItemRules::ItemIcon(
+                                       configuration,
+                                       *reinterpret_cast<const CDProxyModuleConnection*>(m_Tree.GetItemData(item))));
         }
     }
     if (CFrm* frame = app->GetMainFrame()) {
-        frame->SetValidationText(CProxyItemRules::StatusText(configuration));
+        frame->SetValidationText(RelaySetup::CProxyItemRules::StatusText(configuration));
         frame->PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     }
 }
@@ -314,14 +314,14 @@ LRESULT CVw::OnCtrlNotify(WPARAM /*wParam*/, LPARAM lParam)
     const auto* notify = reinterpret_cast<const CZRCtrlNotify*>(lParam);
     if (notify == nullptr)
         return 0;
-    if (notify->m_nCtrlID == static_cast<UINT>(IDC_CONFIG_TREE)) {
+    if (notify->m_nCtrlID == static_cast<UINT>(RelaySetup::IDC_CONFIG_TREE)) {
         if (notify->m_nCode == kZRTreeNotifySelected)
             OnItemSelected(reinterpret_cast<HTREEITEM>(notify->m_lValue));
         else if (notify->m_nCode == kZRTreeNotifyRightClick)
             ShowContextMenu();
         return 0;
     }
-    if (notify->m_nCode == kNotifyModelChanged)
+    if (notify->m_nCode == RelaySetup::kNotifyModelChanged)
         OnModelChanged();
     return 0;
 }
@@ -329,7 +329,7 @@ LRESULT CVw::OnCtrlNotify(WPARAM /*wParam*/, LPARAM lParam)
 void CVw::ShowContextMenu()
 {
     CMenu menu;
-    if (!menu.LoadMenu(IDR_MAINFRAME))
+    if (!menu.LoadMenu(RelaySetup::IDR_MAINFRAME))
         return;
     CMenu* edit = menu.GetSubMenu(kEditMenuPosition);
     CWnd* frame = GetParent();
@@ -364,7 +364,7 @@ void CVw::OnAddLink()
     const HTREEITEM root = m_Tree.GetRootItem();
     if (app == nullptr || root == nullptr)
         return;
-    CDProxyServerPort* port = CProxyItemRules::AddLink(app->GetConfiguration());
+    CDProxyServerPort* port = RelaySetup::CProxyItemRules::AddLink(app->GetConfiguration());
     if (port == nullptr)
         return;
     SelectTreeItem(InsertPortItem(root, *port));
@@ -378,7 +378,7 @@ void CVw::OnAddIPConnection()
     if (target == nullptr)
         return;
     auto* port = reinterpret_cast<CDProxyServerPort*>(m_Tree.GetItemData(target));
-    CDProxyModuleConnection* connection = CProxyItemRules::AddIPConnection(*port);
+    CDProxyModuleConnection* connection = RelaySetup::CProxyItemRules::AddIPConnection(*port);
     if (connection == nullptr)
         return;
     SelectTreeItem(InsertConnectionItem(target, *connection));
@@ -392,7 +392,7 @@ void CVw::OnAddSerialConnection()
     if (target == nullptr)
         return;
     auto* port = reinterpret_cast<CDProxyServerPort*>(m_Tree.GetItemData(target));
-    CDProxyModuleConnection* connection = CProxyItemRules::AddSerialConnection(*port);
+    CDProxyModuleConnection* connection = RelaySetup::CProxyItemRules::AddSerialConnection(*port);
     if (connection == nullptr)
         return;
     SelectTreeItem(InsertConnectionItem(target, *connection));
@@ -450,18 +450,18 @@ void CVw::OnEvent(int typeCode, const CString& date, const CString& time, const 
 
 LRESULT CVw::OnArmEventTimer(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    SetTimer(kEventTimer, kEventTimerMs, nullptr);
+    SetTimer(RelaySetup::kEventTimer, RelaySetup::kEventTimerMs, nullptr);
     return 0;
 }
 
 void CVw::OnTimer(UINT_PTR id)
 {
-    if (id != kEventTimer) {
+    if (id != RelaySetup::kEventTimer) {
         CFormView::OnTimer(id);
         return;
     }
     ShowPendingEvents();
-    KillTimer(kEventTimer);
+    KillTimer(RelaySetup::kEventTimer);
 }
 
 void CVw::ShowPendingEvents()
@@ -488,6 +488,6 @@ void CVw::OnDestroy()
 {
     m_EventWindow.store(nullptr);
     Stop();
-    KillTimer(kEventTimer);
+    KillTimer(RelaySetup::kEventTimer);
     CFormView::OnDestroy();
 }

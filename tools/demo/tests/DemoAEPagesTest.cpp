@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+namespace DemoAEPagesTest {
+
 namespace {
 
 using namespace demotest;
@@ -210,3 +212,5 @@ TEST_F(DemoAEPages, EnvelopeViewShowsTheSignalInItsBand)
 }
 
 }  // namespace
+
+}  // namespace DemoAEPagesTest

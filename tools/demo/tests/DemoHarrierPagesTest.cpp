@@ -35,6 +35,8 @@
 #include <optional>
 #include <string>
 
+namespace DemoHarrierPagesTest {
+
 namespace {
 
 using namespace demotest;
@@ -181,3 +183,5 @@ TEST_F(DemoHarrierPages, TheExtendedAndTheDistancePageDrawTheRunningAE)
 }
 
 }  // namespace
+
+}  // namespace DemoHarrierPagesTest

@@ -29,6 +29,8 @@
 
 #include <unistd.h>
 
+namespace DemoInstallationTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -228,3 +230,5 @@ TEST_F(DemoProgram, TheProgramDrawsTheThreeViewsAtTheirRectangles)
 }
 
 }  // namespace
+
+}  // namespace DemoInstallationTest

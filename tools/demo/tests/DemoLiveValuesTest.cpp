@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace DemoLiveValuesTest {
+
 namespace {
 
 [[maybe_unused]] const bool g_liveApplication = kvtest::ui::UseApplication("demo_pages_tests");
@@ -117,3 +119,5 @@ TEST_F(DemoLiveValues, EveryViewMovesWithTheCycleAndTheBalancersShowNumbersOfThe
 }
 
 }  // namespace
+
+}  // namespace DemoLiveValuesTest

@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+namespace DemoPagesTest {
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("demo_pages_tests");
@@ -142,3 +144,5 @@ TEST_F(DemoPages, TheMechanicalBalancersSettingsPageShowsItsCurrentSet)
 }
 
 }  // namespace
+
+}  // namespace DemoPagesTest

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+namespace DemoWrenPagesTest {
+
 namespace {
 
 [[maybe_unused]] const bool g_wrenApplication = kvtest::ui::UseApplication("demo_pages_tests");
@@ -129,3 +131,5 @@ TEST_F(DemoWrenPages, VectorplotDrawsBothTraces)
 }
 
 }  // namespace
+
+}  // namespace DemoWrenPagesTest

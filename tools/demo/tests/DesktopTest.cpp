@@ -40,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+namespace DesktopTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -691,3 +693,5 @@ TEST_F(Desktop, TheMechanicalBalancersSettingsKeyShowsItsSettingsPage)
 }
 
 }  // namespace
+
+}  // namespace DesktopTest

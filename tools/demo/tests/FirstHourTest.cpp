@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace FirstHourTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -241,3 +243,5 @@ TEST_F(FirstHour, TheDemoShowsLiveTranslatedModuleViewsAndEndsWithAClosedLog)
 }
 
 }  // namespace
+
+}  // namespace FirstHourTest

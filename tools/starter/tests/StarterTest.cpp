@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+namespace StarterTest {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -188,3 +190,5 @@ TEST_F(StarterRun, WithoutArgumentsTheProgramStartsAtOnceAndTheStarterQuitsAfter
 }
 
 }  // namespace
+
+}  // namespace StarterTest

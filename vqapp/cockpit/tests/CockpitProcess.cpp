@@ -23,8 +23,6 @@ namespace kvtest::cockpit {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The argument and environment texts of one start, made before the fork.
 struct Launch {
     std::string output;
@@ -160,7 +158,8 @@ std::unique_ptr<kvtest::ChildProcess> CockpitProcessTest::Start(const std::strin
 bool CockpitProcessTest::WaitForMainWindow(const std::string& root)
 {
     return kvtest::WaitUntil([&] { return std::filesystem::exists(root + "/log/cockpit.png"); },
-                             std::chrono::duration_cast<std::chrono::milliseconds>(kProcessBound), 20ms);
+                             std::chrono::duration_cast<std::chrono::milliseconds>(kProcessBound),
+                             std::chrono::milliseconds(20));
 }
 
 std::optional<platform::PublishedWindow>
@@ -177,7 +176,7 @@ CockpitProcessTest::WaitForWindow(const kvtest::ChildProcess& process,
                     return true;
                 }
             }
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return false;
         },
         kProcessBound);

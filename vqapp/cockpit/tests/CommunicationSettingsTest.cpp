@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace CommunicationSettingsTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -478,3 +480,5 @@ TEST_F(CommunicationPage, ConfirmingWhileSearchingKeepsTheLoadedValues)
 }
 
 }  // namespace
+
+}  // namespace CommunicationSettingsTest

@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 
+namespace GeneralSettingsChannelTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -184,3 +186,5 @@ TEST_F(GeneralSettingsChannels, ALanguageOnlyChangeKeepsTheBusLink)
 }
 
 }  // namespace
+
+}  // namespace GeneralSettingsChannelTest

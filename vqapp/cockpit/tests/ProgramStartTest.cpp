@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+namespace ProgramStartTestCases {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -200,3 +202,5 @@ TEST_F(ProgramStartTest, UnregisteredControlGivesTheRegistrationHint)
 }
 
 }  // namespace
+
+}  // namespace ProgramStartTestCases

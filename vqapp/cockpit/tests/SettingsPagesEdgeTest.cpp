@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace SettingsPagesEdgeTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -161,3 +163,5 @@ TEST_F(BarPageKeys, F5OnThePageWorksTheBarAndEnterOrEscapeCloseNothing)
 }
 
 }  // namespace
+
+}  // namespace SettingsPagesEdgeTest

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+namespace StaleViewerRecordTestCases {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,3 +67,5 @@ TEST_F(StaleViewerRecordTest, ANormalStartWithoutViewerDeletesTheRecordAndItsEnd
 }
 
 }  // namespace
+
+}  // namespace StaleViewerRecordTestCases

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace WindowCommandTestCases {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -145,3 +147,5 @@ TEST_F(WindowCommandTest, AutohideWithCloseOnHideEnds)
 }
 
 }  // namespace
+
+}  // namespace WindowCommandTestCases

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-using namespace Devlink;
-
 CBasicIO::CBasicIO(int channel) : m_receiver(channel)
 {
     m_receiver.SetKeepAliveHandler([this] { OnKeepAlive(); });
@@ -35,7 +33,7 @@ int CBasicIO::Pack7Bit(BYTE* buffer, int count)
     if (!buffer || count <= 0)
         return -1;
     const size_t length = static_cast<size_t>(count);
-    return Devlink::Pack7Bit(std::span<BYTE>(buffer, PackedLength(length)), length);
+    return Devlink::Pack7Bit(std::span<BYTE>(buffer, Devlink::PackedLength(length)), length);
 }
 
 int CBasicIO::Unpack7Bit(BYTE* buffer, int count)
@@ -47,24 +45,25 @@ int CBasicIO::Unpack7Bit(BYTE* buffer, int count)
 
 int CBasicIO::BuildDataFrame(BYTE command, BYTE source, BYTE destination, const BYTE* data, int length)
 {
-    if (length < 0 || static_cast<size_t>(length) >= kSendDataLimit || (length > 0 && !data) ||
-        FrameLength(static_cast<size_t>(length)) > kSendBufferSize)
+    if (length < 0 || static_cast<size_t>(length) >= Devlink::kSendDataLimit || (length > 0 && !data) ||
+        Devlink::FrameLength(static_cast<size_t>(length)) > Devlink::kSendBufferSize)
         return 0;
     m_sendBuffer[0] = command;
     m_sendBuffer[1] = source;
     m_sendBuffer[2] = destination;
     if (length > 0)
-        std::memcpy(m_sendBuffer + kTelegramHeaderSize, data, static_cast<size_t>(length));
-    const int framed = EncodeFrame(std::span<const BYTE>(m_sendBuffer, kTelegramHeaderSize + length),
-                                   std::span<BYTE>(m_sendBuffer, kSendBufferSize));
+        std::memcpy(m_sendBuffer + Devlink::kTelegramHeaderSize, data, static_cast<size_t>(length));
+    const int framed = Devlink::EncodeFrame(std::span<const BYTE>(m_sendBuffer, Devlink::kTelegramHeaderSize + length),
+                                            std::span<BYTE>(m_sendBuffer, Devlink::kSendBufferSize));
     return framed < 0 ? 0 : framed;
 }
 
 int CBasicIO::BuildRawFrame(const BYTE* telegram, int length)
 {
-    if (!telegram || length < static_cast<int>(kTelegramHeaderSize) || static_cast<size_t>(length) > kMaxRawTelegram)
+    if (!telegram || length < static_cast<int>(Devlink::kTelegramHeaderSize) ||
+        static_cast<size_t>(length) > Devlink::kMaxRawTelegram)
         return 0;
-    const int framed = EncodeFrame(std::span<const BYTE>(telegram, static_cast<size_t>(length)),
-                                   std::span<BYTE>(m_sendBuffer, kSendBufferSize));
+    const int framed = Devlink::EncodeFrame(std::span<const BYTE>(telegram, static_cast<size_t>(length)),
+                                            std::span<BYTE>(m_sendBuffer, Devlink::kSendBufferSize));
     return framed < 0 ? 0 : framed;
 }

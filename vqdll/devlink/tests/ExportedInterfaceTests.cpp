@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+namespace ExportedInterfaceTests {
+
 using namespace devlinktest;
 using simmodule::CSimModule;
 
@@ -175,3 +177,5 @@ TEST_F(ExportedInterface, DataRatesFollowTheOpenChannels)
     EXPECT_EQ(GetSerialState(), -1);
     EXPECT_EQ(GetFramingErrors(), -1);
 }
+
+}  // namespace ExportedInterfaceTests

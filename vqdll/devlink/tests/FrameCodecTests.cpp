@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace FrameCodecTests {
+
 using namespace devlinktest;
 using namespace Devlink;
 
@@ -254,3 +256,5 @@ TEST(FrameCodec, SendLimitsOfTheChannels)
     ASSERT_EQ(channel.BuildDataFrame(0x04, 0x64, 0x00, nullptr, 0), 6);
     EXPECT_EQ(Bytes(channel.SendBuffer(), channel.SendBuffer() + 6), kExamples[0].frame);
 }
+
+}  // namespace FrameCodecTests

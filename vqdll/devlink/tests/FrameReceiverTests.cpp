@@ -7,6 +7,8 @@
 #include <random>
 #include <thread>
 
+namespace FrameReceiverTests {
+
 using namespace devlinktest;
 using namespace Devlink;
 
@@ -253,3 +255,5 @@ TEST_F(ReceiveTest, TwoChannelsOnTheirOwnThreadsShareThePool)
     EXPECT_EQ(pool->ChannelOf(5), 0);
     EXPECT_EQ(pool->ChannelOf(6), 1);
 }
+
+}  // namespace FrameReceiverTests

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace LegacyInterfaceTests {
+
 using namespace devlinktest;
 using simmodule::CSimModule;
 
@@ -166,3 +168,5 @@ TEST_F(LegacyInterface, ConnectOpensComThreeAtCode8)
     EXPECT_EQ(std::vector<Bytes>({{24, 100, 9, 0}, {17, 100, 9, 8}}), sim.Received());
     EXPECT_EQ(static_cast<int>(simmodule::kIdentificationRecordSize), AE_GetIdentification(nullptr));
 }
+
+}  // namespace LegacyInterfaceTests

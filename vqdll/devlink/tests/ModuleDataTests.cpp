@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ModuleDataTests {
+
 using namespace devlinktest;
 using Devlink::CModuleData;
 
@@ -175,3 +177,5 @@ TEST(ModuleData, BaudRateTextsOfConnect)
     for (const Row& row : rows)
         EXPECT_EQ(row.code, Devlink::CLegacyInterface::BaudRateCode(row.text)) << (row.text ? row.text : "(null)");
 }
+
+}  // namespace ModuleDataTests

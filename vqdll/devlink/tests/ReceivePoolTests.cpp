@@ -5,6 +5,8 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Window.h"
 
+namespace ReceivePoolTests {
+
 using namespace devlinktest;
 using namespace Devlink;
 
@@ -229,3 +231,5 @@ TEST_F(ReceiveTest, ChannelMessagesGoByMaskBitWhateverTheAddress)
     EXPECT_EQ(failure->Messages()[0].message, static_cast<UINT>(WM_DEVICE_FAILURE));
     EXPECT_EQ(failure->Messages()[0].wParam, 0xFFFFu);
 }
+
+}  // namespace ReceivePoolTests

@@ -6,6 +6,8 @@
 
 #include "platform/core/SerialPort.h"
 
+namespace SerialChannelTests {
+
 using namespace devlinktest;
 using namespace Devlink;
 
@@ -120,3 +122,5 @@ TEST_F(SerialChannelTest, SendsFollowTheModuleAcrossASerialAndATcpChannel)
     ASSERT_TRUE(SimGot(*serialSim, {0x30, kPc, 7, 0x42}));
     EXPECT_EQ(serialSim->CountReceived([](const Bytes& t) { return t[2] == 6; }), 0u);
 }
+
+}  // namespace SerialChannelTests

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <set>
 
+namespace SimCycleTests {
+
 using namespace devlinktest;
 using namespace simmodule;
 
@@ -336,3 +338,5 @@ TEST_F(SimCycleStream, TheDemonstrationsTwoBalancersMeasureValuesOfTheirOwn)
     EXPECT_FALSE(shared(speeds[0], speeds[1])) << "no speed of the one is a speed of the other";
     EXPECT_FALSE(shared(amplitudes[0], amplitudes[1]));
 }
+
+}  // namespace SimCycleTests

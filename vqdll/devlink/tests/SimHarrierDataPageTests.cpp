@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace SimHarrierDataPageTests {
+
 using namespace std::chrono_literals;
 using simmodule::Bytes;
 using simmodule::CSimHarrier;
@@ -215,3 +217,5 @@ TEST(SimHarrierDemonstration, ACycleRunsTheAEAndStreamsPlainAndExtendedSamplesAt
 }
 
 }  // namespace
+
+}  // namespace SimHarrierDataPageTests

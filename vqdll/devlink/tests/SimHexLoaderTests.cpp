@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace SimHexLoaderTests {
+
 using namespace devlinktest;
 using namespace simmodule;
 
@@ -195,3 +197,5 @@ TEST(SimHexLoader, ImageDigestIsTheSha256OfItsBytes)
     EXPECT_EQ(Sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Sha256Hex({'a', 'b', 'c'}), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
+
+}  // namespace SimHexLoaderTests

@@ -33,10 +33,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
+namespace SimModuleTests {
+
 using namespace devlinktest;
 using namespace simmodule;
-
-extern char** environ;
 
 namespace {
 
@@ -406,3 +408,5 @@ TEST(SimHydroBalancer, PlaysTheSpectrumRun)
     for (const auto& row : table)
         EXPECT_EQ(CSimMechBal::SpectrumAmplitude(row.speed), row.amplitude) << row.speed;
 }
+
+}  // namespace SimModuleTests

@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace TcpChannelTests {
+
 using namespace devlinktest;
 using namespace Devlink;
 
@@ -298,3 +300,5 @@ TEST_F(ChannelTest, SlotsStayHeldUntilEveryReceiverFreesThem)
     keeper->FreeHeld();
     EXPECT_EQ(app->Pool().UsedSlots(), 0);
 }
+
+}  // namespace TcpChannelTests

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 
+namespace BehaviourTests {
+
 namespace {
 
 using namespace journaltest;
@@ -289,3 +291,5 @@ TEST(LogBehaviour, ResetEmptiesTheFileAndBothOutputsGetTheLines)
 }
 
 }  // namespace
+
+}  // namespace BehaviourTests

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace FloodTests {
+
 namespace {
 
 using journal::CLogFloodGuard;
@@ -201,3 +203,5 @@ TEST(LogFlood, OneFloodingWarningLeavesTheRealEventsAndItsCountsInASmallFile)
 }
 
 }  // namespace
+
+}  // namespace FloodTests

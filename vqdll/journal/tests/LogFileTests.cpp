@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+namespace LogFileTests {
+
 namespace {
 
 using namespace journaltest;
@@ -254,3 +256,5 @@ TEST(LogFile, HtmlTableAndLinesAreWellFormed)
 }
 
 }  // namespace
+
+}  // namespace LogFileTests

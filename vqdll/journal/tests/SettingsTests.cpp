@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+namespace SettingsTests {
+
 namespace {
 
 using namespace journaltest;
@@ -299,3 +301,5 @@ TEST(LogSettings, ANamedPipeAtTheSettingsFileIsNotWaitedFor)
 }
 
 }  // namespace
+
+}  // namespace SettingsTests

@@ -9,13 +9,13 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a grey-banded black graph with a green curve.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(0, 0, 188, 12, 0x868686u),
-    Box(0, 177, 188, 189, 0x868686u),
-    Sawtooth(0, 188, 80, 1, 7, 1, 40, 0x00FF00u),
+    Picture::Box(0, 0, 188, 12, 0x868686u),
+    Picture::Box(0, 177, 188, 189, 0x868686u),
+    Picture::Sawtooth(0, 188, 80, 1, 7, 1, 40, 0x00FF00u),
 };
 
 // The graph's pointer cursors (magnifier 104, zooming in 25001, zooming out 25002, cross-hair
@@ -26,19 +26,22 @@ void RegisterResources()
     TimeGraph::RegisterGraphCursors(104, 25001, 25002, 12004);
 
     constexpr uint32_t kButtonFace = 0xD4D0C8u;
-    const PageFrame::CPictureShape plus[] = {Box(3, 7, 13, 8, 0x000000u), Box(8, 3, 9, 13, 0x000000u)};
+    const PageFrame::CPictureShape plus[] = {Picture::Box(3, 7, 13, 8, 0x000000u),
+                                             Picture::Box(8, 3, 9, 13, 0x000000u)};
     PageFrame::RegisterPicture(12006, 16, 14, kButtonFace, plus);
-    const PageFrame::CPictureShape magnifier[] = {Disc(6, 5, 9, 20, 0x000000u), Line(10, 9, 4, 1, 1, 0x000000u)};
+    const PageFrame::CPictureShape magnifier[] = {Picture::Disc(6, 5, 9, 20, 0x000000u),
+                                                  Picture::Line(10, 9, 4, 1, 1, 0x000000u)};
     PageFrame::RegisterPicture(12007, 15, 13, kButtonFace, magnifier);
     const PageFrame::CPictureShape cancel[] = {
-        Disc(8, 8, 0, 56, 0xFF0000u),
-        Line(4, 4, 9, 1, 1, 0xFFFFFFu),
-        Line(12, 4, 9, -1, 1, 0xFFFFFFu),
+        Picture::Disc(8, 8, 0, 56, 0xFF0000u),
+        Picture::Line(4, 4, 9, 1, 1, 0xFFFFFFu),
+        Picture::Line(12, 4, 9, -1, 1, 0xFFFFFFu),
     };
     PageFrame::RegisterPicture(12009, 17, 17, 0x868686u, cancel);
     const PageFrame::CPictureShape confirm[] = {
-        Disc(8, 8, 0, 56, 0x00A000u), Box(4, 8, 6, 9, 0xFFFFFFu),       Box(6, 9, 8, 10, 0xFFFFFFu),
-        Box(8, 10, 9, 11, 0xFFFFFFu), Line(9, 12, 4, 1, -1, 0xFFFFFFu),
+        Picture::Disc(8, 8, 0, 56, 0x00A000u),     Picture::Box(4, 8, 6, 9, 0xFFFFFFu),
+        Picture::Box(6, 9, 8, 10, 0xFFFFFFu),      Picture::Box(8, 10, 9, 11, 0xFFFFFFu),
+        Picture::Line(9, 12, 4, 1, -1, 0xFFFFFFu),
     };
     PageFrame::RegisterPicture(12010, 17, 17, 0x868686u, confirm);
 }

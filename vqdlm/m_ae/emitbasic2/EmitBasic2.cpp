@@ -6,10 +6,10 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page: the page background with a half-full black bar.
-constexpr PageFrame::CPictureShape kPreview[] = {Box(80, 95, 108, 170, 0x000000u)};
+constexpr PageFrame::CPictureShape kPreview[] = {Picture::Box(80, 95, 108, 170, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "emitbasic2",

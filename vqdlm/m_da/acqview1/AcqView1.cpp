@@ -6,14 +6,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page: the page background around a white dump area with
 // grey text lines (the first one cut at the top of the area).
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(8, 8, 180, 165, 0xFFFFFFu),
-    Box(15, 8, 158, 12, 0x808080u),
-    Rows(15, 12, 158, 165, 10, 3, 0x808080u),
+    Picture::Box(8, 8, 180, 165, 0xFFFFFFu),
+    Picture::Box(15, 8, 158, 12, 0x808080u),
+    Picture::Rows(15, 12, 158, 165, 10, 3, 0x808080u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -12,7 +12,6 @@
 
 using platform::DialogItem;
 using platform::DialogTemplate;
-using namespace DADialogs;
 
 namespace {
 
@@ -60,18 +59,18 @@ void EnableControl(CWnd* dialog, int id, bool enable)
 // The address range both dialogs start with: "complete memory" and the start and end addresses.
 void ExchangeAddressRange(CDataExchange* pDX, int& completeMemory, UINT& start, UINT& end)
 {
-    DDX_Check(pDX, IDC_COMPLETE_MEMORY, completeMemory);
-    DDX_Text(pDX, IDC_START_ADDRESS, start);
-    DDV_MinMaxUInt(pDX, start, 0, kLastAddress);
-    DDX_Text(pDX, IDC_END_ADDRESS, end);
-    DDV_MinMaxUInt(pDX, end, 0, kLastAddress);
+    DDX_Check(pDX, DADialogs::IDC_COMPLETE_MEMORY, completeMemory);
+    DDX_Text(pDX, DADialogs::IDC_START_ADDRESS, start);
+    DDV_MinMaxUInt(pDX, start, 0, DADialogs::kLastAddress);
+    DDX_Text(pDX, DADialogs::IDC_END_ADDRESS, end);
+    DDV_MinMaxUInt(pDX, end, 0, DADialogs::kLastAddress);
 }
 
 // The address fields are for typing only while "complete memory" is off.
 void EnableAddressFields(CWnd* dialog, int completeMemory)
 {
-    EnableControl(dialog, IDC_START_ADDRESS, !completeMemory);
-    EnableControl(dialog, IDC_END_ADDRESS, !completeMemory);
+    EnableControl(dialog, DADialogs::IDC_START_ADDRESS, !completeMemory);
+    EnableControl(dialog, DADialogs::IDC_END_ADDRESS, !completeMemory);
 }
 
 // "Complete memory" clicked: the whole memory when it is on, then the fields follow it.
@@ -80,7 +79,7 @@ void TakeCompleteMemory(CWnd* dialog, int& completeMemory, UINT& start, UINT& en
     dialog->UpdateData(TRUE);
     if (completeMemory) {
         start = 0;
-        end = kLastAddress;
+        end = DADialogs::kLastAddress;
         dialog->UpdateData(FALSE);
     }
     EnableAddressFields(dialog, completeMemory);
@@ -155,25 +154,25 @@ DialogTemplate WriteDialogTemplate()
 // --- Dialog 1002 -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CReadFromDAModuleDialog, CDialog)
-ON_BN_CLICKED(IDC_COMPLETE_MEMORY, OnCompleteMemory)
-ON_BN_CLICKED(IDC_MODE_DISPLAY, OnMode)
-ON_BN_CLICKED(IDC_MODE_FILE, OnMode)
-ON_BN_CLICKED(IDC_READ_BROWSE, OnBrowse)
+ON_BN_CLICKED(DADialogs::IDC_COMPLETE_MEMORY, OnCompleteMemory)
+ON_BN_CLICKED(DADialogs::IDC_MODE_DISPLAY, OnMode)
+ON_BN_CLICKED(DADialogs::IDC_MODE_FILE, OnMode)
+ON_BN_CLICKED(DADialogs::IDC_READ_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
-CReadFromDAModuleDialog::CReadFromDAModuleDialog(CWnd* parent) : CDialog(kReadDialog, parent)
+CReadFromDAModuleDialog::CReadFromDAModuleDialog(CWnd* parent) : CDialog(DADialogs::kReadDialog, parent)
 {
-    InitModalIndirect(ReadDialogTemplate(), parent);
+    InitModalIndirect(DADialogs::ReadDialogTemplate(), parent);
 }
 
 void CReadFromDAModuleDialog::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     ExchangeAddressRange(pDX, m_bCompleteMemory, m_nStartAddress, m_nEndAddress);
-    DDX_Radio(pDX, IDC_MODE_DISPLAY, m_nMode);
-    DDX_Text(pDX, IDC_READ_FILE, m_strFileName);
-    DDX_Check(pDX, IDC_DECIMAL, m_bDecimal);
-    DDX_Check(pDX, IDC_READ_LOOP, m_bLoop);
+    DDX_Radio(pDX, DADialogs::IDC_MODE_DISPLAY, m_nMode);
+    DDX_Text(pDX, DADialogs::IDC_READ_FILE, m_strFileName);
+    DDX_Check(pDX, DADialogs::IDC_DECIMAL, m_bDecimal);
+    DDX_Check(pDX, DADialogs::IDC_READ_LOOP, m_bLoop);
 }
 
 BOOL CReadFromDAModuleDialog::OnInitDialog()
@@ -186,8 +185,8 @@ BOOL CReadFromDAModuleDialog::OnInitDialog()
 
 void CReadFromDAModuleDialog::ShowFileControls(bool show)
 {
-    ShowControl(this, IDC_READ_FILE, show);
-    ShowControl(this, IDC_READ_BROWSE, show);
+    ShowControl(this, DADialogs::IDC_READ_FILE, show);
+    ShowControl(this, DADialogs::IDC_READ_BROWSE, show);
 }
 
 void CReadFromDAModuleDialog::OnCompleteMemory()
@@ -197,10 +196,10 @@ void CReadFromDAModuleDialog::OnCompleteMemory()
 
 void CReadFromDAModuleDialog::OnMode()
 {
-    const int checked = GetCheckedRadioButton(IDC_MODE_DISPLAY, IDC_MODE_FILE);
-    m_nMode = checked == IDC_MODE_FILE ? 1 : 0;
+    const int checked = GetCheckedRadioButton(DADialogs::IDC_MODE_DISPLAY, DADialogs::IDC_MODE_FILE);
+    m_nMode = checked == DADialogs::IDC_MODE_FILE ? 1 : 0;
     m_strFileName.Empty();
-    SetDlgItemText(IDC_READ_FILE, "");
+    SetDlgItemText(DADialogs::IDC_READ_FILE, "");
     switch (m_nMode) {
     case 0:
         ShowFileControls(false);
@@ -217,7 +216,7 @@ void CReadFromDAModuleDialog::OnBrowse()
 {
     CString path;
     if (ChooseFile(FALSE, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, this, path))
-        SetDlgItemText(IDC_READ_FILE, path);
+        SetDlgItemText(DADialogs::IDC_READ_FILE, path);
 }
 
 void CReadFromDAModuleDialog::OnOK()
@@ -232,17 +231,17 @@ void CReadFromDAModuleDialog::OnOK()
 // --- Dialog 1001 -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CWriteToDAModuleDialog, CDialog)
-ON_BN_CLICKED(IDC_COMPLETE_MEMORY, OnCompleteMemory)
-ON_BN_CLICKED(IDC_SOURCE_MANUAL, OnSource)
-ON_BN_CLICKED(IDC_SOURCE_FILE, OnSource)
-ON_BN_CLICKED(IDC_SOURCE_VALUE, OnSource)
-ON_BN_CLICKED(IDC_WRITE_BROWSE, OnBrowse)
+ON_BN_CLICKED(DADialogs::IDC_COMPLETE_MEMORY, OnCompleteMemory)
+ON_BN_CLICKED(DADialogs::IDC_SOURCE_MANUAL, OnSource)
+ON_BN_CLICKED(DADialogs::IDC_SOURCE_FILE, OnSource)
+ON_BN_CLICKED(DADialogs::IDC_SOURCE_VALUE, OnSource)
+ON_BN_CLICKED(DADialogs::IDC_WRITE_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
 CWriteToDAModuleDialog::CWriteToDAModuleDialog(CWnd* parent, CLogComponent* log)
-    : CDialog(kWriteDialog, parent), m_pLog(log)
+    : CDialog(DADialogs::kWriteDialog, parent), m_pLog(log)
 {
-    InitModalIndirect(WriteDialogTemplate(), parent);
+    InitModalIndirect(DADialogs::WriteDialogTemplate(), parent);
 }
 
 CWriteToDAModuleDialog::~CWriteToDAModuleDialog()
@@ -254,11 +253,11 @@ void CWriteToDAModuleDialog::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     ExchangeAddressRange(pDX, m_bCompleteMemory, m_nStartAddress, m_nEndAddress);
-    DDX_Radio(pDX, IDC_SOURCE_MANUAL, m_nSource);
-    DDX_Text(pDX, IDC_WRITE_TEXT, m_strText);
-    DDX_Text(pDX, IDC_WRITE_FILE, m_strFileName);
-    DDX_Text(pDX, IDC_WRITE_VALUE, m_nValue);
-    DDX_Check(pDX, IDC_WRITE_LOOP, m_bLoop);
+    DDX_Radio(pDX, DADialogs::IDC_SOURCE_MANUAL, m_nSource);
+    DDX_Text(pDX, DADialogs::IDC_WRITE_TEXT, m_strText);
+    DDX_Text(pDX, DADialogs::IDC_WRITE_FILE, m_strFileName);
+    DDX_Text(pDX, DADialogs::IDC_WRITE_VALUE, m_nValue);
+    DDX_Check(pDX, DADialogs::IDC_WRITE_LOOP, m_bLoop);
 }
 
 BOOL CWriteToDAModuleDialog::OnInitDialog()
@@ -271,10 +270,10 @@ BOOL CWriteToDAModuleDialog::OnInitDialog()
 
 void CWriteToDAModuleDialog::ShowSourceControls(int source)
 {
-    ShowControl(this, IDC_WRITE_TEXT, source == 0);
-    ShowControl(this, IDC_WRITE_FILE, source == 1);
-    ShowControl(this, IDC_WRITE_BROWSE, source == 1);
-    ShowControl(this, IDC_WRITE_VALUE, source == 2);
+    ShowControl(this, DADialogs::IDC_WRITE_TEXT, source == 0);
+    ShowControl(this, DADialogs::IDC_WRITE_FILE, source == 1);
+    ShowControl(this, DADialogs::IDC_WRITE_BROWSE, source == 1);
+    ShowControl(this, DADialogs::IDC_WRITE_VALUE, source == 2);
 }
 
 void CWriteToDAModuleDialog::OnCompleteMemory()
@@ -284,8 +283,8 @@ void CWriteToDAModuleDialog::OnCompleteMemory()
 
 void CWriteToDAModuleDialog::OnSource()
 {
-    const int checked = GetCheckedRadioButton(IDC_SOURCE_MANUAL, IDC_SOURCE_VALUE);
-    m_nSource = checked - IDC_SOURCE_MANUAL;
+    const int checked = GetCheckedRadioButton(DADialogs::IDC_SOURCE_MANUAL, DADialogs::IDC_SOURCE_VALUE);
+    m_nSource = checked - DADialogs::IDC_SOURCE_MANUAL;
     ShowSourceControls(m_nSource);
 }
 
@@ -293,7 +292,7 @@ void CWriteToDAModuleDialog::OnBrowse()
 {
     CString path;
     if (ChooseFile(TRUE, OFN_HIDEREADONLY, this, path))
-        SetDlgItemText(IDC_WRITE_FILE, path);
+        SetDlgItemText(DADialogs::IDC_WRITE_FILE, path);
 }
 
 void CWriteToDAModuleDialog::OnOK()

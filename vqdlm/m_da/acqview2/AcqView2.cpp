@@ -6,13 +6,13 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page: a white tree area with rows of labels and values.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(8, 8, 180, 165, 0xFFFFFFu),
-    Rows(8, 21, 180, 165, 14, 1, 0xC0C0C0u),
-    Box(114, 8, 115, 165, 0xC0C0C0u),
+    Picture::Box(8, 8, 180, 165, 0xFFFFFFu),
+    Picture::Rows(8, 21, 180, 165, 14, 1, 0xC0C0C0u),
+    Picture::Box(114, 8, 115, 165, 0xC0C0C0u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -8,15 +8,15 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 constexpr DWORD kDebugInfoColour = 0x707070;
 
 // The view wizard's picture of the page: lines of text on the page background, the first one cut
 // at the top.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(12, 10, 148, 14, 0x000000u),
-    Rows(12, 14, 148, 179, 12, 3, 0x000000u),
+    Picture::Box(12, 10, 148, 14, 0x000000u),
+    Picture::Rows(12, 14, 148, 179, 12, 3, 0x000000u),
 };
 
 // At the library's start: the name of the debug-text level.

@@ -7,11 +7,12 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page in use: the page background with a black unbalance bar
 // and its scale line.
-constexpr PageFrame::CPictureShape kPreview[] = {Box(14, 30, 110, 40, 0x000000u), Box(14, 44, 150, 45, 0x000000u)};
+constexpr PageFrame::CPictureShape kPreview[] = {Picture::Box(14, 30, 110, 40, 0x000000u),
+                                                 Picture::Box(14, 44, 150, 45, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "hydroview1",

@@ -7,14 +7,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a black graph with a dark-blue envelope band and a green curve inside it.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(0, 0, 188, 12, 0x868686u),
-    Box(0, 177, 188, 189, 0x868686u),
-    Box(0, 60, 188, 120, 0x004080u),
-    Sawtooth(0, 188, 100, 1, 7, 1, 30, 0x00FF00u),
+    Picture::Box(0, 0, 188, 12, 0x868686u),
+    Picture::Box(0, 177, 188, 189, 0x868686u),
+    Picture::Box(0, 60, 188, 120, 0x004080u),
+    Picture::Sawtooth(0, 188, 100, 1, 7, 1, 30, 0x00FF00u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 
-using namespace GagingDialogs;
-
 namespace {
 
 // Labels of the template and their text keys.
@@ -23,15 +21,15 @@ struct LabelText {
     const char* key;
 };
 constexpr LabelText kLabelTexts[] = {
-    {kIdentificationCaption, "IDENTIFICATION"},
-    {kActionCaption, "ACTION"},
-    {kReleaseCaption, "GAGING_FREIGABE"},
-    {kProbeTypeCaption, "GAGING_MESSKOPFTYP"},
-    {kSoftwareVersionCaption, "GAGING_SOFTWARE_VERSION"},
-    {kStatus1Caption, "GAGING_STATUS1"},
-    {kStatus1Caption + 1, "GAGING_STATUS2"},
-    {kStatus1Caption + 2, "GAGING_STATUS3"},
-    {kStatus1Caption + 3, "GAGING_STATUS4"},
+    {GagingDialogs::kIdentificationCaption, "IDENTIFICATION"},
+    {GagingDialogs::kActionCaption, "ACTION"},
+    {GagingDialogs::kReleaseCaption, "GAGING_FREIGABE"},
+    {GagingDialogs::kProbeTypeCaption, "GAGING_MESSKOPFTYP"},
+    {GagingDialogs::kSoftwareVersionCaption, "GAGING_SOFTWARE_VERSION"},
+    {GagingDialogs::kStatus1Caption, "GAGING_STATUS1"},
+    {GagingDialogs::kStatus1Caption + 1, "GAGING_STATUS2"},
+    {GagingDialogs::kStatus1Caption + 2, "GAGING_STATUS3"},
+    {GagingDialogs::kStatus1Caption + 3, "GAGING_STATUS4"},
 };
 
 // Resize items in their order: controls, kind, x factor, y factor (twelfths of the height).
@@ -43,22 +41,40 @@ struct ResizeRow {
 };
 constexpr float kTwelfth = 0.0833333f;
 constexpr ResizeRow kResizeRows[] = {
-    {{kArrow0Icon, kIdentificationCaption, kIdentificationEdit, kIdentificationUpDown},
+    {{GagingDialogs::kArrow0Icon, GagingDialogs::kIdentificationCaption, GagingDialogs::kIdentificationEdit,
+      GagingDialogs::kIdentificationUpDown},
      CResizer::kMoveXY,
      0.25f,
      kTwelfth},
-    {{kArrow0Icon + 1, kActionCaption, kActionEdit, kActionUpDown}, CResizer::kMoveXY, 0.25f, 0.1666667f},
-    {{kArrow0Icon + 2, kReleaseCaption, kReleaseTextEdit, kReleaseUpDown}, CResizer::kMoveXY, 0.25f, 0.25f},
-    {{kSensorDataGroup, 0, 0, 0}, CResizer::kMoveXY, 0.25f, 0.3333333f},
-    {{kSensorDataGroup, 0, 0, 0}, CResizer::kWidenHeighten, 0.5f, 0.5f},
-    {{kProbeGroup, 0, 0, 0}, CResizer::kMoveXY, 0.25f, 0.3333333f},
-    {{kProbeGroup, 0, 0, 0}, CResizer::kWidenHeighten, 0.5f, 0.1666667f},
-    {{kProbeTypeCaption, kProbeTypeLabel, 0, 0}, CResizer::kMoveXY, 0.25f, 0.4166667f},
-    {{kSoftwareVersionCaption, kSoftwareVersionLabel, 0, 0}, CResizer::kMoveXY, 0.25f, 0.5f},
-    {{kStatus1Caption, kStatus1Label, 0, 0}, CResizer::kMoveXY, 0.25f, 0.5833333f},
-    {{kStatus1Caption + 1, kStatus1Label + 1, 0, 0}, CResizer::kMoveXY, 0.25f, 0.6666667f},
-    {{kStatus1Caption + 2, kStatus1Label + 2, 0, 0}, CResizer::kMoveXY, 0.25f, 0.75f},
-    {{kStatus1Caption + 3, kStatus1Label + 3, 0, 0}, CResizer::kMoveXY, 0.25f, 0.8333333f},
+    {{GagingDialogs::kArrow0Icon + 1, GagingDialogs::kActionCaption, GagingDialogs::kActionEdit,
+      GagingDialogs::kActionUpDown},
+     CResizer::kMoveXY,
+     0.25f,
+     0.1666667f},
+    {{GagingDialogs::kArrow0Icon + 2, GagingDialogs::kReleaseCaption, GagingDialogs::kReleaseTextEdit,
+      GagingDialogs::kReleaseUpDown},
+     CResizer::kMoveXY,
+     0.25f,
+     0.25f},
+    {{GagingDialogs::kSensorDataGroup, 0, 0, 0}, CResizer::kMoveXY, 0.25f, 0.3333333f},
+    {{GagingDialogs::kSensorDataGroup, 0, 0, 0}, CResizer::kWidenHeighten, 0.5f, 0.5f},
+    {{GagingDialogs::kProbeGroup, 0, 0, 0}, CResizer::kMoveXY, 0.25f, 0.3333333f},
+    {{GagingDialogs::kProbeGroup, 0, 0, 0}, CResizer::kWidenHeighten, 0.5f, 0.1666667f},
+    {{GagingDialogs::kProbeTypeCaption, GagingDialogs::kProbeTypeLabel, 0, 0}, CResizer::kMoveXY, 0.25f, 0.4166667f},
+    {{GagingDialogs::kSoftwareVersionCaption, GagingDialogs::kSoftwareVersionLabel, 0, 0},
+     CResizer::kMoveXY,
+     0.25f,
+     0.5f},
+    {{GagingDialogs::kStatus1Caption, GagingDialogs::kStatus1Label, 0, 0}, CResizer::kMoveXY, 0.25f, 0.5833333f},
+    {{GagingDialogs::kStatus1Caption + 1, GagingDialogs::kStatus1Label + 1, 0, 0},
+     CResizer::kMoveXY,
+     0.25f,
+     0.6666667f},
+    {{GagingDialogs::kStatus1Caption + 2, GagingDialogs::kStatus1Label + 2, 0, 0}, CResizer::kMoveXY, 0.25f, 0.75f},
+    {{GagingDialogs::kStatus1Caption + 3, GagingDialogs::kStatus1Label + 3, 0, 0},
+     CResizer::kMoveXY,
+     0.25f,
+     0.8333333f},
 };
 
 // A text of the bus (Latin-1 bytes) as the program's text.
@@ -102,9 +118,9 @@ ON_WM_PAINT()
 ON_WM_CTLCOLOR()
 ON_WM_TIMER()
 ON_WM_SIZE()
-ON_EN_CHANGE(kIdentificationEdit, OnChangeIdentification)
-ON_EN_CHANGE(kActionEdit, OnChangeAction)
-ON_EN_CHANGE(kReleaseValueEdit, OnChangeReleaseValue)
+ON_EN_CHANGE(GagingDialogs::kIdentificationEdit, OnChangeIdentification)
+ON_EN_CHANGE(GagingDialogs::kActionEdit, OnChangeAction)
+ON_EN_CHANGE(GagingDialogs::kReleaseValueEdit, OnChangeReleaseValue)
 END_MESSAGE_MAP()
 
 CEditChannelDialog::CEditChannelDialog(CEditChannelOwner* owner)
@@ -114,9 +130,9 @@ CEditChannelDialog::CEditChannelDialog(CEditChannelOwner* owner)
     // The page library registers them at its start; a dialog made without it still has them.
     platform::DialogTemplate registered;
     if (!platform::FindDialogTemplate(IDD, registered))
-        RegisterChannelDialogTemplate();
-    if (platform::LoadIconResource(kArrowIcon) == nullptr)
-        platform::RegisterIconResource(kArrowIcon, ArrowPicture());
+        GagingDialogs::RegisterChannelDialogTemplate();
+    if (platform::LoadIconResource(GagingDialogs::kArrowIcon) == nullptr)
+        platform::RegisterIconResource(GagingDialogs::kArrowIcon, ArrowPicture());
 }
 
 CEditChannelDialog::~CEditChannelDialog()
@@ -127,8 +143,8 @@ CEditChannelDialog::~CEditChannelDialog()
 
 void CEditChannelDialog::RegisterResources()
 {
-    RegisterChannelDialogTemplate();
-    platform::RegisterIconResource(kArrowIcon, ArrowPicture());
+    GagingDialogs::RegisterChannelDialogTemplate();
+    platform::RegisterIconResource(GagingDialogs::kArrowIcon, ArrowPicture());
 }
 
 // --- Initialisation and texts ------------------------------------------------------------------
@@ -136,9 +152,9 @@ void CEditChannelDialog::RegisterResources()
 BOOL CEditChannelDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SendDlgItemMessage(kIdentificationUpDown, UDM_SETRANGE, 0, MAKELPARAM(127, 0));
-    SendDlgItemMessage(kActionUpDown, UDM_SETRANGE, 0, MAKELPARAM(255, 0));
-    SendDlgItemMessage(kReleaseUpDown, UDM_SETRANGE, 0, MAKELPARAM(1, 0));
+    SendDlgItemMessage(GagingDialogs::kIdentificationUpDown, UDM_SETRANGE, 0, MAKELPARAM(127, 0));
+    SendDlgItemMessage(GagingDialogs::kActionUpDown, UDM_SETRANGE, 0, MAKELPARAM(255, 0));
+    SendDlgItemMessage(GagingDialogs::kReleaseUpDown, UDM_SETRANGE, 0, MAKELPARAM(1, 0));
     SetTexts();
     for (const ResizeRow& row : kResizeRows) {
         for (const int id : row.ids) {
@@ -146,9 +162,9 @@ BOOL CEditChannelDialog::OnInitDialog()
                 AddItem(id, row.kind, row.x, row.y);
         }
     }
-    const HICON arrow = ::LoadIcon(nullptr, MAKEINTRESOURCE(kArrowIcon));
+    const HICON arrow = ::LoadIcon(nullptr, MAKEINTRESOURCE(GagingDialogs::kArrowIcon));
     for (int i = 0; i < 3; ++i)
-        SendDlgItemMessage(kArrow0Icon + i, STM_SETICON, reinterpret_cast<WPARAM>(arrow), 0);
+        SendDlgItemMessage(GagingDialogs::kArrow0Icon + i, STM_SETICON, reinterpret_cast<WPARAM>(arrow), 0);
     return TRUE;
 }
 
@@ -163,11 +179,11 @@ void CEditChannelDialog::SetTexts()
 void CEditChannelDialog::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, kIdentificationEdit, m_Identifikation);
+    DDX_Text(dx, GagingDialogs::kIdentificationEdit, m_Identifikation);
     DDV_MinMaxByte(dx, m_Identifikation, 0, 127);
-    DDX_Text(dx, kReleaseTextEdit, m_FreigabeText);
-    DDX_Text(dx, kReleaseValueEdit, m_Freigabe);
-    DDX_Text(dx, kActionEdit, m_Aktion);
+    DDX_Text(dx, GagingDialogs::kReleaseTextEdit, m_FreigabeText);
+    DDX_Text(dx, GagingDialogs::kReleaseValueEdit, m_Freigabe);
+    DDX_Text(dx, GagingDialogs::kActionEdit, m_Aktion);
     DDV_MinMaxByte(dx, m_Aktion, 0, 255);
 }
 
@@ -182,12 +198,12 @@ void CEditChannelDialog::SetProperties(const Merlin::CDigitalSensorProperies& pr
     m_Freigabe = properties.GetFreigabe();
     if (GetSafeHwnd() == nullptr)
         return;
-    if (CWnd* label = GetDlgItem(kProbeTypeLabel))
+    if (CWnd* label = GetDlgItem(GagingDialogs::kProbeTypeLabel))
         label->SetWindowText(BusText(properties.GetMesskopftyp()));
-    if (CWnd* label = GetDlgItem(kSoftwareVersionLabel))
+    if (CWnd* label = GetDlgItem(GagingDialogs::kSoftwareVersionLabel))
         label->SetWindowText(BusText(properties.GetSoftwareversion()));
     for (int i = 0; i < 4; ++i) {
-        if (CWnd* label = GetDlgItem(kStatus1Label + i)) {
+        if (CWnd* label = GetDlgItem(GagingDialogs::kStatus1Label + i)) {
             CString text;
             text.Format("%d", static_cast<unsigned>(properties.GetStatus(i)));
             label->SetWindowText(text);
@@ -217,22 +233,22 @@ void CEditChannelDialog::SetEditable(bool partial)
 {
     if (!partial) {
         ShowArrow(m_ArrowPos);
-        SetFieldWritable(kIdentificationEdit, kIdentificationUpDown, true);
+        SetFieldWritable(GagingDialogs::kIdentificationEdit, GagingDialogs::kIdentificationUpDown, true);
         m_bArmed = 1;
     }
-    SetFieldWritable(kActionEdit, kActionUpDown, true);
-    SetFieldWritable(kReleaseTextEdit, kReleaseUpDown, true);
+    SetFieldWritable(GagingDialogs::kActionEdit, GagingDialogs::kActionUpDown, true);
+    SetFieldWritable(GagingDialogs::kReleaseTextEdit, GagingDialogs::kReleaseUpDown, true);
 }
 
 void CEditChannelDialog::SetReadOnly(bool partial)
 {
     if (!partial) {
-        SetFieldWritable(kIdentificationEdit, kIdentificationUpDown, false);
+        SetFieldWritable(GagingDialogs::kIdentificationEdit, GagingDialogs::kIdentificationUpDown, false);
         m_bArmed = 1;
         HideArrows();
     }
-    SetFieldWritable(kActionEdit, kActionUpDown, false);
-    SetFieldWritable(kReleaseTextEdit, kReleaseUpDown, false);
+    SetFieldWritable(GagingDialogs::kActionEdit, GagingDialogs::kActionUpDown, false);
+    SetFieldWritable(GagingDialogs::kReleaseTextEdit, GagingDialogs::kReleaseUpDown, false);
 }
 
 void CEditChannelDialog::HideArrows()
@@ -240,7 +256,7 @@ void CEditChannelDialog::HideArrows()
     if (GetSafeHwnd() == nullptr)
         return;
     for (int i = 0; i < 3; ++i) {
-        if (CWnd* icon = GetDlgItem(kArrow0Icon + i))
+        if (CWnd* icon = GetDlgItem(GagingDialogs::kArrow0Icon + i))
             icon->ShowWindow(SW_HIDE);
     }
 }
@@ -249,7 +265,8 @@ void CEditChannelDialog::ShowArrow(int position)
 {
     if (GetSafeHwnd() == nullptr)
         return;
-    CWnd* icons[3] = {GetDlgItem(kArrow0Icon), GetDlgItem(kArrow0Icon + 1), GetDlgItem(kArrow0Icon + 2)};
+    CWnd* icons[3] = {GetDlgItem(GagingDialogs::kArrow0Icon), GetDlgItem(GagingDialogs::kArrow0Icon + 1),
+                      GetDlgItem(GagingDialogs::kArrow0Icon + 2)};
     if (icons[0] == nullptr || icons[1] == nullptr || icons[2] == nullptr)
         return;
     for (CWnd* icon : icons)
@@ -284,11 +301,11 @@ CWnd* CEditChannelDialog::FieldAtArrow() const
         return nullptr;
     switch (m_ArrowPos) {
     case kIdentificationField:
-        return GetDlgItem(kIdentificationEdit);
+        return GetDlgItem(GagingDialogs::kIdentificationEdit);
     case kActionField:
-        return GetDlgItem(kActionEdit);
+        return GetDlgItem(GagingDialogs::kActionEdit);
     case kReleaseField:
-        return GetDlgItem(kReleaseUpDown);
+        return GetDlgItem(GagingDialogs::kReleaseUpDown);
     default:
         return nullptr;
     }

@@ -7,19 +7,19 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 constexpr uint32_t kBackground = 0xECE9D8u;
 
 // The preview of the view wizard: a heading rule and eight form rows of fields.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(8, 20, 180, 21, 0x000000u),
-    Rows(8, 30, 52, 182, 19, 12, 0xFFFFFFu),
-    Rows(58, 30, 80, 182, 19, 12, 0xFFFFFFu),
-    Rows(86, 30, 108, 182, 19, 12, 0xFFFFFFu),
-    Rows(114, 30, 136, 182, 19, 12, 0xFFFFFFu),
-    Rows(142, 30, 158, 182, 19, 12, 0xFFFFFFu),
-    Rows(164, 30, 180, 182, 19, 12, 0xFFFFFFu),
+    Picture::Box(8, 20, 180, 21, 0x000000u),
+    Picture::Rows(8, 30, 52, 182, 19, 12, 0xFFFFFFu),
+    Picture::Rows(58, 30, 80, 182, 19, 12, 0xFFFFFFu),
+    Picture::Rows(86, 30, 108, 182, 19, 12, 0xFFFFFFu),
+    Picture::Rows(114, 30, 136, 182, 19, 12, 0xFFFFFFu),
+    Picture::Rows(142, 30, 158, 182, 19, 12, 0xFFFFFFu),
+    Picture::Rows(164, 30, 180, 182, 19, 12, 0xFFFFFFu),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

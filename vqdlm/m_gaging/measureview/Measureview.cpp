@@ -6,14 +6,15 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 constexpr uint32_t kBackground = 0xECE9D8u;
 
 // The view wizard's picture of the page: a lamp, a header band, value lines and a bar.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(8, 10, 26, 28, 0x00FF00u),   Box(32, 12, 178, 26, 0x000000u),  Box(12, 50, 120, 58, 0x404040u),
-    Box(12, 74, 135, 82, 0x404040u), Box(12, 98, 150, 106, 0x404040u), Box(12, 140, 140, 160, 0x000000u),
+    Picture::Box(8, 10, 26, 28, 0x00FF00u),    Picture::Box(32, 12, 178, 26, 0x000000u),
+    Picture::Box(12, 50, 120, 58, 0x404040u),  Picture::Box(12, 74, 135, 82, 0x404040u),
+    Picture::Box(12, 98, 150, 106, 0x404040u), Picture::Box(12, 140, 140, 160, 0x000000u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -9,14 +9,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a black graph between grey bands with two curves (green and yellow).
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(0, 0, 188, 12, 0x868686u),
-    Box(0, 177, 188, 189, 0x868686u),
-    Sawtooth(0, 188, 70, 1, 7, 1, 40, 0x00FF00u),
-    Sawtooth(0, 188, 140, -1, 3, 1, 20, 0xFFFF00u),
+    Picture::Box(0, 0, 188, 12, 0x868686u),
+    Picture::Box(0, 177, 188, 189, 0x868686u),
+    Picture::Sawtooth(0, 188, 70, 1, 7, 1, 40, 0x00FF00u),
+    Picture::Sawtooth(0, 188, 140, -1, 3, 1, 20, 0xFFFF00u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -7,14 +7,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a black graph between grey bands, a blue envelope band with a green curve inside.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(0, 0, 188, 12, 0x868686u),
-    Box(0, 177, 188, 189, 0x868686u),
-    Box(0, 70, 188, 120, 0xFF0000u),
-    Sawtooth(0, 188, 95, 1, 7, 1, 20, 0x00FF00u),
+    Picture::Box(0, 0, 188, 12, 0x868686u),
+    Picture::Box(0, 177, 188, 189, 0x868686u),
+    Picture::Box(0, 70, 188, 120, 0xFF0000u),
+    Picture::Sawtooth(0, 188, 95, 1, 7, 1, 20, 0x00FF00u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

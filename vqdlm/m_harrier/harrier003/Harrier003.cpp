@@ -7,15 +7,15 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a black plot between grey bands, a blue limit line and a green curve over the
 // position.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(0, 0, 188, 12, 0x868686u),
-    Box(0, 177, 188, 189, 0x868686u),
-    Box(0, 60, 188, 61, 0xFF0000u),
-    Sawtooth(0, 188, 120, 1, 5, 1, 47, 0x00FF00u),
+    Picture::Box(0, 0, 188, 12, 0x868686u),
+    Picture::Box(0, 177, 188, 189, 0x868686u),
+    Picture::Box(0, 60, 188, 61, 0xFF0000u),
+    Picture::Sawtooth(0, 188, 120, 1, 5, 1, 47, 0x00FF00u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

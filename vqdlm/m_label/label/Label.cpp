@@ -6,10 +6,10 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page: one dark line of text across the view.
-constexpr PageFrame::CPictureShape kPreview[] = {Box(12, 8, 150, 14, 0x000000u)};
+constexpr PageFrame::CPictureShape kPreview[] = {Picture::Box(12, 8, 150, 14, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "Label",

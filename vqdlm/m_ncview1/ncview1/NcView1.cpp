@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The indicator: a disc in `colour` on the page background, with a spoke whose side shows the
 // direction (none while the spindle stands).
@@ -36,9 +36,9 @@ platform::ImageData SpindlePicture(uint32_t colour, int spokeDirection)
 }
 
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(12, 8, 160, 22, 0xC0C0C0u),
-    Rows(12, 40, 100, 120, 26, 6, 0x000000u),
-    Box(100, 128, 170, 140, 0x00FF00u),
+    Picture::Box(12, 8, 160, 22, 0xC0C0C0u),
+    Picture::Rows(12, 40, 100, 120, 26, 6, 0x000000u),
+    Picture::Box(100, 128, 170, 140, 0x00FF00u),
 };
 
 void RegisterResources()

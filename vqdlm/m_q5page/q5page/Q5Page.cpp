@@ -8,15 +8,15 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 constexpr UINT kHiddenControlId = 1024;
 
 // The view wizard's picture of the page: the HMI's page area with its title bar and soft keys.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(10, 10, 180, 26, 0x800000u),
-    Box(10, 30, 180, 140, 0xC0C0C0u),
-    Rows(10, 146, 180, 170, 12, 2, 0x808080u),
+    Picture::Box(10, 10, 180, 26, 0x800000u),
+    Picture::Box(10, 30, 180, 140, 0xC0C0C0u),
+    Picture::Rows(10, 146, 180, 170, 12, 2, 0x808080u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -8,14 +8,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: the title, the two speed rows and a curve with a resonance over the axes.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(10, 10, 80, 22, 0x000000u),    Box(30, 35, 110, 45, 0x808080u),
-    Box(120, 33, 160, 47, 0xFFFFFFu),  Box(30, 55, 110, 65, 0x808080u),
-    Box(120, 53, 160, 67, 0xFFFFFFu),  Box(20, 80, 22, 175, 0x000000u),
-    Box(20, 173, 180, 175, 0x000000u), Sawtooth(25, 175, 165, -1, 1, 2, 60, 0x804000u),
+    Picture::Box(10, 10, 80, 22, 0x000000u),    Picture::Box(30, 35, 110, 45, 0x808080u),
+    Picture::Box(120, 33, 160, 47, 0xFFFFFFu),  Picture::Box(30, 55, 110, 65, 0x808080u),
+    Picture::Box(120, 53, 160, 67, 0xFFFFFFu),  Picture::Box(20, 80, 22, 175, 0x000000u),
+    Picture::Box(20, 173, 180, 175, 0x000000u), Picture::Sawtooth(25, 175, 165, -1, 1, 2, 60, 0x804000u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -7,12 +7,13 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a black plot with its axes, a green and a yellow trace.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(10, 10, 178, 179, 0x000000u), Box(94, 10, 95, 179, 0xFFFFFFu),   Box(10, 94, 178, 95, 0xFFFFFFu),
-    Spiral(94, 94, 4, 18, 0x00FF00u), Spiral(70, 120, 2, 10, 0xFFFF00u),
+    Picture::Box(10, 10, 178, 179, 0x000000u),  Picture::Box(94, 10, 95, 179, 0xFFFFFFu),
+    Picture::Box(10, 94, 178, 95, 0xFFFFFFu),   Picture::Spiral(94, 94, 4, 18, 0x00FF00u),
+    Picture::Spiral(70, 120, 2, 10, 0xFFFF00u),
 };
 
 // Cursor 104: the magnifier.

@@ -8,14 +8,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page: a black plot with its axes and a green spiral trace.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(10, 10, 178, 179, 0x000000u),
-    Box(94, 10, 95, 179, 0xFFFFFFu),
-    Box(10, 94, 178, 95, 0xFFFFFFu),
-    Spiral(94, 94, 4, 18, 0x00FF00u),
+    Picture::Box(10, 10, 178, 179, 0x000000u),
+    Picture::Box(94, 10, 95, 179, 0xFFFFFFu),
+    Picture::Box(10, 94, 178, 95, 0xFFFFFFu),
+    Picture::Spiral(94, 94, 4, 18, 0x00FF00u),
 };
 
 void RegisterResources()

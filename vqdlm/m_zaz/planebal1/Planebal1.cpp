@@ -6,14 +6,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: a light pane with a black bar over its axis, and two value rows below.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(10, 30, 178, 178, 0xF4F2E8u),
-    Box(16, 50, 110, 66, 0x000000u),
-    Box(16, 70, 150, 72, 0x000000u),
-    Rows(16, 100, 150, 170, 24, 12, 0x808080u),
+    Picture::Box(10, 30, 178, 178, 0xF4F2E8u),
+    Picture::Box(16, 50, 110, 66, 0x000000u),
+    Picture::Box(16, 70, 150, 72, 0x000000u),
+    Picture::Rows(16, 100, 150, 170, 24, 12, 0x808080u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -6,14 +6,14 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The preview: value rows of two planes over a separator.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Rows(16, 20, 170, 90, 24, 12, 0x808080u),
-    Box(6, 94, 182, 95, 0xFFFFFFu),
-    Box(6, 95, 182, 96, 0x716F64u),
-    Rows(16, 110, 170, 180, 24, 12, 0x808080u),
+    Picture::Rows(16, 20, 170, 90, 24, 12, 0x808080u),
+    Picture::Box(6, 94, 182, 95, 0xFFFFFFu),
+    Picture::Box(6, 95, 182, 96, 0x716F64u),
+    Picture::Rows(16, 110, 170, 180, 24, 12, 0x808080u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

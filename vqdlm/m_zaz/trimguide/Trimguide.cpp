@@ -5,8 +5,6 @@
 
 namespace {
 
-using namespace Trimguide;
-
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "trimguide",
     .startText = "trimguide.DLL Initializing!",
@@ -14,7 +12,7 @@ constexpr PageFrame::CPageRow kPageRow{
     .width = 600,
     .height = 440,
     .scalingAllowed = 1,
-    .makeWindow = PageFrame::NewWindow<CPreBalancingMainWnd>,
+    .makeWindow = PageFrame::NewWindow<Trimguide::CPreBalancingMainWnd>,
 };
 
 }  // namespace

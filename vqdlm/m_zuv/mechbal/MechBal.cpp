@@ -6,9 +6,9 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
-constexpr PageFrame::CPictureShape kPreview[] = {Box(10, 10, 178, 34, 0x000080u),
-                                                 Rows(10, 44, 178, 170, 12, 2, 0x808080u)};
+namespace Picture = PageFrame::Picture;
+constexpr PageFrame::CPictureShape kPreview[] = {Picture::Box(10, 10, 178, 34, 0x000080u),
+                                                 Picture::Rows(10, 44, 178, 170, 12, 2, 0x808080u)};
 
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "mechbal",

@@ -7,13 +7,13 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page in use: the page background with a black unbalance bar
 // and a column of four cells.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(14, 30, 90, 40, 0x000000u),
-    Rows(14, 82, 40, 153, 23, 2, 0x000000u),
+    Picture::Box(14, 30, 90, 40, 0x000000u),
+    Picture::Rows(14, 82, 40, 153, 23, 2, 0x000000u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

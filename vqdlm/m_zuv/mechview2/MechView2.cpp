@@ -6,10 +6,11 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page in use: the page background with two black value blocks.
-constexpr PageFrame::CPictureShape kPreview[] = {Box(60, 60, 140, 80, 0x000000u), Box(60, 100, 140, 120, 0x000000u)};
+constexpr PageFrame::CPictureShape kPreview[] = {Picture::Box(60, 60, 140, 80, 0x000000u),
+                                                 Picture::Box(60, 100, 140, 120, 0x000000u)};
 
 constexpr PageFrame::CPageRow kPageRow{
     .logName = "mechview2",

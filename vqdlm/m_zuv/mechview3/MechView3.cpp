@@ -6,12 +6,13 @@
 
 namespace {
 
-using namespace PageFrame::Picture;
+namespace Picture = PageFrame::Picture;
 
 // The view wizard's picture of the page in use: a line with two black values.
 constexpr PageFrame::CPictureShape kPreview[] = {
-    Box(50, 88, 54, 100, 0x000000u),   Box(56, 88, 60, 100, 0x000000u),   Box(62, 88, 66, 100, 0x000000u),
-    Box(140, 88, 144, 100, 0x000000u), Box(146, 88, 150, 100, 0x000000u), Box(152, 88, 156, 100, 0x000000u),
+    Picture::Box(50, 88, 54, 100, 0x000000u),   Picture::Box(56, 88, 60, 100, 0x000000u),
+    Picture::Box(62, 88, 66, 100, 0x000000u),   Picture::Box(140, 88, 144, 100, 0x000000u),
+    Picture::Box(146, 88, 150, 100, 0x000000u), Picture::Box(152, 88, 156, 100, 0x000000u),
 };
 
 constexpr PageFrame::CPageRow kPageRow{

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace PreviewPictureTests {
+
 namespace {
 
 // Bitmap resources live in the platform's picture store, which wants the application.
@@ -131,3 +133,5 @@ TEST(PreviewPictureTests, RegisteredPreviewIsTheDrawnPicture)
 }
 
 }  // namespace
+
+}  // namespace PreviewPictureTests

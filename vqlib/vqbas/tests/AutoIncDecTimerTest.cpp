@@ -10,6 +10,8 @@
 #include <chrono>
 #include <vector>
 
+namespace AutoIncDecTimerTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -119,3 +121,5 @@ TEST(AutoIncDecTimer, DestroyingARepeatingOwnerStopsBothTimers)
 }
 
 }  // namespace
+
+}  // namespace AutoIncDecTimerTest

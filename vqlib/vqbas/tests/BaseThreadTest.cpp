@@ -13,6 +13,8 @@
 #include <chrono>
 #include <string>
 
+namespace BaseThreadTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,3 +123,5 @@ TEST(BaseThread, AThreadThatIgnoresItsStopIsLeftDetachedNotKilled)
 }
 
 }  // namespace
+
+}  // namespace BaseThreadTest

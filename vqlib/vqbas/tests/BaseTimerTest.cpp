@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace BaseTimerTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -195,3 +197,5 @@ TEST(BaseTimer, OnTimerRunsWithoutTheTimerLock)
 }
 
 }  // namespace
+
+}  // namespace BaseTimerTest

@@ -13,6 +13,8 @@
 
 #include <chrono>
 
+namespace GuiHelpersTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -134,3 +136,5 @@ TEST(GuiHelpers, AutoRepeatStopsWhenTheCockpitIsInTheBackground)
 }
 
 }  // namespace
+
+}  // namespace GuiHelpersTest

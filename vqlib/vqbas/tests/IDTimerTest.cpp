@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+namespace IDTimerTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -241,3 +243,5 @@ TEST(IDTimer, AnOwnerDestroyedWithRunningTimeoutsGetsNoCallback)
 }
 
 }  // namespace
+
+}  // namespace IDTimerTest

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace MessageWndTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -189,3 +191,5 @@ TEST(MessageWnd, WindowTimersOfAWorkersWindowTickInThatThread)
 }
 
 }  // namespace
+
+}  // namespace MessageWndTest

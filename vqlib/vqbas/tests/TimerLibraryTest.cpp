@@ -11,6 +11,8 @@
 
 #include <chrono>
 
+namespace TimerLibraryTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -95,3 +97,5 @@ TEST(TimerLibraries, EachDeliverableKeepsItsOwnTimerStateAndNumbering)
 }
 
 }  // namespace
+
+}  // namespace TimerLibraryTest

@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 
+namespace RS232FakeTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -235,3 +237,5 @@ TEST_F(RS232Fake, AutoConnectRetriesPortsHeldByAnotherProgramWithoutOpeningThem)
 }
 
 }  // namespace
+
+}  // namespace RS232FakeTest

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace RS232PtyTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -412,3 +414,5 @@ TEST(RS232Pty, QuietLineCostsTheThreadsNoCpuAndNoWakeups)
 }
 
 }  // namespace
+
+}  // namespace RS232PtyTest

@@ -12,6 +12,8 @@
 
 #include <ctime>
 
+namespace PropTreeDateItemTest {
+
 namespace {
 
 using namespace vqguitest;
@@ -117,3 +119,5 @@ TEST_F(PropTreeDateItem, ThePickerEditsTheDateAndLosingTheFocusCommitsIt)
 }
 
 }  // namespace
+
+}  // namespace PropTreeDateItemTest

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace PropTreeInputTest {
+
 namespace {
 
 using namespace vqguitest;
@@ -343,3 +345,5 @@ TEST_F(PropTreeInput, TheWheelScrollsOneLinePerMessageOnlyWhenTheRowsDoNotFit)
 }
 
 }  // namespace
+
+}  // namespace PropTreeInputTest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace PropTreeItemsTest {
+
 namespace {
 
 using namespace vqguitest;
@@ -335,3 +337,5 @@ TEST_F(PropTreeItems, ActivationHandsTheHelpTextOrTheDefaultToTheHelpInterface)
 }
 
 }  // namespace
+
+}  // namespace PropTreeItemsTest

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+namespace PropTreePaintTest {
+
 namespace {
 
 using namespace vqguitest;
@@ -430,3 +432,5 @@ TEST(PropTreePicture, ARenderedTreeIsWrittenForPeopleToLookAt)
 }
 
 }  // namespace
+
+}  // namespace PropTreePaintTest

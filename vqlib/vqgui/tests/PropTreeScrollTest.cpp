@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PropTreeScrollTest {
+
 namespace {
 
 using namespace vqguitest;
@@ -158,3 +160,5 @@ TEST(PropTreeScroll, ADisplayOnlyListNeverScrolls)
 }
 
 }  // namespace
+
+}  // namespace PropTreeScrollTest

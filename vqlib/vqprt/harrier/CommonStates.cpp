@@ -6,7 +6,7 @@
 
 namespace Harrier {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 namespace {
 
@@ -18,53 +18,53 @@ constexpr UINT kIdentificationMinimum = 45;
 constexpr UINT kDiagnosisMinimum = 17;
 
 const SConfigurationAnswer kConfigurationAnswers[] = {
-    {CCommonStates::eQueryAEConfiguration, kDeviceConfiguration, kAEMinimum, "--> AEConfigurationResponse(0x11-0)",
+    {CCommonStates::eQueryAEConfiguration, MT::kDeviceConfiguration, kAEMinimum, "--> AEConfigurationResponse(0x11-0)",
      "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)", "calling OnAEConfiguration(%s, NULL)"},
-    {CCommonStates::eSetAEConfiguration, kDeviceConfiguration, kAEMinimum, "--> AEConfigurationResponse(0x11-0)",
+    {CCommonStates::eSetAEConfiguration, MT::kDeviceConfiguration, kAEMinimum, "--> AEConfigurationResponse(0x11-0)",
      "calling OnAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)", "calling OnAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryMinAEConfiguration, kDeviceConfigurationMinimum, kAEMinimum,
+    {CCommonStates::eQueryMinAEConfiguration, MT::kDeviceConfigurationMinimum, kAEMinimum,
      "--> QueryMinAEConfigurationResponse(0x11-1)",
      "calling OnQueryMinAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnQueryMinAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryDefaultAEConfiguration, kDeviceConfigurationDefault, kAEMinimum,
+    {CCommonStates::eQueryDefaultAEConfiguration, MT::kDeviceConfigurationDefault, kAEMinimum,
      "--> QueryDefaultAEConfigurationResponse(0x11-2)",
      "calling OnQueryDefaultAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnQueryDefaultAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryMaxAEConfiguration, kDeviceConfigurationMaximum, kAEMinimum,
+    {CCommonStates::eQueryMaxAEConfiguration, MT::kDeviceConfigurationMaximum, kAEMinimum,
      "--> QueryMaxAEConfigurationResponse(0x11-3)",
      "calling OnMaxQueryAEConfiguration(Reason=eSuccess, pAEConfiguration=%d)",
      "calling OnMaxQueryAEConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, kModuleMinimum,
+    {CCommonStates::eQueryModuleConfiguration, MT::kModuleConfiguration, kModuleMinimum,
      "--> QueryModuleConfigurationResponse(0x11-4)",
      "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleConfiguration(%s, NULL)"},
-    {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, kModuleMinimum,
+    {CCommonStates::eSetModuleConfiguration, MT::kModuleConfiguration, kModuleMinimum,
      "--> QueryModuleConfigurationResponse(0x11-4)",
      "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryMinModuleConfiguration, kModuleConfigurationMinimum, kModuleMinimum,
+    {CCommonStates::eQueryMinModuleConfiguration, MT::kModuleConfigurationMinimum, kModuleMinimum,
      "--> QueryMinModuleConfigurationResponse(0x11-5)",
      "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryMinModuleConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryDefaultModuleConfiguration, kModuleConfigurationDefault, kModuleMinimum,
+    {CCommonStates::eQueryDefaultModuleConfiguration, MT::kModuleConfigurationDefault, kModuleMinimum,
      "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
      "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryDefaultModuleConfiguration(%s, NULL)"},
-    {CCommonStates::eQueryMaxModuleConfiguration, kModuleConfigurationMaximum, kModuleMinimum,
+    {CCommonStates::eQueryMaxModuleConfiguration, MT::kModuleConfigurationMaximum, kModuleMinimum,
      "--> QueryMaxModuleConfigurationResponse(0x11-7)",
      "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryMaxModuleConfiguration(%s, NULL)"},
     // 45 bytes from the sub-code on pass the length test but leave 44 for the record, so the
     // decoding fails without a line of its own.
-    {CCommonStates::eQueryModuleIdentification, kIdentification, kIdentificationMinimum,
+    {CCommonStates::eQueryModuleIdentification, MT::kIdentification, kIdentificationMinimum,
      "--> ModuleIdentificationResponse(0x11-8)",
      "calling OnQueryModuleIdentification(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnQueryModuleIdentification(%s, NULL)"},
-    {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum,
+    {CCommonStates::eQueryModuleDiagnosisData, MT::kModuleDiagnosis, kDiagnosisMinimum,
      "--> ModuleDiagnosisDataResponse(0x11-9)",
      "calling OnModuleDiagnosisData(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleDiagnosisData(%s, NULL)"},
-    {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, kDiagnosisMinimum,
+    {CCommonStates::eSetModuleDiagnosisData, MT::kModuleDiagnosis, kDiagnosisMinimum,
      "--> ModuleDiagnosisDataResponse(0x11-9)",
      "calling OnModuleDiagnosisData(Reason=eSuccess, pModuleConfiguration=%d)",
      "calling OnModuleDiagnosisData(%s, NULL)"},
@@ -78,14 +78,14 @@ struct DataBlockKind {
 };
 
 const DataBlockKind kDataBlockKinds[] = {
-    {kDataBlock1, 0, CDataBlock::eAE},
-    {kDataBlock1, 1, CDataBlock::eAEextended},
-    {kDataBlock1, 2, CDataBlock::eCrash},
-    {kDataBlock2, 0, CDataBlock::eVoltage},
-    {kDataBlock2, 1, CDataBlock::eVoltageExtended},
-    {kDataBlock3, 0, CDataBlock::eProfibus},
-    {kDataBlock3, 1, CDataBlock::eProfibusExtended},
-    {kDataBlock4, -1, CDataBlock::eDiagnosis},
+    {MT::kDataBlock1, 0, CDataBlock::eAE},
+    {MT::kDataBlock1, 1, CDataBlock::eAEextended},
+    {MT::kDataBlock1, 2, CDataBlock::eCrash},
+    {MT::kDataBlock2, 0, CDataBlock::eVoltage},
+    {MT::kDataBlock2, 1, CDataBlock::eVoltageExtended},
+    {MT::kDataBlock3, 0, CDataBlock::eProfibus},
+    {MT::kDataBlock3, 1, CDataBlock::eProfibusExtended},
+    {MT::kDataBlock4, -1, CDataBlock::eDiagnosis},
 };
 
 static_assert(CCommonStates::eQueryModuleConfiguration == CCommonStates::kQueryModuleConfigurationState &&
@@ -105,14 +105,14 @@ CCommonStates::CCommonStates(const char* logID)
 
 int CCommonStates::QueryAEConfiguration()
 {
-    return QueryConfiguration(kDeviceConfiguration, "QueryAEConfiguration called", eQueryAEConfiguration,
+    return QueryConfiguration(MT::kDeviceConfiguration, "QueryAEConfiguration called", eQueryAEConfiguration,
                               "<-- Sending QueryAEConfiguration (0x11-0)");
 }
 
 int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
 {
     return StartRecordRequest<CAEConfiguration::kEncodedSize>(
-        "SetAEConfiguration called", kConfiguration, kDeviceConfiguration, configuration,
+        "SetAEConfiguration called", MT::kConfiguration, MT::kDeviceConfiguration, configuration,
         [&](BYTE* into, UINT room) {
             UINT written = 0;
             return configuration.Encode(into, room, &written) != 0;
@@ -122,20 +122,20 @@ int CCommonStates::SetAEConfiguration(const CAEConfiguration& configuration)
 
 int CCommonStates::QueryMinAEConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinAEConfiguration called", eQueryMinAEConfiguration,
-                              "<-- Sending QueryMinAEConfiguration (0x11-1)");
+    return QueryConfiguration(MT::kDeviceConfigurationMinimum, "QueryMinAEConfiguration called",
+                              eQueryMinAEConfiguration, "<-- Sending QueryMinAEConfiguration (0x11-1)");
 }
 
 int CCommonStates::QueryDefaultAEConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationDefault, "QueryDefaultAEConfiguration called",
+    return QueryConfiguration(MT::kDeviceConfigurationDefault, "QueryDefaultAEConfiguration called",
                               eQueryDefaultAEConfiguration, "<-- Sending QueryDefaultAEConfiguration (0x11-2)");
 }
 
 int CCommonStates::QueryMaxAEConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxAEConfiguration called", eQueryMaxAEConfiguration,
-                              "<-- Sending QueryMaxAEConfiguration (0x11-3)");
+    return QueryConfiguration(MT::kDeviceConfigurationMaximum, "QueryMaxAEConfiguration called",
+                              eQueryMaxAEConfiguration, "<-- Sending QueryMaxAEConfiguration (0x11-3)");
 }
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
@@ -182,8 +182,8 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
     ChangeState(eIdle);
     int handled = 0;
     if (data != nullptr && length > 5) {
-        const BYTE* d = data + kSubCodeOffset;
-        const UINT n = length - static_cast<UINT>(kSubCodeOffset);
+        const BYTE* d = data + MT::kSubCodeOffset;
+        const UINT n = length - static_cast<UINT>(MT::kSubCodeOffset);
         if (m_PreviousState == eQueryEnvelopeData)
             handled = QueryEnvelopeDataResponse(d, n);
         else if (m_PreviousState == eSetEnvelopeData)
@@ -215,7 +215,7 @@ void CCommonStates::DeliverDeviceRecord(BYTE subCode, int reason, const CAEConfi
     static void (CCommonStates::*const kCallbacks[4])(int, const CAEConfiguration*) = {
         &CCommonStates::OnAEConfiguration, &CCommonStates::OnQueryMinAEConfiguration,
         &CCommonStates::OnQueryDefaultAEConfiguration, &CCommonStates::OnMaxQueryAEConfiguration};
-    RecordAnswer::DeliverKind(*this, subCode, kDeviceConfiguration, reason, configuration, kCallbacks);
+    RecordAnswer::DeliverKind(*this, subCode, MT::kDeviceConfiguration, reason, configuration, kCallbacks);
 }
 
 void CCommonStates::FailureHandler(int reason, int state)
@@ -246,13 +246,13 @@ void CCommonStates::FailureHandler(int reason, int state)
 
 int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
 {
-    const CView telegram(data, length);
+    const MT::CView telegram(data, length);
     if (length <= 5 || !telegram.IsFrom(GetModuleAddress()))
         return 0;
     const BYTE command = telegram.Command();
-    if (command >= kDataBlock1 && command <= kDataBlock4)
+    if (command >= MT::kDataBlock1 && command <= MT::kDataBlock4)
         return DataBlockIndication(data, length);
-    if (command == kConfiguration)
+    if (command == MT::kConfiguration)
         return Records::Indication(*this, data, length, "--> AEConfiguration indication received",
                                    "calling OnAEConfiguration(CStateBase::eIndication, &AEConfiguration)");
     return 0;
@@ -260,10 +260,10 @@ int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CCommonStates::DataBlockIndication(const BYTE* data, UINT length)
 {
-    const BYTE command = data[kCommandOffset];
+    const BYTE command = data[MT::kCommandOffset];
     const DataBlockKind* kind = nullptr;
     for (const DataBlockKind& candidate : kDataBlockKinds) {
-        if (candidate.command == command && (candidate.subType < 0 || candidate.subType == data[kPayloadOffset])) {
+        if (candidate.command == command && (candidate.subType < 0 || candidate.subType == data[MT::kPayloadOffset])) {
             kind = &candidate;
             break;
         }
@@ -272,10 +272,10 @@ int CCommonStates::DataBlockIndication(const BYTE* data, UINT length)
         HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "invalid type");
         return 0;
     }
-    const BYTE id = kind->type == CDataBlock::eDiagnosis ? 0 : data[kSubCodeOffset];
+    const BYTE id = kind->type == CDataBlock::eDiagnosis ? 0 : data[MT::kSubCodeOffset];
     CDataBlock* block = GetDataBlock(kind->type, id);
     UINT consumed = 0;
-    if (block->Decode(data + kSubCodeOffset, length - static_cast<UINT>(kSubCodeOffset), &consumed) == 0) {
+    if (block->Decode(data + MT::kSubCodeOffset, length - static_cast<UINT>(MT::kSubCodeOffset), &consumed) == 0) {
         HARRIER_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "rDataBlock.Decode(...) failed");
         return 0;
     }

@@ -13,7 +13,7 @@
 
 namespace Harrier {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr UINT kFailureAnswer = 4;
 // The shortest block answer from byte 3 on.
 constexpr UINT kMinimumBlockAnswer = 7;
 // A written block: the header and up to 269 bytes of the envelope record.
-constexpr UINT kMaxBlockTelegram = kHeaderLength + CEnvelopeData::kMaxBlockSize;
+constexpr UINT kMaxBlockTelegram = MT::kHeaderLength + CEnvelopeData::kMaxBlockSize;
 // Filler of the unused bytes of a written block buffer.
 constexpr BYTE kBlockFiller = 0xFB;
 
@@ -59,11 +59,11 @@ int CCommonStates::InternalQueryEnvelopeData(BYTE setNumber, BYTE envelopeID, BY
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Query envelope in invalid state");
         return 0;
     }
-    BYTE telegram[] = {kEnvelopeData,      kRequestSenderPlaceholder,
+    BYTE telegram[] = {MT::kEnvelopeData,  MT::kRequestSenderPlaceholder,
                        GetModuleAddress(), setNumber,
                        envelopeID,         static_cast<BYTE>(kBlockMark | (block & kBlockNumberMask))};
     m_ModuleFailureCode = eNoFailure;
-    return SendMachineRequest(kMatchSubCodeAndNext, telegram, sizeof telegram, GetTimeout(), 0,
+    return SendMachineRequest(MT::kMatchSubCodeAndNext, telegram, sizeof telegram, GetTimeout(), 0,
                               "<-- Sending QueryEnvelopeData(0x19): ");
 }
 
@@ -125,18 +125,18 @@ int CCommonStates::InternalSetEnvelopeData(BYTE block)
         return 0;
     }
     BYTE telegram[kMaxBlockTelegram];
-    std::fill(telegram + kReceiverOffset, telegram + kMaxBlockTelegram, kBlockFiller);
-    telegram[kCommandOffset] = kEnvelopeData;
-    telegram[kSenderOffset] = kRequestSenderPlaceholder;
-    telegram[kReceiverOffset] = GetModuleAddress();
+    std::fill(telegram + MT::kReceiverOffset, telegram + kMaxBlockTelegram, kBlockFiller);
+    telegram[MT::kCommandOffset] = MT::kEnvelopeData;
+    telegram[MT::kSenderOffset] = MT::kRequestSenderPlaceholder;
+    telegram[MT::kReceiverOffset] = GetModuleAddress();
     UINT written = 0;
     int lastBlock = 0;
-    if (m_EnvelopeData.Encode(block, telegram + kSubCodeOffset, CEnvelopeData::kMaxBlockSize, &written, &lastBlock) ==
-        0)
+    if (m_EnvelopeData.Encode(block, telegram + MT::kSubCodeOffset, CEnvelopeData::kMaxBlockSize, &written,
+                              &lastBlock) == 0)
         return 0;
     m_ModuleFailureCode = eNoFailure;
     return SendMachineRequest(
-        kMatchSubCodeAndNext, telegram, static_cast<UINT>(kHeaderLength) + written, GetTimeout(), 0,
+        MT::kMatchSubCodeAndNext, telegram, static_cast<UINT>(MT::kHeaderLength) + written, GetTimeout(), 0,
         lastBlock != 0 ? "<-- Sending SetEnvelopeData(0x19): LastBlock" : "<-- Sending SetEnvelopeData(0x19): ");
 }
 
@@ -179,8 +179,8 @@ int CCommonStates::DeleteEnvelopeData(BYTE setNumber)
         return 0;
     // Block 0 of envelope 0, the last one: duration 0, sample spacing 1, no synchronisation
     // points, factor 0, no data.
-    BYTE telegram[] = {kEnvelopeData,
-                       kRequestSenderPlaceholder,
+    BYTE telegram[] = {MT::kEnvelopeData,
+                       MT::kRequestSenderPlaceholder,
                        GetModuleAddress(),
                        setNumber,
                        0x00,
@@ -198,7 +198,7 @@ int CCommonStates::DeleteEnvelopeData(BYTE setNumber)
     m_BlockCounter = 0;
     m_StartTime = GetTickCount();
     m_ModuleFailureCode = eNoFailure;
-    return SendAndEnter(kMatchSubCode, telegram, sizeof telegram, eSetEnvelopeData,
+    return SendAndEnter(MT::kMatchSubCode, telegram, sizeof telegram, eSetEnvelopeData,
                         "<-- Sending DeleteEnvelopeData (0x19)");
 }
 
@@ -219,7 +219,7 @@ int CCommonStates::EnvelopeBusyHandler()
         return 0;
     BYTE telegram[kMaxBlockTelegram];
     std::memcpy(telegram, stored, length);
-    if (SendMachineRequest(kMatchSubCodeAndNext, telegram, length, GetTimeout(), 0,
+    if (SendMachineRequest(MT::kMatchSubCodeAndNext, telegram, length, GetTimeout(), 0,
                            "<-- Resending last envelope due busy ") == 0)
         return 0;
     ChangeState(m_PreviousState);

@@ -6,7 +6,7 @@
 
 namespace Harrier {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 namespace {
 
@@ -20,8 +20,8 @@ constexpr UINT kMaxSetRecord = 252;
 int CSetStates::QuerySet(BYTE setNumber)
 {
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "QuerySet(%d) called", setNumber);
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetWrite, setNumber};
-    return StartRequest(nullptr, kMatchSubCode, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
+    BYTE telegram[] = {MT::kSets, MT::kRequestSenderPlaceholder, GetModuleAddress(), MT::kSetWrite, setNumber};
+    return StartRequest(nullptr, MT::kMatchSubCode, telegram, sizeof telegram, eSet, "<-- Sending QuerySet (0x10)");
 }
 
 int CSetStates::SetSet(const CSet& set)
@@ -29,13 +29,14 @@ int CSetStates::SetSet(const CSet& set)
     HARRIER_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetSet(...) called");
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[kPayloadOffset + kMaxSetRecord] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetWrite};
+    BYTE telegram[MT::kPayloadOffset + kMaxSetRecord] = {MT::kSets, MT::kRequestSenderPlaceholder, GetModuleAddress(),
+                                                         MT::kSetWrite};
     UINT written = 0;
-    if (set.Encode(telegram + kPayloadOffset, kMaxSetRecord, &written) == 0) {
+    if (set.Encode(telegram + MT::kPayloadOffset, kMaxSetRecord, &written) == 0) {
         HARRIER_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    if (SendAndEnter(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, eSet,
+    if (SendAndEnter(MT::kMatchSubCode, telegram, static_cast<UINT>(MT::kPayloadOffset) + written, eSet,
                      "<-- Sending SetSet (0x10)") == 0)
         return 0;
     set.Log();
@@ -46,13 +47,13 @@ int CSetStates::SetSet(const CSet& set)
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 {
-    const CView telegram(data, length);
-    if (length < 8 || telegram.Command() != kSets || !telegram.IsFrom(GetModuleAddress()) ||
-        telegram.SubCode() != kSetActive)
+    const MT::CView telegram(data, length);
+    if (length < 8 || telegram.Command() != MT::kSets || !telegram.IsFrom(GetModuleAddress()) ||
+        telegram.SubCode() != MT::kSetActive)
         return 0;
     CSet set(GetLogID());
     UINT used = 0;
-    if (set.Decode(data + kPayloadOffset, length - static_cast<UINT>(kPayloadOffset), &used) == 0)
+    if (set.Decode(data + MT::kPayloadOffset, length - static_cast<UINT>(MT::kPayloadOffset), &used) == 0)
         return 0;
     HARRIER_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetIndication (0x10)");
     CLogBlockScope block(Base::g_pLogProtocols);
@@ -65,9 +66,9 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
     if (transactionID == 0 || transactionID != GetTransactionID())
         return 0;
     const int answered = EndRequest();
-    if (data != nullptr && length >= kSetFailureAnswerLength) {
-        const BYTE* d = data + kPayloadOffset;
-        const UINT n = length - static_cast<UINT>(kPayloadOffset);
+    if (data != nullptr && length >= MT::kSetFailureAnswerLength) {
+        const BYTE* d = data + MT::kPayloadOffset;
+        const UINT n = length - static_cast<UINT>(MT::kPayloadOffset);
         int handled = 0;
         if (answered == eSet)
             handled = SetResponse(d, n);

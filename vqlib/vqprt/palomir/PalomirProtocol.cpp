@@ -10,7 +10,7 @@ namespace Palomir {
 
 namespace {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 // Commands of the Palomir module besides those of the module telegram's table.
 // Sub-codes of command 17 the Palomir protocol queries.
@@ -121,36 +121,36 @@ int CPalomirProtocol::SendQuery(BYTE command, BYTE subCode, int state, const cha
 {
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[] = {command, kRequestSenderPlaceholder, m_ModuleAddress, subCode};
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, state, sendingText);
+    BYTE telegram[] = {command, MT::kRequestSenderPlaceholder, m_ModuleAddress, subCode};
+    return SendPalomirRequest(MT::kMatchSubCode, telegram, sizeof telegram, state, sendingText);
 }
 
 int CPalomirProtocol::QueryModuleState()
 {
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[] = {kModuleState, kRequestSenderPlaceholder, m_ModuleAddress};
-    return SendPalomirRequest(kMatchHeader, telegram, sizeof telegram, eQueryModuleState,
+    BYTE telegram[] = {MT::kModuleState, MT::kRequestSenderPlaceholder, m_ModuleAddress};
+    return SendPalomirRequest(MT::kMatchHeader, telegram, sizeof telegram, eQueryModuleState,
                               "<-- Sending QueryModuleState (0x08)");
 }
 
 int CPalomirProtocol::QueryActiveSet()
 {
-    return SendQuery(kSets, kSensorSetActive, eActiveSet, "<-- Sending QueryActiveSet (0x10)");
+    return SendQuery(MT::kSets, MT::kSensorSetActive, eActiveSet, "<-- Sending QueryActiveSet (0x10)");
 }
 
 int CPalomirProtocol::SwitchActiveSet(BYTE setNumber)
 {
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[kPayloadOffset + CSet::kRecordSize];
+    BYTE telegram[MT::kPayloadOffset + CSet::kRecordSize];
     std::memset(telegram, kFiller, sizeof telegram);
-    telegram[kCommandOffset] = kSets;
-    telegram[kSenderOffset] = kRequestSenderPlaceholder;
-    telegram[kReceiverOffset] = m_ModuleAddress;
-    telegram[kSubCodeOffset] = kSensorSetActive;
-    telegram[kPayloadOffset] = setNumber;
-    return SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eActiveSet,
+    telegram[MT::kCommandOffset] = MT::kSets;
+    telegram[MT::kSenderOffset] = MT::kRequestSenderPlaceholder;
+    telegram[MT::kReceiverOffset] = m_ModuleAddress;
+    telegram[MT::kSubCodeOffset] = MT::kSensorSetActive;
+    telegram[MT::kPayloadOffset] = setNumber;
+    return SendPalomirRequest(MT::kMatchSubCode, telegram, sizeof telegram, eActiveSet,
                               "<-- Sending SwitchActiveSet (0x10)");
 }
 
@@ -158,17 +158,17 @@ int CPalomirProtocol::SendSet(BYTE subCode, const CSet& set, int state, const ch
 {
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[kPayloadOffset + CSet::kRecordSize];
-    telegram[kCommandOffset] = kSets;
-    telegram[kSenderOffset] = kRequestSenderPlaceholder;
-    telegram[kReceiverOffset] = m_ModuleAddress;
-    telegram[kSubCodeOffset] = subCode;
+    BYTE telegram[MT::kPayloadOffset + CSet::kRecordSize];
+    telegram[MT::kCommandOffset] = MT::kSets;
+    telegram[MT::kSenderOffset] = MT::kRequestSenderPlaceholder;
+    telegram[MT::kReceiverOffset] = m_ModuleAddress;
+    telegram[MT::kSubCodeOffset] = subCode;
     UINT encoded = 0;
-    if (!set.Encode(telegram + kPayloadOffset, CSet::kRecordSize, &encoded)) {
+    if (!set.Encode(telegram + MT::kPayloadOffset, CSet::kRecordSize, &encoded)) {
         PALOMIR_LOG_ID(PROTOCOL_LEVEL_ERROR, GetLogID(), "Set Encode failed");
         return 0;
     }
-    if (!SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, state, sendingText))
+    if (!SendPalomirRequest(MT::kMatchSubCode, telegram, sizeof telegram, state, sendingText))
         return 0;
     set.Log();
     return 1;
@@ -176,7 +176,7 @@ int CPalomirProtocol::SendSet(BYTE subCode, const CSet& set, int state, const ch
 
 int CPalomirProtocol::SetActiveSet(const CSet& set)
 {
-    return SendSet(kSensorSetActive, set, eActiveSet, "<-- Sending SetActiveSet (0x10)");
+    return SendSet(MT::kSensorSetActive, set, eActiveSet, "<-- Sending SetActiveSet (0x10)");
 }
 
 int CPalomirProtocol::SetSet(const CSet& set)
@@ -186,32 +186,33 @@ int CPalomirProtocol::SetSet(const CSet& set)
 
 int CPalomirProtocol::QueryMinSetValues()
 {
-    return SendQuery(kSets, kSensorSetMinimum, eMinSetValues, "<-- Sending QueryMinSetValues (0x10)");
+    return SendQuery(MT::kSets, MT::kSensorSetMinimum, eMinSetValues, "<-- Sending QueryMinSetValues (0x10)");
 }
 
 int CPalomirProtocol::QueryMaxSetValues()
 {
-    return SendQuery(kSets, kSensorSetMaximum, eMaxSetValues, "<-- Sending QueryMaxSetValues (0x10)");
+    return SendQuery(MT::kSets, MT::kSensorSetMaximum, eMaxSetValues, "<-- Sending QueryMaxSetValues (0x10)");
 }
 
 int CPalomirProtocol::QueryAEConfiguration()
 {
-    return SendQuery(kConfiguration, kDeviceConfiguration, eAEConfiguration, "<-- Sending QueryAEConfiguration (0x11)");
+    return SendQuery(MT::kConfiguration, MT::kDeviceConfiguration, eAEConfiguration,
+                     "<-- Sending QueryAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
 {
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[kPayloadOffset + CAEConfiguration::kRecordSize + 1];
-    telegram[kCommandOffset] = kConfiguration;
-    telegram[kSenderOffset] = kRequestSenderPlaceholder;
-    telegram[kReceiverOffset] = m_ModuleAddress;
-    telegram[kSubCodeOffset] = kDeviceConfiguration;
+    BYTE telegram[MT::kPayloadOffset + CAEConfiguration::kRecordSize + 1];
+    telegram[MT::kCommandOffset] = MT::kConfiguration;
+    telegram[MT::kSenderOffset] = MT::kRequestSenderPlaceholder;
+    telegram[MT::kReceiverOffset] = m_ModuleAddress;
+    telegram[MT::kSubCodeOffset] = MT::kDeviceConfiguration;
     UINT encoded = 0;
-    configuration.Encode(telegram + kPayloadOffset, CAEConfiguration::kRecordSize, &encoded);
+    configuration.Encode(telegram + MT::kPayloadOffset, CAEConfiguration::kRecordSize, &encoded);
     telegram[sizeof telegram - 1] = kFiller;
-    if (!SendPalomirRequest(kMatchSubCode, telegram, sizeof telegram, eAEConfiguration,
+    if (!SendPalomirRequest(MT::kMatchSubCode, telegram, sizeof telegram, eAEConfiguration,
                             "<-- Sending SetAEConfiguration (0x11)"))
         return 0;
     configuration.Log();
@@ -220,19 +221,19 @@ int CPalomirProtocol::SetAEConfiguration(const CAEConfiguration& configuration)
 
 int CPalomirProtocol::QueryMinAEConfiguration()
 {
-    return SendQuery(kConfiguration, kDeviceConfigurationMinimum, eQueryMinAEConfiguration,
+    return SendQuery(MT::kConfiguration, MT::kDeviceConfigurationMinimum, eQueryMinAEConfiguration,
                      "<-- Sending QueryMinAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::QueryMaxAEConfiguration()
 {
-    return SendQuery(kConfiguration, kDeviceConfigurationMaximum, eQueryMaxAEConfiguration,
+    return SendQuery(MT::kConfiguration, MT::kDeviceConfigurationMaximum, eQueryMaxAEConfiguration,
                      "<-- Sending QueryMaxAEConfiguration (0x11)");
 }
 
 int CPalomirProtocol::QueryPalomirIdentification()
 {
-    return SendQuery(kConfiguration, kIdentification, eQueryPalomirIdentification,
+    return SendQuery(MT::kConfiguration, MT::kIdentification, eQueryPalomirIdentification,
                      "<-- Sending QueryPalomirIdentification (0x11-8)");
 }
 
@@ -247,24 +248,26 @@ int CPalomirProtocol::PutReceivedModuleData(const BYTE* data, UINT length)
 
 int CPalomirProtocol::PostIndicationHandler(const BYTE* data, UINT length)
 {
-    if (data == nullptr || length <= kHeaderLength || data[kSenderOffset] != m_ModuleAddress)
+    if (data == nullptr || length <= MT::kHeaderLength || data[MT::kSenderOffset] != m_ModuleAddress)
         return 0;
-    const BYTE subCode = data[kSubCodeOffset];
-    switch (data[kCommandOffset]) {
-    case kModuleState:
-        return QueryModuleStateResponse(data + kSubCodeOffset, length - kSubCodeOffset, TRUE);
-    case kSets:
-        return subCode == kSensorSetActive ? ActiveSetResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
-                                           : 0;
-    case kConfiguration:
-        return subCode == kDeviceConfiguration ? AEConfigResponse(data + kPayloadOffset, length - kPayloadOffset, TRUE)
-                                               : 0;
+    const BYTE subCode = data[MT::kSubCodeOffset];
+    switch (data[MT::kCommandOffset]) {
+    case MT::kModuleState:
+        return QueryModuleStateResponse(data + MT::kSubCodeOffset, length - MT::kSubCodeOffset, TRUE);
+    case MT::kSets:
+        return subCode == MT::kSensorSetActive
+                   ? ActiveSetResponse(data + MT::kPayloadOffset, length - MT::kPayloadOffset, TRUE)
+                   : 0;
+    case MT::kConfiguration:
+        return subCode == MT::kDeviceConfiguration
+                   ? AEConfigResponse(data + MT::kPayloadOffset, length - MT::kPayloadOffset, TRUE)
+                   : 0;
     case ModuleTelegram::kDataBlock1:
     case ModuleTelegram::kDataBlock2: {
         if (length <= kSampleOffset)
             return 0;
         CSampleBlock block{data + kSampleOffset, length - kSampleOffset};
-        if (data[kCommandOffset] == ModuleTelegram::kDataBlock1)
+        if (data[MT::kCommandOffset] == ModuleTelegram::kDataBlock1)
             OnAEData(block);
         else
             OnCrashData(block);
@@ -278,19 +281,19 @@ int CPalomirProtocol::PostIndicationHandler(const BYTE* data, UINT length)
 void CPalomirProtocol::OnResponse(int transactionID, const BYTE* data, UINT length)
 {
     PALOMIR_LOG_ID(PROTOCOL_LEVEL_DETAIL, GetLogID(), "OnResponse(TransactionID=%d)", transactionID);
-    if (length <= kHeaderLength)
+    if (length <= MT::kHeaderLength)
         PALOMIR_ASSERT_ID("Size > 3", GetLogID(), false, "Commands should be longer than 3 Bytes (Header)");
-    if (transactionID != m_CurrentTransactionID || length <= kHeaderLength)
+    if (transactionID != m_CurrentTransactionID || length <= MT::kHeaderLength)
         return;
 
     const int state = m_State;
     ChangeState(eIdle);
-    const BYTE* payload = data + kPayloadOffset;
-    const UINT payloadLength = length - kPayloadOffset;
+    const BYTE* payload = data + MT::kPayloadOffset;
+    const UINT payloadLength = length - MT::kPayloadOffset;
     int handled = 0;
     switch (state) {
     case eQueryModuleState:
-        handled = QueryModuleStateResponse(data + kSubCodeOffset, length - kSubCodeOffset, FALSE);
+        handled = QueryModuleStateResponse(data + MT::kSubCodeOffset, length - MT::kSubCodeOffset, FALSE);
         break;
     case eActiveSet:
         handled = ActiveSetResponse(payload, payloadLength, FALSE);

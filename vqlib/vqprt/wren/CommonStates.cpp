@@ -10,7 +10,7 @@
 
 namespace Wren {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 namespace {
 
@@ -18,43 +18,43 @@ namespace {
 // fewest bytes from the sub-code on below which "not enough data" is logged, and the texts (the
 // failure texts are kCallingTexts of FailureHandler).
 const SConfigurationAnswer kConfigurationAnswers[] = {
-    {CCommonStates::eQueryBalConfiguration, kDeviceConfiguration, 1 + CBalConfiguration::kSize,
+    {CCommonStates::eQueryBalConfiguration, MT::kDeviceConfiguration, 1 + CBalConfiguration::kSize,
      "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)",
      nullptr},
-    {CCommonStates::eSetBalConfiguration, kDeviceConfiguration, 1 + CBalConfiguration::kSize,
+    {CCommonStates::eSetBalConfiguration, MT::kDeviceConfiguration, 1 + CBalConfiguration::kSize,
      "--> BalConfigurationResponse(0x11-0)", "calling OnBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)",
      nullptr},
-    {CCommonStates::eQueryMinBalConfiguration, kDeviceConfigurationMinimum, 1 + CBalConfiguration::kSize,
+    {CCommonStates::eQueryMinBalConfiguration, MT::kDeviceConfigurationMinimum, 1 + CBalConfiguration::kSize,
      "--> QueryMinBalConfigurationResponse(0x11-1)",
      "calling OnQueryMinBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)", nullptr},
-    {CCommonStates::eQueryDefaultBalConfiguration, kDeviceConfigurationDefault, 1 + CBalConfiguration::kSize,
+    {CCommonStates::eQueryDefaultBalConfiguration, MT::kDeviceConfigurationDefault, 1 + CBalConfiguration::kSize,
      "--> QueryDefaultBalConfigurationResponse(0x11-2)",
      "calling OnQueryDefaultBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)", nullptr},
-    {CCommonStates::eQueryMaxBalConfiguration, kDeviceConfigurationMaximum, 1 + CBalConfiguration::kSize,
+    {CCommonStates::eQueryMaxBalConfiguration, MT::kDeviceConfigurationMaximum, 1 + CBalConfiguration::kSize,
      "--> QueryMaxBalConfigurationResponse(0x11-3)",
      "calling OnMaxQueryBalConfiguration(Reason=eSuccess, pBalConfiguration=%d)", nullptr},
-    {CCommonStates::eQueryModuleConfiguration, kModuleConfiguration, 1 + CModuleConfiguration::kSize,
+    {CCommonStates::eQueryModuleConfiguration, MT::kModuleConfiguration, 1 + CModuleConfiguration::kSize,
      "--> QueryModuleConfigurationResponse(0x11-4)",
      "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
-    {CCommonStates::eSetModuleConfiguration, kModuleConfiguration, 1 + CModuleConfiguration::kSize,
+    {CCommonStates::eSetModuleConfiguration, MT::kModuleConfiguration, 1 + CModuleConfiguration::kSize,
      "--> QueryModuleConfigurationResponse(0x11-4)",
      "calling OnModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
-    {CCommonStates::eQueryMinModuleConfiguration, kModuleConfigurationMinimum, 1 + CModuleConfiguration::kSize,
+    {CCommonStates::eQueryMinModuleConfiguration, MT::kModuleConfigurationMinimum, 1 + CModuleConfiguration::kSize,
      "--> QueryMinModuleConfigurationResponse(0x11-5)",
      "calling OnQueryMinModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
-    {CCommonStates::eQueryDefaultModuleConfiguration, kModuleConfigurationDefault, 1 + CModuleConfiguration::kSize,
+    {CCommonStates::eQueryDefaultModuleConfiguration, MT::kModuleConfigurationDefault, 1 + CModuleConfiguration::kSize,
      "--> QueryDefaultModuleConfigurationResponse(0x11-6)",
      "calling OnQueryDefaultModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
-    {CCommonStates::eQueryMaxModuleConfiguration, kModuleConfigurationMaximum, 1 + CModuleConfiguration::kSize,
+    {CCommonStates::eQueryMaxModuleConfiguration, MT::kModuleConfigurationMaximum, 1 + CModuleConfiguration::kSize,
      "--> QueryMaxModuleConfigurationResponse(0x11-7)",
      "calling OnQueryMaxModuleConfiguration(Reason=eSuccess, pModuleConfiguration=%d)", nullptr},
     // 45 bytes from the sub-code on are not "too few", but leave 44 for the record: the decode
     // fails without a line of its own.
-    {CCommonStates::eQueryModuleIdentification, kIdentification, CModuleIdentification::kSize,
+    {CCommonStates::eQueryModuleIdentification, MT::kIdentification, CModuleIdentification::kSize,
      "--> ModuleIdentificationResponse(0x11-8)", nullptr, nullptr},
-    {CCommonStates::eQueryModuleDiagnosisData, kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
+    {CCommonStates::eQueryModuleDiagnosisData, MT::kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
      "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr, nullptr},
-    {CCommonStates::eSetModuleDiagnosisData, kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
+    {CCommonStates::eSetModuleDiagnosisData, MT::kModuleDiagnosis, 1 + CModuleDiagnosisData::kMinimumSize,
      "--> ModuleDiagnosisDataResponse(0x11-9)", nullptr, nullptr},
 };
 
@@ -71,26 +71,26 @@ using detail::ReadWord;
 
 int CCommonStates::StartRequest(const char* calledText, BYTE* telegram, UINT length, int state, const char* sendingText)
 {
-    return CRequestMachine::StartRequest(calledText, MatchTypeFor(telegram[kCommandOffset]), telegram, length, state,
-                                         sendingText);
+    return CRequestMachine::StartRequest(calledText, MT::MatchTypeFor(telegram[MT::kCommandOffset]), telegram, length,
+                                         state, sendingText);
 }
 
 int CCommonStates::Query(BYTE command, const char* calledText, int state, const char* sendingText)
 {
-    BYTE telegram[] = {command, kRequestSenderPlaceholder, GetModuleAddress()};
+    BYTE telegram[] = {command, MT::kRequestSenderPlaceholder, GetModuleAddress()};
     return StartRequest(calledText, telegram, sizeof telegram, state, sendingText);
 }
 
 int CCommonStates::QueryBalConfiguration()
 {
-    return QueryConfiguration(kDeviceConfiguration, "QueryBalConfiguration called", eQueryBalConfiguration,
+    return QueryConfiguration(MT::kDeviceConfiguration, "QueryBalConfiguration called", eQueryBalConfiguration,
                               "<-- Sending QueryBalConfiguration (0x11-0)");
 }
 
 int CCommonStates::SetBalConfiguration(const CBalConfiguration& configuration)
 {
     return StartRecordRequest<CBalConfiguration::kSize>(
-        "SetBalConfiguration called", kConfiguration, kDeviceConfiguration, configuration,
+        "SetBalConfiguration called", MT::kConfiguration, MT::kDeviceConfiguration, configuration,
         [&](BYTE* into, UINT room) {
             UINT written = 0;
             return configuration.Encode(into, room, &written, GetSwap()) != 0;
@@ -100,14 +100,14 @@ int CCommonStates::SetBalConfiguration(const CBalConfiguration& configuration)
 
 int CCommonStates::QueryMinBalConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMinimum, "QueryMinBalConfiguration called", eQueryMinBalConfiguration,
-                              "<-- Sending QueryMinBalConfiguration (0x11-1)");
+    return QueryConfiguration(MT::kDeviceConfigurationMinimum, "QueryMinBalConfiguration called",
+                              eQueryMinBalConfiguration, "<-- Sending QueryMinBalConfiguration (0x11-1)");
 }
 
 int CCommonStates::QueryMaxBalConfiguration()
 {
-    return QueryConfiguration(kDeviceConfigurationMaximum, "QueryMaxBalConfiguration called", eQueryMaxBalConfiguration,
-                              "<-- Sending QueryMaxBalConfiguration (0x11-3)");
+    return QueryConfiguration(MT::kDeviceConfigurationMaximum, "QueryMaxBalConfiguration called",
+                              eQueryMaxBalConfiguration, "<-- Sending QueryMaxBalConfiguration (0x11-3)");
 }
 
 int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configuration)
@@ -120,18 +120,18 @@ int CCommonStates::SetModuleConfiguration(const CModuleConfiguration& configurat
 
 int CCommonStates::QueryRPMData()
 {
-    return Query(kDataBlock1, "QueryRPMData called", eQueryRPMData, "<-- Sending QueryRPMData (0x1C)");
+    return Query(MT::kDataBlock1, "QueryRPMData called", eQueryRPMData, "<-- Sending QueryRPMData (0x1C)");
 }
 
 int CCommonStates::QueryUnbalanceAmplitude()
 {
-    return Query(kDataBlock2, "QueryUnbalanceAmplitude called", eQueryUnbalanceAmplitude,
+    return Query(MT::kDataBlock2, "QueryUnbalanceAmplitude called", eQueryUnbalanceAmplitude,
                  "<-- Sending QueryUnbalanceAmplitude (0x1D)");
 }
 
 int CCommonStates::QueryUnbalanceXYValues()
 {
-    return Query(kDataBlock3, "QueryUnbalanceXYValues called", eQueryUnbalanceCoordinates,
+    return Query(MT::kDataBlock3, "QueryUnbalanceXYValues called", eQueryUnbalanceCoordinates,
                  "<-- Sending QueryUnbalanceXYValues (0x1E)");
 }
 
@@ -156,16 +156,16 @@ int CCommonStates::PutResponseFromProtocol(int transactionID, const BYTE* data, 
 
     int handled = 0;
     if (data != nullptr && length > 5) {
-        const BYTE* d = data + kSubCodeOffset;
-        const UINT m = length - static_cast<UINT>(kSubCodeOffset);
+        const BYTE* d = data + MT::kSubCodeOffset;
+        const UINT m = length - static_cast<UINT>(MT::kSubCodeOffset);
         if (const SConfigurationAnswer* answer = FindConfigurationAnswer(kConfigurationAnswers, m_AnsweredState))
             handled = Records::Answer(*this, *answer, d, m);
         else if (m_AnsweredState == eQueryRPMData)
-            handled = MeasuredDataHandler(kDataBlock1, eSuccess, d, m);
+            handled = MeasuredDataHandler(MT::kDataBlock1, eSuccess, d, m);
         else if (m_AnsweredState == eQueryUnbalanceAmplitude)
-            handled = MeasuredDataHandler(kDataBlock2, eSuccess, d, m);
+            handled = MeasuredDataHandler(MT::kDataBlock2, eSuccess, d, m);
         else if (m_AnsweredState == eQueryUnbalanceCoordinates)
-            handled = MeasuredDataHandler(kDataBlock3, eSuccess, d, m);
+            handled = MeasuredDataHandler(MT::kDataBlock3, eSuccess, d, m);
         else if (m_AnsweredState == eQueryDiagnosis)
             handled = DiagnosisReceiveHandler(eSuccess, d, m);
         else
@@ -190,12 +190,12 @@ void CCommonStates::DeliverDeviceRecord(BYTE subCode, int reason, const CBalConf
     static void (CCommonStates::*const kCallbacks[4])(int, const CBalConfiguration*) = {
         &CCommonStates::OnBalConfiguration, &CCommonStates::OnQueryMinBalConfiguration,
         &CCommonStates::OnQueryDefaultBalConfiguration, &CCommonStates::OnMaxQueryBalConfiguration};
-    RecordAnswer::DeliverKind(*this, subCode, kDeviceConfiguration, reason, configuration, kCallbacks);
+    RecordAnswer::DeliverKind(*this, subCode, MT::kDeviceConfiguration, reason, configuration, kCallbacks);
 }
 
 int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, UINT m)
 {
-    const UINT needed = command == kDataBlock3 ? 5 : 3;
+    const UINT needed = command == MT::kDataBlock3 ? 5 : 3;
     if (d == nullptr || m < needed)
         return 0;
     if (d[0] > 1) {
@@ -203,9 +203,9 @@ int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, 
         return 0;
     }
     if (reason == eSuccess) {
-        if (command == kDataBlock1)
+        if (command == MT::kDataBlock1)
             WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> RPMDataResponse received(0x1C)...");
-        else if (command == kDataBlock2)
+        else if (command == MT::kDataBlock2)
             WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> UnbalanceAmplitudeResponse received(0x1D)...");
         else
             WREN_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> UnbalanceCoordonatesResponse received(0x1E)...");
@@ -214,9 +214,9 @@ int CCommonStates::MeasuredDataHandler(BYTE command, int reason, const BYTE* d, 
     VevuvoSwapDataSource(&plane);
     const WORD first = ReadWord(d + 1);
     Report([&] {
-        if (command == kDataBlock1) {
+        if (command == MT::kDataBlock1) {
             OnRPMData(reason, &plane, &first);
-        } else if (command == kDataBlock2) {
+        } else if (command == MT::kDataBlock2) {
             OnUnbalanceAmplitude(reason, &plane, &first);
         } else {
             const WORD second = ReadWord(d + 3);
@@ -238,19 +238,19 @@ int CCommonStates::DiagnosisReceiveHandler(int reason, const BYTE* d, UINT m)
 
 int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
 {
-    if (data == nullptr || length <= kHeaderLength || data[kSenderOffset] != GetModuleAddress())
+    if (data == nullptr || length <= MT::kHeaderLength || data[MT::kSenderOffset] != GetModuleAddress())
         return 0;
-    const BYTE command = data[kCommandOffset];
-    const BYTE* d = data + kSubCodeOffset;
-    const UINT m = length - static_cast<UINT>(kSubCodeOffset);
+    const BYTE command = data[MT::kCommandOffset];
+    const BYTE* d = data + MT::kSubCodeOffset;
+    const UINT m = length - static_cast<UINT>(MT::kSubCodeOffset);
     switch (command) {
-    case kDataBlock1:
-    case kDataBlock2:
-    case kDataBlock3:
+    case MT::kDataBlock1:
+    case MT::kDataBlock2:
+    case MT::kDataBlock3:
         return MeasuredDataHandler(command, eIndication, d, m);
-    case kDataBlock4:
+    case MT::kDataBlock4:
         return DiagnosisReceiveHandler(eIndication, d, m);
-    case kConfiguration:
+    case MT::kConfiguration:
         return Records::Indication(*this, data, length, "--> BalConfiguration indication received",
                                    "calling OnBalConfiguration(CStateBase::eIndication, &BalConfiguration)");
     default:

@@ -5,7 +5,7 @@
 
 namespace Wren {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 namespace {
 
@@ -22,13 +22,13 @@ int CSetStates::SetSet(CSet& set)
     WREN_LOG(PROTOCOL_LEVEL_DETAIL, GetLogID(), "SetSet(...) called");
     if (!IsCommandPossible())
         return 0;
-    BYTE telegram[kSetTelegramSize] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), kSetWrite};
+    BYTE telegram[kSetTelegramSize] = {MT::kSets, MT::kRequestSenderPlaceholder, GetModuleAddress(), MT::kSetWrite};
     UINT written = 0;
-    if (set.Encode(telegram + kPayloadOffset, kSetTelegramSize - kPayloadOffset, &written) == 0) {
+    if (set.Encode(telegram + MT::kPayloadOffset, kSetTelegramSize - MT::kPayloadOffset, &written) == 0) {
         WREN_CHECK_LOG(GetLogID(), "FALSE", "Encode failed");
         return 0;
     }
-    if (SendMachineRequest(kMatchSubCode, telegram, static_cast<UINT>(kPayloadOffset) + written, GetTimeout(),
+    if (SendMachineRequest(MT::kMatchSubCode, telegram, static_cast<UINT>(MT::kPayloadOffset) + written, GetTimeout(),
                            static_cast<UINT>(GetRetries()), "<-- Sending SetSet (0x10)") == 0)
         return 0;
     set.Log();
@@ -38,12 +38,12 @@ int CSetStates::SetSet(CSet& set)
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 {
-    if (data == nullptr || length <= 7 || data[kCommandOffset] != kSets || data[kSenderOffset] != GetModuleAddress() ||
-        data[kSubCodeOffset] != kSetActive)
+    if (data == nullptr || length <= 7 || data[MT::kCommandOffset] != MT::kSets ||
+        data[MT::kSenderOffset] != GetModuleAddress() || data[MT::kSubCodeOffset] != MT::kSetActive)
         return 0;
     CSet set(GetLogID());
     UINT consumed = 0;
-    if (set.Decode(data + kPayloadOffset, length - kPayloadOffset, &consumed) == 0)
+    if (set.Decode(data + MT::kPayloadOffset, length - MT::kPayloadOffset, &consumed) == 0)
         return 0;
     if (const CSetParams* params = set.FindSetParams())
         SetSwap(params->GetSwap());
@@ -62,8 +62,8 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
 
     int handled = 0;
     if (data != nullptr && length > 5) {
-        const BYTE* payload = data + kPayloadOffset;
-        const UINT payloadLength = length - kPayloadOffset;
+        const BYTE* payload = data + MT::kPayloadOffset;
+        const UINT payloadLength = length - MT::kPayloadOffset;
         switch (answered) {
         case eSet:
             handled = SetResponse(data, payload, payloadLength);
@@ -97,7 +97,7 @@ int CSetStates::SetResponse(const BYTE* telegram, const BYTE* data, UINT length)
     set.Log();
     // The answer to a query or switch of the active set carries the swap flag the module now
     // works with; the answer to a set write does not change it.
-    if (telegram[kSubCodeOffset] == kSetActive) {
+    if (telegram[MT::kSubCodeOffset] == MT::kSetActive) {
         if (const CSetParams* params = set.FindSetParams())
             SetSwap(params->GetSwap());
     }

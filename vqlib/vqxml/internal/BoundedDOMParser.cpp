@@ -6,11 +6,9 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
-using namespace xercesc;
-
 CBoundedDOMParser::CBoundedDOMParser(const Bounds& bounds) : DOMLSParserImpl(nullptr), m_Bounds(bounds) {}
 
-DOMDocument* CBoundedDOMParser::parse(const DOMLSInput* source)
+xercesc::DOMDocument* CBoundedDOMParser::parse(const xercesc::DOMLSInput* source)
 {
     m_Depth = 0;
     m_Expanded = 0;
@@ -19,15 +17,16 @@ DOMDocument* CBoundedDOMParser::parse(const DOMLSInput* source)
 
 void CBoundedDOMParser::Refuse(const std::string& message) const
 {
-    const Locator* locator = getScanner() != nullptr ? getScanner()->getLocator() : nullptr;
+    const xercesc::Locator* locator = getScanner() != nullptr ? getScanner()->getLocator() : nullptr;
     const auto line = locator != nullptr ? static_cast<unsigned>(locator->getLineNumber()) : 0u;
     const auto column = locator != nullptr ? static_cast<unsigned>(locator->getColumnNumber()) : 0u;
     throw CXMLBoundExceeded(message, line, column);
 }
 
-void CBoundedDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
-                                     const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList,
-                                     const XMLSize_t attrCount, const bool isEmpty, const bool isRoot)
+void CBoundedDOMParser::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                     const XMLCh* const elemPrefix,
+                                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, const XMLSize_t attrCount,
+                                     const bool isEmpty, const bool isRoot)
 {
     // Checked before the element is built: the DOM's attribute map inserts in linear time each.
     if (attrCount > m_Bounds.attributes)
@@ -40,7 +39,7 @@ void CBoundedDOMParser::startElement(const XMLElementDecl& elemDecl, const unsig
     DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
 }
 
-void CBoundedDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+void CBoundedDOMParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
                                    const XMLCh* const elemPrefix)
 {
     if (m_Depth > 0)
@@ -48,7 +47,7 @@ void CBoundedDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigne
     DOMLSParserImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
 
-void CBoundedDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored)
+void CBoundedDOMParser::entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored)
 {
     if (entityDecl.getValueLen() > m_Bounds.entityCharacters)
         Refuse("the replacement text of the entity \"" + vqxml::ToUtf8(entityDecl.getName()) + "\" has " +
@@ -57,7 +56,7 @@ void CBoundedDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool i
     DOMLSParserImpl::entityDecl(entityDecl, isPEDecl, isIgnored);
 }
 
-void CBoundedDOMParser::startEntityReference(const XMLEntityDecl& entDecl)
+void CBoundedDOMParser::startEntityReference(const xercesc::XMLEntityDecl& entDecl)
 {
     // Every character the references produce comes from the replacement text of one of them, so
     // the sum of their lengths bounds the expanded text (nested references counted each).

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <string>
 
+namespace PortSetupTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -87,3 +89,5 @@ TEST_F(PortSetup, FindsAdaptersAndAssignsAnAddress)
 }
 
 }  // namespace
+
+}  // namespace PortSetupTests

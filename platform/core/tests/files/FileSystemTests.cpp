@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+namespace FileSystemTests {
+
 namespace {
 
 using kvtest::ReadFile;
@@ -624,3 +626,5 @@ TEST(NameCaseTest, FoldingCoversAsciiAndOtherLetters)
 }
 
 }  // namespace
+
+}  // namespace FileSystemTests

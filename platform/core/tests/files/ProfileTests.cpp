@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace ProfileTests {
+
 namespace {
 
 using kvtest::ReadFile;
@@ -334,3 +336,5 @@ TEST(ProfileFileTest, WritersInTwoProcessesAndTwoThreadsKeepEachOthersKeys)
 }
 
 }  // namespace
+
+}  // namespace ProfileTests

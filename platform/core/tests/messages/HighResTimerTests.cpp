@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+namespace HighResTimerTests {
+
 using namespace kvtest;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(HighResTimer, RefusesWhatItCannotDo)
     EXPECT_GE(elapsed, 19u);
     EXPECT_LT(elapsed, 5000u);
 }
+
+}  // namespace HighResTimerTests

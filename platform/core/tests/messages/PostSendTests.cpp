@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace PostSendTests {
+
 using namespace kvtest;
 
 namespace {
@@ -562,3 +564,4 @@ TEST(GetMessage, TheThreadRunsItsLoopOnlyWhileInsideGetMessage)
     EXPECT_EQ(inNestedHandler.load(), 1);
     loop.Run([&] { DestroyWindow(hwnd); });
 }
+}  // namespace PostSendTests

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace QtLoopTests {
+
 using namespace kvtest;
 
 namespace {
@@ -303,3 +305,5 @@ TEST(QtApplicationLifetime, MainThreadFollowsTheApplicationComingAndGoing)
 }
 
 }  // namespace
+
+}  // namespace QtLoopTests

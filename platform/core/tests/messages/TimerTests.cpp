@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace TimerTests {
+
 using namespace kvtest;
 
 namespace {
@@ -254,3 +256,5 @@ TEST(SetTimer, AThousandTimersAllFire)
         DestroyWindow(hwnd);
     });
 }
+
+}  // namespace TimerTests

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace WindowTests {
+
 using namespace kvtest;
 
 namespace {
@@ -455,3 +457,5 @@ TEST(Window, BackendMakesWidgetsForNonMessageWindowsOnly)
               (std::vector<std::string>{"create shown", "text renamed", "style -16 " + std::to_string(WS_POPUP),
                                         "destroy", "create refused"}));
 }
+
+}  // namespace WindowTests

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace RegistryStoreTests {
+
 namespace {
 
 using kvtest::ReadFile;
@@ -378,3 +380,5 @@ TEST_F(RegistryFileTest, WritersInThreadsAndProcessesKeepEachOthersValues)
 }
 
 }  // namespace
+
+}  // namespace RegistryStoreTests

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace RegistryTests {
+
 namespace {
 
 using kvtest::ReadFile;
@@ -288,3 +290,5 @@ TEST_F(RegistryTest, ReadAccessRefusesChanges)
 }
 
 }  // namespace
+
+}  // namespace RegistryTests

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace SerialPortTest {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -394,3 +396,5 @@ TEST(SerialTransport, ReadWatchCallsItsLoopThreadWhileBytesWaitUntilStopped)
     EXPECT_TRUE(done);
     loop.Run([&] { watch.Stop(); });
 }
+
+}  // namespace SerialPortTest

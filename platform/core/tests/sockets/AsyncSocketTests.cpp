@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace AsyncSocketTests {
+
 using namespace kvtest;
 using Kind = Notification::Kind;
 
@@ -433,3 +435,5 @@ TEST(AsyncSocket, ReceiveErrorsHaveTheirLogTextOthersNone)
     EXPECT_EQ(platform::AsyncSocketReceiveErrorText(WSAEWOULDBLOCK), nullptr);
     EXPECT_EQ(platform::AsyncSocketReceiveErrorText(0), nullptr);
 }
+
+}  // namespace AsyncSocketTests

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace QtSocketTests {
+
 using namespace kvtest;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(QtSocket, SendFromAWorkerThreadReArmsOnSendOnTheQtThread)
     EXPECT_EQ(client.Log().back().kind, Notification::kSend);
     EXPECT_EQ(client.Log().back().thread, ThisThread());
 }
+
+}  // namespace QtSocketTests

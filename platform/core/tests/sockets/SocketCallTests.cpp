@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <string>
 
+namespace SocketCallTests {
+
 using namespace kvtest;
 
 namespace {
@@ -298,3 +300,5 @@ TEST(WinsockCalls, ResolvesDottedAddressesLocalNamesAndRefusesUnknownNames)
         }
     }
 }
+
+}  // namespace SocketCallTests

@@ -14,6 +14,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+namespace StopSignalWatchTests {
+
 namespace {
 
 using namespace kvtest;
@@ -189,3 +191,5 @@ TEST(StopSignalWatch, EndByDefaultEndsTheProcessByTheSignal)
 }
 
 }  // namespace
+
+}  // namespace StopSignalWatchTests

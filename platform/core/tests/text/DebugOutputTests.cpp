@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace DebugOutputTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -137,3 +139,5 @@ TEST(DebugOutputTest, DebugBreakWithoutDebuggerKeepsRunning)
 }
 
 }  // namespace
+
+}  // namespace DebugOutputTests

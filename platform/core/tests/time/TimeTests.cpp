@@ -8,6 +8,8 @@
 
 #include <thread>
 
+namespace TimeTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -256,3 +258,5 @@ TEST(TimeTest, FixedTimeDrivesEveryWallClockCall)
 }
 
 }  // namespace
+
+}  // namespace TimeTests

@@ -61,6 +61,8 @@
 
 extern char** environ;
 
+namespace ProxyRelayBench {
+
 namespace {
 
 using Bytes = simmodule::Bytes;
@@ -877,5 +879,7 @@ BENCHMARK_CAPTURE(BM_Throughput, proxy_63, RigSetup{Relay::Proxy, Source::Tcp, k
 BENCHMARK_CAPTURE(BM_Throughput, proxy_63_and_stalled, RigSetup{Relay::Proxy, Source::Tcp, kManyCenters - 1, true})
     ->UseRealTime()
     ->Iterations(5);
+
+}  // namespace ProxyRelayBench
 
 BENCHMARK_MAIN();

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace AddressClaimTests {
+
 namespace {
 
 using ClaimBytes = simmodule::Bytes;
@@ -304,3 +306,5 @@ TEST(AddressClaim, AFloodFromTwoLoopbackAddressesLeavesRoomForFurtherControlCent
 }
 
 }  // namespace
+
+}  // namespace AddressClaimTests

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace FalconProxyTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -302,3 +304,5 @@ TEST_F(FalconProxyTest, OnAllAddressesOnlyThisMachineAndTheAllowedHostsAreTaken)
 }
 
 }  // namespace
+
+}  // namespace FalconProxyTests

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace LinkBoundsTests {
+
 namespace {
 
 using kvtest::CFakeControlCenter;
@@ -80,3 +82,5 @@ TEST_F(LinkBounds, ACenterBeyondTheBoundIsClosedAndTheOthersStay)
 }
 
 }  // namespace
+
+}  // namespace LinkBoundsTests

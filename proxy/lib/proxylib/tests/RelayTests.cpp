@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace RelayTests {
+
 namespace {
 
 using Bytes = simmodule::Bytes;
@@ -303,3 +305,5 @@ TEST_F(Relay, TheStateDumpRequestGoesNowhere)
 }
 
 }  // namespace
+
+}  // namespace RelayTests

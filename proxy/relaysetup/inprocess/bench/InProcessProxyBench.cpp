@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+namespace InProcessProxyBench {
+
 namespace {
 
 using Bytes = simmodule::Bytes;
@@ -183,4 +185,7 @@ void BM_RelayToOneCenter(benchmark::State& state, BenchProxy kind)
 
 BENCHMARK_CAPTURE(BM_RelayToOneCenter, ServiceBuild, BenchProxy::Service)->UseRealTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_RelayToOneCenter, InProcess, BenchProxy::InProcess)->UseRealTime()->MinTime(2.0);
+
+}  // namespace InProcessProxyBench
+
 BENCHMARK_MAIN();

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace InProcessProxyTests {
+
 namespace {
 
 using Bytes = simmodule::Bytes;
@@ -286,3 +288,5 @@ TEST_F(InProcessProxy, WritesTheConfiguratorsLinesOfTheRelay)
 }
 
 }  // namespace
+
+}  // namespace InProcessProxyTests

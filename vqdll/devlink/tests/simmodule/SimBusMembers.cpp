@@ -5,14 +5,12 @@ namespace simmodule {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const BusMemberRow kRows[] = {
-    {kKeepAliveOnlyTypeCode, true, 0, 0ms},
-    {kMasterTypeCode, false, kKeepAliveCommand, 1000ms},
-    {kProxyTypeCode, true, 0, 0ms},
+    {kKeepAliveOnlyTypeCode, true, 0, std::chrono::milliseconds(0)},
+    {kMasterTypeCode, false, kKeepAliveCommand, std::chrono::milliseconds(1000)},
+    {kProxyTypeCode, true, 0, std::chrono::milliseconds(0)},
     // Another PC: answers the keep-alives of the PC under test and announces itself.
-    {kTwinPcTypeCode, true, kKeepAliveCommand, 1000ms},
+    {kTwinPcTypeCode, true, kKeepAliveCommand, std::chrono::milliseconds(1000)},
 };
 
 }  // namespace

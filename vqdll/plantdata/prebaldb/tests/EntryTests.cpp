@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EntryTests {
+
 namespace {
 
 using namespace PreBalDB;
@@ -121,3 +123,5 @@ TEST(PreBalEntries, TwoPlaneVectorsInBothForms)
 }
 
 }  // namespace
+
+}  // namespace EntryTests

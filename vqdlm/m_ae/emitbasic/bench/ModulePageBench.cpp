@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+namespace ModulePageBench {
+
 using namespace EmitBasic;
 
 namespace {
@@ -167,8 +169,10 @@ BENCHMARK(BM_CurrentSetTelegramToPaintedGrid)->Iterations(500)->Unit(benchmark::
 
 }  // namespace
 
+}  // namespace ModulePageBench
+
 int main(int argc, char** argv)
 {
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent,
+    return pagebench::RunPageBenchmarks(argc, argv, ModulePageBench::g_parent,
                                         {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace AERecordsTests {
+
 using namespace EmitBasic;
 
 namespace {
@@ -256,3 +258,5 @@ TEST(AEPageTexts, ReloadingKeepsEachListItsOwn)
 }
 
 }  // namespace
+
+}  // namespace AERecordsTests

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace AttachBench {
+
 using namespace HydroBal;
 
 namespace {
@@ -88,8 +90,10 @@ BENCHMARK(BM_AttachToLoadedPerRequestBesideARoundTrip)->Iterations(20)->Unit(ben
 
 }  // namespace
 
+}  // namespace AttachBench
+
 int main(int argc, char** argv)
 {
-    return pagebench::RunPageBenchmarks(argc, argv, g_parent,
+    return pagebench::RunPageBenchmarks(argc, argv, AttachBench::g_parent,
                                         {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400)});
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace HBARecordsTests {
+
 using namespace HydroBal;
 
 namespace {
@@ -302,3 +304,5 @@ TEST_F(Records, ToggleRowsOfTheSetAndTheConfiguration)
 }
 
 }  // namespace
+
+}  // namespace HBARecordsTests

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GagingDialogTemplatesTests {
+
 namespace {
 
 using namespace GagingDialogs;
@@ -96,3 +98,5 @@ TEST_F(Templates, TheLayoutFormHasEightRowsOfEightControls)
 }
 
 }  // namespace
+
+}  // namespace GagingDialogTemplatesTests

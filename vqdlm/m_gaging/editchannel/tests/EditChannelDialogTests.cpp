@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+namespace EditChannelDialogTests {
+
 namespace {
 
 using namespace GagingDialogs;
@@ -216,3 +218,5 @@ TEST_F(ChannelDialog, TheFirstSizeIsTheReferenceAndLaterOnesMoveTheControls)
 }
 
 }  // namespace
+
+}  // namespace EditChannelDialogTests

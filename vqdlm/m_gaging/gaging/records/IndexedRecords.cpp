@@ -41,8 +41,6 @@ void WriteWord(BYTE* out, WORD value)
 
 }  // namespace gagingwire
 
-using namespace gagingwire;
-
 namespace {
 
 constexpr UINT kNameOffset = 1;
@@ -82,14 +80,14 @@ void ReceiveByte(P& parameter, const BYTE* payload, UINT length, UINT offset)
 void ReceiveInt(CIntParameter& parameter, const BYTE* payload, UINT length, UINT offset)
 {
     int32_t value = 0;
-    if (ReadInt(payload, length, offset, value))
+    if (gagingwire::ReadInt(payload, length, offset, value))
         parameter.SetReceived(value);
 }
 
 void ReceiveWord(CWordParameter& parameter, const BYTE* payload, UINT length, UINT offset)
 {
     WORD value = 0;
-    if (ReadWord(payload, length, offset, value))
+    if (gagingwire::ReadWord(payload, length, offset, value))
         parameter.SetReceived(value);
 }
 
@@ -112,14 +110,14 @@ void LimitByte(CByteParameter& parameter, bool isMin, const BYTE* payload, UINT 
 void LimitInt(CIntParameter& parameter, bool isMin, const BYTE* payload, UINT length, UINT offset)
 {
     int32_t value = 0;
-    if (ReadInt(payload, length, offset, value))
+    if (gagingwire::ReadInt(payload, length, offset, value))
         Limit(parameter, isMin, value);
 }
 
 void LimitWord(CWordParameter& parameter, bool isMin, const BYTE* payload, UINT length, UINT offset)
 {
     WORD value = 0;
-    if (ReadWord(payload, length, offset, value))
+    if (gagingwire::ReadWord(payload, length, offset, value))
         Limit(parameter, isMin, value);
 }
 
@@ -212,8 +210,8 @@ void CMsrChannel::Encode(BYTE* out) const
     std::memset(out, 0, kSize);
     out[0] = m_Number.GetValue();
     EncodeName(out + 1, m_Name, kNameLength);
-    WriteInt(out + 17, m_ProbeFactor.GetValue());
-    WriteWord(out + 21, m_SectoRate.GetValue());
+    gagingwire::WriteInt(out + 17, m_ProbeFactor.GetValue());
+    gagingwire::WriteWord(out + 21, m_SectoRate.GetValue());
 }
 
 void CMsrChannel::Revert()
@@ -290,7 +288,7 @@ void CCalibData::Encode(BYTE* out) const
     EncodeName(out + 1, m_Name, kNameLength);
     const CIntParameter* const lengths[] = {&m_ZeroOffset, &m_Master0, &m_Master1, &m_Master2, &m_Master3};
     for (int i = 0; i <= kMasters; ++i)
-        WriteInt(out + 17 + 4 * i, lengths[i]->GetValue());
+        gagingwire::WriteInt(out + 17 + 4 * i, lengths[i]->GetValue());
 }
 
 void CCalibData::Revert()
@@ -374,7 +372,7 @@ void CFeedTolerance::Encode(BYTE* out) const
     out[17] = m_Kind.GetValue();
     const CIntParameter* const limits[] = {&m_Limit1, &m_Limit2, &m_Limit3, &m_Limit4};
     for (int i = 0; i < 4; ++i)
-        WriteInt(out + 18 + 4 * i, limits[i]->GetValue());
+        gagingwire::WriteInt(out + 18 + 4 * i, limits[i]->GetValue());
 }
 
 void CFeedTolerance::Revert()

@@ -8,9 +8,10 @@
 #include "vqdlm/m_gaging/gaging/records/GagingRecords.h"
 #include "vqlib/vqbas/PageMessages.h"
 
+namespace gagingpage::editingtests {
+
 using namespace Gaging;
 
-namespace gagingpage {
 namespace {
 
 using simmodule::Bytes;
@@ -121,4 +122,4 @@ TEST_F(PageFixture, BelowExpertNothingIsSteppedOrWritten)
 }
 
 }  // namespace
-}  // namespace gagingpage
+}  // namespace gagingpage::editingtests

@@ -16,9 +16,10 @@
 #include <chrono>
 #include <filesystem>
 
+namespace gagingpage::pagetests {
+
 using namespace Gaging;
 
-namespace gagingpage {
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("gaging_page_tests");
@@ -165,4 +166,4 @@ TEST_F(PageFixture, TheSixTabsAreOwnerDrawnAndTheNextTabActionWalksThem)
 }
 
 }  // namespace
-}  // namespace gagingpage
+}  // namespace gagingpage::pagetests

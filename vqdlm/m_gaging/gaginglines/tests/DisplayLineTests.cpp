@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DisplayLineTests {
+
 using namespace linetest;
 
 namespace {
@@ -246,3 +248,5 @@ TEST(DoubleNumericLine, ShowsTheValueOverTheFullHeight)
     const platform::ImageData picture = Picture(line.ValueLabel());
     EXPECT_GT(CountColour(picture, kBlack, 0, 0, picture.width, 30), 50);
 }
+
+}  // namespace DisplayLineTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MeasurementLineTests {
+
 using namespace linetest;
 
 TEST(BitViewLine, SetBitsFillTheirCellsWithAOne)
@@ -132,3 +134,5 @@ TEST(StateLED, ColouredFieldWithOptionalSymbol)
     EXPECT_EQ(picture.Pixel(20, 20), kBlack);  // the filled lamp symbol
     EXPECT_EQ(picture.Pixel(2, 2), RGB(0, 255, 0));
 }
+
+}  // namespace MeasurementLineTests

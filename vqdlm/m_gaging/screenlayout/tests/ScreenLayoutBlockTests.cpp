@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ScreenLayoutBlockTests {
+
 using namespace ScreenLayout;
 
 TEST(ScreenLayoutBlock, RoundTripKeepsEveryByte)
@@ -79,3 +81,5 @@ TEST(ScaleUnit, ShownInTheDisplayUnit)
     EXPECT_STREQ(static_cast<const char*>(unit.Format(1016000)), "1.000000");
     EXPECT_EQ(unit.Decimals(), 6);
 }
+
+}  // namespace ScreenLayoutBlockTests

@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+namespace HarrierModulePageTests {
+
 using namespace HarrierPage;
 
 namespace {
@@ -434,3 +436,5 @@ TEST_F(HarrierModulePage, EnvelopeDeletedInTheSetTreeIsDeletedInTheModule)
     ASSERT_TRUE(pagetest::PumpUntil([&] { return deletions(3) == 1; }));
     EXPECT_EQ(sim.CountReceived([](const Bytes& t) { return !t.empty() && t[0] == 0x19; }), 1u);
 }
+
+}  // namespace HarrierModulePageTests

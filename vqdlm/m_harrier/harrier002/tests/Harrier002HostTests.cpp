@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Harrier002HostTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -52,3 +54,5 @@ TEST_F(ExtendedDataPageHost, StartsUpBesideAStreamAndFreesEverySlot)
 }
 
 }  // namespace
+
+}  // namespace Harrier002HostTests

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace DistanceDataWindowTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -437,3 +439,5 @@ TEST_F(DistancePage, ThePageHostLoadsTheLibraryAndTheChainRuns)
 }
 
 }  // namespace
+
+}  // namespace DistanceDataWindowTests

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HarrierFreqHostTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -52,3 +54,5 @@ TEST_F(FrequencyPageHost, StartsUpBesideABandStreamAndFreesEverySlot)
 }
 
 }  // namespace
+
+}  // namespace HarrierFreqHostTests

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace SpectrumTests {
+
 namespace {
 
 [[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("spectrum_tests");
@@ -405,3 +407,5 @@ TEST_F(SpeedSweepPage, PrintingDrawsTheAxesAndTheCurveInItsColourOnAColourPrinte
 }
 
 }  // namespace
+
+}  // namespace SpectrumTests

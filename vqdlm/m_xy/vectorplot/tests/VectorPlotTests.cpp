@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace VectorPlotTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -253,3 +255,5 @@ TEST_F(VectorPlotHost, TracesOnBlackLabelsAndSelectionRing)
 }
 
 }  // namespace
+
+}  // namespace VectorPlotTests

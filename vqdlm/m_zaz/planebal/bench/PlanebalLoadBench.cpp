@@ -64,6 +64,8 @@
 #include <memory>
 #include <vector>
 
+namespace PlanebalLoadBench {
+
 using namespace Planebal;
 
 namespace {
@@ -749,6 +751,8 @@ BENCHMARK(BM_QtPageOfTheSameContentBesideRoundTrips)->Iterations(20)->Unit(bench
 
 }  // namespace
 
+}  // namespace PlanebalLoadBench
+
 int main(int argc, char** argv)
 {
     kvtest::OdbcTestInstallation installation;
@@ -758,8 +762,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no default databases: %s\n", error.GetString());
         return 1;
     }
-    const int result = pagebench::RunPageBenchmarks(
-        argc, argv, g_parent, {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)});
+    const int result =
+        pagebench::RunPageBenchmarks(argc, argv, PlanebalLoadBench::g_parent,
+                                     {"Korvel Cockpit", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)});
     platform::SetRegistryFile("");
     return result;
 }

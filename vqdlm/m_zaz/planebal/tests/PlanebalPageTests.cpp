@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace PlanebalPageTests {
+
 using namespace Planebal;
 
 namespace {
@@ -528,3 +530,5 @@ TEST_F(PlanebalPage, TabsOpenedAfterTheLoadShowTheRowsOfTabsOpenWhileLoading)
         Settle();
     }
 }
+
+}  // namespace PlanebalPageTests

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace Planebal1Tests {
+
 using namespace Planebal1;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(Planebal1Host, PanesSymbolRingAndOfflineText)
 }
 
 }  // namespace
+
+}  // namespace Planebal1Tests

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace Planebal2Tests {
+
 using namespace Planebal2;
 
 namespace {
@@ -228,3 +230,5 @@ TEST_F(Planebal2Host, SeparatorSymbolsAndOfflineText)
 }
 
 }  // namespace
+
+}  // namespace Planebal2Tests

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CompensationTreeTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(CompensationTree, WeightScalingDirectionAndItsChange)
 }
 
 }  // namespace
+
+}  // namespace CompensationTreeTests

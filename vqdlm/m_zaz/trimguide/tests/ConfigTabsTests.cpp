@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ConfigTabsTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(ConfigTabs, IncrementKeyOnTheNameFieldStepsThroughTheConfigurationsWrappi
 }
 
 }  // namespace
+
+}  // namespace ConfigTabsTests

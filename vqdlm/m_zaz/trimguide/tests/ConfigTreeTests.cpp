@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace ConfigTreeTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -408,3 +410,5 @@ TEST_F(ConfigTree, NoNCItemWithoutItsLink)
 }
 
 }  // namespace
+
+}  // namespace ConfigTreeTests

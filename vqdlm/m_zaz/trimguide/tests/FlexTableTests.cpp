@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace FlexTableTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(FlexTableTest, ClicksSelectCellsAndBelowTheRowsKeepTheSelection)
 }
 
 }  // namespace
+
+}  // namespace FlexTableTests

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace ScrewTableDlgTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -213,3 +215,5 @@ TEST_F(ScrewTableTab, NewNameStartsEmptyAndATakenNameIsRefused)
 }
 
 }  // namespace
+
+}  // namespace ScrewTableDlgTests

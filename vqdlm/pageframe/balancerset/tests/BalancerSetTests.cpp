@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace BalancerSetTests {
+
 using namespace BalancerSet;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(BalancerSetRecord, DecodesTheValuesWithinTheBuiltInLimits)
 }
 
 }  // namespace
+
+}  // namespace BalancerSetTests

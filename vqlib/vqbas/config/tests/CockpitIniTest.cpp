@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CockpitIniTest {
+
 namespace {
 
 using namespace CockpitIni;
@@ -58,3 +60,5 @@ TEST(CockpitIniTest, DefaultNumbersAreTheDefaultTexts)
 }
 
 }  // namespace
+
+}  // namespace CockpitIniTest

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace InstallCheckTestCases {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -267,3 +269,5 @@ TEST(ParseBackupStamp, TwelveDigitsReadAsUtc)
 }
 
 }  // namespace
+
+}  // namespace InstallCheckTestCases

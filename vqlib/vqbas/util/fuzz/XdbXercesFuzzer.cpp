@@ -48,6 +48,8 @@
 #include <string>
 #include <string_view>
 
+namespace XdbXercesFuzzer {
+
 using namespace xercesc;
 
 namespace {
@@ -278,3 +280,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CompareNode(document, document.GetRootNode(), dom->getDocumentElement(), parser, "");
     return 0;
 }
+
+}  // namespace XdbXercesFuzzer

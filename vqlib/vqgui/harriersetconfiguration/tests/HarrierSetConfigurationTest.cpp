@@ -4,6 +4,8 @@
 // bounding the offset, and read-back of edits and check marks.
 #include "SetConfigurationFixture.h"
 
+namespace HarrierSetConfigurationTest {
+
 using namespace hsctest;
 
 TEST_F(SetConfiguration, QuickMenuRowIsInsertedThenUpdatedAndRestored)
@@ -86,3 +88,5 @@ TEST_F(SetConfiguration, FullModeListsEveryParameterAndReadsEditsBack)
     EXPECT_FALSE(read.IsEqual(before));
     EXPECT_EQ(read.GetVoltage()->GetVoltageOffsetRange(), Harrier::eVoltageUpTo66);
 }
+
+}  // namespace HarrierSetConfigurationTest

@@ -13,6 +13,8 @@
 #include <functional>
 #include <utility>
 
+namespace StrategyTreeTest {
+
 using namespace hsctest;
 using PropTree::CPropTreeItem;
 using PropTree::CPropTreeItemComboBox;
@@ -510,3 +512,5 @@ TEST_F(StrategyTrees, ProfibusCountDifferingFromTheMaximumValues)
             EXPECT_EQ(host->GetProfibusTree(n) != nullptr && host->GetProfibusTree(n)->IsBuilt(), c.trees[n]) << n;
     }
 }
+
+}  // namespace StrategyTreeTest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ChoiceAndTextItemTest {
+
 namespace {
 
 using namespace proptreetest;
@@ -235,3 +237,5 @@ TEST_F(Items, AStaticRowOfHeightTwentyEightIsTallerThanAnOrdinaryRow)
 }
 
 }  // namespace
+
+}  // namespace ChoiceAndTextItemTest

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace FileDialogItemTest {
+
 namespace {
 
 using namespace proptreetest;
@@ -110,3 +112,5 @@ TEST_F(FileItem, TypingChangesThePathAndLosingTheFocusCommits)
 }
 
 }  // namespace
+
+}  // namespace FileDialogItemTest

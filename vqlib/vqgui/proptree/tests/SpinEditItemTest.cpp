@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+namespace SpinEditItemTest {
+
 namespace {
 
 using namespace proptreetest;
@@ -279,3 +281,5 @@ TEST_F(SpinEditItem, AReadOnlyItemIgnoresSpinSteps)
 }
 
 }  // namespace
+
+}  // namespace SpinEditItemTest

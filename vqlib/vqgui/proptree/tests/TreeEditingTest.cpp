@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TreeEditingTest {
+
 namespace {
 
 using namespace proptreetest;
@@ -114,3 +116,5 @@ TEST(TreeEditing, ClickTopItemClicksTheRowAtTheTopOfAScrolledList)
 }
 
 }  // namespace
+
+}  // namespace TreeEditingTest

@@ -9,6 +9,8 @@
 #include <string>
 
 using graphtest::GraphWindow;
+namespace EnvelopeSampleTests {
+
 using namespace graphtest::at600x300;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(EnvelopeSample, TeachInSamplesOpenFillAndCloseASegmentWithItsMarker)
 }
 
 }  // namespace
+
+}  // namespace EnvelopeSampleTests

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using graphtest::GraphWindow;
+namespace GraphTests {
+
 using namespace graphtest::at600x300;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(TimeGraph, LimitLabelsAreWhiteOnBlueAtTheirLines)
     EXPECT_EQ(picture.Pixel(361, 100), RGB(0, 0, 0));
     EXPECT_EQ(picture.Pixel(396, 200), RGB(0, 0, 0));
 }
+
+}  // namespace GraphTests

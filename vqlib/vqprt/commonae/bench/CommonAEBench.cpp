@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace CommonAEBench {
+
 namespace {
 
 using namespace CommonAE;
@@ -254,5 +256,7 @@ BENCHMARK(BM_MemcpyOspreyContainer);
 BENCHMARK(BM_HarrierExpansion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OspreyCalculateEnvelope)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OspreyEnvelopeWriteReadBack)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace CommonAEBench
 
 BENCHMARK_MAIN();

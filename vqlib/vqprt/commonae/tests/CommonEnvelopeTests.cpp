@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace CommonEnvelopeTests {
+
 using namespace CommonAE;
 using aetest::HarrierEnvelope;
 using aetest::OspreyEnvelope;
@@ -265,3 +267,5 @@ TEST(CommonEnvelope, OspreyWrapperViews)
     EXPECT_EQ(envelope.GetNumberSamples(), 2);
     EXPECT_EQ(envelope.GetSampleAt(1).upper, 8);
 }
+
+}  // namespace CommonEnvelopeTests

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <string>
 
+namespace EnvelopeXMLTests {
+
 using namespace CommonAE;
 using aetest::HarrierEnvelope;
 using aetest::OspreyEnvelope;
@@ -266,3 +268,5 @@ TEST(EnvelopeXML, LargestEnvelopesReadBack)
     ASSERT_EQ(converter.XMLToEnvelope(ospreyBack, ospreyPath.c_str()), 1);
     EXPECT_EQ(Samples(ospreyBack), Samples(osprey));
 }
+
+}  // namespace EnvelopeXMLTests

@@ -35,6 +35,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace RequestBench {
+
 namespace {
 
 using namespace ModuleTelegram;
@@ -181,5 +183,7 @@ void BM_RawRoundTrip(benchmark::State& state)
 
 BENCHMARK(BM_RequestRoundTrip)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRoundTrip)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace RequestBench
 
 BENCHMARK_MAIN();

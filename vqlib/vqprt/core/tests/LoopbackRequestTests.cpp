@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace LoopbackRequestTests {
+
 using namespace prototest;
 using namespace ModuleTelegram;
 using simmodule::CSimModule;
@@ -223,3 +225,5 @@ TEST_F(LoopbackRequests, ALateAnswerAfterTheTimeoutIsLeftToTheIndicationHandling
     EXPECT_EQ(protocol->Reports()[1].transactionID, next);
     EXPECT_EQ(protocol->GetRequestCount(), 1u);
 }
+
+}  // namespace LoopbackRequestTests

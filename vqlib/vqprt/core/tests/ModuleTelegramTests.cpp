@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace ModuleTelegramTests {
+
 using namespace ModuleTelegram;
 
 TEST(ModuleTelegramView, FieldsOfFullAndHeaderOnlyTelegrams)
@@ -60,3 +62,5 @@ TEST(ModuleTelegramCommands, MatchTypesAndMinimumLengthsOfRequests)
     EXPECT_EQ(MinimumRequestLength(kMatchSubCodeAndNext), 5u);
     EXPECT_EQ(MinimumRequestLength(3), 0u);
 }
+
+}  // namespace ModuleTelegramTests

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+namespace RequestMachineryTests {
+
 using namespace prototest;
 using namespace ModuleTelegram;
 
@@ -377,3 +379,5 @@ TEST(TransactionIds, TheFirstTransactionIdOfAProcessIsOne)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SendFirstRequestAndExit(), ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace RequestMachineryTests

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CurlewLoopbackTests {
+
 using namespace Curlew;
 using namespace std::chrono_literals;
 
@@ -358,3 +360,5 @@ TEST_F(CurlewLoopback, ALaterBlockThatCannotBeTimedEndsTheTransferWithError)
     ASSERT_TRUE(protocol->WaitFor("OnReadData", 2));
     EXPECT_EQ(protocol->Named("OnReadData").back().reason, eSuccess);
 }
+
+}  // namespace CurlewLoopbackTests

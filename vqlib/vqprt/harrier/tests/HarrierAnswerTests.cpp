@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace HarrierAnswerTests {
+
 using namespace harriertest;
 using Harrier::CCommonStates;
 using Harrier::CModuleStates;
@@ -254,3 +256,5 @@ TEST_F(HarrierAnswers, NamesAndAddressesOfTheProtocolObject)
     EXPECT_STREQ(CCommonStates::FailureCodeToString(8), "Busy");
     EXPECT_STREQ(CCommonStates::FailureCodeToString(255), "Unknown Failure");
 }
+
+}  // namespace HarrierAnswerTests

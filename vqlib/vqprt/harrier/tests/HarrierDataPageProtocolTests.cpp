@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace HarrierDataPageProtocolTests {
+
 using namespace Harrier;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(HarrierDataBlocks, OneBlockPerTypeAndIdAndAResetStartsANewCount)
 }
 
 }  // namespace
+
+}  // namespace HarrierDataPageProtocolTests

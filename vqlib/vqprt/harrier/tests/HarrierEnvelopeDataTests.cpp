@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace HarrierEnvelopeDataTests {
+
 using namespace Harrier;
 using Bytes = std::vector<BYTE>;
 
@@ -374,3 +376,5 @@ TEST(HarrierEnvelopeData, ExpandedEnvelopeIsTheWindowedExtreme)
         }
     }
 }
+
+}  // namespace HarrierEnvelopeDataTests

@@ -3,6 +3,8 @@
 // passed, failure codes on the first and on a later block, and a dropped block.
 #include "HarrierLoopbackFixture.h"
 
+namespace HarrierEnvelopeLoopbackTests {
+
 using namespace harriertest;
 using namespace std::chrono_literals;
 using Harrier::CCommonStates;
@@ -202,3 +204,5 @@ TEST_F(HarrierEnvelopes, ReadFailuresAndADroppedBlockEndTheRead)
     EXPECT_GE(MsBetween(start, event.time), 480);
     EXPECT_LT(MsBetween(start, event.time), 2000);
 }
+
+}  // namespace HarrierEnvelopeLoopbackTests

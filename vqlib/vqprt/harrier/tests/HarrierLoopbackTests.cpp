@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace HarrierLoopbackTests {
+
 using namespace harriertest;
 using namespace std::chrono_literals;
 using Harrier::CCommonStates;
@@ -322,3 +324,5 @@ TEST_F(HarrierLoopback, IndicationsAndDataBlocksOfTheModuleAreReported)
     EXPECT_GE((seen[{Harrier::CDataBlock::eDiagnosis, 0}]), 5);
     EXPECT_EQ(seen.size(), 4u);
 }
+
+}  // namespace HarrierLoopbackTests

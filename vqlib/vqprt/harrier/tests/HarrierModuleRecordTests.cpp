@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace HarrierModuleRecordTests {
+
 using namespace Harrier;
 using Bytes = std::vector<BYTE>;
 
@@ -408,3 +410,5 @@ TEST(HarrierSetRange, RefusesRepeatedAndUnknownSubRecords)
     EXPECT_EQ(withFailure.Decode(failingProfibus.data(), static_cast<UINT>(failingProfibus.size()), &consumed), 0);
     EXPECT_EQ(withFailure.GetProfibusArray().GetSize(), 0);
 }
+
+}  // namespace HarrierModuleRecordTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HarrierModuleStateTests {
+
 using namespace harriertest;
 using Harrier::CChangeEnvelopeRange;
 using Harrier::CModuleStateRequest;
@@ -101,3 +103,5 @@ TEST(HarrierModuleState, RequestsBothWays)
     correction.SetModuleState(CModuleStateRequest::eUnknown);
     EXPECT_EQ(correction.Encode(buffer, &length), 0);
 }
+
+}  // namespace HarrierModuleStateTests

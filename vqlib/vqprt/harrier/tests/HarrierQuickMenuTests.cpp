@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace HarrierQuickMenuTests {
+
 using namespace Harrier;
 using Bytes = std::vector<BYTE>;
 
@@ -224,3 +226,5 @@ TEST(DataString, ReadsHexPairsKeepsBytesOfBadPairsAndWritesUpperCase)
     EXPECT_EQ(data.SetData(data.GetCapacity() + 1), 0);
     EXPECT_EQ(data.GetString(), "0A0B0C");
 }
+
+}  // namespace HarrierQuickMenuTests

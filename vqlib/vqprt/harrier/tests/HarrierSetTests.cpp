@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace HarrierSetTests {
+
 using namespace Harrier;
 using namespace harriertest;
 
@@ -290,3 +292,5 @@ TEST(HarrierSet, DeleteEnvelopeWithoutID)
     EXPECT_NE(set.GetProfibusArray()[0].GetEnvelope(), nullptr);
     EXPECT_EQ(set.DeleteEnvelopeWithoutID(), 0);
 }
+
+}  // namespace HarrierSetTests

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <vector>
 
+namespace HarrierSupervisionTests {
+
 using namespace Harrier;
 using namespace harriertest;
 
@@ -271,3 +273,5 @@ TEST(HarrierSupervisionStrategy, AnEntryThatFailsFailsTheRecord)
         EXPECT_FALSE(Decodes(strategy, bytes, 0));
     }
 }
+
+}  // namespace HarrierSupervisionTests

@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+namespace MerlinRequestBench {
+
 namespace {
 
 using namespace ModuleTelegram;
@@ -198,5 +200,7 @@ void BM_ProtocolModuleState(benchmark::State& state)
 // Fixed iterations: the loop thread of the test kit ends itself after its bound (some seconds).
 BENCHMARK(BM_MerlinModuleState)->Iterations(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtocolModuleState)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace MerlinRequestBench
 
 BENCHMARK_MAIN();

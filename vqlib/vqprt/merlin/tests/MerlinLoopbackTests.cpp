@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace MerlinLoopbackTests {
+
 using namespace Merlin;
 using namespace std::chrono_literals;
 
@@ -540,3 +542,5 @@ TEST_F(MerlinLoopback, AnOwnerMaySendItsNextCommandFromInsideTheCallback)
 }
 
 }  // namespace
+
+}  // namespace MerlinLoopbackTests

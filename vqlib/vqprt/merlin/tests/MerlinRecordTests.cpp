@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace MerlinRecordTests {
+
 using namespace Merlin;
 
 namespace {
@@ -346,3 +348,5 @@ TEST(MerlinCommandRecords, SettersStoreOutOfRangeValuesAndEncodeSendsTheActionsL
     EXPECT_EQ(actionWire, (Bytes{2, 5, 21, 'S'}));
     EXPECT_EQ(action.Encode(actionWire.data(), 3), 0u);
 }
+
+}  // namespace MerlinRecordTests

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace OspreyEnvelopeContainerTests {
+
 using namespace Osprey;
 using Bytes = std::vector<BYTE>;
 
@@ -515,3 +517,5 @@ TEST(OspreyEnvelopeContainer, ACapacityForTheHeaderOnlyGetsTheHeaderOnly)
     Bytes block(40);
     EXPECT_EQ(container->Encode(&last, block.data(), 40, 1), 0u);
 }
+
+}  // namespace OspreyEnvelopeContainerTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace OspreyProtocolTests {
+
 using namespace ospreytest;
 using namespace Osprey;
 
@@ -354,3 +356,5 @@ TEST_F(OspreyLoopback, AnswersTooShortForASetRecordEndTheTransferWithAnError)
     }
     EXPECT_EQ(module->State().envelopes.at(2).size(), 1600u) << "the module answered but stored nothing";
 }
+
+}  // namespace OspreyProtocolTests

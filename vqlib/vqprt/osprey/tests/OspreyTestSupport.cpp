@@ -2,11 +2,9 @@
 
 namespace ospreytest {
 
-using namespace Osprey;
-
-std::vector<SEnvelopeSample> TestSamples(size_t count, BYTE seed)
+std::vector<Osprey::SEnvelopeSample> TestSamples(size_t count, BYTE seed)
 {
-    std::vector<SEnvelopeSample> samples;
+    std::vector<Osprey::SEnvelopeSample> samples;
     for (size_t i = 0; i < count; ++i)
         samples.push_back({static_cast<BYTE>((seed + i) % 90), static_cast<BYTE>(100 + (seed + 3 * i) % 100)});
     return samples;
@@ -29,18 +27,18 @@ bool CTestOsprey::WaitForCount(const std::string& name, size_t count, std::chron
     return m_events.WaitForEvents(name, count, bound);
 }
 
-CEnvelopeContainer CTestOsprey::LastReceived() const
+Osprey::CEnvelopeContainer CTestOsprey::LastReceived() const
 {
     std::lock_guard lock(m_mutex);
     return m_lastReceived;
 }
 
-void CTestOsprey::Record(Event event, const CEnvelopeContainer* envelope)
+void CTestOsprey::Record(Event event, const Osprey::CEnvelopeContainer* envelope)
 {
     event.at = Clock::now();
     event.hasContainer = envelope != nullptr;
     if (envelope != nullptr) {
-        const SEnvelopeSample* samples = nullptr;
+        const Osprey::SEnvelopeSample* samples = nullptr;
         WORD count = 0;
         envelope->GetEnvelope(&samples, &count);
         if (samples != nullptr)
@@ -71,12 +69,12 @@ void CTestOsprey::OnActiveSetRequest(int reason, BYTE set)
     Record({"OnActiveSetRequest", reason, set});
 }
 
-void CTestOsprey::OnDeleteEnvelopeRequest(int reason, CEnvelopeContainer* envelope)
+void CTestOsprey::OnDeleteEnvelopeRequest(int reason, Osprey::CEnvelopeContainer* envelope)
 {
     Record({"OnDeleteEnvelopeRequest", reason}, envelope);
 }
 
-void CTestOsprey::OnEnvelopeReceived(int reason, CEnvelopeContainer* envelope)
+void CTestOsprey::OnEnvelopeReceived(int reason, Osprey::CEnvelopeContainer* envelope)
 {
     Record({"OnEnvelopeReceived", reason}, envelope);
 }
@@ -106,10 +104,10 @@ Event OspreyLoopback::RunAndWait(const std::function<int(CTestOsprey&)>& operati
     return device->EventsNamed(callback).at(before);
 }
 
-CEnvelopeContainer OspreyLoopback::Read(BYTE set)
+Osprey::CEnvelopeContainer OspreyLoopback::Read(BYTE set)
 {
     const Event read = RunAndWait([set](CTestOsprey& d) { return d.EnvelopeRequest(set); }, "OnEnvelopeReceived");
-    EXPECT_EQ(read.reason, AESuccess);
+    EXPECT_EQ(read.reason, Osprey::AESuccess);
     return device->LastReceived();
 }
 

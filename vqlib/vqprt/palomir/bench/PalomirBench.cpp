@@ -36,6 +36,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace PalomirBench {
+
 namespace {
 
 using namespace Palomir;
@@ -202,5 +204,7 @@ void BM_PalomirSetReadModifyWrite(benchmark::State& state)
 BENCHMARK(BM_PalomirSetCodec);
 BENCHMARK(BM_MemcpySetRecord);
 BENCHMARK(BM_PalomirSetReadModifyWrite)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace PalomirBench
 
 BENCHMARK_MAIN();

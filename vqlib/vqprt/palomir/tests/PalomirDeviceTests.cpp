@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace PalomirDeviceTests {
+
 using namespace palomirtest;
 using namespace Palomir;
 using namespace std::chrono_literals;
@@ -292,3 +294,5 @@ TEST_F(PalomirLoopback, UnreachableBranchesShowTheErrorBoxAndGoOnAsDescribed)
     EXPECT_EQ(boxes.Boxes()[1].text, "impossible");
     EXPECT_EQ(device->Count("OnRotateModeChanged"), 0u);
 }
+
+}  // namespace PalomirDeviceTests

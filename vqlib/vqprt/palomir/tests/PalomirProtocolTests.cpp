@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PalomirProtocolTests {
+
 using namespace palomirtest;
 using namespace Palomir;
 
@@ -350,3 +352,5 @@ TEST_F(PalomirLoopback, LateAnswersAreIndicationsOrNotTakenAndLeaveTheProtocolId
         EXPECT_EQ(device->EventsNamed("OnModuleState").back().reason, eSuccess);
     }
 }
+
+}  // namespace PalomirProtocolTests

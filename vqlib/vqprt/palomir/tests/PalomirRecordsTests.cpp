@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace PalomirRecordsTests {
+
 using namespace Palomir;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(PalomirRecords, RecordsOneByteTooShortAreRefused)
     EXPECT_EQ(identification.GetModuleType(), 0);
     EXPECT_EQ(set.Decode(nullptr, 18, &consumed), 0);
 }
+
+}  // namespace PalomirRecordsTests

@@ -2,26 +2,24 @@
 
 namespace palomirtest {
 
-using namespace Palomir;
-
 namespace {
 
-Bytes Encoded(const CSet* set)
+Bytes Encoded(const Palomir::CSet* set)
 {
     if (set == nullptr)
         return {};
-    Bytes record(CSet::kRecordSize);
+    Bytes record(Palomir::CSet::kRecordSize);
     UINT length = 0;
     set->Encode(record.data(), static_cast<UINT>(record.size()), &length);
     record.resize(length);
     return record;
 }
 
-Bytes Encoded(const CAEConfiguration* configuration)
+Bytes Encoded(const Palomir::CAEConfiguration* configuration)
 {
     if (configuration == nullptr)
         return {};
-    Bytes record(CAEConfiguration::kRecordSize);
+    Bytes record(Palomir::CAEConfiguration::kRecordSize);
     UINT length = 0;
     configuration->Encode(record.data(), static_cast<UINT>(record.size()), &length);
     record.resize(length);
@@ -66,7 +64,7 @@ int CTestPalomir::SendDataToModule(const BYTE* data, UINT length)
     return 1;
 }
 
-void CTestPalomir::OnModuleState(int reason, const CModuleState* state)
+void CTestPalomir::OnModuleState(int reason, const Palomir::CModuleState* state)
 {
     Bytes flags;
     if (state != nullptr)
@@ -75,49 +73,49 @@ void CTestPalomir::OnModuleState(int reason, const CModuleState* state)
     CPalomir::OnModuleState(reason, state);
 }
 
-void CTestPalomir::OnActiveSetRequest(int reason, const CSet* set)
+void CTestPalomir::OnActiveSetRequest(int reason, const Palomir::CSet* set)
 {
     Record({"OnActiveSetRequest", reason, set != nullptr, Encoded(set)});
     CPalomir::OnActiveSetRequest(reason, set);
 }
 
-void CTestPalomir::OnSetRequest(int reason, const CSet* set)
+void CTestPalomir::OnSetRequest(int reason, const Palomir::CSet* set)
 {
     Record({"OnSetRequest", reason, set != nullptr, Encoded(set)});
     CPalomir::OnSetRequest(reason, set);
 }
 
-void CTestPalomir::OnMinSetValues(int reason, const CSet* set)
+void CTestPalomir::OnMinSetValues(int reason, const Palomir::CSet* set)
 {
     Record({"OnMinSetValues", reason, set != nullptr, Encoded(set)});
     CPalomir::OnMinSetValues(reason, set);
 }
 
-void CTestPalomir::OnMaxSetValues(int reason, const CSet* set)
+void CTestPalomir::OnMaxSetValues(int reason, const Palomir::CSet* set)
 {
     Record({"OnMaxSetValues", reason, set != nullptr, Encoded(set)});
     CPalomir::OnMaxSetValues(reason, set);
 }
 
-void CTestPalomir::OnAEConfiguration(int reason, const CAEConfiguration* configuration)
+void CTestPalomir::OnAEConfiguration(int reason, const Palomir::CAEConfiguration* configuration)
 {
     Record({"OnAEConfiguration", reason, configuration != nullptr, Encoded(configuration)});
     CPalomir::OnAEConfiguration(reason, configuration);
 }
 
-void CTestPalomir::OnQueryMinAEConfiguration(int reason, const CAEConfiguration* configuration)
+void CTestPalomir::OnQueryMinAEConfiguration(int reason, const Palomir::CAEConfiguration* configuration)
 {
     Record({"OnQueryMinAEConfiguration", reason, configuration != nullptr, Encoded(configuration)});
     CPalomir::OnQueryMinAEConfiguration(reason, configuration);
 }
 
-void CTestPalomir::OnQueryMaxAEConfiguration(int reason, const CAEConfiguration* configuration)
+void CTestPalomir::OnQueryMaxAEConfiguration(int reason, const Palomir::CAEConfiguration* configuration)
 {
     Record({"OnQueryMaxAEConfiguration", reason, configuration != nullptr, Encoded(configuration)});
     CPalomir::OnQueryMaxAEConfiguration(reason, configuration);
 }
 
-void CTestPalomir::OnQueryPalomirIdentification(int reason, const CPalomirIdentification* identification)
+void CTestPalomir::OnQueryPalomirIdentification(int reason, const Palomir::CPalomirIdentification* identification)
 {
     Event event{"OnQueryPalomirIdentification", reason, identification != nullptr};
     if (identification != nullptr) {
@@ -128,13 +126,13 @@ void CTestPalomir::OnQueryPalomirIdentification(int reason, const CPalomirIdenti
     CPalomir::OnQueryPalomirIdentification(reason, identification);
 }
 
-void CTestPalomir::OnAEData(CSampleBlock& block)
+void CTestPalomir::OnAEData(Palomir::CSampleBlock& block)
 {
     Record({"OnAEData", -1, false, {}, static_cast<int>(block.Count), block.Count > 0 ? block.pData[0] : -1});
     CPalomir::OnAEData(block);
 }
 
-void CTestPalomir::OnCrashData(CSampleBlock& block)
+void CTestPalomir::OnCrashData(Palomir::CSampleBlock& block)
 {
     Record({"OnCrashData", -1, false, {}, static_cast<int>(block.Count), block.Count > 0 ? block.pData[0] : -1});
     CPalomir::OnCrashData(block);
@@ -208,10 +206,10 @@ void PalomirLoopback::ConfirmedChange(const std::function<void(CTestPalomir&)>& 
     const size_t before = device->Count("OnActiveSetRequest");
     Run([&](CTestPalomir& d) {
         change(d);
-        EXPECT_EQ(d.GetTransactionState(), CPalomirProtocolEx::eChangingActiveSet) << "the change was sent";
+        EXPECT_EQ(d.GetTransactionState(), Palomir::CPalomirProtocolEx::eChangingActiveSet) << "the change was sent";
     });
     ASSERT_TRUE(device->WaitForCount("OnActiveSetRequest", before + 1));
-    ASSERT_EQ(device->EventsNamed("OnActiveSetRequest").back().reason, eSuccess);
+    ASSERT_EQ(device->EventsNamed("OnActiveSetRequest").back().reason, Palomir::eSuccess);
 }
 
 std::vector<Bytes> PalomirLoopback::Requests() const

@@ -6,7 +6,7 @@
 
 namespace Tarvos {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 namespace {
 
@@ -19,22 +19,22 @@ WORD Word(const BYTE* bytes)
 
 int CCommonStates::QueryModuleIdentification()
 {
-    BYTE telegram[] = {kConfiguration, kRequestSenderPlaceholder, GetModuleAddress(), kIdentification};
-    return StartRequest(nullptr, kMatchSubCode, telegram, sizeof telegram, eQueryModuleIdentification,
+    BYTE telegram[] = {MT::kConfiguration, MT::kRequestSenderPlaceholder, GetModuleAddress(), MT::kIdentification};
+    return StartRequest(nullptr, MT::kMatchSubCode, telegram, sizeof telegram, eQueryModuleIdentification,
                         "<-- Sending QueryModuleIdentification (0x11-8)");
 }
 
 int CCommonStates::QueryRPMData()
 {
-    BYTE telegram[] = {ModuleTelegram::kDataBlock1, kRequestSenderPlaceholder, GetModuleAddress()};
-    return StartRequest("QueryRPMData called", kMatchHeader, telegram, sizeof telegram, eQueryRPMData,
+    BYTE telegram[] = {ModuleTelegram::kDataBlock1, MT::kRequestSenderPlaceholder, GetModuleAddress()};
+    return StartRequest("QueryRPMData called", MT::kMatchHeader, telegram, sizeof telegram, eQueryRPMData,
                         "<-- Sending QueryRPMData (0x1C)");
 }
 
 int CCommonStates::QueryUnbalanceXYValues()
 {
-    BYTE telegram[] = {ModuleTelegram::kDataBlock3, kRequestSenderPlaceholder, GetModuleAddress()};
-    return StartRequest("QueryUnbalanceXYValues called", kMatchHeader, telegram, sizeof telegram,
+    BYTE telegram[] = {ModuleTelegram::kDataBlock3, MT::kRequestSenderPlaceholder, GetModuleAddress()};
+    return StartRequest("QueryUnbalanceXYValues called", MT::kMatchHeader, telegram, sizeof telegram,
                         eQueryUnbalanceCoordinates, "<-- Sending QueryUnbalanceXYValues (0x1E)");
 }
 
@@ -48,14 +48,14 @@ int CCommonStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 int CCommonStates::CommonIndication(const BYTE* data, UINT length)
 {
-    if (data == nullptr || length < 4 || data[kSenderOffset] != GetModuleAddress())
+    if (data == nullptr || length < 4 || data[MT::kSenderOffset] != GetModuleAddress())
         return 0;
-    if (data[kCommandOffset] == ModuleTelegram::kDataBlock1 && length >= 5) {
+    if (data[MT::kCommandOffset] == ModuleTelegram::kDataBlock1 && length >= 5) {
         const WORD rpm = Word(data + 3);
         OnRPMData(eIndication, &rpm);
         return 1;
     }
-    if (data[kCommandOffset] == ModuleTelegram::kDataBlock3 && length >= 7) {
+    if (data[MT::kCommandOffset] == ModuleTelegram::kDataBlock3 && length >= 7) {
         const short x = static_cast<short>(Word(data + 3));
         const short y = static_cast<short>(Word(data + 5));
         OnUnbalanceXYValues(eIndication, &x, &y);
@@ -70,7 +70,7 @@ bool CCommonStates::ModuleIdentificationResponse(const BYTE* data, UINT size)
         TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "not enough data");
         return false;
     }
-    if (data[0] != kIdentification) {
+    if (data[0] != MT::kIdentification) {
         TARVOS_CHECK_LOG(GetLogID(), "FALSE", "invalid request type");
         return false;
     }

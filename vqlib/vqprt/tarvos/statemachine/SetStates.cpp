@@ -6,19 +6,19 @@
 
 namespace Tarvos {
 
-using namespace ModuleTelegram;
+namespace MT = ModuleTelegram;
 
 int CSetStates::QueryActiveSet()
 {
-    BYTE telegram[] = {kSets, kRequestSenderPlaceholder, GetModuleAddress(), 0};
-    return StartRequest("QueryActiveSet() called", kMatchSubCode, telegram, sizeof telegram, eSet,
+    BYTE telegram[] = {MT::kSets, MT::kRequestSenderPlaceholder, GetModuleAddress(), 0};
+    return StartRequest("QueryActiveSet() called", MT::kMatchSubCode, telegram, sizeof telegram, eSet,
                         "<-- Sending QuerySet (0x10)");
 }
 
 int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 {
-    if (data == nullptr || length < 9 || data[kCommandOffset] != kSets || data[kSenderOffset] != GetModuleAddress() ||
-        data[kSubCodeOffset] != 0)
+    if (data == nullptr || length < 9 || data[MT::kCommandOffset] != MT::kSets ||
+        data[MT::kSenderOffset] != GetModuleAddress() || data[MT::kSubCodeOffset] != 0)
         return 0;
     CSet set(GetLogID());
     set.Decode(data, length);
@@ -29,7 +29,7 @@ int CSetStates::PostIndicationHandler(const BYTE* data, UINT length)
 
 bool CSetStates::SetResponse(const BYTE* data, UINT length)
 {
-    const UINT size = length - kPayloadOffset;  // bytes from offset 4
+    const UINT size = length - MT::kPayloadOffset;  // bytes from offset 4
     if (size == 2) {
         TARVOS_LOG(PROTOCOL_LEVEL_PROTOCOL, GetLogID(), "--> SetFailure (Set: %d, Reason: %d (0x10))", data[4],
                    data[5]);
@@ -61,8 +61,8 @@ int CSetStates::PutResponseFromProtocol(int transactionID, const BYTE* data, UIN
             TARVOS_CHECK_LOG(GetLogID(), "FALSE", "impossible");
         }
     }
-    if (data != nullptr && length == 4 && data[kCommandOffset] == kSets)
-        TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Set Failure Code: 0x%02X", data[kSubCodeOffset]);
+    if (data != nullptr && length == 4 && data[MT::kCommandOffset] == MT::kSets)
+        TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Set Failure Code: 0x%02X", data[MT::kSubCodeOffset]);
     else
         TARVOS_LOG(PROTOCOL_LEVEL_WARNING, GetLogID(), "Invalid response received");
     FailureHandler(eError, state);

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace TarvosLoopbackTests {
+
 using namespace std::chrono_literals;
 using simmodule::CSimModule;
 using simmodule::CSimTarvos;
@@ -344,3 +346,5 @@ TEST_F(TarvosLoopback, RequestsCarryThePcAddressAndTheirSubCodes)
 }
 
 }  // namespace
+
+}  // namespace TarvosLoopbackTests

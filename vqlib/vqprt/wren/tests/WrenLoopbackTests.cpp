@@ -15,6 +15,8 @@
 #include <atomic>
 #include <memory>
 
+namespace WrenLoopbackTests {
+
 using namespace wrentest;
 using namespace std::chrono_literals;
 using simmodule::CSimModule;
@@ -539,3 +541,5 @@ TEST_F(WrenLoopback, ModuleStateConfigurationIdentificationAndDiagnosisAreReadAn
     EXPECT_TRUE(Log().Contains("invalid request type"));
     EXPECT_TRUE(Log().Contains("Invalid response received"));
 }
+
+}  // namespace WrenLoopbackTests

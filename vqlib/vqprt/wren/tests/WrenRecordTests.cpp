@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+namespace WrenRecordTests {
+
 using namespace Wren;
 using wrentest::Bytes;
 using wrentest::Log;
@@ -577,3 +579,5 @@ TEST(WrenRecords, RecordsShorterThanTheirWireFormAreRefused)
         EXPECT_EQ(c.decode(c.length + 1), 1) << "one byte more is enough";
     }
 }
+
+}  // namespace WrenRecordTests

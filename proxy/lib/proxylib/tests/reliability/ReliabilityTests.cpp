@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace ReliabilityTests {
+
 namespace {
 
 using Bytes = simmodule::Bytes;
@@ -199,3 +201,5 @@ TEST_F(Reliability, AComPortThatVanishesAndReturnsCarriesFramesAgain)
 }
 
 }  // namespace
+
+}  // namespace ReliabilityTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ArrowTests {
+
 using namespace Gaging;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(Arrow, DrawsARedArrowInABlackOutline)
     EXPECT_EQ(image.Pixel(18, 13), RGB(0, 0, 0));
     EXPECT_NE(image.Pixel(5, 5), RGB(255, 0, 0));
 }
+
+}  // namespace ArrowTests

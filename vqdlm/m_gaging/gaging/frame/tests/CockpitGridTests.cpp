@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace CockpitGridTests {
+
 using namespace Gaging;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(CockpitGridTest, ScrollingLeavesTheEditorWhereItWas)
 }
 
 }  // namespace
+
+}  // namespace CockpitGridTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GagingHeaderTests {
+
 using namespace Gaging;
 
 namespace {
@@ -80,3 +82,5 @@ TEST(GagingHeader, ProductLineDrawnInBlueInTheSizedFont)
     // "Linquesta" about 26 pixels high.
     EXPECT_GT(blue, 150);
 }
+
+}  // namespace GagingHeaderTests

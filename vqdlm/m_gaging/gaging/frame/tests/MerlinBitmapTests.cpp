@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MerlinBitmapTests {
+
 using namespace Gaging;
 
 TEST(MerlinBitmap, PictureNumbersChooseTheirResources)
@@ -42,3 +44,5 @@ TEST(MerlinBitmap, DrawsThePictureInsideAFrame)
     picture.DestroyWindow();
     host.DestroyWindow();
 }
+
+}  // namespace MerlinBitmapTests

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace GagingRecordsTests {
+
 using namespace Gaging;
 
 namespace {
@@ -203,3 +205,5 @@ TEST(GagingRecords, IdentificationAndVersionTexts)
     EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[0]), "PROGRAM2");
     EXPECT_STREQ(static_cast<const char*>(records.Versions().m_Texts[5]), "COM");
 }
+
+}  // namespace GagingRecordsTests

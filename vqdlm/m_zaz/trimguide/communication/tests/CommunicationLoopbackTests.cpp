@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace CommunicationLoopbackTests {
+
 using namespace Trimguide;
 
 using namespace std::chrono_literals;
@@ -357,3 +359,5 @@ TEST_F(CommunicationLoopback, SinglePlaneHandlerReportsTheSetAtOnce)
 }
 
 }  // namespace
+
+}  // namespace CommunicationLoopbackTests

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace NCCouplingTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -268,3 +270,5 @@ TEST_F(NCCoupling, WithoutAConnectionThereAreNoItemsAndNothingIsWritten)
 }
 
 }  // namespace
+
+}  // namespace NCCouplingTests

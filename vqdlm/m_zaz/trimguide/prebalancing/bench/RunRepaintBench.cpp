@@ -34,6 +34,8 @@
 #include <numbers>
 #include <vector>
 
+namespace RunRepaintBench {
+
 using namespace Trimguide;
 
 namespace {
@@ -423,6 +425,9 @@ BENCHMARK(BM_QPainterTwoPlaneRun1920x1080)->Unit(benchmark::kMillisecond)->Itera
 }  // namespace
 
 // The painting needs the program's user-interface application (offscreen without a display).
+
+}  // namespace RunRepaintBench
+
 int main(int argc, char** argv)
 {
     return kvbench::RunUiBenchmarks(argc, argv);

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+namespace SamplingJitterBench {
+
 using namespace Trimguide;
 
 namespace {
@@ -167,6 +169,9 @@ BENCHMARK(BM_TimerfdPolledWhilePainting)->Iterations(1)->Unit(benchmark::kMillis
 }  // namespace
 
 // The painting needs the program's user-interface application (offscreen without a display).
+
+}  // namespace SamplingJitterBench
+
 int main(int argc, char** argv)
 {
     return kvbench::RunUiBenchmarks(argc, argv);

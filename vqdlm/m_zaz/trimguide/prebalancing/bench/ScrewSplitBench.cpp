@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace ScrewSplitBench {
+
 using namespace Trimguide;
 
 namespace {
@@ -146,5 +148,7 @@ void BM_PlainLoop(benchmark::State& state)
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
+
+}  // namespace ScrewSplitBench
 
 BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace CompensationTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(ScrewCompensation, NoCombinationWithoutScrewsOrEnoughHoles)
 }
 
 }  // namespace
+
+}  // namespace CompensationTests

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace MeasurementSubStateTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(MeasurementSubState, IgnoringTheLockOnlyWarns)
 }
 
 }  // namespace
+
+}  // namespace MeasurementSubStateTests

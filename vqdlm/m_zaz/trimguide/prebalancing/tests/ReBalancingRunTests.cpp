@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace ReBalancingRunTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(ReBalancingRun, WronglySizedStoredVectorEndsTheRunAtTheStart)
 }
 
 }  // namespace
+
+}  // namespace ReBalancingRunTests

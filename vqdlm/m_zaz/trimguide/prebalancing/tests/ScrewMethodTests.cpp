@@ -8,6 +8,8 @@
 #include "RunTestSupport.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalKeyActions.h"
 
+namespace ScrewMethodTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -136,3 +138,5 @@ TEST_F(ScrewMethod, LimitsWithoutACombinationNeverIndexTheTable)
 }
 
 }  // namespace
+
+}  // namespace ScrewMethodTests

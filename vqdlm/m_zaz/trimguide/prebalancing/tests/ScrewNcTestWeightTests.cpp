@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace ScrewNcTestWeightTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_F(ScrewNcTestWeight, WithoutATestWeightTheMiddleScrewStays)
 }
 
 }  // namespace
+
+}  // namespace ScrewNcTestWeightTests

@@ -7,6 +7,8 @@
 
 #include <Eigen/Geometry>
 
+namespace SinglePlaneMathTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(SinglePlaneMath, RebalanceStartsFromTheStoredVectorEachTime)
 }
 
 }  // namespace
+
+}  // namespace SinglePlaneMathTests

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <ctime>
 
+namespace SinglePlaneRunTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(SinglePlaneRun, AbortFromAnyStateEndsWithTheReason)
 }
 
 }  // namespace
+
+}  // namespace SinglePlaneRunTests

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace TwoPlaneMathTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(TwoPlaneMath, RebalanceFromStoredMatrices)
 }
 
 }  // namespace
+
+}  // namespace TwoPlaneMathTests

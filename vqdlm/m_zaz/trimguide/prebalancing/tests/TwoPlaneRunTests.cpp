@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+namespace TwoPlaneRunTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(TwoPlaneRun, WholeRunThroughBothTestWeights)
 }
 
 }  // namespace
+
+}  // namespace TwoPlaneRunTests

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+namespace WeightMethodTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(WeightMethod, NotificationEntriesOfItsPlane)
 }
 
 }  // namespace
+
+}  // namespace WeightMethodTests

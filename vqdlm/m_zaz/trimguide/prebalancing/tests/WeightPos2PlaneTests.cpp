@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+namespace WeightPos2PlaneTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(WeightPos2Plane, IsASerialClass)
 }
 
 }  // namespace
+
+}  // namespace WeightPos2PlaneTests

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace WeightPositionStoreTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(WeightPositionStore, TwoWritersAtOnceKeepBothRecords)
 }
 
 }  // namespace
+
+}  // namespace WeightPositionStoreTests

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+namespace TrimguidePageTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -412,3 +414,5 @@ TEST_F(TrimguidePageOpenedWhileTheNCIsAway, TheNCsRequestsReachThePageWhenItIsBa
 }
 
 }  // namespace
+
+}  // namespace TrimguidePageTests

@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+namespace GdiWrappersTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -269,3 +271,5 @@ TEST(ZRThemeContainer, NoThemeInTheClassicLookATestThemeWithItsColours)
 }
 
 }  // namespace
+
+}  // namespace GdiWrappersTest

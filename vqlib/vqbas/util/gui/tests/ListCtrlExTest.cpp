@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace ListCtrlExTest {
+
 using namespace guitest;
 using kvtest::ui::Picture;
 using kvtest::ui::Pump;
@@ -223,3 +225,5 @@ TEST_F(ListCtrlExRows, StateAndSmallPictures)
 }
 
 }  // namespace
+
+}  // namespace ListCtrlExTest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NXIPAddressCtrlTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -112,3 +114,5 @@ TEST_F(ReadOnlyIp, ReadOnlyShowsTheStaticBackgroundAndTheDots)
 }
 
 }  // namespace
+
+}  // namespace NXIPAddressCtrlTest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace NXProgressStaticTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -112,3 +114,5 @@ TEST_F(ProgressStatic, PaintsTheParentsBackgroundAndTheText)
 }
 
 }  // namespace
+
+}  // namespace NXProgressStaticTest

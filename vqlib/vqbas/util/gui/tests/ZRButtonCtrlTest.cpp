@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ZRButtonCtrlTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -163,3 +165,5 @@ TEST_F(ButtonCtrl, SetImageShowsOnePictureOfTheStripInEveryState)
 }
 
 }  // namespace
+
+}  // namespace ZRButtonCtrlTest

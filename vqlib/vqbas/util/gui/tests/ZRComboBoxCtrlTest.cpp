@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRComboBoxCtrlTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -191,3 +193,5 @@ TEST_F(ComboCtrl, PlainStringsAndHelpersWorkOnItems)
 }
 
 }  // namespace
+
+}  // namespace ZRComboBoxCtrlTest

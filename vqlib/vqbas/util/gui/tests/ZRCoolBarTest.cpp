@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace ZRCoolBarTestCases {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 using kvtest::ui::PumpUntil;
@@ -578,3 +580,5 @@ TEST_F(ZRCoolBarTest, ControlBarCreateMakesAToolBar)
 }
 
 }  // namespace
+
+}  // namespace ZRCoolBarTestCases

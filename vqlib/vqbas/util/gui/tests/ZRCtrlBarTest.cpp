@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ZRCtrlBarTestCases {
+
 using namespace guitest;
 using kvtest::ui::Move;
 using kvtest::ui::Picture;
@@ -400,3 +402,5 @@ TEST(ZRCtrlBar, PaintsItsContentAndAsksTheFrameForItsState)
 }
 
 }  // namespace
+
+}  // namespace ZRCtrlBarTestCases

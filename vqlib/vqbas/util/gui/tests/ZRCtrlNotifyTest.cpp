@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace ZRCtrlNotifyTest {
+
 using namespace guitest;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(TrackMouse, AsksForTheMessagesOfAWindowOnly)
 }
 
 }  // namespace
+
+}  // namespace ZRCtrlNotifyTest

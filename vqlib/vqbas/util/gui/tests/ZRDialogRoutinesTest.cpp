@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRDialogRoutinesTest {
+
 using namespace guitest;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(ZRDialogRoutines, BrowsingStartsInTheFolderWithTheTrimmedName)
 }
 
 }  // namespace
+
+}  // namespace ZRDialogRoutinesTest

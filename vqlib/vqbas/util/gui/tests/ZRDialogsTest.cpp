@@ -23,6 +23,8 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace ZRDialogsTest {
+
 using namespace std::chrono_literals;
 using guitest::CTestHost;
 using kvtest::ui::LoopWatchdog;
@@ -326,3 +328,5 @@ TEST(RunControlPanelApplet, HasNoRunnerAfterTheFileCheck)
 }
 
 }  // namespace
+
+}  // namespace ZRDialogsTest

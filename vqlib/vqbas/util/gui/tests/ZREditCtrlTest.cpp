@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace ZREditCtrlTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -308,3 +310,5 @@ TEST_F(NumberEdit, ContextMenuGreysWhatCannotRunAndDeleteEmptiesTheText)
 }
 
 }  // namespace
+
+}  // namespace ZREditCtrlTest

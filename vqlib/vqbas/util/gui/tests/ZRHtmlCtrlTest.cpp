@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRHtmlCtrlTestCases {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -299,3 +301,5 @@ TEST(ZRHtmlCtrl, AClientEdgeIsDrawnWithTheEditThemesBorder)
 }
 
 }  // namespace
+
+}  // namespace ZRHtmlCtrlTestCases

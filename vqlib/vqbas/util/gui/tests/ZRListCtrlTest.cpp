@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRListCtrlTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -367,3 +369,5 @@ TEST(ListCtrlArrows, TheArrowStripGivesSixPictures)
 }
 
 }  // namespace
+
+}  // namespace ZRListCtrlTest

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace ZRMenuCommandUITest {
+
 using namespace guitest;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(ZRMenuCommandUI, MissingMenuOrTargetDoesNothing)
 }
 
 }  // namespace
+
+}  // namespace ZRMenuCommandUITest

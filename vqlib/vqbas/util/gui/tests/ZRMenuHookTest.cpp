@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRMenuHookTestCases {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 using kvtest::ui::PumpUntil;
@@ -448,3 +450,5 @@ TEST_F(ZRMenuHookTest, PopupMenuTracksASubMenuWithImages)
 }
 
 }  // namespace
+
+}  // namespace ZRMenuHookTestCases

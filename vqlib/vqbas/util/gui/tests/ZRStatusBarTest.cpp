@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace ZRStatusBarTestCases {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 using kvtest::ui::PumpUntil;
@@ -277,3 +279,5 @@ TEST_F(ZRStatusBarTest, ClockPanesKeepGoingUnderAModalMessageBox)
 }
 
 }  // namespace
+
+}  // namespace ZRStatusBarTestCases

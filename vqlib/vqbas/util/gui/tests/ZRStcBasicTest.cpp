@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRStcBasicTest {
+
 using namespace guitest;
 using kvtest::ui::Picture;
 using kvtest::ui::Pump;
@@ -365,3 +367,5 @@ TEST(FillCtlColorBackground, TheParentsBrushElseTheContextsBackground)
 }
 
 }  // namespace
+
+}  // namespace ZRStcBasicTest

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+namespace ZRStcCaptionSimpleTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -269,3 +271,5 @@ TEST_F(StcSimple, TextColourBoldCentringAndPrefix)
 }
 
 }  // namespace
+
+}  // namespace ZRStcCaptionSimpleTest

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace ZRStcHyperLinkTest {
+
 using namespace guitest;
 using kvtest::ui::Picture;
 using kvtest::ui::Pump;
@@ -309,3 +311,5 @@ TEST_F(HyperLink, SetLinkKeepsTheFirstToolTipAndTakesTheFlags)
 }
 
 }  // namespace
+
+}  // namespace ZRStcHyperLinkTest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRTreeCtrlTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -273,3 +275,5 @@ TEST_F(TreeCtrl, ADoubleClickAnsweredOneKeepsTheItemAsItIs)
 }
 
 }  // namespace
+
+}  // namespace ZRTreeCtrlTest

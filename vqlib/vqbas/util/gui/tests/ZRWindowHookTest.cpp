@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRWindowHookTest {
+
 using namespace guitest;
 using kvtest::ui::Pump;
 
@@ -240,3 +242,5 @@ TEST(ZRToolTipHook, CreateOnceAndTheToolOfTheClientArea)
 }
 
 }  // namespace
+
+}  // namespace ZRWindowHookTest

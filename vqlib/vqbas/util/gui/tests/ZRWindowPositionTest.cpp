@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ZRWindowPositionTest {
+
 using namespace guitest;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(ZRWindowPosition, MovesAndResizesWithoutTouchingTheOtherHalf)
 }
 
 }  // namespace
+
+}  // namespace ZRWindowPositionTest

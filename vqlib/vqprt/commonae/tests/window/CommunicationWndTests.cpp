@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+namespace CommunicationWndTests {
+
 using namespace CommonAE;
 using Bytes = std::vector<BYTE>;
 using kvtest::kBoundMs;
@@ -403,3 +405,5 @@ TEST_F(CommunicationWindow, HarrierEdgeSequences)
     EXPECT_EQ(Call([&](auto& w) { return w.SendEnvelopeRequest(osprey); }), 0);
     EXPECT_EQ(ReceivedSince(mark, kHarrierAddress).size(), 1u);
 }
+
+}  // namespace CommunicationWndTests

@@ -13,6 +13,8 @@
 #include <vector>
 #include <string>
 
+namespace PlaneViewTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -202,3 +204,5 @@ TEST(ScrewPlaneView, LabelsByNameOrWeight)
 }
 
 }  // namespace
+
+}  // namespace PlaneViewTests

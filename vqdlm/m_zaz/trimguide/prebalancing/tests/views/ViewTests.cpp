@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace ViewTests {
+
 using namespace Trimguide;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(StatusView, TwoFramedHalvesSharingOneColumn)
 }
 
 }  // namespace
+
+}  // namespace ViewTests
