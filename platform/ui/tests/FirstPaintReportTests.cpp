@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace FirstPaintReportTests {
+
 using namespace uitest;
 
 namespace {
@@ -104,3 +106,4 @@ TEST(FirstPaintReport, NothingWithoutTheVariable)
 }
 
 }  // namespace
+}  // namespace FirstPaintReportTests

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace ListScrollBarTests {
+
 using namespace uitest;
 
 namespace {
@@ -75,3 +77,4 @@ TEST(ListScrollBars, DrawInBandsWithTheLookOfQtsBars)
 }
 
 }  // namespace
+}  // namespace ListScrollBarTests

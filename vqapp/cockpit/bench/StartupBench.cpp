@@ -34,10 +34,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 // A bound for one start or one end on a loaded machine, not a measure of the programs' pace.
-constexpr auto kProcessBound = 60s;
+constexpr auto kProcessBound = std::chrono::seconds(60);
 
 // A program started with its standard output on a pipe (its standard error nowhere); asked to end
 // and awaited when the object dies, killed when it does not end within the bound.

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace TcpChannelQtLoopTests {
+
 using namespace devlinktest;
 
 using QtLoop = kvtest::QtApplicationTest;
@@ -51,3 +53,4 @@ TEST_F(QtLoop, TcpTelegramsAreReadOnTheApplicationThreadWithoutASocketThread)
     EXPECT_EQ(socketThreadsWhileOpen, 0u);
     EXPECT_TRUE(sim.WaitUntil([&] { return !sim.IsLinked(); }, kBound)) << "closed";
 }
+}  // namespace TcpChannelQtLoopTests
