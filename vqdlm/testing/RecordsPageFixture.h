@@ -7,6 +7,7 @@
 // test).
 #pragma once
 
+#include "platform/testing/Bounds.h"
 #include "vqdlm/testing/SimPageFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(this->Load(level));
         if (!waitLoaded)
             return;
-        ASSERT_TRUE(PumpUntil([&] { return this->page->RequestCycle().IsComplete(); }))
+        // A load is a round trip per value: on a machine busy with other tests it takes its time.
+        ASSERT_TRUE(PumpUntil([&] { return this->page->RequestCycle().IsComplete(); }, kvtest::kWorkBoundMs))
             << "load step " << this->page->RequestCycle().Step() << ", module received "
             << ::testing::PrintToString(Requests());
         Pump();

@@ -59,7 +59,8 @@ TEST_F(ChannelTest, TelegramsAreReadOnTheOwnersLoopOrOnASocketThreadWhereTheOwne
         // Closed from the test's thread: a channel on the owner's loop is stopped on that loop.
         app->CloseConnection(0);
         EXPECT_TRUE(sim->WaitUntil([&] { return !sim->IsLinked(); }, kBound));
-        EXPECT_EQ(SocketThreads(), 0u);
+        // A socket thread that returned may still be listed until the system has taken it down.
+        EXPECT_TRUE(kvtest::WaitUntil([] { return SocketThreads() == 0u; })) << SocketThreads() << " left";
         EXPECT_EQ(app->IsConnected(), 0);
     }
 }
