@@ -1,5 +1,6 @@
 #include "platform/core/DebugOutput.h"
 
+#include "platform/core/Environment.h"
 #include "platform/core/Unicode.h"
 
 #include <algorithm>
@@ -46,10 +47,11 @@ void WriteAll(int fd, const char* data, size_t size)
     }
 }
 
+// Through the layer's guarded environment: any thread writes debug output, while another may
+// change the environment.
 bool StderrRequested()
 {
-    const char* setting = std::getenv("KV_DEBUG_OUTPUT");
-    return setting != nullptr && std::strcmp(setting, "stderr") == 0;
+    return platform::GetEnv("KV_DEBUG_OUTPUT") == "stderr";
 }
 
 // The whole of a small /proc file; empty on failure.

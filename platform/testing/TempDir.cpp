@@ -1,5 +1,7 @@
 #include "platform/testing/TempDir.h"
 
+#include "platform/core/Environment.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -60,24 +62,20 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// Through the layer's guarded environment, so that the product's threads reading it while a
+// test changes it never race.
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 {
-    if (const char* old = std::getenv(name)) {
+    if (const auto old = platform::GetEnv(name)) {
         m_hadOld = true;
-        m_old = old;
+        m_old = *old;
     }
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
+    platform::SetEnv(name, value ? std::optional<std::string>(value) : std::nullopt);
 }
 
 ScopedEnv::~ScopedEnv()
 {
-    if (m_hadOld)
-        setenv(m_name.c_str(), m_old.c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
+    platform::SetEnv(m_name, m_hadOld ? std::optional<std::string>(m_old) : std::nullopt);
 }
 
 }  // namespace kvtest
