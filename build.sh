@@ -69,7 +69,7 @@ install_missing_packages() {
 tsan_qt_suites="QtLoop.*:QtSocket.*:QtApplicationLifetime.*"
 tsan_tests=(platform_core_messages_tests platform_core_sync_tests platform_core_serial_tests
             platform_core_sockets_tests vqcom_tests devlink_tests vqprt_core_tests
-            platform_opc_tests opc_simnc_tests)
+            platform_opc_tests opc_simnc_tests ncbridge_tests)
 
 # The compiler cache. Paths below the checkout are hashed relative to it, and the objects name the
 # checkout's files relative to it (-ffile-prefix-map, cmake/KvCompiler.cmake), which ccache applies

@@ -261,6 +261,10 @@ void COPCGroup::OnAsyncMessage(CAsyncConnectMessage* message)
 
 int COPCGroup::InternalConnect(OPC_IF::IOPCServer* server)
 {
+    // The interfaces are read by the threads that add, remove and disconnect items, under the
+    // connection's lock; so they are set under it too. Callbacks never take it on the link's
+    // reader thread, so a call made while it is held still gets its answer.
+    Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::InternalConnect");
     m_RevisedUpdateRate = 0;
     bool connected = false;
     if (server == nullptr) {
@@ -315,7 +319,6 @@ int COPCGroup::InternalConnect(OPC_IF::IOPCServer* server)
         LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: AddGroup failed");
         return 0;
     }
-    Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::InternalConnect");
     const std::list<COPCItemCollection*> collections = m_ItemCollectionList;
     for (COPCItemCollection* collection : collections)
         collection->Connect(m_pIOPCItemMgt);
@@ -326,6 +329,7 @@ int COPCGroup::InternalConnect(OPC_IF::IOPCServer* server)
 
 int COPCGroup::InternalDisconnect(OPC_IF::IOPCServer* server)
 {
+    Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::InternalDisconnect");
     StopPollTimer();
     ReleaseInterfaces();
     int result = 0;
@@ -410,9 +414,9 @@ int COPCGroup::RemoveItem(COPCItem* item, const char* itemPath)
     const int result = collection->RemoveItem(item);
     if (collection->GetCount() > 0)
         return result;
+    Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::RemoveItem");
     if (m_pConnection->IsConnected() && m_pIOPCItemMgt != nullptr)
         collection->Disconnect(m_pIOPCItemMgt);
-    Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::RemoveItem");
     m_ItemCollectionList.remove(collection);
     m_CollectionsByID.erase(collection->GetItemID());
     if (m_ItemCollectionList.empty())
@@ -423,6 +427,8 @@ int COPCGroup::RemoveItem(COPCItem* item, const char* itemPath)
 
 COPCItemCollection* COPCGroup::FindItem(OPC_IF::OPCHANDLE clientHandle)
 {
+    // Items come and go on their owner's thread while values arrive on the connection's.
+    Base::CLock lock(static_cast<Base::CObject*>(m_pConnection), "Syncing COPCGroup::FindItem");
     const auto found = m_CollectionsByID.find(clientHandle);
     return found != m_CollectionsByID.end() ? found->second : nullptr;
 }

@@ -431,6 +431,8 @@ void COPCItemCollection::OnAsyncMessage(CAsyncConnectMessage* message)
 
 int COPCItemCollection::InternalConnect(OPC_IF::IOPCItemMgt* itemMgt)
 {
+    // The server's handle is read under the connection's lock by the threads that disconnect.
+    Base::CLock lock(static_cast<Base::CObject*>(m_pGroup->GetOPCConnection()), "Syncing item InternalConnect");
     OPC_CHECK(itemMgt != nullptr, "IF must be available");
     bool success = false;
     if (m_hServerItem == 0 && itemMgt != nullptr) {
@@ -483,6 +485,7 @@ int COPCItemCollection::InternalConnect(OPC_IF::IOPCItemMgt* itemMgt)
 
 int COPCItemCollection::InternalDisconnect(OPC_IF::IOPCItemMgt* itemMgt)
 {
+    Base::CLock lock(static_cast<Base::CObject*>(m_pGroup->GetOPCConnection()), "Syncing item InternalDisconnect");
     OPC_CHECK(itemMgt != nullptr, "IF must be available");
     bool success = false;
     if (itemMgt != nullptr && m_hServerItem != 0) {

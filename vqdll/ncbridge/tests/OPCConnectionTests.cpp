@@ -68,6 +68,34 @@ size_t CountLines(const platform::DebugOutputCapture& log, std::string_view part
                                              [&](const std::string& text) { return text.find(part) != text.npos; }));
 }
 
+// The connection's log without its reference counts and timer lines: what a failed wait shows.
+std::string ConnectionLog(const platform::DebugOutputCapture& log)
+{
+    std::string text;
+    for (const std::string& line : log.Texts())
+        if (line.find("<RefCount") == line.npos && line.find("<Timer ") == line.npos)
+            text += line;
+    return text;
+}
+
+// The process's connection held by a test: disconnected and let go however the test ends, so
+// that a failed check does not leave it running into the next test.
+class CHeldConnection {
+public:
+    CHeldConnection() : m_Connection(COPCConnection::CreateInstance()) { m_Connection.AddRef("test"); }
+    ~CHeldConnection()
+    {
+        m_Connection.Disconnect();
+        m_Connection.Release("test");
+    }
+    CHeldConnection(const CHeldConnection&) = delete;
+    CHeldConnection& operator=(const CHeldConnection&) = delete;
+    COPCConnection& operator*() const { return m_Connection; }
+
+private:
+    COPCConnection& m_Connection;
+};
+
 // The NC often starts after the control center: a server registered but not serving yet fails the
 // connect, is reported once, and is tried again until it serves; the items made before and
 // while it is tried join it then. In the caller's thread, also with a second connect while it is
@@ -91,8 +119,8 @@ TEST(OPCConnectionStandalone, AServerNotThereYetIsReportedOnceAndFoundWhenItCome
             ASSERT_TRUE(registered.IsServing());
         }
         log.Clear();
-        COPCConnection& connection = COPCConnection::CreateInstance();
-        connection.AddRef("test");
+        const CHeldConnection held;
+        COPCConnection& connection = *held;
         {
             CRecordingItem early(&connection.CreateGroup(100, COPCGroup::OPCAsync), "/Early");
             EXPECT_EQ(connection.Connect(progId.c_str(), c.ownThread), 0);
@@ -110,7 +138,8 @@ TEST(OPCConnectionStandalone, AServerNotThereYetIsReportedOnceAndFoundWhenItCome
             ASSERT_TRUE(nc.IsServing());
             nc.Set("/Early", COleVariant(1));
             nc.Set("/Late", COleVariant(2));
-            ASSERT_TRUE(kvtest::PumpUntil([&] { return !early.values.empty() && !late.values.empty(); }));
+            ASSERT_TRUE(kvtest::PumpUntil([&] { return !early.values.empty() && !late.values.empty(); }))
+                << ConnectionLog(log);
             EXPECT_EQ(early.values.front(), 1);
             EXPECT_EQ(late.values.front(), 2);
             EXPECT_EQ(connection.IsConnected(), 1);
@@ -119,7 +148,6 @@ TEST(OPCConnectionStandalone, AServerNotThereYetIsReportedOnceAndFoundWhenItCome
             connection.Disconnect();
             EXPECT_EQ(nc.Nc().GroupCount(), 0);
         }
-        connection.Release("test");
     }
     EXPECT_EQ(boxes.Count(), 0u);
 
