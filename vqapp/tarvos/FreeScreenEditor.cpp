@@ -40,7 +40,7 @@ bool CFreeScreenEditor::OnLButtonDown(CPoint point)
             TrackSelectionMove(point);
         else
             TrackSelectionResize(point);
-        m_window.Invalidate(FALSE);
+        m_host.InvalidateControl(false);
         return true;
     }
     TrackRubberBandSelection(point);
@@ -54,7 +54,7 @@ void CFreeScreenEditor::TrackSelectionResize(CPoint point)
         return;
     CRectTracker& tracker = *m_views.Tracker();
     const CRect before = tracker.m_rect;
-    tracker.Track(&m_window, point, TRUE);
+    tracker.Track(&m_host.ControlWindow(), point, TRUE);
     tracker.NormalizeRect();
     if (!m_views.PlaceView(*view, tracker.m_rect, before, m_systemConfiguration))
         ReportOverlap(before);
@@ -64,7 +64,7 @@ void CFreeScreenEditor::TrackSelectionMove(CPoint point)
 {
     CRectTracker& tracker = *m_views.Tracker();
     const CRect before = tracker.m_rect;
-    tracker.Track(&m_window, point, TRUE);
+    tracker.Track(&m_host.ControlWindow(), point, TRUE);
     const int dx = tracker.m_rect.left - before.left;
     const int dy = tracker.m_rect.top - before.top;
     if (dx == 0 && dy == 0)
@@ -75,37 +75,39 @@ void CFreeScreenEditor::TrackSelectionMove(CPoint point)
 
 void CFreeScreenEditor::TrackRubberBandSelection(CPoint point)
 {
+    CWnd& window = m_host.ControlWindow();
     CRectTracker& tracker = *m_views.Tracker();
     m_views.BeginRubberBand();
-    tracker.TrackRubberBand(&m_window, point, TRUE);
+    tracker.TrackRubberBand(&window, point, TRUE);
     tracker.NormalizeRect();
     CRect band = tracker.m_rect;
-    m_window.ClientToScreen(&band);
+    window.ClientToScreen(&band);
     if (m_views.SelectIn(band, m_systemConfiguration)) {
-        m_window.ScreenToClient(&band);
+        window.ScreenToClient(&band);
         tracker.m_rect = band;
     }
-    m_window.Invalidate(FALSE);
+    m_host.InvalidateControl(false);
 }
 
 void CFreeScreenEditor::ReportOverlap(const CRect& rect)
 {
     TARVOS_CTRL_LOG("CTarvosCtrl::OnLButtonDown", kTarvosInformation, "views would overlap: change taken back");
     m_views.Tracker()->m_rect = rect;
-    m_window.MessageBox(GetText("ERR_OVERLAPPED_REGIONS").GetString(), kEditingBoxCaption, MB_ICONINFORMATION);
-    m_window.Invalidate(TRUE);
+    m_host.MessageToOperator(GetText("ERR_OVERLAPPED_REGIONS").GetString(), kEditingBoxCaption, MB_ICONINFORMATION);
+    m_host.InvalidateControl(true);
 }
 
 bool CFreeScreenEditor::OnSetCursor(const CWnd* window, UINT hitTest)
 {
-    return window == &m_window && m_views.IsActive() && m_views.Tracker() != nullptr &&
-           m_views.Tracker()->SetCursor(&m_window, hitTest);
+    CWnd& control = m_host.ControlWindow();
+    return window == &control && m_views.IsActive() && m_views.Tracker() != nullptr &&
+           m_views.Tracker()->SetCursor(&control, hitTest);
 }
 
 void CFreeScreenEditor::EndSelection()
 {
     m_views.Clear();
-    m_window.Invalidate(TRUE);
+    m_host.InvalidateControl(true);
 }
 
 void CFreeScreenEditor::OnRButtonDown(CPoint point)
@@ -121,7 +123,8 @@ void CFreeScreenEditor::OnRButtonDown(CPoint point)
     }
     // Only a view whose page writes export files can be exported.
     ::EnableMenuItem(popup, kContextExportData, MF_BYCOMMAND | (m_output.CanExport() ? MF_ENABLED : MF_GRAYED));
-    m_window.ClientToScreen(&point);
-    ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_window.GetSafeHwnd(), nullptr);
+    CWnd& window = m_host.ControlWindow();
+    window.ClientToScreen(&point);
+    ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, window.GetSafeHwnd(), nullptr);
     ::DestroyMenu(bar);
 }

@@ -17,11 +17,26 @@ class CViewOutput;
 class CViewSelection;
 class CWnd;
 
+// What the editor needs of the control.
+class CFreeScreenEditorHost {
+public:
+    // The control's window: the views lie in its client area, the tracker follows the mouse on
+    // it, and the context menu is its.
+    virtual CWnd& ControlWindow() = 0;
+    // The control drawn again; its background erased first when `erase`.
+    virtual void InvalidateControl(bool erase) = 0;
+    // A message box over the control's window.
+    virtual void MessageToOperator(const char* text, const char* caption, UINT type) = 0;
+
+protected:
+    ~CFreeScreenEditorHost() = default;
+};
+
 class CFreeScreenEditor {
 public:
-    CFreeScreenEditor(CWnd& window, CViewSelection& views, CSystemConfiguration& modules, const CAccessLevel& access,
-                      const CPageNavigator& pages, const CViewOutput& output)
-        : m_window(window), m_views(views), m_systemConfiguration(modules), m_access(access), m_pages(pages),
+    CFreeScreenEditor(CFreeScreenEditorHost& host, CViewSelection& views, CSystemConfiguration& modules,
+                      const CAccessLevel& access, const CPageNavigator& pages, const CViewOutput& output)
+        : m_host(host), m_views(views), m_systemConfiguration(modules), m_access(access), m_pages(pages),
           m_output(output)
     {
     }
@@ -44,7 +59,7 @@ private:
     // The views were taken back: the tracker gets `rect` again and the operator is told.
     void ReportOverlap(const CRect& rect);
 
-    CWnd& m_window;
+    CFreeScreenEditorHost& m_host;
     CViewSelection& m_views;
     CSystemConfiguration& m_systemConfiguration;
     const CAccessLevel& m_access;

@@ -14,6 +14,7 @@
 #include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/ControlMenu.h"
+#include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
 #include "vqapp/tarvos/EnvelopeTransferReports.h"
 #include "vqapp/tarvos/FreeScreenCommands.h"
@@ -215,6 +216,7 @@ private:
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
     CBusSession m_session;                       // connection reports, keep-alive, switch-off
+    CControlWindowHost m_windowHost;             // the window parts' host: drawing, message boxes, the window
     CViewOutput m_output;                        // printing and export of the free screens
     CFreeScreenEditor m_editor;                  // view editing with the mouse, the context menu
     CFreeScreenCommands m_commands;              // the context menu's page and arrangement commands

@@ -26,7 +26,6 @@ namespace {
 
 constexpr char kPrintBoxCaption[] = "Korvel Cockpit";
 constexpr DWORD kPrintDialogFlags = PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
-constexpr UINT kPrintRedraw = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN;
 
 }  // namespace
 
@@ -42,17 +41,18 @@ CModuleView* CViewOutput::GetSingleSelectedView(CModule** owner) const
 
 void CViewOutput::PrintContent()
 {
-    if (m_window.GetSafeHwnd() == nullptr)
+    CWnd& window = m_host.ControlWindow();
+    if (window.GetSafeHwnd() == nullptr)
         return;
-    m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+    m_host.RepaintControlNow();
     CHardCopy copy;
-    if (!copy.Capture(m_window))
+    if (!copy.Capture(window))
         TARVOS_CTRL_LOG("CTarvosCtrl::OnPrintContent", kTarvosWarning, "no picture of the control window");
-    CPrintDialog dialog(FALSE, kPrintDialogFlags, &m_window);
+    CPrintDialog dialog(FALSE, kPrintDialogFlags, &window);
     if (dialog.DoModal() == IDOK) {
         if (HDC printer = dialog.GetPrinterDC()) {
             CPrintProgress progress;
-            if (progress.Create(&m_window)) {
+            if (progress.Create(&window)) {
                 progress.CenterWindow();
                 progress.SetRange(0, 7);
             }
@@ -61,7 +61,7 @@ void CViewOutput::PrintContent()
             ::DeleteDC(printer);
         }
     }
-    m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+    m_host.RepaintControlNow();
 }
 
 void CViewOutput::PrintSelected()
@@ -70,14 +70,14 @@ void CViewOutput::PrintSelected()
     const int selected = SelectedViewCount();
     CModuleView* const view = GetSingleSelectedView(nullptr);
     if (selected > 1 || view == nullptr || view->m_pWnd == nullptr) {
-        ::MessageBox(m_window.GetSafeHwnd(), GetText(selected > 1 ? "SELECT_ONLY_ONE" : "NOTHING_SELECTED"),
-                     kPrintBoxCaption, MB_OK | MB_ICONWARNING);
+        m_host.MessageToOperator(GetText(selected > 1 ? "SELECT_ONLY_ONE" : "NOTHING_SELECTED"), kPrintBoxCaption,
+                                 MB_OK | MB_ICONWARNING);
         return;
     }
-    CPrintDialog dialog(FALSE, kPrintDialogFlags, &m_window);
+    CPrintDialog dialog(FALSE, kPrintDialogFlags, &m_host.ControlWindow());
     if (dialog.DoModal() == IDOK) {
         HDC printer = dialog.GetPrinterDC();
-        m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+        m_host.RepaintControlNow();
         DOCINFO info{};
         info.cbSize = sizeof info;
         info.lpszDocName = kPrintBoxCaption;
@@ -96,8 +96,7 @@ void CViewOutput::PrintSelected()
                 ::AbortDoc(printer);
                 TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the page of %s cannot print",
                                 view->m_strDLLName.GetString());
-                ::MessageBox(m_window.GetSafeHwnd(), GetText("PRINTING_NOT_SUPPORTED"), kPrintBoxCaption,
-                             MB_OK | MB_ICONERROR);
+                m_host.MessageToOperator(GetText("PRINTING_NOT_SUPPORTED"), kPrintBoxCaption, MB_OK | MB_ICONERROR);
             }
             ::EndPage(printer);
             ::EndDoc(printer);
@@ -107,7 +106,7 @@ void CViewOutput::PrintSelected()
         if (printer != nullptr)
             ::DeleteDC(printer);
     }
-    m_window.RedrawWindow(nullptr, nullptr, kPrintRedraw);
+    m_host.RepaintControlNow();
 }
 
 namespace {
@@ -199,7 +198,7 @@ void CViewOutput::Export()
     const char* fileName = "checkup.txt";
     const char* filter = "(*.*)|*.*||";
     if (!checkup) {
-        CExportDlg dialog(&m_window);
+        CExportDlg dialog(&m_host.ControlWindow());
         double rates[4] = {};
         if (harrier) {
             const std::vector<CString> names = HarrierChannelNames(view->m_nParameter[0]);
@@ -228,7 +227,8 @@ void CViewOutput::Export()
     }
 
     const CExportDirectoryKeeper directory;
-    CFileDialog choose(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, &m_window);
+    CFileDialog choose(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter,
+                       &m_host.ControlWindow());
     if (choose.DoModal() != IDOK)
         return;
     CFile file;

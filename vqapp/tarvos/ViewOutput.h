@@ -14,10 +14,25 @@ class CSystemConfiguration;
 class CViewSelection;
 class CWnd;
 
+// What the print and export commands need of the control.
+class CViewOutputHost {
+public:
+    // The control's window: the hard copy's picture and the dialogs' parent.
+    virtual CWnd& ControlWindow() = 0;
+    // The control and its child windows painted at once (before the picture is taken, and when
+    // the dialogs have closed).
+    virtual void RepaintControlNow() = 0;
+    // A message box over the control's window.
+    virtual void MessageToOperator(const char* text, const char* caption, UINT type) = 0;
+
+protected:
+    ~CViewOutputHost() = default;
+};
+
 class CViewOutput {
 public:
-    CViewOutput(CWnd& window, const CViewSelection& views, const CSystemConfiguration& modules)
-        : m_window(window), m_views(views), m_systemConfiguration(modules)
+    CViewOutput(CViewOutputHost& host, const CViewSelection& views, const CSystemConfiguration& modules)
+        : m_host(host), m_views(views), m_systemConfiguration(modules)
     {
     }
 
@@ -39,7 +54,7 @@ private:
     // otherwise.
     CModuleView* GetSingleSelectedView(CModule** owner) const;
 
-    CWnd& m_window;
+    CViewOutputHost& m_host;
     const CViewSelection& m_views;
     const CSystemConfiguration& m_systemConfiguration;
 };

@@ -1,8 +1,9 @@
 // The context menu of a free screen on a right click: menu 209 with its captions from the
-// language texts and its page items, none on the module pages; its commands answered by the
-// menu hook: a page, the alignment of the views to the raster, their rearrangement in rows
-// (a view too tall for the screen is deleted), the deletion of the selected and of all views;
-// the observer's commands change nothing; a view the alignment finds no place for keeps its own.
+// language texts and its page items (none on the module pages: FreeScreenEditorTest); its
+// commands answered by the menu hook: a page, the alignment of the views to the raster, their
+// rearrangement in rows (a view too tall for the screen is deleted), the deletion of the selected
+// and of all views; the observer's commands change nothing; a view the alignment finds no place
+// for keeps its own.
 #include "ScreenViewsTestSupport.h"
 
 #include "ControlTestAccess.h"
@@ -87,7 +88,7 @@ TEST_F(ContextMenuTest, MenuTwoHundredNineShowsTheTextsAndThePages)
     EXPECT_FALSE(::IsMenu(shown)) << "destroyed after it was shown";
 }
 
-TEST_F(ContextMenuTest, APageItemSelectsThatPageAndTheModulePagesShowNoMenu)
+TEST_F(ContextMenuTest, APageItemSelectsThatPage)
 {
     ASSERT_EQ(SelectPage(7), 0);
     {
@@ -99,14 +100,6 @@ TEST_F(ContextMenuTest, APageItemSelectsThatPageAndTheModulePagesShowNoMenu)
         platform::ScopedTrackMenuAnswer answer({32777u});
         RightClick(kFreeSpot);
         EXPECT_TRUE(PumpUntil([&] { return Page() == 3; }));
-    }
-    for (int page : {100, 110, 120, 200, 299}) {
-        SCOPED_TRACE(page);
-        Access::SetCurrentPage(*m_control, page);
-        platform::ScopedTrackMenuAnswer answer({32801u});
-        RightClick(kFreeSpot);
-        EXPECT_TRUE(answer.Requests().empty());
-        EXPECT_EQ(Page(), page);
     }
 }
 

@@ -1,6 +1,6 @@
 // What the control's tests set and read inside the control object that its interface does not
 // reach: the state of its parts, and what the parts do without a message or a method call of
-// the container (the soft keys shown, the print and export commands). Test thread only.
+// the container (the soft keys shown, the hard copy). Test thread only.
 #pragma once
 
 #include "vqapp/tarvos/OpcLink.h"
@@ -81,11 +81,8 @@ public:
         control.m_impl->m_keyEvents.Process(execState, event, softkeyState);
     }
 
-    // The print and export commands of the context menu, without the menu.
+    // The hard copy of the control, without the context menu (for the benchmark).
     static void PrintContent(CTarvosCtrl& control) { control.m_impl->m_output.PrintContent(); }
-    static void PrintSelected(CTarvosCtrl& control) { control.m_impl->m_output.PrintSelected(); }
-    static void Export(CTarvosCtrl& control) { control.m_impl->m_output.Export(); }
-    static bool CanExport(const CTarvosCtrl& control) { return control.m_impl->m_output.CanExport(); }
     static const CString& CurrentCaption(const CTarvosCtrl& control, int key)
     {
         return control.m_impl->m_softkeys.Captions()[key];

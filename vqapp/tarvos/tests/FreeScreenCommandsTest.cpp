@@ -5,6 +5,7 @@
 
 #include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
+#include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/FreeScreenEditor.h"
 #include "vqapp/tarvos/ViewOutput.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -45,8 +46,10 @@ protected:
     kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
-    CViewOutput m_output{m_window, m_around.views, m_around.modules};
-    CFreeScreenEditor m_editor{m_window, m_around.views, m_around.modules, m_around.access, m_around.pages, m_output};
+    CControlWindowHost m_windowHost{m_window};
+    CViewOutput m_output{m_windowHost, m_around.views, m_around.modules};
+    CFreeScreenEditor m_editor{m_windowHost,    m_around.views, m_around.modules,
+                               m_around.access, m_around.pages, m_output};
     RecordingHost m_host{m_window};
     CFreeScreenCommands m_commands{m_host, m_editor, m_around.modules, m_around.access, m_around.pages};
 };

@@ -11,6 +11,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestProcess.h"
 #include "vqapp/tarvos/SysConfigDb.h"
+#include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/DirectSQL.h"
@@ -237,7 +238,7 @@ TEST_F(SeriesStartupImport, ImportingViewsEmptiesTheScreenShownAndEndsItsSelecti
     Pump();
     EXPECT_NE(ui::Picture(m_window).Pixel(handle.x, handle.y), RGB(0, 0, 0)) << "no tracker left";
     platform::ScopedMessageBoxAnswer boxes;
-    CTarvosCtrlTestAccess::PrintSelected(*m_control);
+    ::SendMessage(m_window, WM_COMMAND, kContextPrintSelected, 0);  // the context menu's "print selected"
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, GetText("NOTHING_SELECTED").GetString());
     // A drag where the selection's border was is a new rubber band; no view moves.

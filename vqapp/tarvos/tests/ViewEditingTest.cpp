@@ -1,11 +1,10 @@
 // The views of a free screen edited with synthetic mouse input on the control window: a rubber
 // band selects, a drag on the selection's border moves the views and stores their rows, a handle
-// resizes a single view, a change into an overlap is taken back with one message; the observer
-// and the module pages get the default handling. Views of the test page from rows of a
-// temperature module's screen.
+// resizes a single view, a change into an overlap is taken back with one message (the observer
+// and the module pages: FreeScreenEditorTest). Views of the test page from rows of a temperature
+// module's screen.
 #include "ScreenViewsTestSupport.h"
 
-#include "ControlTestAccess.h"
 #include "platform/core/MessageBox.h"
 #include "vqdll/lexicon/Lexicon.h"
 
@@ -17,7 +16,6 @@ namespace kvtest {
 
 namespace {
 
-using Access = CTarvosCtrlTestAccess;
 using ViewEditingTest = ScreenViewsTest;
 
 // Two views 50 x 50 side by side with a gap of 10, a third further right.
@@ -92,20 +90,6 @@ TEST_F(ViewEditingTest, ARubberBandOverEmptySpaceClearsTheSelection)
     Drag(POINT{5, 25}, POINT{125, 85});
     Drag(POINT{150, 100}, POINT{200, 140});
     EXPECT_EQ(DeleteSelectedElements(), 0);
-    EXPECT_EQ(m_temp->m_viewList.GetCount(), 3);
-}
-
-TEST_F(ViewEditingTest, TheObserverAndTheModulePagesSelectNothing)
-{
-    ShowViews(kThreeViews);
-    Access::SetAccessLevel(*m_control, 0);
-    Drag(POINT{5, 25}, POINT{125, 85});
-    EXPECT_EQ(DeleteSelectedElements(), 0) << "observer";
-
-    Access::SetAccessLevel(*m_control, 0x03000000);
-    Access::SetCurrentPage(*m_control, 110);
-    Drag(POINT{5, 25}, POINT{125, 85});
-    EXPECT_EQ(DeleteSelectedElements(), 0) << "page 110";
     EXPECT_EQ(m_temp->m_viewList.GetCount(), 3);
 }
 

@@ -1,8 +1,11 @@
-// Printing and data export of the free screens: the hard copy of the control window on one
-// printer page (pixels on an in-memory printer, pages of a PDF file), the printout of the one
-// selected view page by page as its page answers, and the export of a view's data with the
-// choices of the export dialog, answered through the platform's dialog hooks.
-#include "ControlTestAccess.h"
+// CViewOutput, printing and data export of the free screens, with a recording host over the
+// control's window: the hard copy of the control window on one printer page (pixels on an
+// in-memory printer, pages of a PDF file) between two repaints of the control, the printout of the
+// one selected view page by page as its page answers, the operator told when there is no one view
+// or its page cannot print, and the export of a view's data with the choices of the export
+// dialog, answered through the platform's dialog hooks.
+#include "vqapp/tarvos/ViewOutput.h"
+
 #include "PageTestSupport.h"
 #include "../modules/tests/testpage/TestPageRecord.h"
 
@@ -13,9 +16,11 @@
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/ExportDlg.h"
 #include "vqapp/tarvos/HardCopy.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
+#include "vqapp/tarvos/ViewSelection.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -28,13 +33,47 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using Access = CTarvosCtrlTestAccess;
 constexpr int kModuleAddress = 21;
 constexpr COLORREF kPrintRed = RGB(255, 0, 0);
 constexpr COLORREF kPrintWhite = RGB(255, 255, 255);
+
+// Writes each call as text: "repaint", "message <text> (<caption>, <icon>)"; repaints the control
+// as the control's own host does, so that the hard copy has its picture.
+class RecordingHost final : public CViewOutputHost {
+public:
+    explicit RecordingHost(CWnd& window) : m_control(window) {}
+
+    CWnd& ControlWindow() override { return m_control.ControlWindow(); }
+    void RepaintControlNow() override
+    {
+        m_calls.push_back("repaint");
+        m_control.RepaintControlNow();
+    }
+    void MessageToOperator(const char* text, const char* caption, UINT type) override
+    {
+        m_calls.push_back(Message(text, caption, type));
+    }
+    static std::string Message(const char* text, const char* caption, UINT type)
+    {
+        return std::string("message ") + text + " (" + caption + ", " + std::to_string(type & MB_ICONMASK) + ")";
+    }
+    std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
+
+private:
+    CControlWindowHost m_control;  // the control's own host
+    std::vector<std::string> m_calls;
+};
+
+// The message of a text key in the print commands' box.
+std::string PrintMessage(const char* key, UINT icon)
+{
+    return RecordingHost::Message(GetText(key).GetString(), "Korvel Cockpit", icon);
+}
 
 // A window inside the control painted in one colour: what the hard copy must show.
 class CSolidWnd : public CWnd {
@@ -108,7 +147,7 @@ bool Shown(HWND control)
     return (::GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-class PrintExportTest : public kvtest::PageTest {
+class ViewOutputTest : public kvtest::PageTest {
 protected:
     void SetUp() override
     {
@@ -152,7 +191,7 @@ protected:
             const CRect rect = view->GetWindowRect();
             band.UnionRect(&band, &rect);
         }
-        return Access::SelectViewsIn(*m_control, band);
+        return m_views.SelectIn(band, *m_control->GetModuleList());
     }
     // The answers of the test page's next print requests.
     void ScriptPrint(std::initializer_list<LRESULT> answers)
@@ -170,6 +209,9 @@ protected:
     int printDialogs = 0;
     DWORD printFlags = 0;
     CRateModule* module = nullptr;
+    CViewSelection m_views;
+    RecordingHost host{*m_control};
+    CViewOutput output{host, m_views, *m_control->GetModuleList()};
 
 private:
     platform::PrintDialogHandler m_previousPrintHook;
@@ -178,7 +220,7 @@ private:
 
 // --- hard copy -------------------------------------------------------------------------------
 
-TEST_F(PrintExportTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
+TEST_F(ViewOutputTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
 {
     CSolidWnd solid;
     const CRect at(40, 20, 100, 60);  // control client coordinates
@@ -224,23 +266,35 @@ TEST_F(PrintExportTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
     }
 }
 
-TEST_F(PrintExportTest, PrintContentPrintsOnePageAndNothingWhenCancelled)
+TEST_F(ViewOutputTest, PrintContentPrintsOnePageAndNothingWhenCancelled)
 {
     printAnswer = IDCANCEL;
-    CTarvosCtrlTestAccess::PrintContent(*m_control);
+    output.PrintContent();
     EXPECT_EQ(printDialogs, 1);
     EXPECT_EQ(printFlags, static_cast<DWORD>(PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE));
     EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"repaint", "repaint"})) << "before the picture, after the dialog";
 
     printAnswer = IDOK;
-    CTarvosCtrlTestAccess::PrintContent(*m_control);
+    output.PrintContent();
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(PdfPages(pdf), 1u);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"repaint", "repaint"}));
+}
+
+TEST_F(ViewOutputTest, AControlWithoutItsWindowHasNoHardCopy)
+{
+    CWnd none;
+    RecordingHost windowless(none);
+    CViewOutput windowlessOutput(windowless, m_views, *m_control->GetModuleList());
+    windowlessOutput.PrintContent();
+    EXPECT_EQ(printDialogs, 0);
+    EXPECT_TRUE(windowless.Take().empty());
 }
 
 // --- printout of one view --------------------------------------------------------------------
 
-TEST_F(PrintExportTest, PrintSelectedWantsExactlyOneView)
+TEST_F(ViewOutputTest, PrintSelectedWantsExactlyOneView)
 {
     CModuleView* first = AddView("testpage_full.dll", 0, 10, 30);
     CModuleView* second = AddView("testpage_full.dll", 0, 250, 30);
@@ -254,59 +308,51 @@ TEST_F(PrintExportTest, PrintSelectedWantsExactlyOneView)
         if (c.selection.size() > 0) {
             ASSERT_TRUE(Select(c.selection));
         }
-        platform::ScopedMessageBoxAnswer boxes(IDOK);
-        CTarvosCtrlTestAccess::PrintSelected(*m_control);
-        ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText(c.key).GetString()));
-        EXPECT_EQ(boxes.Boxes()[0].caption, "Korvel Cockpit");
-        EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        output.PrintSelected();
+        EXPECT_EQ(host.Take(), std::vector<std::string>{PrintMessage(c.key, MB_ICONWARNING)}) << "and no repaint";
         EXPECT_EQ(printDialogs, 0) << "no print dialog";
     }
 }
 
-TEST_F(PrintExportTest, ThePageDecidesHowManySheetsItPrints)
+TEST_F(ViewOutputTest, ThePageDecidesHowManySheetsItPrints)
 {
     CModuleView* view = AddView("testpage_full.dll", 0, 10, 30);
     ASSERT_TRUE(Select({view}));
     ScriptPrint({-1, -1, 1});
-    {
-        platform::ScopedMessageBoxAnswer boxes(IDOK);
-        CTarvosCtrlTestAccess::PrintSelected(*m_control);
-        EXPECT_EQ(boxes.Count(), 0u);
-    }
+    output.PrintSelected();
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"repaint", "repaint"})) << "after the dialog, at the end";
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(PdfPages(pdf), 3u);
 
     std::filesystem::remove(pdf);
     ScriptPrint({0});
-    platform::ScopedMessageBoxAnswer boxes(IDOK);
-    CTarvosCtrlTestAccess::PrintSelected(*m_control);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, std::string(GetText("PRINTING_NOT_SUPPORTED").GetString()));
-    EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    output.PrintSelected();
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{"repaint", PrintMessage("PRINTING_NOT_SUPPORTED", MB_ICONERROR), "repaint"}));
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "the aborted document leaves no file";
 }
 
 // --- export ----------------------------------------------------------------------------------
 
-TEST_F(PrintExportTest, ExportIsOfferedForOneViewOfTheExportingPages)
+TEST_F(ViewOutputTest, ExportIsOfferedForOneViewOfTheExportingPages)
 {
     CModuleView* other = AddView("testpage_full.dll", 0, 10, 30);
     CModuleView* emission = AddView("EmitBasic1.DLL", 0x700, 250, 30);
     ASSERT_TRUE(Select({other}));
-    EXPECT_FALSE(CTarvosCtrlTestAccess::CanExport(*m_control));
+    EXPECT_FALSE(output.CanExport());
     ASSERT_TRUE(Select({emission}));
-    EXPECT_TRUE(CTarvosCtrlTestAccess::CanExport(*m_control)) << "the name compared without case";
+    EXPECT_TRUE(output.CanExport()) << "the name compared without case";
     ASSERT_TRUE(Select({other, emission}));
-    EXPECT_FALSE(CTarvosCtrlTestAccess::CanExport(*m_control));
+    EXPECT_FALSE(output.CanExport());
 
     platform::ScopedMessageBoxAnswer boxes(IDOK);
     platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Cancel());
-    CTarvosCtrlTestAccess::Export(*m_control);
+    output.Export();
     EXPECT_EQ(boxes.Count() + files.Count(), 0u) << "two selected: no dialog";
+    EXPECT_TRUE(host.Take().empty());
 }
 
-TEST_F(PrintExportTest, ExportDialogOffersTheViewsChannels)
+TEST_F(ViewOutputTest, ExportDialogOffersTheViewsChannels)
 {
     struct Channel {
         bool shown, enabled, ticked;
@@ -372,7 +418,7 @@ TEST_F(PrintExportTest, ExportDialogOffersTheViewsChannels)
         });
         const std::filesystem::path file = std::filesystem::path(m_dir.Path()) / c.fileName;
         platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
-        CTarvosCtrlTestAccess::Export(*m_control);
+        output.Export();
         EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(module->asked, 1);
         EXPECT_EQ(module->askedView, std::string(c.dll) == "harrier001.dll" ? view : nullptr);
@@ -387,7 +433,7 @@ TEST_F(PrintExportTest, ExportDialogOffersTheViewsChannels)
     }
 }
 
-TEST_F(PrintExportTest, MethodTwoPutsTheChosenRateIntoTheLowByte)
+TEST_F(ViewOutputTest, MethodTwoPutsTheChosenRateIntoTheLowByte)
 {
     CModuleView* view = AddView("emitbasic1.dll", 0x300, 10, 30);
     ASSERT_TRUE(Select({view}));
@@ -415,12 +461,12 @@ TEST_F(PrintExportTest, MethodTwoPutsTheChosenRateIntoTheLowByte)
         old << "an older export that is longer than the new one\n";
     }
     platform::ScopedFileDialogAnswer files(platform::FileDialogAnswer::Choose(file.string()));
-    CTarvosCtrlTestAccess::Export(*m_control);
+    output.Export();
     EXPECT_EQ(overwritePrompts, 1);
     EXPECT_EQ(ReadWhole(file), "export 0x30B\n") << "channels 1 and 2, rate index 10 + 1; the old file emptied";
 }
 
-TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
+TEST_F(ViewOutputTest, CheckupExportsWithoutOptions)
 {
     CModuleView* view = AddView("checkup.dll", 0, 10, 30);
     ASSERT_TRUE(Select({view}));
@@ -429,7 +475,7 @@ TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
     platform::ScopedMessageBoxAnswer boxes(IDOK);
     platform::ScopedFileDialogAnswer files(
         {platform::FileDialogAnswer::Choose(file.string()), platform::FileDialogAnswer::Choose(unwritable.string())});
-    CTarvosCtrlTestAccess::Export(*m_control);
+    output.Export();
     EXPECT_EQ(boxes.Count(), 0u) << "no export dialog";
     ASSERT_EQ(files.Count(), 1u);
     EXPECT_EQ(files.Requests()[0].fileName, "checkup.txt");
@@ -439,7 +485,7 @@ TEST_F(PrintExportTest, CheckupExportsWithoutOptions)
     EXPECT_EQ(module->asked, 0) << "no data rates";
 
     // A file that cannot be created ends the export without a word to the operator.
-    CTarvosCtrlTestAccess::Export(*m_control);
+    output.Export();
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
