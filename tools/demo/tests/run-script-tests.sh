@@ -59,6 +59,7 @@ wait_until() {
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 file_exists() { [ -e "$1" ]; }
+only_program_process() { [ "$(root_program_processes "$1")" = "$2" ]; }
 
 make_root() {
   mkdir -p "$1/ctrl" "$1/cnf" "$1/log"
@@ -109,7 +110,9 @@ follow_case() {
   wait_until "the first process to end ($how)" process_gone "$(cat "$dir/first.pid")" || return 0
   local second
   second=$(cat "$dir/second.pid")
-  [ "$(root_program_processes "$dir")" = "$second" ] ||
+  # The stand-in forks for each of its sleeps, and a fork runs the program file until it runs
+  # sleep: the root's program is the restarted process alone once no such fork is between.
+  wait_until "the restarted program to be the root's only one ($how)" only_program_process "$dir" "$second" ||
     fail "$how: the root's program processes are '$(root_program_processes "$dir" | tr '\n' ' ')', not $second"
   # The run follows the restarted program once it has said so; a signal before that would end a
   # run that has not yet looked.
