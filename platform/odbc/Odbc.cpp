@@ -76,6 +76,19 @@ bool IsSet(const char* name)
     return value != nullptr && *value != '\0';
 }
 
+// The ODBC installer library (libodbcinst), loaded once and kept for the life of the process
+// (null when it is missing). The SQLite driver opens it at every connection, to read its settings,
+// and closes it at the disconnect: held here, a connection finds it loaded instead of mapping and
+// binding it anew (it is bound at once, most of a millisecond per connection).
+void* OdbcInstallerLibrary()
+{
+    static void* const library = [] {
+        void* opened = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL);
+        return opened != nullptr ? opened : dlopen("libodbcinst.so", RTLD_NOW | RTLD_LOCAL);
+    }();
+    return library;
+}
+
 // Owns the environment handle; freed when the layer unloads.
 class OdbcEnvironment {
 public:
@@ -88,6 +101,7 @@ public:
             // table. It can be switched off only before the library's first use (the driver
             // loads it at the first connection); a library in use already goes on counting.
             sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+            OdbcInstallerLibrary();
             SQLHENV env = SQL_NULL_HENV;
             if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
                 return;
@@ -186,12 +200,9 @@ SQLHENV GetOdbcEnvironment()
 OdbcInstalledDriversFunction GetOdbcInstalledDriversFunction()
 {
     static const OdbcInstalledDriversFunction function = []() -> OdbcInstalledDriversFunction {
-        void* library = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            library = dlopen("libodbcinst.so", RTLD_NOW | RTLD_LOCAL);
+        void* library = OdbcInstallerLibrary();
         if (library == nullptr)
             return nullptr;
-        // The library stays loaded for the life of the process.
         return reinterpret_cast<OdbcInstalledDriversFunction>(dlsym(library, "SQLGetInstalledDrivers"));
     }();
     return function;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -247,6 +248,17 @@ TEST_F(DatabaseTest, TheDriversSqliteLibraryKeepsNoMemoryStatistics)
     // The driver holds its connection and statement memory from the SQLite library now; counted,
     // the figure would not be 0.
     EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
+TEST_F(DatabaseTest, TheInstallerLibraryStaysLoadedAfterAConnectionCloses)
+{
+    // The driver opens the installer library at its connection and closes it at the disconnect;
+    // the layer holds it, so the next connection does not load it anew.
+    CreateFile(m_dir / "Plant.db");
+    void* const loaded = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded != nullptr)
+        dlclose(loaded);  // the reference this look took
 }
 
 TEST_F(DatabaseTest, AFileLockedByAnotherConnectionFailsToOpenAfterTheBusyTimeOut)

@@ -4,7 +4,7 @@
 
 namespace Devlink {
 
-CSlotPool::CSlotPool() : m_slots(static_cast<SlotBytes*>(std::calloc(kSlotCount, sizeof(SlotBytes))))
+CSlotPool::CSlotPool() : m_block(kSlotCount * sizeof(SlotBytes)), m_slots(static_cast<SlotBytes*>(m_block.Data()))
 {
     if (!m_slots)
         throw std::bad_alloc();

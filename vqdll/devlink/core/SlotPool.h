@@ -3,19 +3,21 @@
 // The block is made once (every slot free) and never grows: receiving does not allocate. It is
 // zeroed memory from the system that nothing writes before a slot is first taken, so a program
 // that hardly receives never touches most of its pages; a slot's index is written when it is
-// taken. Reference counts live in the slots (offset 0) and change by atomic increments
-// and decrements. Taking a free slot moves its count from 0 to 1 by compare-and-swap, so two
-// channels may search at once; reading a slot's bytes is for whoever holds a reference to it.
+// taken. Slots are taken in turn through the whole block, so a steady stream writes every page
+// of it in its first seconds, on the thread that receives: the block prefers huge pages (a few
+// faults on that thread instead of one per 4 KiB page, each dear in a virtual machine).
+// Reference counts live in the slots (offset 0) and change by atomic increments and decrements.
+// Taking a free slot moves its count from 0 to 1 by compare-and-swap, so two channels may search
+// at once; reading a slot's bytes is for whoever holds a reference to it.
 // Owned by CReceivePool.
 #pragma once
 
+#include "platform/core/HugePageMemory.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace Devlink {
 
@@ -73,10 +75,7 @@ private:
         BYTE bytes[kSlotSize];
     };
     static_assert(sizeof(SlotBytes) == kSlotSize, "slots lie back to back");
-    static_assert(alignof(SlotBytes) <= alignof(std::max_align_t), "calloc aligns the block for its slots");
-    struct FreeBlock {
-        void operator()(SlotBytes* block) const { std::free(block); }
-    };
+    static_assert(alignof(SlotBytes) <= platform::kHugePageSize, "the block is aligned for its slots");
 
     std::atomic_ref<int32_t> Count(int index) const
     {
@@ -86,7 +85,8 @@ private:
         return std::atomic_ref<int32_t>(*count);
     }
 
-    std::unique_ptr<SlotBytes[], FreeBlock> m_slots;
+    platform::CHugePageMemory m_block;
+    SlotBytes* m_slots;  // in m_block
 };
 
 }  // namespace Devlink
