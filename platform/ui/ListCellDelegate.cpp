@@ -316,21 +316,14 @@ bool ListCellDelegate::ReadRows(const QTableView& view, const QStyleOptionViewIt
 void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& option) const
 {
     const SavedPainter saved(painter);
-    const bool clipped = painter.hasClipping();  // a clip of the context the view is drawn into
     for (const RowCell& cell : m_rowCells) {
         // The style's row panel under a selected cell (an opaque highlight makes it one fill
-        // with the cell's own), then the cell as paint() paints it: clipped to the cell, within
-        // the clip the paint began with.
+        // with the cell's own), then the cell as paint() paints it with the view's painter,
+        // which has no clip of its own: clipped to the cell.
         if (cell.state & QStyle::State_Selected)
             painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
-        if (clipped) {
-            const SavedPainter inCell(painter);
-            painter.setClipRect(cell.rect, Qt::IntersectClip);
-            DrawTextCell(painter, option, cell);
-        } else {
-            painter.setClipRect(cell.rect, Qt::ReplaceClip);
-            DrawTextCell(painter, option, cell);
-        }
+        painter.setClipRect(cell.rect, Qt::ReplaceClip);
+        DrawTextCell(painter, option, cell);
     }
     m_rowCells.clear();
 }

@@ -83,7 +83,8 @@ public:
     // with `option`, the view's item option: true when this delegate paints every one of them
     // as a text cell (PaintRows then paints them), false when the view's own paint must.
     bool ReadRows(const QTableView& view, const QStyleOptionViewItem& option, const QRect& area) const;
-    // Paints the cells ReadRows read, in the view's order, with the same `option`.
+    // Paints the cells ReadRows read, in the view's order, with the same `option`, through a
+    // painter begun on the view's viewport for the paint.
     void PaintRows(QPainter& painter, const QStyleOptionViewItem& option) const;
 
 private:
