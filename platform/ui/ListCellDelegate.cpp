@@ -5,10 +5,14 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyle>
+#include <QTableView>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -82,6 +86,43 @@ QPalette::ColorGroup ColorGroup(bool enabled, QStyle::State state)
     if (!enabled)
         return QPalette::Disabled;
     return (state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+}
+
+// The focus frame and the editing frame are the style's.
+constexpr QStyle::State kStyleDrawn = QStyle::State_HasFocus | QStyle::State_Editing;
+
+// The style of the view whose item option `option` is, when it paints the view's cells as text
+// cells may be painted here (Fusion, selection across the cell, left to right, no wrapping);
+// nullptr when every other style's or option's item is the style's.
+const QStyle* TextCellStyle(const QStyleOptionViewItem& option)
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    if (style == nullptr || qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0 ||
+        !option.showDecorationSelected || option.direction != Qt::LeftToRight ||
+        (option.features & QStyleOptionViewItem::WrapText))
+        return nullptr;
+    return style;
+}
+
+// The room a cell's text loses on either side: the focus frame's margin and one pixel.
+int TextMargin(const QStyle& style, const QStyleOptionViewItem& option)
+{
+    return style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+}
+
+// The fill of a selected cell: the highlight of the view's colour group.
+QBrush SelectionBrush(const QStyleOptionViewItem& option, QStyle::State state)
+{
+    const QWidget* widget = option.widget;
+    const bool enabled = widget != nullptr ? widget->isEnabled() : (state & QStyle::State_Enabled) != 0;
+    return option.palette.brush(ColorGroup(enabled, state), QPalette::Highlight);
+}
+
+// A header's visual index, or `otherwise` where it has none (-1).
+int VisualIndexOr(int index, int otherwise)
+{
+    return index == -1 ? otherwise : index;
 }
 
 // Restores the painter's state when it goes.
@@ -167,45 +208,124 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 bool ListCellDelegate::PaintTextCell(QPainter& painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
-    const QWidget* widget = option.widget;
-    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    // The focus frame and the editing frame are the style's, and so is every other style's item.
-    constexpr QStyle::State kStyleDrawn = QStyle::State_HasFocus | QStyle::State_Editing;
-    if (style == nullptr || qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0 ||
-        !option.showDecorationSelected || option.direction != Qt::LeftToRight ||
-        (option.features & QStyleOptionViewItem::WrapText) || (option.state & kStyleDrawn))
+    const QStyle* style = TextCellStyle(option);
+    if (style == nullptr || (option.state & kStyleDrawn))
         return false;
-    const std::optional<TextCell> cell = ReadTextCell(index, option.displayAlignment);
-    if (!cell)
+    const int margin = TextMargin(*style, option);
+    const std::optional<ListCellLines::Line> line = TextCellLine(option, index, option.rect, margin);
+    if (!line)
         return false;
-
-    // The text's room: the cell less the focus frame's margin and one pixel on either side.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
-    ListCellLines::Line line;
-    if (!cell->text.isEmpty()) {
-        const std::optional<ListCellLines::Line> found =
-            m_lines.Find(cell->text, option.font, room.size(), cell->alignment, option.textElideMode);
-        if (!found)
-            return false;
-        line = *found;
-    }
-
     // Clipped to the cell, within any clip the view set.
     const SavedPainter saved(painter);
     painter.setClipRect(option.rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    if (option.state & QStyle::State_Selected) {
-        const bool enabled = widget != nullptr ? widget->isEnabled() : (option.state & QStyle::State_Enabled) != 0;
-        painter.fillRect(option.rect, option.palette.brush(ColorGroup(enabled, option.state), QPalette::Highlight));
-    }
-    if (line.layout != nullptr) {
-        const QPalette::ColorGroup group = ColorGroup((option.state & QStyle::State_Enabled) != 0, option.state);
+    DrawTextCell(painter, option, RowCell{option.rect, option.state, option.rect.x() + margin, *line});
+    return true;
+}
+
+std::optional<ListCellLines::Line> ListCellDelegate::TextCellLine(const QStyleOptionViewItem& option,
+                                                                  const QModelIndex& index, const QRect& rect,
+                                                                  int margin) const
+{
+    const std::optional<TextCell> cell = ReadTextCell(index, option.displayAlignment);
+    if (!cell)
+        return std::nullopt;
+    if (cell->text.isEmpty())
+        return ListCellLines::Line{};
+    // The text's room: the cell less the margins on either side.
+    const QSize room = rect.adjusted(margin, 0, -margin, 0).size();
+    return m_lines.Find(cell->text, option.font, room, cell->alignment, option.textElideMode);
+}
+
+void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell)
+{
+    if (cell.state & QStyle::State_Selected)
+        painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
+    if (cell.line.layout != nullptr) {
+        const QPalette::ColorGroup group = ColorGroup((cell.state & QStyle::State_Enabled) != 0, cell.state);
         const QPalette::ColorRole role =
-            (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+            (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
         painter.setPen(option.palette.color(group, role));
-        line.layout->draw(&painter, QPointF(room.x(), room.top() + line.top));
+        cell.line.layout->draw(&painter, QPointF(cell.textLeft, cell.rect.top() + cell.line.top));
+    }
+}
+
+bool ListCellDelegate::ReadRows(const QTableView& view, const QStyleOptionViewItem& option, const QRect& area) const
+{
+    m_rowCells.clear();
+    const QStyle* style = TextCellStyle(option);
+    const QAbstractItemModel* model = view.model();
+    if (style == nullptr || model == nullptr || view.showGrid() || view.alternatingRowColors() || view.isRightToLeft())
+        return false;
+    const QHeaderView& rows = *view.verticalHeader();
+    const QHeaderView& columns = *view.horizontalHeader();
+    if (rows.count() == 0 || columns.count() == 0)
+        return true;  // nothing to paint
+    // The cells that meet the area, within the rows' and the columns' extent. Cells the area's
+    // bounding rectangle adds outside the area itself paint nothing: the paint is clipped to it.
+    QRect dirty = area;
+    dirty.setRight(std::min(dirty.right(), columns.length() - columns.offset() - 1));
+    dirty.setBottom(std::min(dirty.bottom(), rows.length() - rows.offset() - 1));
+    if (!dirty.isValid())
+        return true;
+    const int top = rows.visualIndexAt(dirty.top());
+    const int bottom = VisualIndexOr(rows.visualIndexAt(dirty.bottom()), rows.count() - 1);
+    const int left = VisualIndexOr(columns.visualIndexAt(dirty.left()), 0);
+    const int right = VisualIndexOr(columns.visualIndexAt(dirty.right()), columns.count() - 1);
+    if (top == -1 || top > bottom)
+        return true;
+
+    const QModelIndex root = view.rootIndex();
+    const QItemSelectionModel* selection = view.selectionModel();
+    const QModelIndex current = view.currentIndex();
+    const bool focused = view.hasFocus() || view.viewport()->hasFocus();
+    const int margin = TextMargin(*style, option);
+    for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+        const int row = rows.logicalIndex(visualRow);
+        if (rows.isSectionHidden(row))
+            continue;
+        const int y = view.rowViewportPosition(row);
+        const int height = view.rowHeight(row);
+        for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
+            const int column = columns.logicalIndex(visualColumn);
+            if (columns.isSectionHidden(column))
+                continue;
+            const QModelIndex index = model->index(row, column, root);
+            if (!index.isValid())
+                continue;
+            // The cell's state as the view gives it to its delegate; the focus frame is the style's.
+            if (view.itemDelegateForIndex(index) != this || (focused && index == current))
+                return false;
+            QStyle::State state = option.state;
+            if (selection != nullptr && selection->isSelected(index))
+                state |= QStyle::State_Selected;
+            if ((state & QStyle::State_Enabled) && !(model->flags(index) & Qt::ItemIsEnabled))
+                state &= ~QStyle::State_Enabled;
+            // Every line of the paint stays kept until it is painted.
+            if ((state & kStyleDrawn) || m_rowCells.size() + 1 >= static_cast<size_t>(ListCellLines::kCapacity))
+                return false;
+            const QRect rect(view.columnViewportPosition(column), y, view.columnWidth(column), height);
+            const std::optional<ListCellLines::Line> line = TextCellLine(option, index, rect, margin);
+            if (!line)
+                return false;
+            m_rowCells.push_back(RowCell{rect, state, rect.x() + margin, *line});
+        }
     }
     return true;
+}
+
+void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& option) const
+{
+    const SavedPainter saved(painter);
+    for (const RowCell& cell : m_rowCells) {
+        // The style's row panel under a selected cell (an opaque highlight makes it one fill
+        // with the cell's own), then the cell as paint() paints it with the view's painter,
+        // which has no clip of its own: clipped to the cell.
+        if (cell.state & QStyle::State_Selected)
+            painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
+        painter.setClipRect(cell.rect, Qt::ReplaceClip);
+        DrawTextCell(painter, option, cell);
+    }
+    m_rowCells.clear();
 }
 
 }  // namespace platform::ui::detail

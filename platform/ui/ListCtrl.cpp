@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <typeinfo>
 
 namespace platform::ui::detail {
 
@@ -53,7 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         if (!m_host.OwnerDraws()) {
-            QTableWidget::paintEvent(event);
+            if (!PaintTextRows(*event))
+                QTableWidget::paintEvent(event);
         } else {
             QPainter painter(viewport());
             m_host.DrawOwnerRows(painter, event->region());
@@ -80,6 +82,24 @@ protected:
     }
 
 private:
+    // The rows' cells in one pass when all of them in the paint are text cells of the list's
+    // plain delegate (no group bands) and no drag or edit is under way; false leaves them to
+    // Qt's paint of the table.
+    bool PaintTextRows(const QPaintEvent& event)
+    {
+        const auto* delegate = dynamic_cast<const ListCellDelegate*>(itemDelegate());
+        if (delegate == nullptr || typeid(*delegate) != typeid(ListCellDelegate) || state() == DraggingState ||
+            state() == EditingState)
+            return false;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        if (!delegate->ReadRows(*this, option, event.region().boundingRect()))
+            return false;
+        QPainter painter(viewport());
+        delegate->PaintRows(painter, option);
+        return true;
+    }
+
     ListViewHost& m_host;
 };
 

@@ -4,19 +4,27 @@
 // fill, then the text in the cell less the style's margins, aligned and elided as Fusion's item
 // painting does it, with the same pixels, from a line laid out once (ListCellLines) instead of
 // the several layouts of the style's general item painting at every paint. Every other cell,
-// and every cell under another style, is painted by QStyledItemDelegate.
+// and every cell under another style, is painted by QStyledItemDelegate. A table view whose
+// cells in a paint are all such text cells can have them painted in one pass (ReadRows, then
+// PaintRows), with the pixels of its own paint of them cell by cell (the style's row panel,
+// then this delegate) but without a style option, a style call and a painter state per cell.
 // UI thread; owned by the view (its Qt parent).
 #pragma once
 
 #include <QCache>
 #include <QFont>
 #include <QHashFunctions>
+#include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
 #include <optional>
+#include <vector>
+
+class QTableView;
 
 namespace platform::ui::detail {
 
@@ -57,7 +65,10 @@ private:
     };
     static Entry* LayOut(const Key& key, const QFont& font);
 
+public:
     static constexpr qsizetype kCapacity = 1024;  // lines kept: the cells of a few screens
+
+private:
     QFont m_font;
     QCache<Key, Entry> m_lines{kCapacity};
 };
@@ -68,11 +79,35 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Reads the cells of the view's rows that meet `area` (viewport coordinates) for one paint
+    // with `option`, the view's item option: true when this delegate paints every one of them
+    // as a text cell (PaintRows then paints them), false when the view's own paint must.
+    bool ReadRows(const QTableView& view, const QStyleOptionViewItem& option, const QRect& area) const;
+    // Paints the cells ReadRows read, in the view's order, with the same `option`, through a
+    // painter begun on the view's viewport for the paint.
+    void PaintRows(QPainter& painter, const QStyleOptionViewItem& option) const;
+
 private:
+    // A text cell to paint: its rectangle, state, the left edge of its text's room and its line
+    // (no layout for an empty text).
+    struct RowCell {
+        QRect rect;
+        QStyle::State state;
+        int textLeft = 0;
+        ListCellLines::Line line;
+    };
+
     // Paints the cell when it is a text cell (true); false leaves the painter untouched.
     bool PaintTextCell(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The line of the cell in `rect` when it is a text cell of the style; nullopt otherwise.
+    // `margin`: what the text's room loses on either side of the cell.
+    std::optional<ListCellLines::Line> TextCellLine(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                                    const QRect& rect, int margin) const;
+    // Paints a text cell clipped to its rectangle: the selection fill, then its line.
+    static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell);
 
     mutable ListCellLines m_lines;
+    mutable std::vector<RowCell> m_rowCells;  // read by ReadRows for PaintRows
 };
 
 }  // namespace platform::ui::detail

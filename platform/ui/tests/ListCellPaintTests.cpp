@@ -1,10 +1,12 @@
 // The cells of a report list are painted by the list's own item delegate with the pixels the
 // style's item painting gives them: left, right and centre aligned columns, a selected row,
-// texts elided in narrow columns, a column narrower than the text margins, and the list
-// disabled, in its own colours, with the keyboard focus, with check boxes, with grid lines,
-// scrolled, and after its texts, a column's width and its font changed. Each list is painted
-// once as it is and once with QStyledItemDelegate in place of its delegate, and the two
-// pictures must agree in every pixel.
+// texts elided in narrow columns, a column narrower than the text margins, and the list in its
+// own colours, scrolled, after its texts, a column's width and its font changed, disabled and
+// enabled again (rows of text cells alone, which the list paints in one pass), then with grid
+// lines, check boxes and the keyboard focus, and disabled with them (cells the table's own
+// paint paints). Each list is painted once as it is and once with QStyledItemDelegate in place
+// of its delegate, and the two pictures must agree in every pixel; so must a hard copy of the
+// list into a clipped context, which shows the rows only inside the clip.
 #include "UiTestSupport.h"
 
 #include "platform/testing/TestTree.h"
@@ -88,10 +90,15 @@ protected:
     {
         Pump();
         own = Picture(list.m_hWnd);
+        WithStyledItemPainting([&] { styled = Picture(list.m_hWnd); });
+    }
+    // Runs `paint` with QStyledItemDelegate in place of the list's delegate.
+    void WithStyledItemPainting(const std::function<void()>& paint)
+    {
         QAbstractItemDelegate* delegate = table->itemDelegate();
         QStyledItemDelegate plain;
         table->setItemDelegate(&plain);
-        styled = Picture(list.m_hWnd);
+        paint();
         table->setItemDelegate(delegate);
     }
 
@@ -126,13 +133,7 @@ TEST_F(ListCellPaint, TextCellsHaveThePixelsOfTheStylesItemPainting)
              l.SetBkColor(RGB(255, 255, 220));
          }},
         {"two rows selected", [](CListCtrl& l) { l.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED); }},
-        {"grid lines", [](CListCtrl& l) { l.SetExtendedStyle(l.GetExtendedStyle() | LVS_EX_GRIDLINES); }},
-        {"check boxes", [](CListCtrl& l) { l.SetExtendedStyle(l.GetExtendedStyle() | LVS_EX_CHECKBOXES); }},
-        {"keyboard focus",
-         [](CListCtrl& l) {
-             l.SetFocus();
-             l.SetItemState(3, LVIS_FOCUSED, LVIS_FOCUSED);
-         }},
+        // Rows whose cells all show text alone, painted by the list in one pass.
         {"scrolled", [](CListCtrl& l) { l.EnsureVisible(33, FALSE); }},
         // Texts, widths and the font change after the cells were painted.
         {"texts changed",
@@ -143,6 +144,16 @@ TEST_F(ListCellPaint, TextCellsHaveThePixelsOfTheStylesItemPainting)
         {"column narrowed", [](CListCtrl& l) { l.SetColumnWidth(1, 48); }},
         {"font changed", [&bigger](CListCtrl& l) { l.SetFont(&bigger); }},
         {"disabled", [](CListCtrl& l) { l.EnableWindow(FALSE); }},
+        {"enabled again", [](CListCtrl& l) { l.EnableWindow(TRUE); }},
+        // Cells the list leaves to the table's own paint.
+        {"grid lines", [](CListCtrl& l) { l.SetExtendedStyle(l.GetExtendedStyle() | LVS_EX_GRIDLINES); }},
+        {"check boxes", [](CListCtrl& l) { l.SetExtendedStyle(l.GetExtendedStyle() | LVS_EX_CHECKBOXES); }},
+        {"keyboard focus",
+         [](CListCtrl& l) {
+             l.SetFocus();
+             l.SetItemState(33, LVIS_FOCUSED, LVIS_FOCUSED);
+         }},
+        {"disabled with grid lines and check boxes", [](CListCtrl& l) { l.EnableWindow(FALSE); }},
     };
     const std::string folder = kvtest::BuildPath(KV_PLATFORM_UI_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
@@ -175,6 +186,53 @@ TEST_F(ListCellPaint, TextCellsHaveThePixelsOfTheStylesItemPainting)
         if (differing != 0)
             CellPictureImage(styled).save(QString::fromStdString(stem + "-style.png"));
     }
+}
+
+// A hard copy of the list into a memory context with a clip of its own: the rows are drawn only
+// inside that clip, and there with the pixels of the style's item painting.
+TEST_F(ListCellPaint, RowsCopiedIntoAClippedContextStayInsideItsClip)
+{
+    constexpr COLORREF kMarker = RGB(0, 200, 0);
+    const CRect clip(30, 20, 300, 130);  // across the selected row and into three columns
+    const auto copyClipped = [&] {
+        HDC memory = ::CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(memory, 420, 220);
+        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+        HBRUSH marker = ::CreateSolidBrush(kMarker);
+        const RECT whole{0, 0, 420, 220};
+        ::FillRect(memory, &whole, marker);
+        HRGN region = ::CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+        ::SelectClipRgn(memory, region);
+        EXPECT_TRUE(::PrintWindow(list.m_hWnd, memory, 0));
+        ::SelectClipRgn(memory, nullptr);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 220; ++y) {
+            for (int x = 0; x < 420; ++x)
+                pixels.push_back(::GetPixel(memory, x, y));
+        }
+        ::SelectObject(memory, previous);
+        ::DeleteObject(region);
+        ::DeleteObject(marker);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        return pixels;
+    };
+    Pump();
+    const std::vector<COLORREF> own = copyClipped();
+    std::vector<COLORREF> styled;
+    WithStyledItemPainting([&] { styled = copyClipped(); });
+    ASSERT_EQ(own.size(), styled.size());
+    size_t differing = 0;
+    size_t outsideDrawn = 0;
+    size_t insideDrawn = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        const CPoint at(static_cast<int>(i % 420), static_cast<int>(i / 420));
+        differing += own[i] != styled[i] ? 1 : 0;
+        (clip.PtInRect(at) ? insideDrawn : outsideDrawn) += own[i] != kMarker ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(outsideDrawn, 0u);
+    EXPECT_EQ(insideDrawn, static_cast<size_t>(clip.Width() * clip.Height()));
 }
 
 // The picture shows what the rows hold: the selected row in the highlight colour, and ink in

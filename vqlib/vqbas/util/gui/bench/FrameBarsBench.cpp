@@ -7,7 +7,8 @@
 // the lines it laid out before: a warm cache) and with new texts in every visible cell before
 // each paint (every cell laid out anew: a cold cache). Beside them the same picture drawn with
 // QPainter directly into a 1920 x 1080 image (bar gradient, button frames, pictures, separators,
-// pane lines and texts, header and the visible rows): with texts laid out once as QStaticText
+// pane lines and texts, header with its headings and section lines, the visible rows and the
+// list's two scroll bars): with texts laid out once as QStaticText
 // (the anchor of the warm paints) and with new texts laid out at every paint (the anchor of the
 // cold ones). The paints of the frame on the screen have the same pictures beside them painted by
 // a window of the frame's size in its paint event and put on the screen by Qt's repaint of that
@@ -356,6 +357,8 @@ struct DirectFrameLook {
     static constexpr int columnWidths[] = {576, 384, 384, 576};
     static constexpr int paneWidths[] = {kFrameWidth - 160, 80, 80};
     static constexpr const char* paneTexts[] = {"Ready", "16.12.2026", "04:10:00"};
+    static constexpr const char* captions[] = {"Module", "Type", "Value", "Place"};
+    static constexpr int scrollBarWidth = 14;
     QFont font = ListFont();
     QFontMetrics metrics{font};
     int headerHeight = 0;
@@ -365,10 +368,40 @@ struct DirectFrameLook {
     QImage picture{16, 16, QImage::Format_ARGB32};
 };
 
-// Draws the frame's picture; `drawCell` and `drawPane` draw the texts of a cell and a status
-// pane in the pen set for them.
-template <class CellText, class PaneText>
-void DrawDirectFrame(QPainter& p, const DirectFrameLook& look, CellText drawCell, PaneText drawPane)
+// A scroll bar in `box` (vertical when taller than wide): groove, an arrow button at either end
+// and the thumb near the start.
+void DrawDirectScrollBar(QPainter& p, const QRect& box, const QColor& face, const QColor& line)
+{
+    const bool vertical = box.height() > box.width();
+    const int side = vertical ? box.width() : box.height();
+    p.fillRect(box, face.lighter(110));
+    p.setPen(line);
+    p.setBrush(face);
+    const QRect first(box.topLeft(), QSize(side, side));
+    const QRect last = first.translated(vertical ? QPoint(0, box.height() - side) : QPoint(box.width() - side, 0));
+    for (const QRect& button : {first, last})
+        p.drawRect(button.adjusted(0, 0, -1, -1));
+    const int length = (vertical ? box.height() : box.width()) - 2 * side;
+    const QRect thumb = vertical ? QRect(box.left(), box.top() + side, side, std::max(8, length / 20))
+                                 : QRect(box.left() + side, box.top(), std::max(8, length / 2), side);
+    p.drawRect(thumb.adjusted(0, 0, -1, -1));
+    p.setBrush(line);
+    for (const QRect& button : {first, last}) {
+        const QPointF c = QRectF(button).center();
+        const double d = button == first ? -2.5 : 2.5;
+        const QPointF arrow[] = {vertical ? QPointF(c.x(), c.y() + d) : QPointF(c.x() + d, c.y()),
+                                 vertical ? QPointF(c.x() - 3, c.y() - d) : QPointF(c.x() - d, c.y() - 3),
+                                 vertical ? QPointF(c.x() + 3, c.y() - d) : QPointF(c.x() - d, c.y() + 3)};
+        p.drawPolygon(arrow, 3);
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+// Draws the frame's picture; `drawCell`, `drawCaption` and `drawPane` draw the texts of a cell,
+// a column's heading and a status pane in the pen set for them.
+template <class CellText, class CaptionText, class PaneText>
+void DrawDirectFrame(QPainter& p, const DirectFrameLook& look, CellText drawCell, CaptionText drawCaption,
+                     PaneText drawPane)
 {
     const CZRThemeColors& colors = ThemeColors();
     const auto qc = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
@@ -399,8 +432,17 @@ void DrawDirectFrame(QPainter& p, const DirectFrameLook& look, CellText drawCell
         p.drawImage(x + 4, 6, look.picture);
         x += 24;
     }
-    // List header and rows.
+    // List header with its headings and section lines, and rows.
     p.fillRect(0, barHeight, kFrameWidth, look.headerHeight, qc(::GetSysColor(COLOR_BTNFACE)));
+    int section = 0;
+    for (size_t c = 0; c < 4; ++c) {
+        p.setPen(qc(colors.m_crBarLine));
+        p.drawLine(section + look.columnWidths[c] - 1, barHeight + 2, section + look.columnWidths[c] - 1,
+                   look.listTop - 3);
+        p.setPen(Qt::black);
+        drawCaption(QRect(section + 4, barHeight, look.CellWidth(c), look.headerHeight), c);
+        section += look.columnWidths[c];
+    }
     p.fillRect(0, look.listTop, kFrameWidth, look.listBottom - look.listTop, Qt::white);
     for (int r = 0; r < look.visible; ++r) {
         const int top = look.listTop + r * look.rowHeight;
@@ -414,6 +456,12 @@ void DrawDirectFrame(QPainter& p, const DirectFrameLook& look, CellText drawCell
             left += look.columnWidths[c];
         }
     }
+    // The list's scroll bars.
+    const int bar = look.scrollBarWidth;
+    DrawDirectScrollBar(p, QRect(kFrameWidth - bar, barHeight, bar, look.listBottom - barHeight - bar),
+                        qc(colors.m_crButtonFace), qc(colors.m_crBarLine));
+    DrawDirectScrollBar(p, QRect(0, look.listBottom - bar, kFrameWidth - bar, bar), qc(colors.m_crButtonFace),
+                        qc(colors.m_crBarLine));
     // Status bar.
     p.fillRect(0, look.listBottom, kFrameWidth, look.statusHeight, qc(colors.m_crButtonFace));
     p.setPen(qc(colors.m_crBarLine));
@@ -448,6 +496,9 @@ void DrawFrameLayingOutTexts(QPainter& p, const DirectFrameLook& look, const std
             p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        look.metrics.elidedText(texts[row][column], Qt::ElideRight, cell.width()));
         },
+        [&](const QRect& heading, size_t column) {
+            p.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter, look.captions[column]);
+        },
         [&](const QRect& pane, size_t i) { p.drawText(pane, Qt::AlignLeft | Qt::AlignVCenter, look.paneTexts[i]); });
 }
 
@@ -462,6 +513,8 @@ public:
             for (const QString& text : row)
                 Prepare(line.emplace_back(text));
         }
+        for (const char* text : look.captions)
+            Prepare(m_captions.emplace_back(QString::fromLatin1(text)));
         for (const char* text : look.paneTexts)
             Prepare(m_panes.emplace_back(QString::fromLatin1(text)));
     }
@@ -473,6 +526,7 @@ public:
             [&](const QRect& cell, size_t row, size_t column) {
                 p.drawStaticText(Centred(cell), m_cells[row][column]);
             },
+            [&](const QRect& heading, size_t column) { p.drawStaticText(Centred(heading), m_captions[column]); },
             [&](const QRect& pane, size_t i) { p.drawStaticText(Centred(pane), m_panes[i]); });
     }
 
@@ -489,6 +543,7 @@ private:
 
     const DirectFrameLook& m_look;
     std::vector<std::vector<QStaticText>> m_cells;
+    std::vector<QStaticText> m_captions;
     std::vector<QStaticText> m_panes;
 };
 
@@ -556,8 +611,9 @@ void RunDirectFrame(benchmark::State& state, Output output, const std::function<
     ReportMedian(state, samples, true);
 }
 
-// The same picture with QPainter: bar gradient, frames, pictures and separators; list header,
-// rows (one selected) with grid lines; status gradient, pane lines and texts. Every paint has
+// The same picture with QPainter: bar gradient, frames, pictures and separators; list header
+// with headings and section lines, rows (one selected), scroll bars; status gradient, pane lines
+// and texts. Every paint has
 // new texts in the cells (made before the clock starts, as the frame's), which it lays out and
 // cuts to the cells' widths: the anchor of the paints with new texts.
 void RunDirectFrameNewTexts(benchmark::State& state, Output output)
