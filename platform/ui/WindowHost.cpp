@@ -1050,9 +1050,15 @@ void WindowHost::ShowNonClient(QWidget* widget, const QRegion& widgetRegion)
 {
     if (!m_wholeWindow || !HasNonClientArea())
         return;
+    const QRegion shown = widgetRegion & NonClientRegion();
+    if (shown.isEmpty())
+        return;
+    // The frame's strips one by one: the whole picture under a ring-shaped clip goes through
+    // every line of the window (on Qt's worker threads for a large one) for a few pixels a line.
+    const QImage& picture = m_wholeWindow->Image();
     QPainter painter(widget);
-    painter.setClipRegion(widgetRegion & NonClientRegion());
-    painter.drawImage(0, 0, m_wholeWindow->Image());
+    for (const QRect& strip : shown)
+        painter.drawImage(strip, picture, strip);
 }
 
 bool WindowHost::Paint(QWidget* widget, QPaintEvent* event)
