@@ -33,7 +33,7 @@ CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
       m_windowHost(control), m_output(m_windowHost, m_views, m_systemConfiguration),
       m_editor(m_windowHost, m_views, m_systemConfiguration, m_access, m_pages, m_output),
       m_commands(*this, m_editor, m_systemConfiguration, m_access, m_pages),
-      m_envelopeReports(*this, m_envelopeTransfer)
+      m_envelopeReports(*this, m_envelopeTransfer), m_seriesStartup(*this, m_systemConfiguration, m_logEventHandler)
 {
 }
 
@@ -185,4 +185,12 @@ void CTarvosCtrl::CImpl::StopScreenTimer()
 void CTarvosCtrl::CImpl::ModuleKeysChanged(CModule& module)
 {
     m_softkeyRequests.OnModuleChanged(&module);
+}
+
+// --- the series start-up files ------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::UserFunctionsReplaced()
+{
+    m_keyEvents.FunctionsChanged();
+    m_menu.Show(0);
 }

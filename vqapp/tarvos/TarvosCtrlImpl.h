@@ -27,6 +27,7 @@
 #include "vqapp/tarvos/ModuleDiscovery.h"
 #include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/PageNavigator.h"
+#include "vqapp/tarvos/SeriesStartupFiles.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/SoftkeyRequests.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
@@ -45,7 +46,8 @@ class CTarvosCtrl::CImpl final : public CSoftkeyEvents,
                                  public CModuleDiscoveryHost,
                                  public CBusSessionHost,
                                  public CFreeScreenCommandsHost,
-                                 public CEnvelopeTransferReportHost {
+                                 public CEnvelopeTransferReportHost,
+                                 public CSeriesStartupHost {
 public:
     explicit CImpl(CTarvosCtrl& control);
     CImpl(const CImpl&) = delete;
@@ -129,7 +131,7 @@ private:
     void StartNcAccessLevel() override;
     void SwitchToNcScreen(int screen) override;
 
-    // CControlKeyHost
+    // CControlKeyHost, CSeriesStartupHost
     CWnd& DialogParent() override { return m_control; }
     void AnnounceAccessLevel(int level) override;
     void ShowDiagnosis() override;
@@ -179,6 +181,10 @@ private:
     // CEnvelopeTransferReportHost
     void EnvelopeTransferEnded(SHORT success) override { m_control.FireEnvelopeFileTransfer(success); }
 
+    // CSeriesStartupHost
+    void EndViewSelection() override { m_editor.EndSelection(); }
+    void UserFunctionsReplaced() override;
+
     // The control's own choice of a language (TarvosLanguage.cpp): selects it in the language
     // library and reads every caption again; 1 done, 0 the library refused it (the texts stay).
     int ChangeLanguage(const char* language);
@@ -221,4 +227,5 @@ private:
     CFreeScreenEditor m_editor;                  // view editing with the mouse, the context menu
     CFreeScreenCommands m_commands;              // the context menu's page and arrangement commands
     CEnvelopeTransferReports m_envelopeReports;  // the end of an envelope transfer
+    CSeriesStartupFiles m_seriesStartup;         // the series start-up files written and read
 };
