@@ -30,7 +30,8 @@ CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
       m_discovery(*this, m_systemConfiguration, m_detector, m_access, m_menu, m_softkeys, m_userFunctions, m_pages,
                   m_feed),
       m_session(*this, m_connection, m_nc, m_access, m_systemConfiguration, m_logEventHandler, m_gagingKeys, m_pages),
-      m_windowHost(control), m_output(m_windowHost, m_views, m_systemConfiguration),
+      m_switch(*this, m_connection, m_session, m_nc, m_access, m_logEventHandler), m_windowHost(control),
+      m_output(m_windowHost, m_views, m_systemConfiguration),
       m_editor(m_windowHost, m_views, m_systemConfiguration, m_access, m_pages, m_output),
       m_commands(*this, m_editor, m_systemConfiguration, m_access, m_pages),
       m_envelopeReports(*this, m_envelopeTransfer), m_seriesStartup(*this, m_systemConfiguration, m_logEventHandler)

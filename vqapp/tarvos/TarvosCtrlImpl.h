@@ -11,6 +11,7 @@
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/BusSession.h"
+#include "vqapp/tarvos/BusSwitch.h"
 #include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/ControlMenu.h"
@@ -47,7 +48,8 @@ class CTarvosCtrl::CImpl final : public CSoftkeyEvents,
                                  public CBusSessionHost,
                                  public CFreeScreenCommandsHost,
                                  public CEnvelopeTransferReportHost,
-                                 public CSeriesStartupHost {
+                                 public CSeriesStartupHost,
+                                 public CBusSwitchHost {
 public:
     explicit CImpl(CTarvosCtrl& control);
     CImpl(const CImpl&) = delete;
@@ -144,7 +146,7 @@ private:
     void StopScreenTimer() override;
     void ModuleKeysChanged(CModule& module) override;
 
-    // CPageNavigatorHost
+    // CPageNavigatorHost, CBusSwitchHost
     bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
     void Redraw() override { m_control.Invalidate(FALSE); }
     void StartGagingSequence(LONG parameter) override { ChangeModuleSettings(parameter, 1); }
@@ -180,6 +182,10 @@ private:
 
     // CEnvelopeTransferReportHost
     void EnvelopeTransferEnded(SHORT success) override { m_control.FireEnvelopeFileTransfer(success); }
+
+    // CBusSwitchHost
+    HWND ControlHandle() const override { return m_control.GetSafeHwnd(); }
+    bool StartupFailed() const override { return m_bStartupError != FALSE; }
 
     // CSeriesStartupHost
     void EndViewSelection() override { m_editor.EndSelection(); }
@@ -222,6 +228,7 @@ private:
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
     CBusSession m_session;                       // connection reports, keep-alive, switch-off
+    CBusSwitch m_switch;                         // the channels' media, switching on and off
     CControlWindowHost m_windowHost;             // the window parts' host: drawing, message boxes, the window
     CViewOutput m_output;                        // printing and export of the free screens
     CFreeScreenEditor m_editor;                  // view editing with the mouse, the context menu
