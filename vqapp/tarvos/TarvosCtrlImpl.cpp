@@ -3,7 +3,6 @@
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/internal/ModuleSetSwitch.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
@@ -20,7 +19,8 @@ constexpr char kShowMenuFunction[] = "CTarvosCtrl::ShowMenu";
 }  // namespace
 
 CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
-    : m_control(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration), m_nc(*this, m_access),
+    : m_control(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration),
+      m_settings(m_systemConfiguration, m_gagingKeys), m_nc(*this, m_access),
       m_userFunctions(*this, m_softkeys, m_systemConfiguration),
       m_keyEvents(*this, m_softkeys, m_access, m_systemConfiguration, m_userFunctions),
       m_menu(m_softkeys, m_access, *this),
@@ -75,11 +75,6 @@ void CTarvosCtrl::CImpl::UpdateSoftkeyList()
 }
 
 // --- the user functions -----------------------------------------------------------------------
-
-void CTarvosCtrl::CImpl::SwitchModuleSet(int address, int set)
-{
-    ::SwitchModuleSet(m_systemConfiguration, address, set);
-}
 
 void CTarvosCtrl::CImpl::ShowPage(int page, int parameter)
 {

@@ -26,6 +26,7 @@
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/ModuleDetector.h"
 #include "vqapp/tarvos/ModuleDiscovery.h"
+#include "vqapp/tarvos/ModuleSettings.h"
 #include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/PageNavigator.h"
 #include "vqapp/tarvos/SeriesStartupFiles.h"
@@ -121,7 +122,7 @@ private:
     void UpdateSoftkeyList() override;
 
     // CUserFunctionHost
-    void SwitchModuleSet(int address, int set) override;
+    void SwitchModuleSet(int address, int set) override { m_settings.SwitchModuleSet(address, set); }
     void ShowPage(int page, int parameter) override;
     void SelectModule(int address) override;
     int PreviousPage() const override;
@@ -219,6 +220,7 @@ private:
 
     // The parts, each after what it uses; this object is their host.
     CGagingKeys m_gagingKeys;                    // a gauging module's key sequences and its pending screen key
+    CModuleSettings m_settings;                  // the selected module's state and settings
     CNcCoupling m_nc;                            // the NC link and the NC's language, access level and screen
     CUserFunctions m_userFunctions;              // the function menu and the user function running
     CControlKeyEvents m_keyEvents;               // what the control's own keys do
