@@ -14,6 +14,7 @@
 #include "vqapp/tarvos/BusSwitch.h"
 #include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
+#include "vqapp/tarvos/ControlLanguage.h"
 #include "vqapp/tarvos/ControlMenu.h"
 #include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
@@ -50,7 +51,8 @@ class CTarvosCtrl::CImpl final : public CSoftkeyEvents,
                                  public CFreeScreenCommandsHost,
                                  public CEnvelopeTransferReportHost,
                                  public CSeriesStartupHost,
-                                 public CBusSwitchHost {
+                                 public CBusSwitchHost,
+                                 public CControlLanguageHost {
 public:
     explicit CImpl(CTarvosCtrl& control);
     CImpl(const CImpl&) = delete;
@@ -147,7 +149,7 @@ private:
     void StopScreenTimer() override;
     void ModuleKeysChanged(CModule& module) override;
 
-    // CPageNavigatorHost, CBusSwitchHost
+    // CPageNavigatorHost, CBusSwitchHost, CControlLanguageHost
     bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
     void Redraw() override { m_control.Invalidate(FALSE); }
     void StartGagingSequence(LONG parameter) override { ChangeModuleSettings(parameter, 1); }
@@ -192,9 +194,6 @@ private:
     void EndViewSelection() override { m_editor.EndSelection(); }
     void UserFunctionsReplaced() override;
 
-    // The control's own choice of a language (TarvosLanguage.cpp): selects it in the language
-    // library and reads every caption again; 1 done, 0 the library refused it (the texts stay).
-    int ChangeLanguage(const char* language);
     // WM_CREATE after the window's own creation, WM_DESTROY after its own destruction.
     void OnCreate();
     void OnDestroy();
@@ -227,6 +226,7 @@ private:
     CControlMenu m_menu;                         // the soft keys shown at the access level
     CPageNavigator m_pages;                      // the page shown, the page before and the pages' flags
     CSoftkeyRequests m_softkeyRequests;          // what modules and pages ask of the keys
+    CControlLanguage m_language;                 // the language selected and the online help
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
     CBusSession m_session;                       // connection reports, keep-alive, switch-off
