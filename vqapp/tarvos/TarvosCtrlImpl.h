@@ -32,6 +32,7 @@
 #include "vqapp/tarvos/PageNavigator.h"
 #include "vqapp/tarvos/SeriesStartupFiles.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/SoftkeyPresses.h"
 #include "vqapp/tarvos/SoftkeyRequests.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/UserFunctions.h"
@@ -226,6 +227,7 @@ private:
     CControlMenu m_menu;                         // the soft keys shown at the access level
     CPageNavigator m_pages;                      // the page shown, the page before and the pages' flags
     CSoftkeyRequests m_softkeyRequests;          // what modules and pages ask of the keys
+    CSoftkeyPresses m_presses;                   // the container's key presses
     CControlLanguage m_language;                 // the language selected and the online help
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
