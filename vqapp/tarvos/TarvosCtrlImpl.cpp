@@ -26,7 +26,7 @@ CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
       m_menu(m_softkeys, m_access, *this),
       m_pages(*this, m_menu, m_softkeys, m_access, m_systemConfiguration, m_views, m_connection),
       m_softkeyRequests(m_softkeys, m_menu, m_keyEvents, m_systemConfiguration),
-      m_presses(m_softkeys, m_menu, m_keyEvents),
+      m_presses(m_softkeys, m_menu, m_keyEvents), m_pageRequests(m_systemConfiguration, m_detector, m_pages),
       m_language(*this, m_softkeys, m_keyEvents, m_systemConfiguration, m_userFunctions, m_menu, m_pages, m_nc),
       m_feed(*this, m_systemConfiguration, m_measurement),
       m_discovery(*this, m_systemConfiguration, m_detector, m_access, m_menu, m_softkeys, m_userFunctions, m_pages,

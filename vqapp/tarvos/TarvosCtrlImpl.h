@@ -27,6 +27,7 @@
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/ModuleDetector.h"
 #include "vqapp/tarvos/ModuleDiscovery.h"
+#include "vqapp/tarvos/ModulePageRequests.h"
 #include "vqapp/tarvos/ModuleSettings.h"
 #include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/PageNavigator.h"
@@ -198,9 +199,6 @@ private:
     // WM_CREATE after the window's own creation, WM_DESTROY after its own destruction.
     void OnCreate();
     void OnDestroy();
-    // WM_SIZE: the guide page of the pre-balancing runs sized with the control on page 110
-    // (TarvosPageRequests.cpp).
-    void OnSize(int cx, int cy);
 
     CTarvosCtrl& m_control;
 
@@ -228,6 +226,7 @@ private:
     CPageNavigator m_pages;                      // the page shown, the page before and the pages' flags
     CSoftkeyRequests m_softkeyRequests;          // what modules and pages ask of the keys
     CSoftkeyPresses m_presses;                   // the container's key presses
+    CModulePageRequests m_pageRequests;          // what passes between the container and the pages
     CControlLanguage m_language;                 // the language selected and the online help
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
