@@ -7,6 +7,7 @@
 // control; its user-interface thread.
 #pragma once
 
+#include "platform/com/OleTypes.h"
 #include "platform/core/Types.h"
 
 class CControlKeyEvents;
