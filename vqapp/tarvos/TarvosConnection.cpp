@@ -1,31 +1,7 @@
 // The control on the bus: choosing the media of the two channels and switching the control on
-// and off (the channels of the device communication library and the NC coupling); the session
-// itself is CBusSession's.
-#include "vqapp/tarvos/InterfaceCallLog.h"
+// and off (CBusSwitch); the session itself is CBusSession's.
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
-#include "vqapp/tarvos/TarvosCtrlLog.h"
-
-#include "platform/core/Sync.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdll/lexicon/Lexicon.h"
-#include "vqlib/vqbas/BaseLog.h"
-#include "vqlib/vqbas/ModuleType.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-void ReportFailedCheck(const char* function, const char* expression, const char* text)
-{
-    Base::ReportFailedCheck(::Tarvos::g_pLogTarvos, __FILE__, static_cast<DWORD>(__LINE__), function, expression,
-                            nullptr, false, "%s", text);
-}
-
-}  // namespace
 
 SHORT CTarvosCtrl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
@@ -34,10 +10,7 @@ SHORT CTarvosCtrl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszPara
 
 SHORT CTarvosCtrl::CImpl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
-    CInterfaceCallLog call("SelectCommMedia", "pcAddress=%ld, mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
-                           static_cast<long>(pcAddress), static_cast<long>(mediaID),
-                           lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2)));
+    return m_switch.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2);
 }
 
 SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
@@ -47,9 +20,7 @@ SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpsz
 
 SHORT CTarvosCtrl::CImpl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
-    CInterfaceCallLog call("SelectCommMedia2", "mediaID=%ld, lpszParam1=%s, lpszParam2=%s", static_cast<long>(mediaID),
-                           lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium2(mediaID, lpszParam1, lpszParam2)));
+    return m_switch.SelectMedium2(mediaID, lpszParam1, lpszParam2);
 }
 
 LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
@@ -59,46 +30,5 @@ LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
 
 LONG CTarvosCtrl::CImpl::EnableActiveX(SHORT bEnable)
 {
-    static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
-    const HWND window = m_control.GetSafeHwnd();
-    CInterfaceCallLog call("EnableActiveX", "bEnable=%d, hwnd:0x%X", static_cast<int>(bEnable),
-                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
-    if (window == nullptr)
-        ReportFailedCheck(kFunction, "m_hWnd != NULL", "Invalid window handle!");
-    if (m_bStartupError) {
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "EnableActiveX(bEnable=%d) called but there are startup errors!",
-                        static_cast<int>(bEnable));
-        return call.Returns(1);
-    }
-    if (bEnable == 0) {
-        m_session.SwitchOff();
-        return call.Returns(0);
-    }
-
-    if (m_connection.IsActive()) {
-        TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "calling EnableActiveX(0) {%d,%d,%d} bEnable=%d",
-                        m_connection.Connecting(), m_connection.Connected(), m_connection.LastEnable(),
-                        static_cast<int>(bEnable));
-        m_session.SwitchOff();
-    }
-    m_logEventHandler.ClearLogEvents();
-    m_session.Begin();
-    m_access.SetFollowsNc(false);
-
-    bool reportItself = false;
-    bool failed = false;
-    const LONG result = m_connection.Open(reportItself, failed);
-    m_nc.Attach();
-    m_session.CreateQ5ModuleWhenEnabled();
-    if (reportItself) {
-        m_session.OnConnect(CBusSession::kReportConnected);
-    } else if (failed) {
-        // No report will come for a channel that did not open: the container hears at once
-        // that there is no connection.
-        m_session.OnConnect(CBusSession::kReportRefused);
-    }
-    if (window != nullptr)
-        m_control.Invalidate(FALSE);
-    m_connection.SetLastEnable(bEnable);
-    return call.Returns(result);
+    return m_switch.Enable(bEnable);
 }

@@ -3,7 +3,6 @@
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
 
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/internal/ModuleSetSwitch.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
@@ -20,20 +19,24 @@ constexpr char kShowMenuFunction[] = "CTarvosCtrl::ShowMenu";
 }  // namespace
 
 CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
-    : m_control(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration), m_nc(*this, m_access),
+    : m_control(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration),
+      m_settings(m_systemConfiguration, m_gagingKeys), m_nc(*this, m_access),
       m_userFunctions(*this, m_softkeys, m_systemConfiguration),
       m_keyEvents(*this, m_softkeys, m_access, m_systemConfiguration, m_userFunctions),
       m_menu(m_softkeys, m_access, *this),
       m_pages(*this, m_menu, m_softkeys, m_access, m_systemConfiguration, m_views, m_connection),
       m_softkeyRequests(m_softkeys, m_menu, m_keyEvents, m_systemConfiguration),
+      m_presses(m_softkeys, m_menu, m_keyEvents), m_pageRequests(m_systemConfiguration, m_detector, m_pages),
+      m_language(*this, m_softkeys, m_keyEvents, m_systemConfiguration, m_userFunctions, m_menu, m_pages, m_nc),
       m_feed(*this, m_systemConfiguration, m_measurement),
       m_discovery(*this, m_systemConfiguration, m_detector, m_access, m_menu, m_softkeys, m_userFunctions, m_pages,
                   m_feed),
       m_session(*this, m_connection, m_nc, m_access, m_systemConfiguration, m_logEventHandler, m_gagingKeys, m_pages),
-      m_windowHost(control), m_output(m_windowHost, m_views, m_systemConfiguration),
+      m_switch(*this, m_connection, m_session, m_nc, m_access, m_logEventHandler), m_windowHost(control),
+      m_output(m_windowHost, m_views, m_systemConfiguration),
       m_editor(m_windowHost, m_views, m_systemConfiguration, m_access, m_pages, m_output),
       m_commands(*this, m_editor, m_systemConfiguration, m_access, m_pages),
-      m_envelopeReports(*this, m_envelopeTransfer)
+      m_envelopeReports(*this, m_envelopeTransfer), m_seriesStartup(*this, m_systemConfiguration, m_logEventHandler)
 {
 }
 
@@ -75,11 +78,6 @@ void CTarvosCtrl::CImpl::UpdateSoftkeyList()
 
 // --- the user functions -----------------------------------------------------------------------
 
-void CTarvosCtrl::CImpl::SwitchModuleSet(int address, int set)
-{
-    ::SwitchModuleSet(m_systemConfiguration, address, set);
-}
-
 void CTarvosCtrl::CImpl::ShowPage(int page, int parameter)
 {
     m_pages.ShowDisplayLayer(page, parameter, CAccessLevel::SecurityOf(m_access.Level()));
@@ -106,7 +104,7 @@ void CTarvosCtrl::CImpl::FollowNcLanguage(const char* name)
 {
     // The control's own selection, not the dispatch method: the NC still chooses the language
     // afterwards, and its item stays (this runs inside the item's callback).
-    if (ChangeLanguage(name) != 0)
+    if (m_language.Change(name) != 0)
         m_control.FireNewLanguageSelected(name);
 }
 
@@ -185,4 +183,12 @@ void CTarvosCtrl::CImpl::StopScreenTimer()
 void CTarvosCtrl::CImpl::ModuleKeysChanged(CModule& module)
 {
     m_softkeyRequests.OnModuleChanged(&module);
+}
+
+// --- the series start-up files ------------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::UserFunctionsReplaced()
+{
+    m_keyEvents.FunctionsChanged();
+    m_menu.Show(0);
 }

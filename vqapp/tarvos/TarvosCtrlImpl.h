@@ -11,8 +11,10 @@
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/BusSession.h"
+#include "vqapp/tarvos/BusSwitch.h"
 #include "vqapp/tarvos/ContainerValues.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
+#include "vqapp/tarvos/ControlLanguage.h"
 #include "vqapp/tarvos/ControlMenu.h"
 #include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
@@ -25,9 +27,13 @@
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/ModuleDetector.h"
 #include "vqapp/tarvos/ModuleDiscovery.h"
+#include "vqapp/tarvos/ModulePageRequests.h"
+#include "vqapp/tarvos/ModuleSettings.h"
 #include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/PageNavigator.h"
+#include "vqapp/tarvos/SeriesStartupFiles.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
+#include "vqapp/tarvos/SoftkeyPresses.h"
 #include "vqapp/tarvos/SoftkeyRequests.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/UserFunctions.h"
@@ -45,7 +51,10 @@ class CTarvosCtrl::CImpl final : public CSoftkeyEvents,
                                  public CModuleDiscoveryHost,
                                  public CBusSessionHost,
                                  public CFreeScreenCommandsHost,
-                                 public CEnvelopeTransferReportHost {
+                                 public CEnvelopeTransferReportHost,
+                                 public CSeriesStartupHost,
+                                 public CBusSwitchHost,
+                                 public CControlLanguageHost {
 public:
     explicit CImpl(CTarvosCtrl& control);
     CImpl(const CImpl&) = delete;
@@ -117,7 +126,7 @@ private:
     void UpdateSoftkeyList() override;
 
     // CUserFunctionHost
-    void SwitchModuleSet(int address, int set) override;
+    void SwitchModuleSet(int address, int set) override { m_settings.SwitchModuleSet(address, set); }
     void ShowPage(int page, int parameter) override;
     void SelectModule(int address) override;
     int PreviousPage() const override;
@@ -129,7 +138,7 @@ private:
     void StartNcAccessLevel() override;
     void SwitchToNcScreen(int screen) override;
 
-    // CControlKeyHost
+    // CControlKeyHost, CSeriesStartupHost
     CWnd& DialogParent() override { return m_control; }
     void AnnounceAccessLevel(int level) override;
     void ShowDiagnosis() override;
@@ -142,7 +151,7 @@ private:
     void StopScreenTimer() override;
     void ModuleKeysChanged(CModule& module) override;
 
-    // CPageNavigatorHost
+    // CPageNavigatorHost, CBusSwitchHost, CControlLanguageHost
     bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
     void Redraw() override { m_control.Invalidate(FALSE); }
     void StartGagingSequence(LONG parameter) override { ChangeModuleSettings(parameter, 1); }
@@ -179,15 +188,17 @@ private:
     // CEnvelopeTransferReportHost
     void EnvelopeTransferEnded(SHORT success) override { m_control.FireEnvelopeFileTransfer(success); }
 
-    // The control's own choice of a language (TarvosLanguage.cpp): selects it in the language
-    // library and reads every caption again; 1 done, 0 the library refused it (the texts stay).
-    int ChangeLanguage(const char* language);
+    // CBusSwitchHost
+    HWND ControlHandle() const override { return m_control.GetSafeHwnd(); }
+    bool StartupFailed() const override { return m_bStartupError != FALSE; }
+
+    // CSeriesStartupHost
+    void EndViewSelection() override { m_editor.EndSelection(); }
+    void UserFunctionsReplaced() override;
+
     // WM_CREATE after the window's own creation, WM_DESTROY after its own destruction.
     void OnCreate();
     void OnDestroy();
-    // WM_SIZE: the guide page of the pre-balancing runs sized with the control on page 110
-    // (TarvosPageRequests.cpp).
-    void OnSize(int cx, int cy);
 
     CTarvosCtrl& m_control;
 
@@ -207,18 +218,24 @@ private:
 
     // The parts, each after what it uses; this object is their host.
     CGagingKeys m_gagingKeys;                    // a gauging module's key sequences and its pending screen key
+    CModuleSettings m_settings;                  // the selected module's state and settings
     CNcCoupling m_nc;                            // the NC link and the NC's language, access level and screen
     CUserFunctions m_userFunctions;              // the function menu and the user function running
     CControlKeyEvents m_keyEvents;               // what the control's own keys do
     CControlMenu m_menu;                         // the soft keys shown at the access level
     CPageNavigator m_pages;                      // the page shown, the page before and the pages' flags
     CSoftkeyRequests m_softkeyRequests;          // what modules and pages ask of the keys
+    CSoftkeyPresses m_presses;                   // the container's key presses
+    CModulePageRequests m_pageRequests;          // what passes between the container and the pages
+    CControlLanguage m_language;                 // the language selected and the online help
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
     CBusSession m_session;                       // connection reports, keep-alive, switch-off
+    CBusSwitch m_switch;                         // the channels' media, switching on and off
     CControlWindowHost m_windowHost;             // the window parts' host: drawing, message boxes, the window
     CViewOutput m_output;                        // printing and export of the free screens
     CFreeScreenEditor m_editor;                  // view editing with the mouse, the context menu
     CFreeScreenCommands m_commands;              // the context menu's page and arrangement commands
     CEnvelopeTransferReports m_envelopeReports;  // the end of an envelope transfer
+    CSeriesStartupFiles m_seriesStartup;         // the series start-up files written and read
 };

@@ -85,7 +85,7 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         {WM_SIZE, 0, 0,
          [](CImpl& p, WPARAM, LPARAM l) {
              p.m_control.Default();
-             p.OnSize(LOWORD(l), HIWORD(l));
+             p.m_pageRequests.OnSize(LOWORD(l), HIWORD(l));
              return Handled(0);
          }},
         // Connection reports and the keep-alive timer.

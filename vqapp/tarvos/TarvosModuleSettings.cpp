@@ -1,33 +1,7 @@
-// The dispatch methods that read and change the state and the settings of the selected module
-// (GetModuleState, SetModuleState, SwitchToSet, ChangeModuleSettings, GetModuleSettings,
-// SaveModuleSettings), the set switch of a module by address that the user functions run, and
-// ShowScreen (the gauging module's screen switch). The settings go to the module as set
-// telegrams (CSetTelegram) and are written into its settings table at once; the module classes
-// update the table again when the device answers. A busy module (bit 15 of its state word)
-// takes no change but the gauging state telegram.
-#include "vqapp/tarvos/InterfaceCallLog.h"
-#include "vqapp/tarvos/ModuleSettingsMap.h"
-#include "vqapp/tarvos/SetTelegram.h"
+// The dispatch methods on the state and the settings of the selected module, and ShowScreen
+// (CModuleSettings).
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
-#include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/internal/ModuleSetSwitch.h"
-#include "vqapp/tarvos/modules/ModuleGaging.h"
-#include "vqdll/devlink/Devlink.h"
-#include "vqdll/journal/LogMacros.h"
-#include "vqlib/vqbas/ModuleType.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-
-namespace {
-
-constexpr int kSettingsBusyBit = 0x8000;  // of the state word: the module refuses changes
-
-bool SettingsIsBusy(const CModule& module)
-{
-    return (module.m_nStateWord & kSettingsBusyBit) != 0;
-}
-
-}  // namespace
 
 SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
 {
@@ -36,15 +10,7 @@ SHORT CTarvosCtrl::ShowScreen(SHORT nScreen)
 
 SHORT CTarvosCtrl::CImpl::ShowScreen(SHORT nScreen)
 {
-    CInterfaceCallLog call("ShowScreen", "nScreen=%d", static_cast<int>(nScreen));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return static_cast<SHORT>(call.Returns(2));
-    auto* gaging = dynamic_cast<CModuleGaging*>(module);
-    if (gaging == nullptr)
-        return static_cast<SHORT>(call.Returns(1));
-    gaging->ShowScreen(nScreen);
-    return static_cast<SHORT>(call.Returns(0));
+    return m_settings.ShowScreen(nScreen);
 }
 
 LONG CTarvosCtrl::GetModuleState()
@@ -54,14 +20,7 @@ LONG CTarvosCtrl::GetModuleState()
 
 LONG CTarvosCtrl::CImpl::GetModuleState()
 {
-    CInterfaceCallLog call("GetModuleState", nullptr);
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return call.Returns(0);
-    // The gauging module's upper bits are its own; the caller sees its state alone.
-    if (GetModuleTypeFacts(module->m_nModuleType).gagingControl)
-        return call.Returns(module->m_nStateWord & 0xFFFF);
-    return call.Returns(module->m_nStateWord);
+    return m_settings.GetModuleState();
 }
 
 SHORT CTarvosCtrl::SetModuleState(SHORT state)
@@ -71,21 +30,7 @@ SHORT CTarvosCtrl::SetModuleState(SHORT state)
 
 SHORT CTarvosCtrl::CImpl::SetModuleState(SHORT state)
 {
-    CInterfaceCallLog call("SetModuleState", "state=%d", static_cast<int>(state));
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return static_cast<SHORT>(call.Returns(-2));
-    const auto stateByte = static_cast<BYTE>(state & 0xFF);
-    // A gauging module takes its state telegram busy or not.
-    if (GetModuleTypeFacts(module->m_nModuleType).gagingControl) {
-        CGagingKeys::SendState(*module, stateByte, 0);
-        return static_cast<SHORT>(call.Returns(state));
-    }
-    if (SettingsIsBusy(*module))
-        return static_cast<SHORT>(call.Returns(-1));
-    const BYTE telegram[2] = {stateByte, 0};
-    ::SendData(ModuleTelegram::kModuleState, module->m_nAddress, telegram, sizeof telegram);
-    return static_cast<SHORT>(call.Returns(state));
+    return m_settings.SetModuleState(state);
 }
 
 SHORT CTarvosCtrl::SwitchToSet(SHORT set)
@@ -95,30 +40,7 @@ SHORT CTarvosCtrl::SwitchToSet(SHORT set)
 
 SHORT CTarvosCtrl::CImpl::SwitchToSet(SHORT set)
 {
-    CInterfaceCallLog call("SwitchToSet", "set=%d", static_cast<int>(set));
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return static_cast<SHORT>(call.Returns(-2));
-    if (SettingsIsBusy(*module))
-        return static_cast<SHORT>(call.Returns(-1));
-    if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused)
-        LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
-    else
-        CSetTelegram::SwitchTo(module->m_nModuleType, static_cast<BYTE>(set & 0xFF)).SendTo(module->m_nAddress);
-    return static_cast<SHORT>(call.Returns(set));
-}
-
-void SwitchModuleSet(const CSystemConfiguration& modules, int address, int set)
-{
-    const CModule* module = modules.FindModule(address);
-    if (module == nullptr || SettingsIsBusy(*module))
-        return;
-    const int type = module->m_nModuleType;
-    const auto setByte = static_cast<BYTE>(set & 0xFF);
-    if (GetModuleTypeFacts(type).selectsActiveSet)
-        CSetTelegram::SelectActive(setByte).SendTo(address);
-    else
-        CSetTelegram::SwitchTo(type, setByte).SendTo(address);  // nothing for a type without sets
+    return m_settings.SwitchToSet(set);
 }
 
 LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
@@ -128,34 +50,7 @@ LONG CTarvosCtrl::ChangeModuleSettings(LONG parameter, LONG value)
 
 LONG CTarvosCtrl::CImpl::ChangeModuleSettings(LONG parameter, LONG value)
 {
-    CInterfaceCallLog call("ChangeModuleSettings", "parameter=%ld, value=%ld", static_cast<long>(parameter),
-                           static_cast<long>(value));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return call.Returns(-2);
-    if (SettingsIsBusy(*module))
-        return call.Returns(-1);
-
-    if (auto* gaging = dynamic_cast<CModuleGaging*>(module)) {
-        m_gagingKeys.Change(*gaging, parameter, value);
-        return call.Returns(0);
-    }
-    if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {
-        LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
-        return call.Returns(0);
-    }
-    // Byte 1 (the set to switch to) stays 0: only the values in use change.
-    CSetTelegram telegram(module->m_nModuleType, 0);
-    if (telegram.IsEmpty())
-        return call.Returns(0);
-    telegram[1] = 0;
-    CModuleSettingsMap::Write(*module, telegram, parameter, value);
-    for (size_t i = 2; i < telegram.Length(); ++i) {
-        if (telegram[i] != 0xFF)
-            module->SetSetting(static_cast<int>(i - 1), telegram[i]);
-    }
-    telegram.SendTo(module->m_nAddress);
-    return call.Returns(0);
+    return m_settings.ChangeModuleSettings(parameter, value);
 }
 
 LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
@@ -165,24 +60,7 @@ LONG CTarvosCtrl::GetModuleSettings(LONG parameter)
 
 LONG CTarvosCtrl::CImpl::GetModuleSettings(LONG parameter)
 {
-    static constexpr char kFunction[] = "CTarvosCtrl::GetModuleSettings";
-    CInterfaceCallLog call("GetModuleSettings", "parameter=%ld", static_cast<long>(parameter));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return call.Returns(0);
-    const int type = module->m_nModuleType;
-    if (GetModuleTypeFacts(type).settingsRefused) {
-        LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
-        return call.Returns(0);
-    }
-    if (CSetTelegram::LengthFor(type) == 0) {
-        TARVOS_CTRL_LOG(kFunction, kTarvosError, "unknown or unsupported module!");
-        return call.Returns(0);
-    }
-    long value = 0;
-    if (!CModuleSettingsMap::Read(*module, parameter, value))
-        TARVOS_CTRL_LOG(kFunction, kTarvosError, "unknown parameter %d", static_cast<int>(parameter));
-    return call.Returns(value);
+    return m_settings.GetModuleSettings(parameter);
 }
 
 LONG CTarvosCtrl::SaveModuleSettings(LONG set)
@@ -192,23 +70,5 @@ LONG CTarvosCtrl::SaveModuleSettings(LONG set)
 
 LONG CTarvosCtrl::CImpl::SaveModuleSettings(LONG set)
 {
-    static constexpr char kFunction[] = "CTarvosCtrl::SaveModuleSettings";
-    CInterfaceCallLog call("SaveModuleSettings", "set=%ld", static_cast<long>(set));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return call.Returns(-2);
-    if (SettingsIsBusy(*module))
-        return call.Returns(-1);
-    const BYTE* settings = module->GetSettingsTable();
-    // S0 (the active set) is 255 until the module reported its settings.
-    if (settings[0] == 0xFF)
-        return call.Returns(-4);
-    const CSetTelegram telegram =
-        CSetTelegram::StoreInto(module->m_nModuleType, static_cast<BYTE>(set & 0xFF), settings);
-    if (telegram.IsEmpty()) {
-        TARVOS_CTRL_LOG(kFunction, kTarvosError, "unknown module or not supported!");
-        return call.Returns(0);
-    }
-    telegram.SendTo(module->m_nAddress);
-    return call.Returns(0);
+    return m_settings.SaveModuleSettings(set);
 }

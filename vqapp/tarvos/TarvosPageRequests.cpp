@@ -1,42 +1,7 @@
-// What passes between the container and the pages and modules the control hosts, with the
-// control only routing: the pre-balancing state of a balancer's page, the guide page's size on
-// the settings page, the start-page option and the selected module's data rates. The pages'
-// reports and requests are CPageNavigator's and CSoftkeyRequests'.
-#include "vqapp/tarvos/InterfaceCallLog.h"
+// What passes between the container and the pages and modules the control hosts
+// (CModulePageRequests): the pre-balancing state, the start-page option, the data rates.
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
-#include "vqapp/tarvos/TarvosCtrlLog.h"
-
-#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
-#include "vqlib/vqbas/ModuleType.h"
-
-namespace {
-
-// The module's settings page: pre-balancing for the balancers.
-constexpr int kSettingsPage = 110;
-// The guide page of the pre-balancing runs fills the control but a margin: 10 pixels left and
-// right, 30 above and 10 below.
-constexpr char kGuidePage[] = "trimguide.dll";
-constexpr int kGuideLeft = 10;
-constexpr int kGuideTop = 30;
-constexpr int kGuideWidthMargin = 20;
-constexpr int kGuideHeightMargin = 40;
-// ConfigModuleDataRates: the module sent nothing; no module is selected.
-constexpr LONG kDataRatesNotSent = 254;
-constexpr LONG kDataRatesNoModule = 255;
-
-// The module types whose pages take a pre-balancing state: balancers and the pre-balancer.
-bool TakesPrebalancingState(const CModule& module)
-{
-    return GetModuleTypeFacts(module.m_nModuleType).takesPrebalancingState;
-}
-
-bool IsWindowOf(const CWnd* window)
-{
-    return window != nullptr && ::IsWindow(window->GetSafeHwnd());
-}
-
-}  // namespace
 
 SHORT CTarvosCtrl::SetPrebalancingState(LONG address, LONG newState)
 {
@@ -45,16 +10,7 @@ SHORT CTarvosCtrl::SetPrebalancingState(LONG address, LONG newState)
 
 SHORT CTarvosCtrl::CImpl::SetPrebalancingState(LONG address, LONG newState)
 {
-    CInterfaceCallLog call("SetPrebalancingState", "address=%d, newState=%d", address, newState);
-    CModule* const module = m_systemConfiguration.FindModule(address);
-    if (m_pages.CurrentPage() != kSettingsPage || module == nullptr)
-        return static_cast<SHORT>(call.Returns(1));
-    if (!TakesPrebalancingState(*module))
-        return static_cast<SHORT>(call.Returns(0));
-    if (!IsWindowOf(module->m_pActiveView))
-        return static_cast<SHORT>(call.Returns(2));
-    const LRESULT taken = module->m_pActiveView->SendMessage(WM_SETPREBALANCINGSTATE, static_cast<WPARAM>(newState), 0);
-    return static_cast<SHORT>(call.Returns(taken == 0 ? 3 : 0));
+    return m_pageRequests.SetPrebalancingState(address, newState);
 }
 
 void CTarvosCtrl::SetStartPage(SHORT moduleID, SHORT Page)
@@ -64,9 +20,7 @@ void CTarvosCtrl::SetStartPage(SHORT moduleID, SHORT Page)
 
 void CTarvosCtrl::CImpl::SetStartPage(SHORT moduleID, SHORT Page)
 {
-    CInterfaceCallLog call("SetStartPage", "moduleID=%d, Page=%d", static_cast<int>(moduleID), static_cast<int>(Page));
-    m_detector.SetStartPage(moduleID, Page);
-    call.ReturnsNothing();
+    m_pageRequests.SetStartPage(moduleID, Page);
 }
 
 LONG CTarvosCtrl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4)
@@ -76,22 +30,7 @@ LONG CTarvosCtrl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOU
 
 LONG CTarvosCtrl::CImpl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4)
 {
-    CInterfaceCallLog call("GetCurrentDataRates", "dr1=%p, dr2=%p, dr3=%p, dr4=%p", static_cast<void*>(dr1),
-                           static_cast<void*>(dr2), static_cast<void*>(dr3), static_cast<void*>(dr4));
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return call.Returns(-1);
-    double rates[4] = {0, 0, 0, 0};
-    module->GetCurrentDataRate(&rates[0], &rates[1], &rates[2], &rates[3], nullptr);
-    DOUBLE* const out[4] = {dr1, dr2, dr3, dr4};
-    for (int c = 0; c < 4; ++c) {
-        if (out[c] != nullptr)
-            *out[c] = rates[c];
-    }
-    TARVOS_CTRL_LOG(call.FunctionName().GetString(), kTarvosInterface,
-                    "GetCurrentDataRates() Out Params: dr1=%d, dr2=%d, dr3=%d, dr4=%d)", static_cast<int>(rates[0]),
-                    static_cast<int>(rates[1]), static_cast<int>(rates[2]), static_cast<int>(rates[3]));
-    return call.Returns(0);
+    return m_pageRequests.GetCurrentDataRates(dr1, dr2, dr3, dr4);
 }
 
 LONG CTarvosCtrl::ConfigModuleDataRates()
@@ -101,20 +40,5 @@ LONG CTarvosCtrl::ConfigModuleDataRates()
 
 LONG CTarvosCtrl::CImpl::ConfigModuleDataRates()
 {
-    CInterfaceCallLog call("ConfigModuleDataRates", nullptr);
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
-    if (module == nullptr)
-        return call.Returns(kDataRatesNoModule);
-    return call.Returns(module->ConfigModuleDataRate(1) != 0 ? 0 : kDataRatesNotSent);
-}
-
-void CTarvosCtrl::CImpl::OnSize(int cx, int cy)
-{
-    if (m_pages.CurrentPage() != kSettingsPage)
-        return;
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
-    CModuleView* const guide = module != nullptr ? module->FindView(kGuidePage) : nullptr;
-    if (guide != nullptr)
-        guide->MoveToRect(
-            CRect(kGuideLeft, kGuideTop, kGuideLeft + cx - kGuideWidthMargin, kGuideTop + cy - kGuideHeightMargin));
+    return m_pageRequests.ConfigModuleDataRates();
 }

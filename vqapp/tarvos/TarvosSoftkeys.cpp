@@ -1,23 +1,8 @@
-// The soft keys: key presses from the container (a module's key goes to the module, the
-// control's own to CControlKeyEvents). What modules and pages ask of the keys is
-// CSoftkeyRequests'.
+// The soft keys: the container's key presses (CSoftkeyPresses). What modules and pages ask of
+// the keys is CSoftkeyRequests'.
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
-#include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/BalancerModule.h"
-#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
-#include "vqdll/journal/LogMacros.h"
-#include "vqdll/lexicon/Lexicon.h"
-#include "vqlib/vqbas/ModuleType.h"
-#include "vqlib/vqbas/config/VQXMLConfig.h"
-#include "vqlib/vqprt/core/ModuleTelegram.h"
-
-namespace {
-
-constexpr int kEventCodeMask = 0xFFFFFF;
-
-}  // namespace
 
 SHORT CTarvosCtrl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
 {
@@ -26,25 +11,7 @@ SHORT CTarvosCtrl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyStat
 
 SHORT CTarvosCtrl::CImpl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
 {
-    CInterfaceCallLog call("SoftkeyEvent", "execState=%d, eventID=%d, softkeyState=%d", static_cast<int>(execState),
-                           static_cast<int>(eventID), static_cast<int>(softkeyState));
-    if (static_cast<ULONG>(eventID) > 7u)
-        return static_cast<SHORT>(call.Returns(2));
-    const int key = static_cast<int>(eventID);
-    if (m_menu.IsLocked(key) != 0)
-        return static_cast<SHORT>(call.Returns(1));
-    const int code = m_softkeys.Codes()[key];
-    if (code == kEmptySoftkey)
-        return static_cast<SHORT>(call.Returns(0));
-    if (CModule* owner = m_softkeys.Owners()[key]; owner != nullptr) {
-        owner->ProcessEvent(execState, code & kEventCodeMask, softkeyState);
-        if (CModule* still = m_softkeys.Owners()[key]; still != nullptr)
-            still->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
-    } else {
-        m_keyEvents.Process(execState, code & kEventCodeMask, softkeyState);
-    }
-    m_menu.Show(0);
-    return static_cast<SHORT>(call.Returns(0));
+    return m_presses.Press(execState, eventID, softkeyState);
 }
 
 LONG CTarvosCtrl::SoftkeyExecutionUp(LONG eventID)

@@ -1,9 +1,9 @@
 // What ImportSeriesStartup changes for each bit of dbImport, on hand-written files: the views of
 // the screen shown and the tracker's selection of them, the view rows and user functions (their
-// "Position" elements unused, a damaged entry ending the reading), the diagnosis log switches and
-// the OPC connections (none selected unless the file marks one "Active"). And CreateSeriesStartup
-// over the file the control-center program wrote, over an unreadable file and into a folder that
-// does not exist. Views of the test page on a temperature module's screen; no bus.
+// "Position" elements unused, a damaged entry ending the reading) and the OPC connections (none
+// selected unless the file marks one "Active"); the diagnosis log switches are
+// SeriesStartupFilesTest's. And CreateSeriesStartup over the file the control-center program
+// wrote, over an unreadable file and into a folder that does not exist. Views of the test page on a temperature module's screen; no bus.
 #include "ScreenViewsTestSupport.h"
 
 #include "ControlTestAccess.h"
@@ -81,12 +81,10 @@ std::string ImportFunctionEntry(int position, const char* name)
                    "</fn_element>";
 }
 
-// What the import may change, read back from the database, the log switches and the OPC store.
+// What the import may change, read back from the database and the OPC store.
 struct ImportedState {
     std::vector<std::string> views;      // DLLName of every row of Pages
     std::vector<std::string> functions;  // first name of the functions at 0, 1, ...
-    int autoShow = -1;
-    int autoHide = -1;
     std::vector<std::string> connections;
     std::string selected;
 
@@ -103,7 +101,6 @@ void PrintTo(const ImportedState& state, std::ostream* out)
     };
     list("views", state.views);
     list("functions", state.functions);
-    *out << "autoShow " << state.autoShow << " autoHide " << state.autoHide << ' ';
     list("connections", state.connections);
     *out << "selected '" << state.selected << "'";
 }
@@ -121,14 +118,12 @@ protected:
         for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
             MDB_DeleteFunction(position);
         m_opc.DeleteAllOpcConnections();
-        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoShow(1);
-        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoHide(1);
         m_opc.Release("SeriesStartupImportTest");
         ScreenViewsTest::TearDown();
     }
 
-    // A machine with one view row, one user function, the log switches 1 / 0 and the selected
-    // OPC connection "Here"; the rows written in one transaction (one write to the disk).
+    // A machine with one view row, one user function and the selected OPC connection "Here";
+    // the rows written in one transaction (one write to the disk).
     void MakeMachine()
     {
         CMdbTransaction transaction;
@@ -145,8 +140,6 @@ protected:
         _MacroFN_ function{};
         std::strcpy(function.Language1, "Old");
         ASSERT_NE(MDB_AddFunction(0, &function), 0);
-        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoShow(1);
-        CTarvosCtrlTestAccess::LogEvents(*m_control).SetDoAutoHide(0);
         m_opc.DeleteAllOpcConnections();
         ASSERT_EQ(m_opc.SetOpcServer("Here", "OPC.Here"), 1);
         ASSERT_EQ(m_opc.SelectOpcServer("Here"), 1);
@@ -167,8 +160,6 @@ protected:
             _MacroFN_ function{};
             state.functions.emplace_back(MDB_GetFunction(position, &function) != 0 ? function.Language1 : "?");
         }
-        state.autoShow = CTarvosCtrlTestAccess::LogEvents(*m_control).GetDoAutoShow();
-        state.autoHide = CTarvosCtrlTestAccess::LogEvents(*m_control).GetDoAutoHide();
         Base::CStringArray names;
         m_opc.GetConnectionNames(names);
         for (INT_PTR i = 0; i < names.GetSize(); ++i)
@@ -199,7 +190,7 @@ TEST_F(SeriesStartupImport, EachBitReplacesItsOwnPartOnlyAndAMissingSectionStill
     const std::string program = m_files / "program.ibn";
     ASSERT_TRUE(WriteFile(program, "<Falcon><cockpit_parameter/></Falcon>"));
 
-    const ImportedState machine{{"before.dll"}, {"Old"}, 1, 0, {"Here"}, "Here"};
+    const ImportedState machine{{"before.dll"}, {"Old"}, {"Here"}, "Here"};
     struct Case {
         const std::string& file;
         SHORT dbImport;
@@ -207,12 +198,12 @@ TEST_F(SeriesStartupImport, EachBitReplacesItsOwnPartOnlyAndAMissingSectionStill
     };
     const Case cases[] = {
         {full, 0, machine},
-        {full, 1, {{"first.dll"}, {"Old"}, 1, 0, {"Here"}, "Here"}},
-        {full, 2, {{"before.dll"}, {"Seventh", "Third"}, 1, 0, {"Here"}, "Here"}},
-        {full, 4, {{"before.dll"}, {"Old"}, 0, 1, {"Here", "There"}, ""}},
-        // No views, no functions, no switches, no OPC connections in the file: views and
-        // functions are emptied all the same; the switches and the connections stay.
-        {program, 1 | 2 | 4, {{}, {}, 1, 0, {"Here"}, "Here"}},
+        {full, 1, {{"first.dll"}, {"Old"}, {"Here"}, "Here"}},
+        {full, 2, {{"before.dll"}, {"Seventh", "Third"}, {"Here"}, "Here"}},
+        {full, 4, {{"before.dll"}, {"Old"}, {"Here", "There"}, ""}},
+        // No views, no functions, no OPC connections in the file: views and functions are
+        // emptied all the same; the connections stay.
+        {program, 1 | 2 | 4, {{}, {}, {"Here"}, "Here"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " dbImport " + std::to_string(c.dbImport));

@@ -1,0 +1,56 @@
+// CSeriesStartupFiles: the series start-up files. Create adds the view records of the free
+// screens, the user functions, the diagnosis log switches, the OPC connections and the devices'
+// sets, configuration blocks and memory images to the document (keeping what the control-center
+// program wrote into it); Import writes the devices' part back into the devices and replaces the
+// view records, the user functions, the diagnosis log switches, the access settings and the OPC
+// connections (those only when the file holds any); the machine database's rows change in one
+// transaction. The gauging modules are told that a set transfer runs for as long as the transfer
+// dialog works. Owned with the control; its user-interface thread.
+#pragma once
+
+#include "platform/core/Types.h"
+
+class CLogEventHandler;
+class CSeriesStartupDocument;
+class CSystemConfiguration;
+class CWnd;
+
+// What the series start-up files need of the control.
+class CSeriesStartupHost {
+public:
+    // The parent of the transfer dialog that reads or writes the devices' part.
+    virtual CWnd& DialogParent() = 0;
+    // The views of the screen shown are about to go: the selection that names them ends.
+    virtual void EndViewSelection() = 0;
+    // The user functions were replaced: their key and the keys shown are made again.
+    virtual void UserFunctionsReplaced() = 0;
+
+protected:
+    ~CSeriesStartupHost() = default;
+};
+
+class CSeriesStartupFiles {
+public:
+    // The module list and the diagnosis log are the control's; they outlive this object.
+    CSeriesStartupFiles(CSeriesStartupHost& host, CSystemConfiguration& modules, CLogEventHandler& logEvents)
+        : m_host(host), m_systemConfiguration(modules), m_logEventHandler(logEvents)
+    {
+    }
+
+    // CreateSeriesStartup: 1 the file was written, 0 not.
+    SHORT Create(LPCSTR strXMLFile);
+    // ImportSeriesStartup: the devices at the addresses of `moduleConfiguration` and the parts of
+    // the machine the bits of `dbImport` name (1 views, 2 user functions, 4 diagnosis log
+    // switches, access settings and OPC connections); 1 done, 0 the file or the machine
+    // database refused.
+    SHORT Import(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration, LONG numberOfModules);
+
+private:
+    // The view rows (and the views of the screen shown) replaced by those of `document`; the
+    // caller's transaction makes the replacement whole.
+    void ReplaceViews(CSeriesStartupDocument& document);
+
+    CSeriesStartupHost& m_host;
+    CSystemConfiguration& m_systemConfiguration;
+    CLogEventHandler& m_logEventHandler;
+};

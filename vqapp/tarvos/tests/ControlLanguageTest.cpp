@@ -1,0 +1,105 @@
+// CControlLanguage on its own, with a recording host: a language the library offers is selected
+// and the window painted again (when there is one), a name it lacks changes nothing, "opc" takes
+// the NC's language and lets the NC choose from then on; and the help file without a module.
+#include "vqapp/tarvos/ControlLanguage.h"
+
+#include "PartsTestSupport.h"
+#include "TarvosTestSupport.h"
+#include "platform/com/Bstr.h"
+#include "vqapp/tarvos/ControlKeyEvents.h"
+#include "vqdll/lexicon/Lexicon.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+namespace control_language {
+
+// Writes each call as text: "redraw".
+class RecordingHost final : public CControlLanguageHost {
+public:
+    bool HasWindow() const override { return withWindow; }
+    void Redraw() override { m_calls.emplace_back("redraw"); }
+    std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
+
+    bool withWindow = true;
+
+private:
+    std::vector<std::string> m_calls;
+};
+
+// The control's own keys, asking for nothing.
+class QuietKeyHost final : public CControlKeyHost {
+public:
+    explicit QuietKeyHost(CWnd& window) : m_window(window) {}
+    CWnd& DialogParent() override { return m_window; }
+    void AnnounceAccessLevel(int) override {}
+    void ShowDiagnosis() override {}
+    void SendPrebalancingEnd(int) override {}
+    void ModulePageLeft(bool) override {}
+
+private:
+    CWnd& m_window;
+};
+
+class ControlLanguageTest : public kvtest::TarvosTest {
+protected:
+    void TearDown() override
+    {
+        ::SelectLanguage("Deutsch");
+        kvtest::TarvosTest::TearDown();
+    }
+
+    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
+    kvtest::CContainerWindow m_window;
+    kvtest::CPartsAround m_around;
+    QuietKeyHost m_keyHost{m_window};
+    CControlKeyEvents m_keyEvents{m_keyHost, m_around.softkeys, m_around.access, m_around.modules,
+                                  m_around.userFunctions};
+    RecordingHost m_host;
+    CControlLanguage m_language{m_host,        m_around.softkeys, m_keyEvents, m_around.modules, m_around.userFunctions,
+                                m_around.menu, m_around.pages,    m_around.nc};
+};
+
+TEST_F(ControlLanguageTest, AnOfferedLanguageIsSelectedAndPaintedAndTheNcChoosesAfterOpc)
+{
+    struct Step {
+        const char* name;
+        bool withWindow;
+        SHORT result;
+        std::vector<std::string> calls;
+        const char* language;  // selected afterwards
+        bool fromNc;
+    };
+    const Step steps[] = {
+        {"English", true, 1, {"redraw"}, "English", false},
+        {"Klingon", true, 0, {}, "English", false},
+        {"opc", true, 1, {"redraw"}, "English", true},
+        {"Deutsch", false, 1, {}, "Deutsch", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        m_host.withWindow = step.withWindow;
+        EXPECT_EQ(m_language.SelectLanguage(step.name), step.result);
+        EXPECT_EQ(m_host.Take(), step.calls);
+        EXPECT_EQ(GetCurrentLanguage(), step.language);
+        EXPECT_EQ(m_around.nc.LanguageFromNc(), step.fromNc);
+    }
+}
+
+TEST_F(ControlLanguageTest, WithoutAModuleTheHelpIsTheControlsFileWithoutATopic)
+{
+    BSTR file = nullptr;
+    BSTR topic = nullptr;
+    EXPECT_EQ(m_language.OnlineHelp(&file, &topic), 1);
+    EXPECT_EQ(platform::BstrToUtf8(file), (GetText("ONLINE_HELP_PREFIX") + "_Falcon.chm").GetString());
+    EXPECT_EQ(platform::BstrToUtf8(topic), "");
+    SysFreeString(file);
+    SysFreeString(topic);
+}
+
+}  // namespace control_language
+}  // namespace
