@@ -89,7 +89,8 @@ bool BandedScrollBar::PaintInBands()
             picture = &kept.image;
     }
     if (picture == nullptr) {
-        QImage whole(size(), QImage::Format_ARGB32_Premultiplied);
+        // Opaque bands are kept without alpha: the picture is then copied row by row, not blended.
+        QImage whole(size(), QImage::Format_RGB32);
         for (const QRect& part : Bands()) {
             QImage band(part.size(), QImage::Format_ARGB32_Premultiplied);
             band.fill(Qt::transparent);

@@ -5,11 +5,13 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyle>
 #include <QTableView>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -156,7 +158,21 @@ std::optional<ListCellLines::Line> ListCellLines::Find(const QString& text, cons
     }
     if (!entry->oneLine)
         return std::nullopt;
-    return Line{entry->layout ? &*entry->layout : nullptr, entry->top};
+    return Line{entry->layout ? &*entry->layout : nullptr, entry->top, entry->inkInRoom};
+}
+
+bool ListCellLines::InkInRoom(const QTextLayout& layout, int top, const QSize& room)
+{
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    // Smoothing may touch the pixel beside the ink's edge.
+    return QRectF(QPointF(0, 0), room).contains(ink.translated(0, top).adjusted(-1, -1, 1, 1));
 }
 
 ListCellLines::Entry* ListCellLines::LayOut(const Key& key, const QFont& font)
@@ -194,8 +210,10 @@ ListCellLines::Entry* ListCellLines::LayOut(const Key& key, const QFont& font)
         if (!LayOutOneLine(replaced, width)) {
             entry->oneLine = false;
             entry->layout.reset();
+            return entry.release();
         }
     }
+    entry->inkInRoom = InkInRoom(*entry->layout, entry->top, key.room);
     return entry.release();
 }
 
@@ -319,10 +337,14 @@ void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& 
     for (const RowCell& cell : m_rowCells) {
         // The style's row panel under a selected cell (an opaque highlight makes it one fill
         // with the cell's own), then the cell as paint() paints it with the view's painter,
-        // which has no clip of its own: clipped to the cell.
+        // which has no clip of its own: clipped to the cell, unless nothing it draws leaves the
+        // cell (its fill does not, nor a line whose ink stays in its room).
         if (cell.state & QStyle::State_Selected)
             painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
-        painter.setClipRect(cell.rect, Qt::ReplaceClip);
+        if (cell.line.layout == nullptr || cell.line.inkInRoom)
+            painter.setClipping(false);
+        else
+            painter.setClipRect(cell.rect, Qt::ReplaceClip);
         DrawTextCell(painter, option, cell);
     }
     m_rowCells.clear();

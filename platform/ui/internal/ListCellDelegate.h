@@ -35,10 +35,12 @@ namespace platform::ui::detail {
 class ListCellLines {
 public:
     // A line to draw at the room's left edge, `top` pixels below the room's top; no layout when
-    // the style shows none (the line would stand above the room).
+    // the style shows none (the line would stand above the room). `inkInRoom`: its glyphs' ink
+    // (with a pixel of smoothing around) stays inside the room, so that it needs no clip.
     struct Line {
         const QTextLayout* layout = nullptr;
         int top = 0;
+        bool inkInRoom = true;
     };
 
     // The line of the text in the room, laid out on first use; nullopt for a text that the
@@ -62,8 +64,12 @@ private:
         bool oneLine = false;
         std::optional<QTextLayout> layout;
         int top = 0;
+        bool inkInRoom = false;
     };
     static Entry* LayOut(const Key& key, const QFont& font);
+    // Whether the ink of the layout's glyphs, drawn `top` pixels below the room's top, stays
+    // inside the room.
+    static bool InkInRoom(const QTextLayout& layout, int top, const QSize& room);
 
 public:
     static constexpr qsizetype kCapacity = 1024;  // lines kept: the cells of a few screens
@@ -103,7 +109,8 @@ private:
     // `margin`: what the text's room loses on either side of the cell.
     std::optional<ListCellLines::Line> TextCellLine(const QStyleOptionViewItem& option, const QModelIndex& index,
                                                     const QRect& rect, int margin) const;
-    // Paints a text cell clipped to its rectangle: the selection fill, then its line.
+    // Paints a text cell: the selection fill, then its line, clipped to the cell where its ink
+    // would leave it.
     static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell);
 
     mutable ListCellLines m_lines;

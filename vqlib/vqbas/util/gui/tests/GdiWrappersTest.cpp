@@ -165,6 +165,32 @@ TEST(ZRMemDC, FillColourZeroLeavesTheBitmapUnfilled)
     }
 }
 
+TEST(ZRMemDC, ANextContextOfTheSameSizeReusesTheBitmapAsNew)
+{
+    // A bar repaints with a context of its unchanged size: the bitmap of the context before is
+    // taken again, and it starts as a new one does (black, without a fill colour), with the
+    // context's background colour untouched; another size gets a bitmap of its own.
+    GdiCanvas canvas;
+    HGDIOBJ first = nullptr;
+    {
+        CZRMemDC memory(&canvas.dc, CRect(0, 0, 30, 20), RGB(0, 200, 0), 1);
+        first = ::GetCurrentObject(memory.GetSafeHdc(), OBJ_BITMAP);
+        memory.FillSolidRect(CRect(0, 0, 30, 20), kGdiInk);
+    }
+    {
+        CZRMemDC memory(&canvas.dc, CRect(40, 0, 70, 20), 0, 1);
+        EXPECT_EQ(::GetCurrentObject(memory.GetSafeHdc(), OBJ_BITMAP), first);
+        EXPECT_EQ(memory.GetBkColor(), RGB(255, 255, 255));
+        memory.FillSolidRect(CRect(40, 0, 50, 20), kGdiInk);  // only the left third drawn
+    }
+    EXPECT_EQ(canvas.dc.GetPixel(45, 10), kGdiInk);
+    EXPECT_EQ(canvas.dc.GetPixel(60, 10), RGB(0, 0, 0)) << "what a new bitmap holds, not the drawing before";
+    {
+        CZRMemDC memory(&canvas.dc, CRect(0, 30, 31, 50), 0, 1);
+        EXPECT_NE(::GetCurrentObject(memory.GetSafeHdc(), OBJ_BITMAP), first);
+    }
+}
+
 TEST(ZRMemDC, APrinterIsDrawnIntoDirectlyAndKeepsItsContext)
 {
     CDC printer;
