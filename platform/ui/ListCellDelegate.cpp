@@ -23,20 +23,13 @@ namespace platform::ui::detail {
 
 namespace {
 
-// What a text cell shows.
-struct TextCell {
-    QString text;
-    Qt::Alignment alignment;
-};
-
 bool Present(const QVariant& value)
 {
     return value.isValid() && !value.isNull();
 }
 
-// The cell's text and alignment when it shows text alone: no picture, check box, font, colour
-// or background of its own, and a text the style would lay out on one line as it stands.
-std::optional<TextCell> ReadTextCell(const QModelIndex& index, Qt::Alignment alignment)
+// The cell's text and its own alignment when it shows text alone.
+std::optional<TextCell> ReadTextCell(const QModelIndex& index)
 {
     std::array<QModelRoleData, 7> roles{QModelRoleData(Qt::DisplayRole),    QModelRoleData(Qt::TextAlignmentRole),
                                         QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::CheckStateRole),
@@ -47,6 +40,7 @@ std::optional<TextCell> ReadTextCell(const QModelIndex& index, Qt::Alignment ali
         if (roles[i].data().isValid())
             return std::nullopt;
     }
+    std::optional<Qt::Alignment> alignment;
     const QVariant& align = roles[1].data();
     if (Present(align)) {
         alignment = align.userType() == qMetaTypeId<Qt::Alignment>() ? align.value<Qt::Alignment>()
@@ -139,7 +133,61 @@ private:
     QPainter& m_painter;
 };
 
+// The key of a cell of a table: its row and column.
+quint64 CellKey(const QModelIndex& index)
+{
+    return (static_cast<quint64>(static_cast<quint32>(index.row())) << 32) | static_cast<quint32>(index.column());
+}
+
 }  // namespace
+
+ListCellReads::~ListCellReads()
+{
+    Forget();
+}
+
+void ListCellReads::Forget()
+{
+    for (const QMetaObject::Connection& watch : m_watches)
+        QObject::disconnect(watch);
+    m_watches.clear();
+    m_cells.clear();
+    m_model = nullptr;
+}
+
+void ListCellReads::Watch(const QAbstractItemModel* model)
+{
+    Forget();
+    m_model = model;
+    if (model == nullptr)
+        return;
+    // Whatever the model announces may change what a kept cell shows, or which cell it is.
+    const auto clear = [this] { m_cells.clear(); };
+    m_watches = {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, clear),
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, clear),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, clear),
+        QObject::connect(model, &QAbstractItemModel::modelReset, clear),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, clear),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, clear),
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, clear),
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, clear),
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, clear),
+        QObject::connect(model, &QAbstractItemModel::columnsMoved, clear),
+    };
+}
+
+const std::optional<TextCell>& ListCellReads::Read(const QModelIndex& index)
+{
+    if (m_model == nullptr || m_model != index.model())
+        Watch(index.model());
+    const quint64 key = CellKey(index);
+    if (const auto kept = m_cells.constFind(key); kept != m_cells.cend())
+        return *kept;
+    if (m_cells.size() >= kCapacity)
+        m_cells.clear();
+    return *m_cells.insert(key, ReadTextCell(index));
+}
 
 std::optional<ListCellLines::Line> ListCellLines::Find(const QString& text, const QFont& font, const QSize& room,
                                                        Qt::Alignment alignment, Qt::TextElideMode elide)
@@ -236,7 +284,8 @@ bool ListCellDelegate::PaintTextCell(QPainter& painter, const QStyleOptionViewIt
     // Clipped to the cell, within any clip the view set.
     const SavedPainter saved(painter);
     painter.setClipRect(option.rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    DrawTextCell(painter, option, RowCell{option.rect, option.state, option.rect.x() + margin, *line});
+    QColor pen;
+    DrawTextCell(painter, option, RowCell{option.rect, option.state, option.rect.x() + margin, *line}, pen);
     return true;
 }
 
@@ -244,17 +293,26 @@ std::optional<ListCellLines::Line> ListCellDelegate::TextCellLine(const QStyleOp
                                                                   const QModelIndex& index, const QRect& rect,
                                                                   int margin) const
 {
-    const std::optional<TextCell> cell = ReadTextCell(index, option.displayAlignment);
+    const std::optional<TextCell> cell = ReadTextCell(index);
     if (!cell)
         return std::nullopt;
-    if (cell->text.isEmpty())
+    return CellLine(option, *cell, rect, margin);
+}
+
+std::optional<ListCellLines::Line> ListCellDelegate::CellLine(const QStyleOptionViewItem& option,
+                                                              const TextCell& cell, const QRect& rect,
+                                                              int margin) const
+{
+    if (cell.text.isEmpty())
         return ListCellLines::Line{};
     // The text's room: the cell less the margins on either side.
     const QSize room = rect.adjusted(margin, 0, -margin, 0).size();
-    return m_lines.Find(cell->text, option.font, room, cell->alignment, option.textElideMode);
+    return m_lines.Find(cell.text, option.font, room, cell.alignment.value_or(option.displayAlignment),
+                        option.textElideMode);
 }
 
-void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell)
+void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell,
+                                    QColor& pen)
 {
     if (cell.state & QStyle::State_Selected)
         painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
@@ -262,7 +320,11 @@ void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewIte
         const QPalette::ColorGroup group = ColorGroup((cell.state & QStyle::State_Enabled) != 0, cell.state);
         const QPalette::ColorRole role =
             (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-        painter.setPen(option.palette.color(group, role));
+        const QColor& color = option.palette.color(group, role);
+        if (!pen.isValid() || pen != color) {
+            painter.setPen(color);
+            pen = color;
+        }
         cell.line.layout->draw(&painter, QPointF(cell.textLeft, cell.rect.top() + cell.line.top));
     }
 }
@@ -293,6 +355,8 @@ bool ListCellDelegate::ReadRows(const QTableView& view, const QStyleOptionViewIt
         return true;
 
     const QModelIndex root = view.rootIndex();
+    // The cells of a table's own root are kept from one paint to the next; others are read anew.
+    const bool keep = !root.isValid();
     const QItemSelectionModel* selection = view.selectionModel();
     const QModelIndex current = view.currentIndex();
     const bool focused = view.hasFocus() || view.viewport()->hasFocus();
@@ -322,7 +386,15 @@ bool ListCellDelegate::ReadRows(const QTableView& view, const QStyleOptionViewIt
             if ((state & kStyleDrawn) || m_rowCells.size() + 1 >= static_cast<size_t>(ListCellLines::kCapacity))
                 return false;
             const QRect rect(view.columnViewportPosition(column), y, view.columnWidth(column), height);
-            const std::optional<ListCellLines::Line> line = TextCellLine(option, index, rect, margin);
+            std::optional<ListCellLines::Line> line;
+            if (keep) {
+                const std::optional<TextCell>& cell = m_reads.Read(index);
+                if (!cell)
+                    return false;
+                line = CellLine(option, *cell, rect, margin);
+            } else {
+                line = TextCellLine(option, index, rect, margin);
+            }
             if (!line)
                 return false;
             m_rowCells.push_back(RowCell{rect, state, rect.x() + margin, *line});
@@ -334,6 +406,7 @@ bool ListCellDelegate::ReadRows(const QTableView& view, const QStyleOptionViewIt
 void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& option) const
 {
     const SavedPainter saved(painter);
+    QColor pen;  // one pen for the paint's lines of one colour
     for (const RowCell& cell : m_rowCells) {
         // The style's row panel under a selected cell (an opaque highlight makes it one fill
         // with the cell's own), then the cell as paint() paints it with the view's painter,
@@ -345,7 +418,7 @@ void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& 
             painter.setClipping(false);
         else
             painter.setClipRect(cell.rect, Qt::ReplaceClip);
-        DrawTextCell(painter, option, cell);
+        DrawTextCell(painter, option, cell, pen);
     }
     m_rowCells.clear();
 }

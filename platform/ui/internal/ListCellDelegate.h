@@ -13,7 +13,10 @@
 
 #include <QCache>
 #include <QFont>
+#include <QHash>
 #include <QHashFunctions>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -24,6 +27,8 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemModel;
+class QModelIndex;
 class QTableView;
 
 namespace platform::ui::detail {
@@ -79,6 +84,39 @@ private:
     QCache<Key, Entry> m_lines{kCapacity};
 };
 
+// What a cell shows when it shows text alone: no picture, check box, font, colour or background
+// of its own, and a text the style would lay out on one line as it stands.
+struct TextCell {
+    QString text;
+    std::optional<Qt::Alignment> alignment;  // the cell's own, if it has one
+};
+
+// The text cells of a table model as a list's paint reads them, kept from one paint to the next
+// (per row and column of the model's root): reading the cell's roles from the model each paint
+// would box them all in variants again. Emptied on every change the model announces (data, rows,
+// columns, layout, reset) and when another model is read; bounded.
+class ListCellReads {
+public:
+    ListCellReads() = default;
+    ~ListCellReads();
+    ListCellReads(const ListCellReads&) = delete;
+    ListCellReads& operator=(const ListCellReads&) = delete;
+
+    // The cell of `index` (a child of the model's root) when it is a text cell, nullopt
+    // otherwise; read from the model on first use.
+    const std::optional<TextCell>& Read(const QModelIndex& index);
+
+    static constexpr qsizetype kCapacity = 4096;  // cells kept: those of a few screens
+
+private:
+    void Watch(const QAbstractItemModel* model);
+    void Forget();
+
+    QPointer<const QAbstractItemModel> m_model;
+    std::vector<QMetaObject::Connection> m_watches;
+    QHash<quint64, std::optional<TextCell>> m_cells;
+};
+
 class ListCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -109,11 +147,17 @@ private:
     // `margin`: what the text's room loses on either side of the cell.
     std::optional<ListCellLines::Line> TextCellLine(const QStyleOptionViewItem& option, const QModelIndex& index,
                                                     const QRect& rect, int margin) const;
+    // The line of a text cell in `rect`. `margin`: as for TextCellLine.
+    std::optional<ListCellLines::Line> CellLine(const QStyleOptionViewItem& option, const TextCell& cell,
+                                                const QRect& rect, int margin) const;
     // Paints a text cell: the selection fill, then its line, clipped to the cell where its ink
-    // would leave it.
-    static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell);
+    // would leave it. `pen`: the colour of the painter's pen when this set it before (invalid
+    // otherwise); a line of that colour keeps the pen.
+    static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell,
+                             QColor& pen);
 
     mutable ListCellLines m_lines;
+    mutable ListCellReads m_reads;
     mutable std::vector<RowCell> m_rowCells;  // read by ReadRows for PaintRows
 };
 

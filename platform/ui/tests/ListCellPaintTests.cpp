@@ -188,6 +188,49 @@ TEST_F(ListCellPaint, TextCellsHaveThePixelsOfTheStylesItemPainting)
     }
 }
 
+// Count of the pixels in which two pictures of the same size differ.
+size_t DifferingPixels(const platform::ImageData& a, const platform::ImageData& b)
+{
+    size_t differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x)
+            differing += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
+
+// What the rows show changes after they were painted (their texts, the selection, rows taken out
+// and put in): the next paint shows the change, with the pixels of the style's item painting.
+TEST_F(ListCellPaint, ChangesAfterAPaintShowInTheNextPaint)
+{
+    struct Change {
+        const char* name;
+        std::function<void(CListCtrl&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text of a cell", [](CListCtrl& l) { l.SetItemText(1, 0, "Balancer 7"); }},
+        {"text of a right aligned cell", [](CListCtrl& l) { l.SetItemText(0, 1, "-99"); }},
+        {"text emptied", [](CListCtrl& l) { l.SetItemText(5, 2, ""); }},
+        {"row selected", [](CListCtrl& l) { l.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED); }},
+        {"row deselected", [](CListCtrl& l) { l.SetItemState(2, 0, LVIS_SELECTED); }},
+        {"first row taken out", [](CListCtrl& l) { l.DeleteItem(0); }},
+        {"row put in first", [](CListCtrl& l) { l.InsertItem(0, "Inserted"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Pump();
+        const platform::ImageData before = Picture(list.m_hWnd);
+        change.apply(list);
+        platform::ImageData own;
+        platform::ImageData styled;
+        PaintBothWays(own, styled);
+        ASSERT_EQ(own.width, before.width);
+        ASSERT_EQ(own.height, before.height);
+        EXPECT_GT(DifferingPixels(own, before), 0u) << "the change shows";
+        EXPECT_EQ(DifferingPixels(own, styled), 0u);
+    }
+}
+
 // A hard copy of the list into a memory context with a clip of its own: the rows are drawn only
 // inside that clip, and there with the pixels of the style's item painting.
 TEST_F(ListCellPaint, RowsCopiedIntoAClippedContextStayInsideItsClip)
