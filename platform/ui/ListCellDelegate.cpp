@@ -299,9 +299,8 @@ std::optional<ListCellLines::Line> ListCellDelegate::TextCellLine(const QStyleOp
     return CellLine(option, *cell, rect, margin);
 }
 
-std::optional<ListCellLines::Line> ListCellDelegate::CellLine(const QStyleOptionViewItem& option,
-                                                              const TextCell& cell, const QRect& rect,
-                                                              int margin) const
+std::optional<ListCellLines::Line> ListCellDelegate::CellLine(const QStyleOptionViewItem& option, const TextCell& cell,
+                                                              const QRect& rect, int margin) const
 {
     if (cell.text.isEmpty())
         return ListCellLines::Line{};

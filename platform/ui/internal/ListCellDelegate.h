@@ -153,8 +153,7 @@ private:
     // Paints a text cell: the selection fill, then its line, clipped to the cell where its ink
     // would leave it. `pen`: the colour of the painter's pen when this set it before (invalid
     // otherwise); a line of that colour keeps the pen.
-    static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell,
-                             QColor& pen);
+    static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell, QColor& pen);
 
     mutable ListCellLines m_lines;
     mutable ListCellReads m_reads;
