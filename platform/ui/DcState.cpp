@@ -204,15 +204,7 @@ QPainter* DcState::Painter()
     if (!m_stateValid) {
         m_painter->resetTransform();
         const QRegion clip = EffectiveClip();
-        // Device pixels: set before the origin moves. A clip that leaves the whole image is no
-        // clip, and a rectangle stays one: the paint engine fills unclipped and rectangular
-        // areas directly, a region's span by span.
-        if (clip.rectCount() == 1 && clip.boundingRect().contains(surface.Image().rect()))
-            m_painter->setClipping(false);
-        else if (clip.rectCount() == 1)
-            m_painter->setClipRect(clip.boundingRect());
-        else
-            m_painter->setClipRegion(clip);
+        m_painter->setClipRegion(clip);  // device pixels: set before the origin moves
         m_painterClipRect = clip.rectCount() <= 1 ? std::optional<QRect>(clip.boundingRect()) : std::nullopt;
         const QPoint offset = Offset();
         m_painter->setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
