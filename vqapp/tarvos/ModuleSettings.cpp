@@ -76,6 +76,8 @@ SHORT CModuleSettings::SwitchToSet(SHORT set)
         return static_cast<SHORT>(call.Returns(-2));
     if (SettingsIsBusy(*module))
         return static_cast<SHORT>(call.Returns(-1));
+    // A Harrier module's sets are its pages' business: the request is reported as a check and
+    // nothing is sent.
     if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused)
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
     else
@@ -110,7 +112,7 @@ LONG CModuleSettings::ChangeModuleSettings(LONG parameter, LONG value)
         m_gagingKeys.Change(*gaging, parameter, value);
         return call.Returns(0);
     }
-    if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {
+    if (GetModuleTypeFacts(module->m_nModuleType).settingsRefused) {  // a Harrier module: see SwitchToSet
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }
@@ -136,7 +138,7 @@ LONG CModuleSettings::GetModuleSettings(LONG parameter)
     if (module == nullptr)
         return call.Returns(0);
     const int type = module->m_nModuleType;
-    if (GetModuleTypeFacts(type).settingsRefused) {
+    if (GetModuleTypeFacts(type).settingsRefused) {  // a Harrier module: see SwitchToSet
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return call.Returns(0);
     }
