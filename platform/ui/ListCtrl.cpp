@@ -154,6 +154,9 @@ QWidget* ListViewHost::MakeWidget(QWidget* parent)
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (!(style & WS_BORDER) && !(ExStyle() & WS_EX_CLIENTEDGE))
         table->setFrameStyle(QFrame::NoFrame);
+    // The frame, the headings, the rows' area, the scroll bars and the corner between them cover
+    // the list, so the window under it is not painted first.
+    table->setAttribute(Qt::WA_OpaquePaintEvent);
     Prepare(table, true);
     m_textRowHeight = TextRowHeight(*table);
     table->verticalHeader()->setDefaultSectionSize(m_textRowHeight);
