@@ -206,13 +206,13 @@ std::optional<ListCellLines::Line> ListCellLines::Find(const QString& text, cons
     }
     if (!entry->oneLine)
         return std::nullopt;
-    return Line{entry->layout ? &*entry->layout : nullptr, entry->top, entry->inkInRoom};
+    return Line{entry->glyphs ? &*entry->glyphs : nullptr, entry->top, entry->inkInRoom};
 }
 
-bool ListCellLines::InkInRoom(const QTextLayout& layout, int top, const QSize& room)
+bool ListCellLines::InkInRoom(const QList<QGlyphRun>& glyphs, int top, const QSize& room)
 {
     QRectF ink;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : glyphs) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -232,36 +232,34 @@ ListCellLines::Entry* ListCellLines::LayOut(const Key& key, const QFont& font)
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(Qt::LeftToRight);
     textOption.setAlignment(QStyle::visualAlignment(Qt::LeftToRight, alignment));
-    QTextLayout& layout = entry->layout.emplace(key.text, font);
-    layout.setTextOption(textOption);
-    if (!LayOutOneLine(layout, width)) {
-        entry->layout.reset();
+    std::optional<QTextLayout> layout(std::in_place, key.text, font);
+    layout->setTextOption(textOption);
+    if (!LayOutOneLine(*layout, width))
         return entry.release();
-    }
     entry->oneLine = true;
     // The line stands where the style's vertical alignment of the laid-out text puts it in the
     // room; a line above the room is not shown, and one wider than the room is elided.
-    const QTextLine line = layout.lineAt(0);
-    entry->top = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment, layout.boundingRect().size().toSize(),
+    const QTextLine line = layout->lineAt(0);
+    entry->top = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment, layout->boundingRect().size().toSize(),
                                      QRect(QPoint(0, 0), key.room))
                      .top();
-    if (line.height() + entry->top <= 0) {
-        entry->layout.reset();
+    if (line.height() + entry->top <= 0)
         return entry.release();
-    }
     const QString shown = key.text.mid(line.textStart(), line.textLength());
     const bool elided = line.naturalTextWidth() > width;
     if (elided || shown.size() != key.text.size()) {
         const QString part = elided ? QFontMetrics(font).elidedText(shown, Qt::TextElideMode(key.elide), width) : shown;
-        QTextLayout& replaced = entry->layout.emplace(part, font);
-        replaced.setTextOption(textOption);
-        if (!LayOutOneLine(replaced, width)) {
+        layout.emplace(part, font);
+        layout->setTextOption(textOption);
+        if (!LayOutOneLine(*layout, width)) {
             entry->oneLine = false;
-            entry->layout.reset();
             return entry.release();
         }
     }
-    entry->inkInRoom = InkInRoom(*entry->layout, entry->top, key.room);
+    // The glyphs as the layout draws them, kept without the layout: drawn as they stand, with
+    // none of the layout's work per paint.
+    entry->glyphs = layout->glyphRuns();
+    entry->inkInRoom = InkInRoom(*entry->glyphs, entry->top, key.room);
     return entry.release();
 }
 
@@ -315,7 +313,7 @@ void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewIte
 {
     if (cell.state & QStyle::State_Selected)
         painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
-    if (cell.line.layout != nullptr) {
+    if (cell.line.glyphs != nullptr) {
         const QPalette::ColorGroup group = ColorGroup((cell.state & QStyle::State_Enabled) != 0, cell.state);
         const QPalette::ColorRole role =
             (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
@@ -324,7 +322,9 @@ void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewIte
             painter.setPen(color);
             pen = color;
         }
-        cell.line.layout->draw(&painter, QPointF(cell.textLeft, cell.rect.top() + cell.line.top));
+        const QPointF origin(cell.textLeft, cell.rect.top() + cell.line.top);
+        for (const QGlyphRun& run : *cell.line.glyphs)
+            painter.drawGlyphRun(origin, run);
     }
 }
 
@@ -413,7 +413,7 @@ void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& 
         // cell (its fill does not, nor a line whose ink stays in its room).
         if (cell.state & QStyle::State_Selected)
             painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
-        if (cell.line.layout == nullptr || cell.line.inkInRoom)
+        if (cell.line.glyphs == nullptr || cell.line.inkInRoom)
             painter.setClipping(false);
         else
             painter.setClipRect(cell.rect, Qt::ReplaceClip);

@@ -13,8 +13,10 @@
 
 #include <QCache>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QHashFunctions>
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRect>
@@ -22,7 +24,6 @@
 #include <QString>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 
 #include <optional>
 #include <vector>
@@ -39,11 +40,12 @@ namespace platform::ui::detail {
 // emptied when the font changes.
 class ListCellLines {
 public:
-    // A line to draw at the room's left edge, `top` pixels below the room's top; no layout when
-    // the style shows none (the line would stand above the room). `inkInRoom`: its glyphs' ink
-    // (with a pixel of smoothing around) stays inside the room, so that it needs no clip.
+    // A line to draw at the room's left edge, `top` pixels below the room's top: its glyphs,
+    // placed as its layout placed them; none when the style shows no line (it would stand above
+    // the room). `inkInRoom`: its glyphs' ink (with a pixel of smoothing around) stays inside the
+    // room, so that it needs no clip.
     struct Line {
-        const QTextLayout* layout = nullptr;
+        const QList<QGlyphRun>* glyphs = nullptr;
         int top = 0;
         bool inkInRoom = true;
     };
@@ -67,14 +69,14 @@ private:
     };
     struct Entry {
         bool oneLine = false;
-        std::optional<QTextLayout> layout;
+        std::optional<QList<QGlyphRun>> glyphs;
         int top = 0;
         bool inkInRoom = false;
     };
     static Entry* LayOut(const Key& key, const QFont& font);
     // Whether the ink of the layout's glyphs, drawn `top` pixels below the room's top, stays
     // inside the room.
-    static bool InkInRoom(const QTextLayout& layout, int top, const QSize& room);
+    static bool InkInRoom(const QList<QGlyphRun>& glyphs, int top, const QSize& room);
 
 public:
     static constexpr qsizetype kCapacity = 1024;  // lines kept: the cells of a few screens
