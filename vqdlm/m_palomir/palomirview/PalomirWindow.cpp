@@ -405,7 +405,7 @@ void CPalomirWindow::PaintTexts(CDC& dc, int w, int h)
     CRect number = portrait ? CRect(w / 3 + w / 2 - 15, 3 * (h / 5) + 50, w, 4 * (h / 5) + 20)
                             : CRect(4 * (w / 5) + 40, h / 2 + 20, w, h / 2 + h / 3 - 10);
     if (input == Palomir::eS1 || input == Palomir::eS2)
-        dc.DrawText(input == Palomir::eS1 ? "1" : "2", &number, DT_SINGLELINE | DT_VCENTER);
+        dc.DrawText(CString(input == Palomir::eS1 ? '1' : '2', 1), &number, DT_SINGLELINE | DT_VCENTER);
     dc.SelectObject(&m_TextFont);
     CString line;
     line.Format("%s / ",

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,7 +143,7 @@ protected:
         configuration[kAERateOffset] = rate;
         harrier->SetAEConfiguration(0, configuration);
         Bytes telegram{0x11, kModule, kPc, 0x00};
-        telegram.insert(telegram.end(), configuration.begin(), configuration.end());
+        std::copy(configuration.begin(), configuration.end(), std::back_inserter(telegram));
         return sim.SendTelegram(telegram);
     }
     // Moves the axis a unit every 100 ms from 10 up and sends the 10 AE samples of each step,

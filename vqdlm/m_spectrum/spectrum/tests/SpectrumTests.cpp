@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,7 @@ TEST_F(SpeedSweepPage, ASetChangeEndsTheSweepUnlessItIsInBytes2To4OrCarries0xFF)
     // page handles it, before the page takes the telegram after it.
     const auto indicate = [&](size_t byte, BYTE value) {
         Bytes indication{16, kModule, 0};
-        indication.insert(indication.end(), saved.begin(), saved.end());
+        std::copy(saved.begin(), saved.end(), std::back_inserter(indication));
         indication[3 + byte] = value;
         ASSERT_TRUE(sim.SendTelegram(indication));
         ASSERT_NO_FATAL_FAILURE(Flush());
