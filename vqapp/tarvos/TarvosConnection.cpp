@@ -5,30 +5,15 @@
 
 SHORT CTarvosCtrl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
-    return m_impl->SelectCommMedia(pcAddress, mediaID, lpszParam1, lpszParam2);
-}
-
-SHORT CTarvosCtrl::CImpl::SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
-{
-    return m_switch.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2);
+    return m_impl->BusSwitch().SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2);
 }
 
 SHORT CTarvosCtrl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
-    return m_impl->SelectCommMedia2(mediaID, lpszParam1, lpszParam2);
-}
-
-SHORT CTarvosCtrl::CImpl::SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
-{
-    return m_switch.SelectMedium2(mediaID, lpszParam1, lpszParam2);
+    return m_impl->BusSwitch().SelectMedium2(mediaID, lpszParam1, lpszParam2);
 }
 
 LONG CTarvosCtrl::EnableActiveX(SHORT bEnable)
 {
-    return m_impl->EnableActiveX(bEnable);
-}
-
-LONG CTarvosCtrl::CImpl::EnableActiveX(SHORT bEnable)
-{
-    return m_switch.Enable(bEnable);
+    return m_impl->BusSwitch().Enable(bEnable);
 }

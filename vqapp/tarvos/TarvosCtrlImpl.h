@@ -1,6 +1,7 @@
 // CTarvosCtrl::CImpl: everything the control owns, behind one pointer so that the control's header
 // names none of it. It keeps the state the control's jobs share, owns the parts that carry the
-// jobs out, carries out the dispatch methods the control forwards to it, routes the control
+// jobs out, hands the control's dispatch methods the part of their topic (one accessor per part)
+// and carries out those that log the call, check or use the shared state, routes the control
 // window's messages to the parts, and is the host each part asks for what it needs of the control
 // (the parts' own small interfaces); no part sees the control. The members are made in the order
 // given, each after everything it refers to, and destroyed in the reverse order. Made and gone
@@ -76,43 +77,29 @@ public:
     // (TarvosMessageRoutes.cpp); false leaves it to the base class.
     bool Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-    // --- the dispatch methods the control forwards (each in the file of its topic) -------------
-    SHORT SelectCommMedia(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
-    SHORT SelectCommMedia2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
-    LONG EnableActiveX(SHORT bEnable);
+    // --- the parts the dispatch methods call in one line (each in the file of its topic) --------
+    CBusSwitch& BusSwitch() { return m_switch; }
+    CSoftkeyPresses& SoftkeyPresses() { return m_presses; }
+    CPageNavigator& Pages() { return m_pages; }
+    CControlLanguage& Language() { return m_language; }
+    CModuleSettings& ModuleSettings() { return m_settings; }
+    CModulePageRequests& PageRequests() { return m_pageRequests; }
+    CSeriesStartupFiles& SeriesStartup() { return m_seriesStartup; }
+
+    // --- the dispatch methods carried out here (each in the file of its topic) ------------------
+    // Each logs its call, checks, or reads the state the jobs share, not only one part's method.
     BYTE IsEnabled();
     LONG GetNumberOfDetectedModules();
     LONG GetSelectedPage();
     void UpdateCurrentMenu();
     SHORT ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, SHORT set);
     SHORT ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set);
-    SHORT SelectLanguage(LPCSTR lpszLanguageName);
-    LONG OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex);
     LONG GetMeasurementData(SHORT moduleID, SHORT channelId, LONG index, LONG* value);
     LONG GetMeasurementDataSamples(SHORT moduleID, SHORT channelId, VARIANT* samples);
     LONG SetChannelMaskForNewMeasurementDataEvent(SHORT moduleID, LONG channelMask);
     SHORT GetModuleType(SHORT moduleID);
     BSTR GetModuleName(SHORT moduleID);
-    SHORT ShowScreen(SHORT nScreen);
-    LONG GetModuleState();
-    SHORT SetModuleState(SHORT state);
-    SHORT SwitchToSet(SHORT set);
-    LONG ChangeModuleSettings(LONG parameter, LONG value);
-    LONG GetModuleSettings(LONG parameter);
-    LONG SaveModuleSettings(LONG set);
-    SHORT SetPrebalancingState(LONG address, LONG newState);
-    void SetStartPage(SHORT moduleID, SHORT Page);
-    LONG GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4);
-    LONG ConfigModuleDataRates();
-    LONG SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation, LONG security,
-                    LONG pageParam);
-    LONG ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel);
-    SHORT SelectModuleAt(LONG address);
-    LONG IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage);
     SHORT DeleteSelectedElements();
-    SHORT CreateSeriesStartup(LPCSTR strXMLFile);
-    SHORT ImportSeriesStartup(LPCSTR strFileName, SHORT dbImport, SHORT* moduleConfiguration, LONG numberOfModules);
-    SHORT SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState);
     LONG SetStringValue(LONG valueID, LPCSTR stringValue, LONG* retVal);
 
 private:
@@ -154,7 +141,7 @@ private:
     // CPageNavigatorHost, CBusSwitchHost, CControlLanguageHost
     bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
     void Redraw() override { m_control.Invalidate(FALSE); }
-    void StartGagingSequence(LONG parameter) override { ChangeModuleSettings(parameter, 1); }
+    void StartGagingSequence(LONG parameter) override { m_settings.ChangeModuleSettings(parameter, 1); }
     void DisplayLayerLoaded(int page) override { m_control.FireDisplayLayerLoaded(page); }
     void PrebalancingStateChanged(LONG address, LONG state, LONG info) override
     {

@@ -5,20 +5,10 @@
 
 SHORT CTarvosCtrl::SelectLanguage(LPCSTR lpszLanguageName)
 {
-    return m_impl->SelectLanguage(lpszLanguageName);
-}
-
-SHORT CTarvosCtrl::CImpl::SelectLanguage(LPCSTR lpszLanguageName)
-{
-    return m_language.SelectLanguage(lpszLanguageName);
+    return m_impl->Language().SelectLanguage(lpszLanguageName);
 }
 
 LONG CTarvosCtrl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
 {
-    return m_impl->OnlineHelp(OnlineHelpFile, OnlineHelpIndex);
-}
-
-LONG CTarvosCtrl::CImpl::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
-{
-    return m_language.OnlineHelp(OnlineHelpFile, OnlineHelpIndex);
+    return m_impl->Language().OnlineHelp(OnlineHelpFile, OnlineHelpIndex);
 }

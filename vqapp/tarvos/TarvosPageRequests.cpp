@@ -5,40 +5,20 @@
 
 SHORT CTarvosCtrl::SetPrebalancingState(LONG address, LONG newState)
 {
-    return m_impl->SetPrebalancingState(address, newState);
-}
-
-SHORT CTarvosCtrl::CImpl::SetPrebalancingState(LONG address, LONG newState)
-{
-    return m_pageRequests.SetPrebalancingState(address, newState);
+    return m_impl->PageRequests().SetPrebalancingState(address, newState);
 }
 
 void CTarvosCtrl::SetStartPage(SHORT moduleID, SHORT Page)
 {
-    m_impl->SetStartPage(moduleID, Page);
-}
-
-void CTarvosCtrl::CImpl::SetStartPage(SHORT moduleID, SHORT Page)
-{
-    m_pageRequests.SetStartPage(moduleID, Page);
+    m_impl->PageRequests().SetStartPage(moduleID, Page);
 }
 
 LONG CTarvosCtrl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4)
 {
-    return m_impl->GetCurrentDataRates(dr1, dr2, dr3, dr4);
-}
-
-LONG CTarvosCtrl::CImpl::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* dr3, DOUBLE* dr4)
-{
-    return m_pageRequests.GetCurrentDataRates(dr1, dr2, dr3, dr4);
+    return m_impl->PageRequests().GetCurrentDataRates(dr1, dr2, dr3, dr4);
 }
 
 LONG CTarvosCtrl::ConfigModuleDataRates()
 {
-    return m_impl->ConfigModuleDataRates();
-}
-
-LONG CTarvosCtrl::CImpl::ConfigModuleDataRates()
-{
-    return m_pageRequests.ConfigModuleDataRates();
+    return m_impl->PageRequests().ConfigModuleDataRates();
 }

@@ -7,43 +7,22 @@
 LONG CTarvosCtrl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
                              LONG security, LONG pageParam)
 {
-    return m_impl->SelectPage(pageID, functID, instID, part, cycle, bNavigation, security, pageParam);
-}
-
-LONG CTarvosCtrl::CImpl::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
-                                    LONG security, LONG pageParam)
-{
-    return m_pages.SelectPage(pageID, functID, instID, part, cycle, bNavigation, security, pageParam);
+    return m_impl->Pages().SelectPage(pageID, functID, instID, part, cycle, bNavigation, security, pageParam);
 }
 
 LONG CTarvosCtrl::ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel)
 {
-    return m_impl->ShowDisplayLayer(displayLayer, parameter, securityLevel);
-}
-
-LONG CTarvosCtrl::CImpl::ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG securityLevel)
-{
-    return m_pages.ShowDisplayLayer(displayLayer, parameter, securityLevel);
+    return m_impl->Pages().ShowDisplayLayer(displayLayer, parameter, securityLevel);
 }
 
 SHORT CTarvosCtrl::SelectModule(LONG address)
 {
-    return m_impl->SelectModuleAt(address);
-}
-
-SHORT CTarvosCtrl::CImpl::SelectModuleAt(LONG address)
-{
-    return m_pages.SelectModule(address);
+    return m_impl->Pages().SelectModule(address);
 }
 
 LONG CTarvosCtrl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage)
 {
-    return m_impl->IsValidPage(pageID, functID, instID, validPage);
-}
-
-LONG CTarvosCtrl::CImpl::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT_BOOL* validPage)
-{
-    return m_pages.IsValidPage(pageID, functID, instID, validPage);
+    return m_impl->Pages().IsValidPage(pageID, functID, instID, validPage);
 }
 
 SHORT CTarvosCtrl::DeleteSelectedElements()

@@ -6,12 +6,7 @@
 
 SHORT CTarvosCtrl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
 {
-    return m_impl->SoftkeyEvent(execState, eventID, softkeyState);
-}
-
-SHORT CTarvosCtrl::CImpl::SoftkeyEvent(SHORT execState, LONG eventID, SHORT softkeyState)
-{
-    return m_presses.Press(execState, eventID, softkeyState);
+    return m_impl->SoftkeyPresses().Press(execState, eventID, softkeyState);
 }
 
 LONG CTarvosCtrl::SoftkeyExecutionUp(LONG eventID)
