@@ -78,8 +78,12 @@ TEST_F(ChannelTest, AnOpeningChannelFaultsTheSlotBlockInBeforeTheFirstTelegram)
 
     auto sim = TcpModule({{5, 8}});
     ASSERT_EQ(OpenTcp(0, *sim), 1);
-    const kvtest::ResidentPages pages = kvtest::CountResidentPages(block, length);
-    EXPECT_EQ(pages.resident, pages.total);
+    // Faulted in on a thread of the pool's own: the opener does not wait for it.
+    EXPECT_TRUE(kvtest::WaitUntil([&] {
+        const kvtest::ResidentPages pages = kvtest::CountResidentPages(block, length);
+        return pages.resident == pages.total;
+    })) << kvtest::CountResidentPages(block, length).resident
+        << " of " << kvtest::CountResidentPages(block, length).total << " pages resident";
 }
 
 TEST_F(ChannelTest, AnswersReachTheRegisteredWindowWithSlotIndexAndLength)
