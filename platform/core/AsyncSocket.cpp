@@ -595,9 +595,10 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
                 unsigned before = m_state.load();
                 while (!m_state.compare_exchange_weak(before, (before | kDataWaiting) & ~kArmRead)) {
                 }
-                ApplyWatch();
                 if ((before & kArmRead) && (events & FD_READ))
-                    OnReceive(0);  // may delete this
+                    NotifyReceive();
+                else
+                    ApplyWatch();
                 return;
             }
             if (seen == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -612,9 +613,10 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
         return;
     }
     if (readable && (m_state.fetch_and(~static_cast<unsigned>(kArmRead)) & kArmRead)) {
-        ApplyWatch();
         if (events & FD_READ)
-            OnReceive(0);
+            NotifyReceive();
+        else
+            ApplyWatch();
         return;
     }
     if (writable && (m_state.fetch_and(~static_cast<unsigned>(kArmWrite)) & kArmWrite)) {
@@ -622,6 +624,20 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
         if (events & FD_WRITE)
             OnSend(0);
     }
+}
+
+void CAsyncSocket::NotifyReceive()
+{
+    // The watch is brought in line after the handler, not before it: a handler that receives
+    // arms FD_READ again, and the watch then stays as it was instead of being switched off and
+    // on for every read (on Qt's loop each switch changes a socket notifier and wakes the loop).
+    // A handler that does not receive leaves it switched off afterwards; one that runs a
+    // nested loop meanwhile gets no second OnReceive (FD_READ is not armed), and that loop
+    // switches the watch off at its first wake-up.
+    const uint64_t key = m_key.load();
+    OnReceive(0);  // may close or delete this
+    if (CAsyncSocketNotifier::Instance().Find(key) == this)
+        ApplyWatch();
 }
 
 void CAsyncSocket::HandleConnectResult(int errorCode)

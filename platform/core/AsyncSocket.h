@@ -150,6 +150,9 @@ private:
     void ApplyWatch();
     // Owner thread: the watched descriptor is ready; delivers at most one notification.
     void HandleReady(unsigned readyEvents);
+    // Owner thread, FD_READ just disarmed: OnReceive, then the watch brought in line (unless
+    // the handler closed or deleted the socket).
+    void NotifyReceive();
     void HandleConnectResult(int errorCode);
     // Re-enables the events a call re-enables (FD_READ after a receive, FD_WRITE after a
     // blocked send, FD_ACCEPT after an accept).

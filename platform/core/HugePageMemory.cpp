@@ -63,6 +63,13 @@ CHugePageMemory& CHugePageMemory::operator=(CHugePageMemory&& other) noexcept
     return *this;
 }
 
+bool CHugePageMemory::Populate()
+{
+    // One call for the whole block: the kernel takes the faults (huge pages where it gives them)
+    // without writing a byte, so slots in use by other threads are left alone.
+    return m_start != nullptr && ::madvise(m_start, m_length, MADV_POPULATE_WRITE) == 0;
+}
+
 void* CHugePageMemory::Release()
 {
     m_length = 0;

@@ -3,7 +3,7 @@
 // above all), and such a block is made of thousands of them. The block starts on a huge-page
 // boundary, is rounded up to whole huge pages (2 MiB) and is offered to the kernel for huge
 // pages (madvise MADV_HUGEPAGE: a fault per 2 MiB instead of per 4 KiB page; where transparent
-// huge pages are off, ordinary pages as before). Pages never written take no memory.
+// huge pages are off, ordinary pages as before). Pages never written nor populated take no memory.
 // Any thread; the block belongs to its owner.
 #pragma once
 
@@ -29,6 +29,10 @@ public:
     void* Data() const { return m_start; }
     // The mapped length: `bytes` rounded up to whole huge pages.
     size_t Length() const { return m_length; }
+    // Faults every page of the block in now, for writing, and keeps what it holds, so that its
+    // first writes later do not stop their thread for a fault. False where the system cannot
+    // (kernels before 5.14: its pages then fault when first written, as without the call).
+    bool Populate();
 
     // Hands the block to the caller, who gives it back with Unmap(start, Length()); the object
     // is empty afterwards.

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kvtest {
 
@@ -35,6 +39,21 @@ bool IsHugePageEligible(const void* address)
             return line.find('1') != std::string::npos;
     }
     return false;
+}
+
+ResidentPages CountResidentPages(const void* address, size_t length)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(address) + length + page - 1) / page * page;
+    std::vector<unsigned char> states((end - start) / page);
+    ResidentPages pages;
+    pages.total = states.size();
+    if (::mincore(reinterpret_cast<void*>(start), end - start, states.data()) != 0)
+        return pages;
+    for (const unsigned char state : states)
+        pages.resident += state & 1u;
+    return pages;
 }
 
 }  // namespace kvtest

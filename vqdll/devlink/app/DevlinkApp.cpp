@@ -84,6 +84,7 @@ int CDevlinkApp::OpenTCPIPConnection(int channel, const char* address, int port)
     if (!ReplaceIdleChannel(channel, retired))
         return 0;
     WSAStartup(0x0202, nullptr);
+    m_pool.PrepareSlots();
     m_sockets[channel] = std::make_unique<CSocketComm>(channel, m_pool, m_socketTiming);
     CSocketComm& socket = *m_sockets[channel];
     if (!socket.Start()) {
@@ -106,6 +107,7 @@ int CDevlinkApp::OpenSerialConnection(int channel, WORD comPort, int baudRateCod
     m_dataRates[channel].store(SerialDataRate(baudRateCode));
     if (!ReplaceIdleChannel(channel, retired))
         return IsTestFacility() ? 1 : 0;
+    m_pool.PrepareSlots();
     m_serials[channel] = std::make_unique<CAsyncRS232>(channel, m_pool);
     LOG_MSG(g_pLogDevlink, LOGLEVEL_INFO, "Devlink.dll: Trying to connect to COM%u (channel: %d)",
             static_cast<unsigned>(comPort), channel);

@@ -83,6 +83,8 @@ public:
         return index >= 0 ? index : TakeSlotAfterSweep(cursor);
     }
     BYTE* Slot(int index) { return m_slots.Slot(index); }
+    // A channel opens: the slots' memory is made ready (CSlotPool::Populate).
+    void PrepareSlots() { m_slots.Populate(); }
     // The channel gives its own reference back.
     void ReleaseChannelReference(int index);
     // The same for a slot nobody else was given (DeliverTelegram returned false, or the frame

@@ -1,6 +1,7 @@
 #include "vqdll/devlink/core/SlotPool.h"
 
 #include <new>
+#include <system_error>
 
 namespace Devlink {
 
@@ -8,6 +9,23 @@ CSlotPool::CSlotPool() : m_block(kSlotCount * sizeof(SlotBytes)), m_slots(static
 {
     if (!m_slots)
         throw std::bad_alloc();
+}
+
+CSlotPool::~CSlotPool()
+{
+    if (m_populator.joinable())
+        m_populator.join();
+}
+
+void CSlotPool::Populate()
+{
+    if (m_populator.joinable())
+        return;  // asked for already: the pages stay once faulted in
+    try {
+        m_populator = std::thread([this] { m_block.Populate(); });
+    } catch (const std::system_error&) {
+        m_block.Populate();  // no thread to be had: on the caller's
+    }
 }
 
 int32_t CSlotPool::CountOf(int index) const

@@ -2,10 +2,11 @@
 //
 // The block is made once (every slot free) and never grows: receiving does not allocate. It is
 // zeroed memory from the system that nothing writes before a slot is first taken, so a program
-// that hardly receives never touches most of its pages; a slot's index is written when it is
+// that never opens a channel never touches its pages; a slot's index is written when it is
 // taken. Slots are taken in turn through the whole block, so a steady stream writes every page
-// of it in its first seconds, on the thread that receives: the block prefers huge pages (a few
-// faults on that thread instead of one per 4 KiB page, each dear in a virtual machine).
+// of it in its first seconds: the block prefers huge pages (a few faults instead of one per
+// 4 KiB page, each dear in a virtual machine), and an opening channel has them faulted in on a
+// thread of its own (Populate), before the thread that receives meets them.
 // Reference counts live in the slots (offset 0) and change by atomic increments and decrements.
 // Taking a free slot moves its count from 0 to 1 by compare-and-swap, so two channels may search
 // at once; reading a slot's bytes is for whoever holds a reference to it.
@@ -18,12 +19,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 namespace Devlink {
 
 class CSlotPool {
 public:
     CSlotPool();
+    // Waits for the thread that populates the block, if one still runs.
+    ~CSlotPool();
     CSlotPool(const CSlotPool&) = delete;
     CSlotPool& operator=(const CSlotPool&) = delete;
 
@@ -69,6 +73,13 @@ public:
 
     // Slots whose count is not 0.
     int UsedCount() const;
+    // Faults the whole block in, where the system can, without changing a slot: once, on a
+    // thread of its own. Called when a channel opens, so that the receiving thread's first pass
+    // through the slots takes no page faults (each stops that thread, a huge page's for
+    // milliseconds on a loaded virtual machine), and the opening thread (the user-interface
+    // thread, often the receiving one) neither waits for them nor is charged their time by the
+    // scheduler when the telegrams start. Callers serialise (the library's channel lock).
+    void Populate();
 
 private:
     struct alignas(16) SlotBytes {
@@ -86,7 +97,8 @@ private:
     }
 
     platform::CHugePageMemory m_block;
-    SlotBytes* m_slots;  // in m_block
+    SlotBytes* m_slots;       // in m_block
+    std::thread m_populator;  // started by the first Populate
 };
 
 }  // namespace Devlink

@@ -1,10 +1,12 @@
 // The TCP channel against the simulated module on loopback: delivery to registered windows
 // with slot index and length, the thread that reads (the owner's loop or a socket thread),
 // frames split across reads and frames with a bad CRC, routing of sends by the module address
-// table, the keep-alive watch, a dropped link and a failed connect.
+// table, the keep-alive watch, a dropped link and a failed connect, and the slot block made
+// ready when the channel opens.
 #include "ChannelTestFixture.h"
 
 #include "platform/core/Thread.h"
+#include "platform/testing/HugePages.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
@@ -63,6 +65,25 @@ TEST_F(ChannelTest, TelegramsAreReadOnTheOwnersLoopOrOnASocketThreadWhereTheOwne
         EXPECT_TRUE(kvtest::WaitUntil([] { return SocketThreads() == 0u; })) << SocketThreads() << " left";
         EXPECT_EQ(app->IsConnected(), 0);
     }
+}
+
+TEST_F(ChannelTest, AnOpeningChannelFaultsTheSlotBlockInBeforeTheFirstTelegram)
+{
+    // Slots are taken in turn through the whole block: pages left to fault would stop the
+    // receiving thread on its first pass.
+    const BYTE* const block = app->Pool().Slot(0);
+    const size_t length = static_cast<size_t>(kSlotCount) * kSlotSize;
+    ASSERT_LT(kvtest::CountResidentPages(block, length).resident, kvtest::CountResidentPages(block, length).total)
+        << "no page of the block is written before a channel opens";
+
+    auto sim = TcpModule({{5, 8}});
+    ASSERT_EQ(OpenTcp(0, *sim), 1);
+    // Faulted in on a thread of the pool's own: the opener does not wait for it.
+    EXPECT_TRUE(kvtest::WaitUntil([&] {
+        const kvtest::ResidentPages pages = kvtest::CountResidentPages(block, length);
+        return pages.resident == pages.total;
+    })) << kvtest::CountResidentPages(block, length).resident
+        << " of " << kvtest::CountResidentPages(block, length).total << " pages resident";
 }
 
 TEST_F(ChannelTest, AnswersReachTheRegisteredWindowWithSlotIndexAndLength)

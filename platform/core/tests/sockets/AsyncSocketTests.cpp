@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -155,6 +156,58 @@ TEST(AsyncSocket, OnReceiveComesAgainOnlyAfterReceive)
     loop.Run([&] { ASSERT_EQ(c.client->Send("g", 1), 1); });
     ASSERT_TRUE(c.server->WaitFor(Notification::kReceive, 3));
     Destroy(loop, c);
+}
+
+TEST(AsyncSocket, AReceiverMayCloseOrDeleteItsSocketInOnReceive)
+{
+    // Reads what waits, then ends its own socket from inside the notification.
+    class EndingReceiver : public CAsyncSocket {
+    public:
+        EndingReceiver(bool deleteItself, std::atomic<int>& received) : m_delete(deleteItself), m_received(received) {}
+
+    protected:
+        void OnReceive(int) override
+        {
+            char buffer[16];
+            m_received += Receive(buffer, sizeof buffer);
+            if (m_delete)
+                delete this;
+            else
+                Close();
+        }
+
+    private:
+        bool m_delete;
+        std::atomic<int>& m_received;
+    };
+
+    for (const bool deleteItself : {false, true}) {
+        SCOPED_TRACE(deleteItself ? "deleted" : "closed");
+        LoopThread loop;
+        Connection c;
+        std::atomic<int> received{0};
+        auto* server = new EndingReceiver(deleteItself, received);
+        std::unique_ptr<EndingReceiver> kept(deleteItself ? nullptr : server);
+        c.listener->SetHook(Notification::kAccept,
+                            [server](RecordingSocket& listener, int) { EXPECT_TRUE(listener.Accept(*server)); });
+        UINT port = 0;
+        loop.Run([&] {
+            ASSERT_TRUE(c.listener->Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
+            ASSERT_TRUE(c.listener->Listen());
+            port = PortOf(*c.listener);
+            ASSERT_TRUE(c.client->Create());
+            c.client->Connect("127.0.0.1", port);
+        });
+        ASSERT_TRUE(c.client->WaitFor(Notification::kConnect));
+        ASSERT_TRUE(c.listener->WaitFor(Notification::kAccept));
+        loop.Run([&] { ASSERT_EQ(c.client->Send("abc", 3), 3); });
+        // The receiver's end reaches the peer as the end of the stream.
+        ASSERT_TRUE(c.client->WaitFor(Notification::kClose));
+        EXPECT_EQ(received.load(), 3);
+        loop.Settle();
+        loop.Run([&] { kept.reset(); });
+        Destroy(loop, c);
+    }
 }
 
 TEST(AsyncSocket, OnCloseOnceAfterTheDataWhenThePeerCloses)

@@ -1,5 +1,5 @@
 // CAsyncSocket on the thread of a QCoreApplication: Qt's event loop delivers the
-// notifications.
+// notifications, without waking itself once more for every read.
 #include "SocketTestSupport.h"
 
 #include "platform/core/AsyncSocket.h"
@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace QtSocketTests {
 
@@ -20,6 +24,20 @@ using namespace kvtest;
 namespace {
 
 using QtSocket = QtApplicationTest;
+
+// Write system calls of the calling thread so far (the "syscw" line of its /proc io
+// accounting: write(2) and its kin, not send(2)); nullopt where the system keeps none.
+std::optional<uint64_t> ThreadWriteCalls()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "syscw:")
+            return value;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -87,6 +105,44 @@ TEST_F(QtSocket, SendFromAWorkerThreadReArmsOnSendOnTheQtThread)
     EXPECT_EQ(Exec(), 1);
     EXPECT_EQ(client.Log().back().kind, Notification::kSend);
     EXPECT_EQ(client.Log().back().thread, ThisThread());
+}
+
+TEST_F(QtSocket, AHandlerThatReceivesCostsTheLoopNoWakeUpOfItsOwn)
+{
+    // Switching a socket's notifier off and on again for every read made Qt's loop signal
+    // its own wake-up descriptor twice per read (and take the wake-up after). Two sockets
+    // play ping-pong on Qt's loop; the loop thread's writes are counted.
+    constexpr int kRounds = 200;
+    if (!ThreadWriteCalls())
+        GTEST_SKIP() << "the system keeps no per-thread io accounting";
+    RecordingSocket listener;
+    RecordingSocket server;
+    RecordingSocket client;
+    int rounds = 0;
+    const auto answer = [](RecordingSocket& socket) {
+        char byte = 0;
+        EXPECT_EQ(socket.Receive(&byte, 1), 1);
+        EXPECT_EQ(socket.Send(&byte, 1), 1);
+    };
+    listener.SetHook(Notification::kAccept, [&](RecordingSocket& socket, int) { EXPECT_TRUE(socket.Accept(server)); });
+    client.SetHook(Notification::kConnect, [](RecordingSocket& socket, int) { EXPECT_EQ(socket.Send("x", 1), 1); });
+    client.SetHook(Notification::kReceive, [&](RecordingSocket& socket, int) { answer(socket); });
+    server.SetHook(Notification::kReceive, [&](RecordingSocket& socket, int) {
+        if (++rounds == kRounds) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        answer(socket);
+    });
+    ASSERT_TRUE(listener.Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
+    ASSERT_TRUE(listener.Listen());
+    ASSERT_TRUE(client.Create());
+    client.Connect("127.0.0.1", PortOf(listener));
+    const uint64_t writesBefore = *ThreadWriteCalls();
+    ASSERT_EQ(Exec(), 0);
+    const uint64_t writes = *ThreadWriteCalls() - writesBefore;
+    // 2 * kRounds reads; the connect, the accept and the loop's own timers may write a few times.
+    EXPECT_LT(writes, static_cast<uint64_t>(kRounds) / 4) << "the loop's wake-up was signalled per read";
 }
 
 }  // namespace QtSocketTests

@@ -1,5 +1,5 @@
 // Blocks that prefer huge pages: whole huge pages on a huge-page boundary, zeroed, offered for
-// huge pages, and handed on or given back exactly once.
+// huge pages, faulted in at once when asked, and handed on or given back exactly once.
 #include "platform/core/HugePageMemory.h"
 #include "platform/testing/HugePages.h"
 
@@ -31,6 +31,27 @@ TEST(HugePageMemoryTest, BlocksAreWholeAlignedZeroedHugePages)
             EXPECT_TRUE(kvtest::IsHugePageEligible(block.Data())) << c.bytes;
         }
     }
+}
+
+TEST(HugePageMemoryTest, PopulateMakesEveryPageResidentAndKeepsWhatTheBlockHolds)
+{
+    platform::CHugePageMemory block(4096 * 1184);
+    ASSERT_NE(block.Data(), nullptr);
+    auto* bytes = static_cast<unsigned char*>(block.Data());
+    bytes[0] = 7;
+    bytes[block.Length() - 1] = 9;
+    const kvtest::ResidentPages before = kvtest::CountResidentPages(block.Data(), block.Length());
+    ASSERT_LT(before.resident, before.total) << "a fresh block's untouched pages are not resident";
+
+    ASSERT_TRUE(block.Populate());
+    const kvtest::ResidentPages after = kvtest::CountResidentPages(block.Data(), block.Length());
+    EXPECT_EQ(after.resident, after.total);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[block.Length() - 1], 9);
+    EXPECT_EQ(bytes[block.Length() / 2], 0);
+
+    const platform::CHugePageMemory moved(std::move(block));
+    EXPECT_FALSE(block.Populate()) << "an empty block has nothing to populate";
 }
 
 TEST(HugePageMemoryTest, MovedAndReleasedBlocksHaveOneOwner)
