@@ -35,9 +35,10 @@ size_t EndOfAsciiBlocks(std::string_view text, size_t pos)
     return pos;
 }
 
-// Decodes the UTF-8 sequence at text[pos]. An invalid sequence yields U+FFFD and consumes
-// its maximal valid prefix (at least one byte), the practice Unicode recommends.
-Decoded DecodeUtf8(std::string_view text, size_t pos)
+}  // namespace
+
+// Invalid sequences take their maximal valid prefix, the practice Unicode recommends.
+Utf8Character DecodeUtf8At(std::string_view text, size_t pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80)
@@ -82,6 +83,8 @@ Decoded DecodeUtf8(std::string_view text, size_t pos)
     }
     return {value, trailing + 1, true};
 }
+
+namespace {
 
 Decoded DecodeUtf16(std::u16string_view text, size_t pos)
 {
@@ -133,10 +136,10 @@ std::u16string DecodeUtf8Text(std::string_view utf8, bool& allValid)
     out.reserve(utf8.size());
     allValid = true;
     for (size_t pos = 0; pos < utf8.size();) {
-        const Decoded decoded = DecodeUtf8(utf8, pos);
+        const Utf8Character decoded = DecodeUtf8At(utf8, pos);
         allValid = allValid && decoded.valid;
         AppendUtf16(out, decoded.codePoint);
-        pos += decoded.units;
+        pos += decoded.bytes;
     }
     return out;
 }
@@ -253,10 +256,10 @@ bool IsValidUtf8(std::string_view text)
         pos = EndOfAsciiBlocks(text, pos);
         if (pos == text.size())
             break;
-        const Decoded decoded = DecodeUtf8(text, pos);
+        const Utf8Character decoded = DecodeUtf8At(text, pos);
         if (!decoded.valid)
             return false;
-        pos += decoded.units;
+        pos += decoded.bytes;
     }
     return true;
 }

@@ -50,6 +50,17 @@ PLATFORM_API bool IsValidUtf8(std::string_view text);
 // Length of a NUL-terminated UTF-16 string in code units.
 PLATFORM_API size_t Utf16Length(const char16_t* text);
 
+// One character of UTF-8 text: its code point and the bytes it takes. An invalid sequence
+// (overlong, an encoded surrogate, above U+10FFFF, cut off, a stray continuation byte) is
+// U+FFFD, not valid, and takes its maximal valid prefix, at least one byte.
+struct Utf8Character {
+    char32_t codePoint;
+    size_t bytes;
+    bool valid;
+};
+// The character that starts at text[pos] (pos < text.size()).
+PLATFORM_API Utf8Character DecodeUtf8At(std::string_view text, size_t pos);
+
 }  // namespace platform
 
 // Windows-shaped conversions with the size-probe protocol: a source length of -1 means

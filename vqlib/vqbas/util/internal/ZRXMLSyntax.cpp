@@ -1,5 +1,7 @@
 #include "vqlib/vqbas/util/internal/ZRXMLSyntax.h"
 
+#include "platform/core/Unicode.h"
+
 namespace zrxml {
 
 CDecoded DecodeAt(std::string_view text, size_t at)
@@ -7,41 +9,8 @@ CDecoded DecodeAt(std::string_view text, size_t at)
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
         return {lead, 1};
-    size_t trailing = 0;
-    char32_t code = 0;
-    // The first continuation byte's range excludes overlong forms, surrogates and values above
-    // U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        trailing = 1;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        trailing = 2;
-        code = lead & 0x0Fu;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        trailing = 3;
-        code = lead & 0x07u;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return {0, 0};
-    }
-    if (text.size() - at <= trailing)
-        return {0, 0};
-    for (size_t i = 1; i <= trailing; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + i]);
-        if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF))
-            return {0, 0};
-        code = (code << 6) | (byte & 0x3Fu);
-    }
-    return {code, trailing + 1};
+    const platform::Utf8Character decoded = platform::DecodeUtf8At(text, at);
+    return decoded.valid ? CDecoded{decoded.codePoint, decoded.bytes} : CDecoded{0, 0};
 }
 
 bool IsXmlChar(char32_t code)
