@@ -59,6 +59,9 @@ wait_until() {
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 file_exists() { [ -e "$1" ]; }
+# A file that a process writes its id into exists (empty) from the moment the shell opens it until
+# the id is written.
+file_written() { [ -s "$1" ]; }
 only_program_process() { [ "$(root_program_processes "$1")" = "$2" ]; }
 
 make_root() {
@@ -106,7 +109,7 @@ follow_case() {
   local run=$!
   set +m
   started+=("$run")
-  wait_until "the restarted program ($how)" file_exists "$dir/second.pid" || return 0
+  wait_until "the restarted program ($how)" file_written "$dir/second.pid" || return 0
   wait_until "the first process to end ($how)" process_gone "$(cat "$dir/first.pid")" || return 0
   local second
   second=$(cat "$dir/second.pid")
@@ -164,14 +167,19 @@ helpers_case() {
 helpers_case
 
 # A second run while the root's program runs. The running program is the stand-in waiting for
-# "stop"; a program of another root beside it is not that root's.
+# "stop"; a program of another root beside it is not that root's. The stand-ins wait without
+# starting a process: a sleep would fork the stand-in, and a fork runs the program file until it
+# runs sleep, so a look at the root's processes (this test's and the second run's) could find two.
+# Their pause is a read that times out on a pipe nobody writes.
 make_root "$work/root"
 make_root "$work/other-root"
+mkfifo "$work/idle"
 for root in root other-root; do
-  (cd "$work/$root" && exec ./ctrl/cockpit -c 'echo $$ >../'"$root"'.pid; until [ -e ../stop-all ]; do sleep 0.05; done') \
-    </dev/null >/dev/null 2>&1 &
+  (cd "$work/$root" && exec ./ctrl/cockpit -c 'echo $$ >../'"$root"'.pid
+     until [ -e ../stop-all ]; do read -r -t 0.05 -u 3 || :; done') \
+    </dev/null >/dev/null 2>&1 3<>"$work/idle" &
   started+=("$!")
-  wait_until "the running program of $root" file_exists "$work/$root.pid"
+  wait_until "the running program of $root" file_written "$work/$root.pid"
 done
 [ "$(root_program_processes "$work/root")" = "$(cat "$work/root.pid")" ] ||
   fail "the program processes of the root are '$(root_program_processes "$work/root" | tr '\n' ' ')'"
