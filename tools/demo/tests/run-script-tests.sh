@@ -32,8 +32,11 @@ cleanup() {
     kill -KILL "$pid" 2>/dev/null || true
   done
   kill_run_helpers
-  for pid in $(root_program_processes "$work/root") $(root_program_processes "$work/other-root"); do
-    kill -KILL "$pid" 2>/dev/null || true
+  local root
+  for root in "$work"/*/; do
+    for pid in $(root_program_processes "$root"); do
+      kill -KILL "$pid" 2>/dev/null || true
+    done
   done
   rm -rf "$work"
 }
@@ -59,7 +62,18 @@ wait_until() {
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 file_exists() { [ -e "$1" ]; }
+# A file that a process writes its id into exists (empty) from the moment the shell opens it until
+# the id is written.
+file_written() { [ -s "$1" ]; }
 only_program_process() { [ "$(root_program_processes "$1")" = "$2" ]; }
+
+# The stand-ins' pause: a read that times out on a pipe nobody writes (descriptor 3, the work
+# folder's "idle" opened for reading and writing, beside the roots). It starts no process: a sleep
+# would fork the stand-in, a fork runs the program file until it runs sleep, so a look at the root's
+# processes could find two; and bash can lose a Ctrl+C that comes while it waits for such a fork
+# (it then spins in its handler, the fork never reaped), so the program would never end.
+pause='read -r -t 0.05 -u 3 || :'
+mkfifo "$work/idle"
 
 make_root() {
   mkdir -p "$1/ctrl" "$1/cnf" "$1/log"
@@ -84,8 +98,9 @@ restarting_program='
   echo $$ >first.pid
   env --default-signal=INT "$BASH" -c "
     trap \"echo signal >second.end; exit 0\" INT TERM
+    exec 3<>../idle
     echo \$\$ >second.pid
-    until [ -e stop ]; do sleep 0.05; done
+    until [ -e stop ]; do '"$pause"'; done
     echo stopped >second.end" </dev/null >/dev/null 2>&1 &
   until [ -e second.pid ]; do sleep 0.01; done
   exit 0'
@@ -106,12 +121,12 @@ follow_case() {
   local run=$!
   set +m
   started+=("$run")
-  wait_until "the restarted program ($how)" file_exists "$dir/second.pid" || return 0
+  wait_until "the restarted program ($how)" file_written "$dir/second.pid" || return 0
   wait_until "the first process to end ($how)" process_gone "$(cat "$dir/first.pid")" || return 0
   local second
   second=$(cat "$dir/second.pid")
-  # The stand-in forks for each of its sleeps, and a fork runs the program file until it runs
-  # sleep: the root's program is the restarted process alone once no such fork is between.
+  # The first process's own forks (its sleeps, the start of the new one) run the program file until
+  # they run another: the root's program is the restarted process alone once none is between.
   wait_until "the restarted program to be the root's only one ($how)" only_program_process "$dir" "$second" ||
     fail "$how: the root's program processes are '$(root_program_processes "$dir" | tr '\n' ' ')', not $second"
   # The run follows the restarted program once it has said so; a signal before that would end a
@@ -164,14 +179,16 @@ helpers_case() {
 helpers_case
 
 # A second run while the root's program runs. The running program is the stand-in waiting for
-# "stop"; a program of another root beside it is not that root's.
+# "stop"; a program of another root beside it is not that root's. Both pause without a fork, so
+# that the root's program is its one process whenever this test and the second run look.
 make_root "$work/root"
 make_root "$work/other-root"
 for root in root other-root; do
-  (cd "$work/$root" && exec ./ctrl/cockpit -c 'echo $$ >../'"$root"'.pid; until [ -e ../stop-all ]; do sleep 0.05; done') \
-    </dev/null >/dev/null 2>&1 &
+  (cd "$work/$root" && exec ./ctrl/cockpit -c 'echo $$ >../'"$root"'.pid
+     until [ -e ../stop-all ]; do '"$pause"'; done') \
+    </dev/null >/dev/null 2>&1 3<>"$work/idle" &
   started+=("$!")
-  wait_until "the running program of $root" file_exists "$work/$root.pid"
+  wait_until "the running program of $root" file_written "$work/$root.pid"
 done
 [ "$(root_program_processes "$work/root")" = "$(cat "$work/root.pid")" ] ||
   fail "the program processes of the root are '$(root_program_processes "$work/root" | tr '\n' ' ')'"
