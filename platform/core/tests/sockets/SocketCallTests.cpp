@@ -239,8 +239,10 @@ TEST(WinsockCalls, DatagramTooLargeForTheBufferFailsWithMessageSize)
 TEST(WinsockCalls, BroadcastNeedsTheBroadcastOption)
 {
     ScopedSocket s(WSASocket(AF_INET, SOCK_DGRAM, 0, nullptr, 0, 0));
+    // The loopback network's own broadcast address: routed on every machine, also one without a
+    // network, where 255.255.255.255 has no route and the kernel answers "unreachable" first.
     sockaddr_in address = Loopback(30718);
-    address.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    address.sin_addr.s_addr = htonl(0x7FFFFFFF);
     EXPECT_EQ(sendto(s.Get(), "?", 1, 0, reinterpret_cast<SOCKADDR*>(&address), sizeof address), SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAEACCES);
     const BOOL on = TRUE;
