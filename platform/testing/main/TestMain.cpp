@@ -40,6 +40,10 @@ int main(int argc, char** argv)
     const std::string runtime = MakePrivateFolder("kvtest-runtime");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // The file-backed registry of this process lives in the private folder too.
+    // Settings the toolkit keeps for the user (a file dialog's last folder) stay there as well.
+    const std::string config = runtime + "/config";
+    std::filesystem::create_directory(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const std::string registry = runtime + "/registry.reg";
     setenv("KV_REGISTRY_FILE", registry.c_str(), 1);
     // So is the ODBC driver registry: unixODBC reads ODBCSYSINI once per process, at its first

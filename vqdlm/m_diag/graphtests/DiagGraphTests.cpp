@@ -11,6 +11,7 @@
 #include "SimDiagnosis.h"
 #include "SimModule.h"
 
+#include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "vqdlm/m_diag/diaggraph/FourChannelTimeGraph.h"
@@ -102,7 +103,8 @@ TEST_P(DiagnosisGraphPage, TheGraphShowsItsLegendAxesAndSamplesAboveTheTimeAxis)
     const platform::ImageData picture = host->Picture();
     ASSERT_EQ(picture.width, 290);
     ASSERT_EQ(picture.height, 200);
-    EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), std::string(::testing::TempDir()) + "/diaggraph.png"));
+    const kvtest::TempDir folder;
+    EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder / "diaggraph.png"));
     // The band and the legend squares, in channel order.
     EXPECT_EQ(picture.Pixel(12, 172), kGrey);
     EXPECT_EQ(picture.Pixel(275, 188), kGrey);

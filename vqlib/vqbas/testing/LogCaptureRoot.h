@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,8 +25,12 @@ namespace kvtest {
 inline void RouteLogToDebugOutput(CLogComponent* component)
 {
     ASSERT_NE(component, nullptr);
-    static TempDir* const folder = new TempDir();  // lives as long as the log control
-    const std::string root = folder->Path() + "/logroot";
+    // Inside the test program's private runtime folder, which the program removes when its tests
+    // have run (platform/testing/main/TestMain.cpp); the log control then writes to the debugger
+    // output only, so the folder may go before the control does.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(runtime && *runtime) << "the test program has no runtime folder";
+    const std::string root = std::string(runtime) + "/logroot";
     ASSERT_TRUE(CreateDirectoryPath((root + "/ctrl").c_str()));
     ASSERT_TRUE(CreateDirectoryPath((root + "/log").c_str()));
     ASSERT_TRUE(WriteFile(root + "/ctrl/cockpit", "#!/bin/sh\n"));
