@@ -167,6 +167,9 @@ function(kv_add_test name)
   if(NOT KV_LINK_TESTS AND NOT ARG_INSTALL_CHECKED)
     return()
   endif()
+  # Every test requires the default-root fixture, which runs install_root_probe: building a test
+  # program builds the probe, so that `ctest -R` runs it in a tree that built only a few programs.
+  add_dependencies(${name} install_root_probe)
   # LeakSanitizer (clang 14) misreads the dynamic thread-local blocks that glibc 2.36 allocates
   # with malloc when a program loads libraries with thread-local data (the plug-ins), and its
   # leak check at exit then crashes. Those blocks are heap blocks reachable from the thread's
