@@ -17,6 +17,9 @@
 // connection (RPC_E_DISCONNECTED).
 #define RPC_E_DISCONNECTED PLATFORM_HRESULT(0x80010108u)
 #define RPC_E_TIMEOUT PLATFORM_HRESULT(0x8001011Fu)
+// What CoCreateInstance of a class registered with LocalServer32 answers when nobody serves its
+// socket (the server not started yet, or gone).
+#define CO_E_SERVER_EXEC_FAILURE PLATFORM_HRESULT(0x80080005u)
 
 namespace OPC_IF {
 

@@ -25,7 +25,6 @@ using OPC_IF::OPCITEMRESULT;
 using OPC_IF::OPCITEMSTATE;
 using platform::com::UnknownObject;
 
-#define CO_E_SERVER_EXEC_FAILURE PLATFORM_HRESULT(0x80080005u)
 #define CONNECT_E_ADVISELIMIT PLATFORM_HRESULT(0x80040201u)
 
 std::u16string_view ProxyText(LPCWSTR text)

@@ -39,6 +39,32 @@ private:
     BSTR m_Bstr;
 };
 
+// Why the server could not be created, for the log: the code, with Windows's text for the codes
+// the creation of a server gives.
+CString CreationFailureReason(HRESULT hr)
+{
+    const char* text = "";
+    switch (hr) {
+    case S_OK:
+        text = "no server returned ";
+        break;
+    case CO_E_SERVER_EXEC_FAILURE:
+        text = "Server execution failed ";
+        break;
+    case REGDB_E_CLASSNOTREG:
+        text = "Class not registered ";
+        break;
+    case E_NOINTERFACE:
+        text = "No such interface supported ";
+        break;
+    default:
+        break;
+    }
+    CString reason;
+    reason.Format("%s(0x%08X)", text, static_cast<unsigned>(hr));
+    return reason;
+}
+
 }  // namespace
 
 COPCAsyncInterface::~COPCAsyncInterface() = default;
@@ -167,8 +193,12 @@ int COPCConnection::ConnectServer(bool reportFailure)
     CString failure;
     m_pIOPCServer = CreateServer(failure);
     if (m_pIOPCServer == nullptr) {
+        // One line for the operator until the server answers: what failed and that the caller
+        // tries it again (the attempts after it are not logged, the connection is).
         if (reportFailure) {
-            OPC_LOG(LOGLEVEL_ERROR, "%s", failure.GetString());
+            const COPCReconnectWaits& waits = OPCReconnectWaits();
+            OPC_LOG(LOGLEVEL_ERROR, "%s; trying again after %u ms, waits doubling up to %u ms, until it answers",
+                    failure.GetString(), static_cast<unsigned>(waits.firstMs), static_cast<unsigned>(waits.longestMs));
             LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: %s", m_OPCServer.GetString(),
                       GetText("CONNECTION_FAILED").GetString());
         }
@@ -359,11 +389,12 @@ OPC_IF::IOPCServer* COPCConnection::CreateServer(CString& failure)
     OPC_IF::IOPCServer* server = nullptr;
     if (FAILED(::CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(progId.c_str()), &clsid))) {
         failure.Format("OPC-Server '%s' is not registered!", m_OPCServer.GetString());
-    } else if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
-                                         reinterpret_cast<void**>(&server))) ||
-               server == nullptr) {
+    } else if (const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, OPC_IF::IID_IOPCServer,
+                                                     reinterpret_cast<void**>(&server));
+               FAILED(hr) || server == nullptr) {
         server = nullptr;
-        failure = "CoCreateInstance(...) failed!";
+        failure.Format("CoCreateInstance(...) failed! OPC server '%s': %s", m_OPCServer.GetString(),
+                       CreationFailureReason(hr).GetString());
     }
     if (server == nullptr)
         ::CoUninitialize();

@@ -94,7 +94,8 @@ private:
     // The server of the stored ProgID in this thread's initialised COM apartment (initialised
     // while it is held); null with the failed step's log line in `failure`.
     OPC_IF::IOPCServer* CreateServer(CString& failure);
-    // InternalConnect; a failure is reported only with `reportFailure`.
+    // InternalConnect; a failure is reported only with `reportFailure` (one line with the server,
+    // the reason and the waits of the tries that follow it, and the event).
     int ConnectServer(bool reportFailure);
     void ReleaseServer();
     void WatchServer(OPC_IF::IOPCServer* server);

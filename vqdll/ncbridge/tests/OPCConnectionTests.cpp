@@ -167,6 +167,58 @@ TEST(OPCConnectionStandalone, AServerNotThereYetIsReportedOnceAndFoundWhenItCome
     connection.Release("test");
 }
 
+// The lines of the log that contain `part`.
+std::vector<std::string> LinesWith(const platform::DebugOutputCapture& log, std::string_view part)
+{
+    std::vector<std::string> lines;
+    for (const std::string& text : log.Texts())
+        if (text.find(part) != text.npos)
+            lines.push_back(text);
+    return lines;
+}
+
+// The one line an operator gets for a server that is not there says which server, why, and that it
+// is tried again (with the waits in force): for one registered but not serving, in the caller's
+// thread and on a thread of its own, and for a ProgID nobody registered.
+TEST(OPCConnectionStandalone, TheFirstFailedConnectNamesTheServerItsReasonAndThatItIsTriedAgain)
+{
+    ncbridgetest::Install();
+    const std::string progId = ncbridgetest::SelectedProgID();
+    const kvtest::CShortReconnectWaits shortWaits(10, 40);
+    platform::DebugOutputCapture log;
+    platform::ScopedMessageBoxAnswer boxes;
+    const std::string notServing = "CoCreateInstance(...) failed! OPC server '" + progId + "'";
+    const struct {
+        const char* name;
+        std::string server;
+        int ownThread;
+        std::string failure;
+        const char* reason;
+    } cases[] = {
+        {"caller's thread", progId, 0, notServing, "Server execution failed (0x80080005)"},
+        {"own thread", progId, 1, notServing, "Server execution failed (0x80080005)"},
+        {"not registered", "OPC.NoSuch.Server", 0, "OPC-Server 'OPC.NoSuch.Server' is not registered!", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            kvtest::CSimNcForTests registered(progId);  // registered, then nobody serves
+            ASSERT_TRUE(registered.IsServing());
+        }
+        log.Clear();
+        const CHeldConnection held;
+        EXPECT_EQ((*held).Connect(c.server.c_str(), c.ownThread), 0);
+        EXPECT_EQ((*held).IsReconnecting(), 1);
+        const std::vector<std::string> lines = LinesWith(log, c.failure);
+        ASSERT_EQ(lines.size(), 1u) << ConnectionLog(log);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("trying again after 10 ms, waits doubling up to 40 ms, until it answers"),
+                  std::string::npos)
+            << lines[0];
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(ConnectedTest, ConnectAgainKeepsTheSameServerAndAnotherProgIDReconnects)
 {
     EXPECT_EQ(m_pConnection->Connect(m_ProgID.c_str(), 0), 1);
