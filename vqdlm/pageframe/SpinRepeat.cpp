@@ -14,6 +14,15 @@ CSpinRepeat::CSpinRepeat(CWnd& owner, UINT_PTR timerId, std::vector<Stage> stage
 {
 }
 
+std::vector<CSpinRepeat::Stage> CSpinRepeat::TensThenHundreds()
+{
+    return {{5, Change::kLaterPeriod, false},
+            {15, Change::kToNextTen, true},
+            {16, Change::kTens, true},
+            {36, Change::kToNextHundred, true},
+            {37, Change::kHundreds, true}};
+}
+
 void CSpinRepeat::Start(bool up)
 {
     m_held = true;

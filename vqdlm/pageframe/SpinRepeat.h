@@ -45,6 +45,11 @@ public:
 
     CSpinRepeat(CWnd& owner, UINT_PTR timerId, std::vector<Stage> stages, RoundingValue rounding = {});
 
+    // The balancers' settings pages' stages: faster from the sixth step; on the rounding rows to
+    // the next value ending in 9 (up) or 1 (down) and then in tens from step 16, to the next ending
+    // in 90 or 10 and then in hundreds from step 37.
+    static std::vector<Stage> TensThenHundreds();
+
     // The first step is the page's own; this arms the repeat in `up` direction with step 1.
     void Start(bool up);
     // Released: the timer goes and the repeat is over.

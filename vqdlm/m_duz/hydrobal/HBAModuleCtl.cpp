@@ -59,19 +59,6 @@ bool RoundsRepeat(int row)
     return row == 2 || row == 4 || row == 5 || row == 6 || row == 7 || row == 9 || row == 12;
 }
 
-// The auto-repeat: faster from the sixth step; on the rounding rows to the next value ending in 9
-// (up) or 1 (down) and then in tens from step 16, to the next ending in 90 or 10 and then in
-// hundreds from step 37.
-std::vector<PageFrame::CSpinRepeat::Stage> RepeatStages()
-{
-    using Change = PageFrame::CSpinRepeat::Change;
-    return {{5, Change::kLaterPeriod, false},
-            {15, Change::kToNextTen, true},
-            {16, Change::kTens, true},
-            {36, Change::kToNextHundred, true},
-            {37, Change::kHundreds, true}};
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CHBAModuleCtl, PageFrame::CRecordsPage)
@@ -83,9 +70,9 @@ ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
 END_MESSAGE_MAP()
 
 CHBAModuleCtl::CHBAModuleCtl()
-    : CRecordsPage(
-          {4, kLoadComplete, LoadLinks(), LoadRepeats(), RepeatStages(), kNotifyMask, kRequestTimer, kRepeatTimer},
-          kTabId),
+    : CRecordsPage({4, kLoadComplete, LoadLinks(), LoadRepeats(), PageFrame::CSpinRepeat::TensThenHundreds(),
+                    kNotifyMask, kRequestTimer, kRepeatTimer},
+                   kTabId),
       m_data(std::make_unique<CHBAPageData>()), m_cursor(std::make_unique<CArrowCursor>()),
       m_tabs(std::make_unique<CBALTabCtrl>()), m_grid(std::make_unique<CCockpitGrid>(19)),
       m_setField(std::make_unique<CCockpitGrid>(1)), m_saveAsField(std::make_unique<CCockpitGrid>(1)),

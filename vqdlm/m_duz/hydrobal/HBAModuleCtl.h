@@ -85,7 +85,7 @@ protected:
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
     int RoundingValue(int row) const override;
-    CTabCtrl& Tabs() override { return *m_tabs; }
+    CTabCtrl* Tabs() override { return m_tabs.get(); }
     void AdvanceLoad(int command, int subCode, const BYTE* data, size_t length) override;
     void DecodeRecord(int command, int subCode, const BYTE* data, size_t length) override;
     void Step(int row, uint32_t step, bool up) override;

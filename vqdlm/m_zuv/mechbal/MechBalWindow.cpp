@@ -1,4 +1,5 @@
-// CMechBalWindow: the grid, the current set, the state telegram's busy flag and the changes.
+// CMechBalWindow: the grid, the current set, the state telegram's busy flag, the row cursor and the
+// changes held until OK.
 #include "vqdlm/m_zuv/mechbal/MechBalWindow.h"
 
 #include "platform/ui/DeviceContext.h"
@@ -8,6 +9,7 @@
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/pageframe/SelectionFrame.h"
+#include "vqdlm/pageframe/SpinRepeat.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,8 +29,7 @@ constexpr BYTE kValuesInUse = 0;   // set byte of the current set: the values in
 constexpr BYTE kUnchanged = 0xFF;  // a set telegram byte that leaves its setting
 constexpr BYTE kBusyFlag = 0x80;   // state telegram, flags byte: the module refuses changes
 constexpr int kStateFlagsByte = 8;
-constexpr int kSetRecordByte = 7;  // set telegram: the set byte in 6, the record from 7 on
-constexpr int kInset = 4;          // the selection frame around the grid
+constexpr int kInset = 4;  // the selection frame around the grid
 constexpr int kRowHeight = 21;
 constexpr int kSpinColumnWidth = 18;
 constexpr int kSetNumberRow = 1;  // shown, never changed here (a change would switch the set)
@@ -36,14 +37,15 @@ constexpr int kSetNumberRow = 1;  // shown, never changed here (a change would s
 enum Column { kName, kValue, kSpin, kUnit, kRange, kColumns };
 const char* const kHeaderKeys[kColumns] = {"CURRENT_SETTINGS", "VALUE", "", "UNIT", "PARAMETER_MIN_MAX_RANGES"};
 
-// The load: the current set, asked again each second until it came.
+// The load: the current set, asked again each second until it came. A held key or spin repeats
+// its step, in tens and hundreds on the rows that show numbers.
 PageFrame::CSettingsPage::Setup PageSetup()
 {
     return {0,
             1,
             {{0, ModuleTelegram::kSets, kValuesInUse, Cycle::kNone, 0, 1}},
             {{0, ModuleTelegram::kSets, kValuesInUse, 0}},
-            {},
+            PageFrame::CSpinRepeat::TensThenHundreds(),
             kNotifyMask,
             CMechBalWindow::kRequestTimer,
             CMechBalWindow::kRepeatTimer};
@@ -62,26 +64,29 @@ bool HasChoices(const P& p)
     return p.GetChoiceText(0, text);
 }
 
+// The operator changed the parameter: its value is not the one the module last sent.
+template <class P>
+bool Changed(const P& p)
+{
+    return p.GetValue() != p.GetStored();
+}
+
+constexpr bool IsRow(int row)
+{
+    return row >= 1 && row <= CMechBalWindow::kRows;
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMechBalWindow, PageFrame::CSettingsPage)
+BEGIN_MESSAGE_MAP(CMechBalWindow, PageFrame::CRecordsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
-ON_MESSAGE(WM_MODULESET, OnModuleSet)
 ON_MESSAGE(WM_MODULESTATE, OnModuleStateTelegram)
-ON_MESSAGE(WM_MODULEDATA, OnModuleState)
-ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
-ON_MESSAGE(WM_MODULEACTION, OnModuleAction)
-ON_MESSAGE(WM_SPINUP, OnSpinUp)
-ON_MESSAGE(WM_SPINDOWN, OnSpinDown)
-ON_MESSAGE(WM_SPINRELEASE, OnSpinRelease)
-ON_MESSAGE(WM_SPINOUTSIDE, OnSpinOutside)
-ON_MESSAGE(WM_SPININSIDE, OnSpinInside)
 END_MESSAGE_MAP()
 
-CMechBalWindow::CMechBalWindow() : CSettingsPage(PageSetup())
+CMechBalWindow::CMechBalWindow() : CRecordsPage(PageSetup())
 {
     // The page knows the ranges before the set comes; a value shows once the module sent it.
     m_set.ForEach([](auto& p, int) {
@@ -90,6 +95,12 @@ CMechBalWindow::CMechBalWindow() : CSettingsPage(PageSetup())
     });
     BalancerSet::FillChoiceTexts(m_set, false, GetText("NO"), GetText("YES"));
     BalancerSet::TakeUnits(m_set);
+    for (int row = 1; row <= kRows; ++row) {
+        m_set.Visit(ParameterOfRow(row), [&](auto& p) {
+            if (!HasChoices(p))
+                m_numberRows |= 1u << (row - 1);
+        });
+    }
 }
 
 CMechBalWindow::~CMechBalWindow()
@@ -224,24 +235,49 @@ void CMechBalWindow::ReloadTexts()
     FillTexts();
 }
 
+int CMechBalWindow::RoundingValue(int row) const
+{
+    if (!IsRow(row) || (m_numberRows & (1u << (row - 1))) == 0 || m_grid.GetSafeHwnd() == nullptr)
+        return -1;
+    return std::abs(std::atoi(m_grid.GetItemText(row, kValue).GetString()));
+}
+
 // --- Telegrams ------------------------------------------------------------------------------------
 
-LRESULT CMechBalWindow::OnModuleSet(WPARAM wParam, LPARAM lParam)
+void CMechBalWindow::AdvanceLoad(int command, int subCode, const BYTE*, size_t length)
 {
-    const Devlink::CDeliveredTelegram telegram(wParam, lParam);
-    if (telegram.FrameType() != ModuleTelegram::kSets || telegram.SubCode() != kValuesInUse ||
-        telegram.Length() <= kSetRecordByte)
-        return 1;
-    const size_t length = std::min(kRecordBytes, static_cast<size_t>(telegram.Length() - kSetRecordByte));
-    std::memcpy(m_record.data(), telegram.Bytes(kSetRecordByte, static_cast<int>(length)), length);
-    m_recordLength = length;
+    if (command != ModuleTelegram::kSets || subCode != kValuesInUse || length == 0)
+        return;
+    if (m_loaded) {
+        m_requestCycle.Advance(command, subCode);  // the answer to the set sent: no new load
+        return;
+    }
+    CountLoadStep(command, subCode);
+    m_loaded = m_requestCycle.IsComplete();
+}
+
+void CMechBalWindow::DecodeRecord(int command, int subCode, const BYTE* payload, size_t length)
+{
+    if (command != ModuleTelegram::kSets || subCode != kValuesInUse || length == 0)
+        return;
+    // A change the operator holds stays shown over the module's value until OK or cancel.
+    uint32_t held = 0;
+    if (m_modified == 1) {
+        m_set.ForEach([&](auto& p, int n) {
+            if (Changed(p))
+                held |= 1u << n;
+        });
+    }
+    const size_t taken = std::min(kRecordBytes, length);
+    std::memcpy(m_record.data(), payload, taken);
+    m_recordLength = taken;
     BalancerSet::Decode(m_set, BalancerSet::Limit::kValue, m_record.data(), m_recordLength);
-    m_set.ForEach([](auto& p, int) { p.Revert(); });
-    if (m_requestCycle.Advance(ModuleTelegram::kSets, kValuesInUse))
-        KillTimer(kRequestTimer);
+    m_set.ForEach([held](auto& p, int n) {
+        if ((held & (1u << n)) == 0)
+            p.Revert();
+    });
     FillValues();
     ApplyChanging();
-    return 1;
 }
 
 LRESULT CMechBalWindow::OnModuleStateTelegram(WPARAM wParam, LPARAM lParam)
@@ -264,72 +300,81 @@ bool CMechBalWindow::MayChange() const
     return m_level >= kChangeLevel && !m_busy && m_recordLength > 0;
 }
 
+bool CMechBalWindow::RowChangeable(int row) const
+{
+    return MayChange() && IsRow(row) && row != kSetNumberRow &&
+           BalancerSet::RecordHolds(ParameterOfRow(row), m_recordLength);
+}
+
 void CMechBalWindow::ApplyChanging()
 {
     if (m_grid.GetSafeHwnd() == nullptr)
         return;
-    const bool may = MayChange();
     uint32_t typed = 0;
     for (int row = 1; row <= kRows; ++row) {
-        const int n = ParameterOfRow(row);
-        const bool changeable = may && row != kSetNumberRow && BalancerSet::RecordHolds(n, m_recordLength);
-        m_set.Visit(n, [&](auto& p) {
-            if (changeable && !HasChoices(p))
-                typed |= 1u << (row - 1);
-        });
+        const bool changeable = RowChangeable(row);
+        if (changeable && (m_numberRows & (1u << (row - 1))) != 0)
+            typed |= 1u << (row - 1);
         m_grid.EnableSpin(changeable ? TRUE : FALSE, row - 1);
     }
     m_grid.SetRowEditMask(typed);
-    if (typed == 0 || !m_grid.IsRowEditable(m_currentRow))
+    if (!m_grid.IsRowEditable(m_currentRow))
         m_grid.StartEdit(-1, -1, TRUE);
+    else if (m_grid.GetEditCell().row != m_currentRow)
+        m_grid.StartEdit(m_currentRow, kValue, TRUE);
     m_grid.Invalidate(FALSE);
 }
 
-void CMechBalWindow::Change(int n, unsigned value)
+bool CMechBalWindow::MayAct(Action action) const
 {
-    if (!MayChange() || ParameterOfRow(kSetNumberRow) == n || RowOf(n) < 0)
-        return;
-    std::array<BYTE, kRecordBytes> record = m_record;
-    bool send = false;
-    m_set.Visit(n, [&](auto& p) {
-        using T = decltype(p.GetValue());
-        if (value < static_cast<unsigned>(p.GetMin()) || value > static_cast<unsigned>(p.GetMax()) ||
-            value == static_cast<unsigned>(p.GetValue()))
-            return;
-        send = BalancerSet::PutField(n, value, record.data(), m_recordLength);
-        if (send)
-            p.SetValue(static_cast<T>(value));
-    });
-    if (!send)
-        return;
-    // Byte 0 the values in use, bytes 1 onwards S0 to S21: the parameter's bytes, 255 elsewhere.
-    BYTE telegram[1 + kRecordBytes];
-    std::memset(telegram, kUnchanged, sizeof telegram);
-    telegram[0] = kValuesInUse;
-    const size_t offset = BalancerSet::FieldOffset(n);
-    for (size_t k = 0; k < BalancerSet::FieldWidth(n); ++k)
-        telegram[1 + offset + k] = record[offset + k];
-    SendToModule(ModuleTelegram::kSets, telegram, sizeof telegram);
-    // The module answers with its current set; until it does, it is asked for it every second.
-    m_requestCycle.SetStep(0);
-    StartRequestTimer();
-    FillValues();
+    return action != Action::kAccept || m_level >= kChangeLevel;
 }
 
-void CMechBalWindow::StepRow(int row, bool up)
+void CMechBalWindow::Step(int row, uint32_t step, bool up)
 {
+    if (!RowChangeable(row))
+        return;
+    bool changed = false;
     m_set.Visit(ParameterOfRow(row), [&](auto& p) {
+        using T = decltype(p.GetValue());
         const auto value = static_cast<unsigned>(p.GetValue());
         if (value == static_cast<unsigned>(p.kUnknown))
             return;
         const auto minimum = static_cast<unsigned>(p.GetMin());
         const auto maximum = static_cast<unsigned>(p.GetMax());
-        const unsigned next = up ? std::min(value + 1, maximum) : (value > minimum ? value - 1 : value);
-        Change(ParameterOfRow(row), next);
+        // Within the range: a step beyond an end stops at that end.
+        const unsigned next =
+            up ? (maximum - value > step ? value + step : maximum) : (value - minimum > step ? value - step : minimum);
+        if (next == value)
+            return;
+        p.SetValue(static_cast<T>(next));
+        changed = true;
     });
+    if (!changed)
+        return;
+    m_modified = 1;
+    FillValues();
 }
 
-void CMechBalWindow::TakeTypedValue()
+void CMechBalWindow::StepFromKeys(bool up)
+{
+    if (!RowChangeable(m_currentRow) || m_spinRepeat.IsRunning())
+        return;
+    SendMessage(up ? WM_STEPUP : WM_STEPDOWN, static_cast<WPARAM>(m_currentRow), 1);
+    m_spinRepeat.Start(up);
+}
+
+void CMechBalWindow::SpinPressed(int row, CWnd*, bool up)
+{
+    if (!IsRow(row))
+        return;
+    if (m_modified == 1 && row != m_currentRow)
+        TakeTypedValue(false);
+    CursorToRow(row);
+    StepFromKeys(up);
+}
+
+void CMechBalWindow::TakeTypedValue(bool)
 {
     const int row = m_grid.GetEditCell().row;
     if (!m_grid.IsRowEditable(row))
@@ -337,43 +382,102 @@ void CMechBalWindow::TakeTypedValue()
     const CString text = m_grid.GetEditText();
     char* end = nullptr;
     const long value = std::strtol(text.GetString(), &end, 10);
-    // A negative or unreadable text is not taken; the row shows its value again.
-    if (text.IsEmpty() || end == text.GetString() || value < 0)
-        FillValues();
-    else
-        Change(ParameterOfRow(row), static_cast<unsigned>(value));
-}
-
-LRESULT CMechBalWindow::OnModuleAction(WPARAM wParam, LPARAM lParam)
-{
-    switch (wParam) {
-    case GRIDACT_SELECTROW: {
-        const int row = static_cast<int>(lParam);
-        if (row < 1 || row > kRows)
-            break;
-        m_currentRow = row;
-        m_grid.StartEdit(m_grid.IsRowEditable(row) ? row : -1, m_grid.IsRowEditable(row) ? kValue : -1, TRUE);
-        break;
+    // A negative, unreadable or out-of-range text is not taken; the row shows its value again.
+    if (!text.IsEmpty() && end != text.GetString() && value >= 0) {
+        m_set.Visit(ParameterOfRow(row), [&](auto& p) {
+            using T = decltype(p.GetValue());
+            if (static_cast<unsigned long>(value) >= static_cast<unsigned long>(p.GetMin()) &&
+                static_cast<unsigned long>(value) <= static_cast<unsigned long>(p.GetMax()))
+                p.SetValue(static_cast<T>(value));
+        });
     }
-    case GRIDACT_EDITDONE:
-        TakeTypedValue();
-        break;
-    default:
-        break;
+    FillValues();
+}
+
+void CMechBalWindow::StoreView()
+{
+    if (!MayChange()) {
+        RevertView();  // the module takes no change now
+        return;
     }
-    return 0;
+    // Byte 0 the values in use, bytes 1 onwards S0 to S21: the changed parameters' bytes, 255
+    // elsewhere.
+    std::array<BYTE, kRecordBytes> record = m_record;
+    BYTE telegram[1 + kRecordBytes];
+    std::memset(telegram, kUnchanged, sizeof telegram);
+    telegram[0] = kValuesInUse;
+    bool send = false;
+    for (int row = 1; row <= kRows; ++row) {
+        if (!RowChangeable(row))
+            continue;
+        const int n = ParameterOfRow(row);
+        bool put = false;
+        m_set.Visit(n, [&](auto& p) {
+            put = Changed(p) &&
+                  BalancerSet::PutField(n, static_cast<unsigned>(p.GetValue()), record.data(), m_recordLength);
+        });
+        if (!put)
+            continue;
+        // A parameter in a nibble goes out with its byte's other nibble: the module's value or the change held.
+        const size_t offset = BalancerSet::FieldOffset(n);
+        for (size_t k = 0; k < BalancerSet::FieldWidth(n); ++k)
+            telegram[1 + offset + k] = record[offset + k];
+        send = true;
+    }
+    if (!send)
+        return;
+    SendToModule(ModuleTelegram::kSets, telegram, sizeof telegram);
+    // The module answers with its current set; until it does, it is asked for it every second.
+    m_requestCycle.SetStep(0);
+    StartRequestTimer();
 }
 
-LRESULT CMechBalWindow::OnSpinUp(WPARAM wParam, LPARAM)
+void CMechBalWindow::RevertView()
 {
-    StepRow(static_cast<int>(wParam), true);
-    return 0;
+    m_set.ForEach([](auto& p, int) { p.Revert(); });
+    FillValues();
 }
 
-LRESULT CMechBalWindow::OnSpinDown(WPARAM wParam, LPARAM)
+bool CMechBalWindow::ViewUnchanged()
 {
-    StepRow(static_cast<int>(wParam), false);
-    return 0;
+    bool unchanged = true;
+    for (int row = 1; row <= kRows; ++row)
+        m_set.Visit(ParameterOfRow(row), [&](auto& p) { unchanged = unchanged && !Changed(p); });
+    return unchanged;
+}
+
+// --- Row cursor -------------------------------------------------------------------------------------
+
+void CMechBalWindow::OnTabChange()
+{
+    CursorToRow(1);
+}
+
+void CMechBalWindow::MoveCursor(int direction, int row)
+{
+    // Down after the last row comes the first, up before the first the last.
+    if (direction == 1)
+        row = m_currentRow >= kRows ? 1 : m_currentRow + 1;
+    else if (direction == 2)
+        row = m_currentRow <= 1 ? kRows : m_currentRow - 1;
+    CursorToRow(row);
+}
+
+void CMechBalWindow::CursorToRow(int row)
+{
+    if (!IsRow(row) || m_grid.GetSafeHwnd() == nullptr)
+        return;
+    m_currentRow = row;
+    for (int r = 1; r <= kRows; ++r) {
+        for (const int col : {kValue, kUnit, kRange}) {
+            const UINT state = m_grid.GetItemState(r, col) & ~GVIS_SELECTED;
+            m_grid.SetItemState(r, col, r == row ? state | GVIS_SELECTED : state);
+        }
+    }
+    m_grid.EnsureVisible(row, kValue);
+    const bool typed = m_grid.IsRowEditable(row);
+    m_grid.StartEdit(typed ? row : -1, typed ? kValue : -1, TRUE);
+    m_grid.Invalidate(FALSE);
 }
 
 }  // namespace MechBal

@@ -31,6 +31,8 @@ END_MESSAGE_MAP()
 
 CRecordsPage::CRecordsPage(Setup setup, UINT tabId) : CSettingsPage(std::move(setup)), m_tabId(tabId) {}
 
+CRecordsPage::CRecordsPage(Setup setup) : CSettingsPage(std::move(setup)), m_tabId(kNoTabs) {}
+
 CRecordsPage::~CRecordsPage() = default;
 
 int CRecordsPage::AskToSave()
@@ -197,7 +199,7 @@ LRESULT CRecordsPage::OnSpinDown(WPARAM wParam, LPARAM lParam)
 BOOL CRecordsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == m_tabId && header->code == TCN_SELCHANGE) {
+    if (m_tabId != kNoTabs && header != nullptr && header->idFrom == m_tabId && header->code == TCN_SELCHANGE) {
         OnTabChange();
         if (result != nullptr)
             *result = 0;
@@ -208,11 +210,15 @@ BOOL CRecordsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 void CRecordsPage::NextTab()
 {
-    CTabCtrl& tabs = Tabs();
-    const int count = tabs.GetItemCount();
+    CTabCtrl* tabs = Tabs();
+    if (tabs == nullptr) {
+        OnTabChange();
+        return;
+    }
+    const int count = tabs->GetItemCount();
     if (count <= 0)
         return;
-    tabs.SetCurSel((tabs.GetCurSel() + 1) % count);
+    tabs->SetCurSel((tabs->GetCurSel() + 1) % count);
     OnTabChange();
 }
 

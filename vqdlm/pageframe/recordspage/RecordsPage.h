@@ -1,9 +1,10 @@
-// CRecordsPage: the base of the settings pages that show a module's records in tabbed views and
-// let the operator step, type, store and revert them (emitbasic, hydrobal). On top of
-// CSettingsPage it owns what these pages do alike: it maps the delivered records, the soft-key
-// actions, the step messages, the grid's spins and the tab change once; it counts a record into
-// the load cycle and shows the page when the cycle completes; it keeps the page's changed mark and
-// runs the accept, discard and save-query paths around the page's own store and revert.
+// CRecordsPage: the base of the settings pages that show a module's records in tabbed views (or in
+// one view without tabs) and let the operator step, type, store and revert them (emitbasic,
+// hydrobal, mechbal). On top of CSettingsPage it owns what these pages do alike: it maps the
+// delivered records, the soft-key actions, the step messages, the grid's spins and the tab change
+// once; it counts a record into the load cycle and shows the page when the cycle completes; it
+// keeps the page's changed mark and runs the accept, discard and save-query paths around the page's
+// own store and revert.
 // The page keeps its views, records and telegrams: it implements the hooks below (what a record
 // means, how a row steps, what a spin or a soft key reaches, how its view is stored and reverted)
 // and its own message-map entries for what only it takes.
@@ -32,13 +33,15 @@ public:
 
     // `tabId`: the id of the page's tab control, whose selection change shows another view.
     CRecordsPage(Setup setup, UINT tabId);
+    // A page of one view, without a tab control.
+    explicit CRecordsPage(Setup setup);
     ~CRecordsPage() override;
 
     // 1 while the shown view has a change the operator has not stored or reverted, else 0.
     int GetModified() const { return m_modified; }
     // The tab the tab control selects becomes the shown view (after the save query).
     virtual void OnTabChange() = 0;
-    // The next tab (after the last the first).
+    // The next tab (after the last the first); on a page without tabs its one view again.
     void NextTab();
     // The operator's OK: the typed value taken, the view stored once the load is complete.
     void Accept();
@@ -50,8 +53,8 @@ public:
 
 protected:
     // --- The page's part ------------------------------------------------------------------------
-    // The page's tab control.
-    virtual CTabCtrl& Tabs() = 0;
+    // The page's tab control; null on a page of one view.
+    virtual CTabCtrl* Tabs() = 0;
     // A delivered record (command, sub-code and the bytes after it) for the load cycle; the page
     // calls CountLoadStep for those that advance it.
     virtual void AdvanceLoad(int command, int subCode, const BYTE* payload, size_t length) = 0;
@@ -108,6 +111,7 @@ protected:
     int m_modified = 0;  // see GetModified
 
 private:
+    static constexpr UINT kNoTabs = 0;  // no control has id 0
     const UINT m_tabId;
 };
 

@@ -1,8 +1,10 @@
 // The mechanical balancer's settings page loaded through the control's page host against the
 // simulated mechanical balancer over loopback TCP: the current set's values, units and ranges as
-// the demonstration's module sends them, and a change going out as the set telegram of the values
-// in use (the parameter's bytes, 255 elsewhere), taken by the module and shown, from the expert
-// level on and only while the module is not busy; typed and stepped alike.
+// the demonstration's module sends them; a change held by the page until OK, which sends it as the
+// set telegram of the values in use (the parameter's bytes, 255 elsewhere), taken by the module
+// and shown, from the expert level on and only while the module is not busy; typed and stepped
+// alike; cancel shows the module's values again and sends nothing; the soft keys' actions move the
+// row cursor and step its row as the control sends them.
 #include "SimMechBal.h"
 
 #include "platform/testing/Bounds.h"
@@ -17,9 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,13 @@ constexpr int kOperator = 0x01000000;
 constexpr int kExpert = 0x02000000;
 constexpr BYTE kSetsCommand = 16;
 constexpr BYTE kStateCommand = 8;
+// The actions the control sends the settings page (WM_MODULEACTION wParam, lParam).
+constexpr WPARAM kJump = 1;         // "Springen"
+constexpr WPARAM kStepPressed = 2;  // + (1) or - (2) pressed
+constexpr WPARAM kStepReleased = 3;
+constexpr WPARAM kCursor = 4;  // down (1) or up (2)
+constexpr WPARAM kOk = 5;
+constexpr WPARAM kCancel = 6;
 // Parameters of the balancers' set: set number, internal speed, unbalance limits 1 and 2.
 constexpr int kSetNumber = 1;
 constexpr int kInternalSpeed = 3;
@@ -70,6 +79,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Load(level));
         ASSERT_TRUE(pagetest::PumpUntil([&] { return Cell(kSetNumber, kValueColumn) != "--"; }))
             << "no current set shown";
+    }
+
+    void Act(WPARAM action, LPARAM argument = 0) { page->SendMessage(WM_MODULEACTION, action, argument); }
+
+    // Closes the page as the control does when the settings screen is left, and opens it again.
+    void Reopen(int level)
+    {
+        host->DeleteView();
+        host.reset();
+        ASSERT_NO_FATAL_FAILURE(OpenWithValues(level));
     }
 
     // The set writes the module received so far.
@@ -141,7 +160,7 @@ TEST_F(DemoMechBalPage, ShowsTheLimitsOfTheDemonstrationsBalancer)
     EXPECT_EQ(Cell(kLimit2, kValueColumn), "160");
 }
 
-TEST_F(MechBalPage, AChangeGoesOutAsTheSetTelegramOfTheValuesInUseFromTheExpertLevelOn)
+TEST_F(MechBalPage, OkSendsAChangeAsTheSetTelegramOfTheValuesInUseFromTheExpertLevelOn)
 {
     enum class How { kSpinUp, kSpinDown, kTyped };
     const struct {
@@ -186,6 +205,8 @@ TEST_F(MechBalPage, AChangeGoesOutAsTheSetTelegramOfTheValuesInUseFromTheExpertL
             page->SendMessage(WM_MODULEACTION, GRIDACT_EDITDONE, 0);
             break;
         }
+        page->SendMessage(WM_SPINRELEASE, 0, 0);
+        Act(kOk);
         ASSERT_NO_FATAL_FAILURE(AwaitPageTelegrams());
         const std::vector<Bytes> writes = SetWrites();
         if (c.sent) {
@@ -223,8 +244,183 @@ TEST_F(MechBalPage, TheSetNumberIsShownButNeverWritten)
     sim.ClearReceived();
     page->SendMessage(WM_SPINUP, static_cast<WPARAM>(CMechBalWindow::RowOf(kSetNumber)),
                       reinterpret_cast<LPARAM>(&page->Grid()));
+    page->SendMessage(WM_SPINRELEASE, 0, 0);
+    Act(kOk);
     ASSERT_NO_FATAL_FAILURE(AwaitPageTelegrams());
     EXPECT_TRUE(SetWrites().empty());
+}
+
+// "Unbalance limit 1" (40 at the module) changed by typing 70 or with the + key, then cancel or
+// OK, then the settings screen left and opened again: cancel shows the module's 40 at once and
+// again after the reopening, and the module got no set telegram; OK sends the change and the
+// reopened page shows it. Nothing leaves before OK.
+TEST_F(MechBalPage, AChangeIsHeldUntilOkAndCancelShowsTheModulesValueAgain)
+{
+    enum class How { kTypedWithEnter, kTypedOnly, kPlusKey };
+    const struct {
+        const char* name;
+        How how;
+        std::string held;
+        WPARAM end;
+        std::string reopened;
+    } cases[] = {
+        {"typed with Enter, cancel", How::kTypedWithEnter, "70", kCancel, "40"},
+        {"typed, cancel", How::kTypedOnly, "70", kCancel, "40"},
+        {"plus key, cancel", How::kPlusKey, "41", kCancel, "40"},
+        {"typed with Enter, OK", How::kTypedWithEnter, "70", kOk, "70"},
+        {"typed, OK", How::kTypedOnly, "70", kOk, "70"},
+        {"plus key, OK", How::kPlusKey, "41", kOk, "41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (host)
+            host->DeleteView();
+        host.reset();
+        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
+        ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
+        ASSERT_TRUE(page->MayChange());
+        sim.ClearReceived();
+        const int row = CMechBalWindow::RowOf(kLimit1);
+        CCockpitGridBase& grid = page->Grid();
+        page->SendMessage(WM_MODULEACTION, GRIDACT_SELECTROW, row);
+        if (c.how == How::kPlusKey) {
+            Act(kStepPressed, 1);
+            Act(kStepReleased);
+        } else {
+            ASSERT_EQ(grid.GetEditCell().row, row) << "the row takes typed values";
+            kvtest::ui::TypeText(grid.GetEditor()->GetSafeHwnd(), "70");
+            if (c.how == How::kTypedWithEnter)
+                kvtest::ui::KeyClick(grid.GetEditor()->GetSafeHwnd(), Qt::Key_Return);
+            pagetest::Pump();
+        }
+        if (c.how != How::kTypedOnly) {
+            EXPECT_EQ(Cell(kLimit1, kValueColumn), c.held);
+        }
+        ASSERT_NO_FATAL_FAILURE(AwaitPageTelegrams());
+        EXPECT_TRUE(SetWrites().empty()) << "sent before OK";
+        Act(c.end);
+        ASSERT_NO_FATAL_FAILURE(AwaitPageTelegrams());
+        const std::vector<Bytes> writes = SetWrites();
+        const auto value = static_cast<unsigned>(std::stoul(c.reopened));
+        if (c.end == kOk) {
+            ASSERT_EQ(writes.size(), 1u);
+            ASSERT_EQ(writes.front().size(), kSetTelegramBytes);
+            EXPECT_EQ(writes.front().at(6), value);
+            EXPECT_TRUE(pagetest::PumpUntil([&] { return device->Row(kSetsCommand, 0).at(6) == value; }))
+                << "the module took it";
+        } else {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(Cell(kLimit1, kValueColumn), "40") << "cancel shows the module's value";
+            EXPECT_EQ(S(grid.GetEditText()), "40");
+        }
+        ASSERT_NO_FATAL_FAILURE(Reopen(kExpert));
+        EXPECT_EQ(Cell(kLimit1, kValueColumn), c.reopened);
+        EXPECT_EQ(device->Row(kSetsCommand, 0).at(6), value);
+    }
+}
+
+// A current set the module sends while the page holds a change (asked for by another part of the
+// program, say): its other values show, the held one stays until cancel shows the module's.
+TEST_F(MechBalPage, ASetTheModuleSendsKeepsTheHeldChange)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
+    ASSERT_TRUE(page->MayChange());
+    CCockpitGridBase& grid = page->Grid();
+    page->SendMessage(WM_MODULEACTION, GRIDACT_SELECTROW, CMechBalWindow::RowOf(kLimit1));
+    ASSERT_EQ(grid.GetEditCell().row, CMechBalWindow::RowOf(kLimit1));
+    kvtest::ui::TypeText(grid.GetEditor()->GetSafeHwnd(), "70");
+    kvtest::ui::KeyClick(grid.GetEditor()->GetSafeHwnd(), Qt::Key_Return);
+    pagetest::Pump();
+    ASSERT_EQ(Cell(kLimit1, kValueColumn), "70");
+    // The module's second unbalance limit (S7, S8: data bytes 8 and 9 after the set byte) is 170 now.
+    Bytes set = device->Row(kSetsCommand, 0);
+    set.at(8) = 170;
+    device->SetRow(kSetsCommand, 0, set);
+    const BYTE valuesInUse = 0;
+    SendData(kSetsCommand, kModule, &valuesInUse, 1);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Cell(kLimit2, kValueColumn) == "170"; }))
+        << Cell(kLimit2, kValueColumn);
+    EXPECT_EQ(Cell(kLimit1, kValueColumn), "70") << "the held change stays";
+    Act(kCancel);
+    EXPECT_EQ(Cell(kLimit1, kValueColumn), "40");
+    EXPECT_EQ(Cell(kLimit2, kValueColumn), "170");
+}
+
+// The soft keys as the control sends their actions: up and down move the row cursor (around the
+// ends), + and - step the cursor's row within its range while the page holds the change,
+// "Springen" takes the cursor back to the first row, and a value typed into the cursor's row is
+// taken when the cursor moves on. The cursor starts on the first row; its row is marked.
+TEST_F(MechBalPage, TheSoftKeysMoveTheCursorAndStepItsRow)
+{
+    const int limit1 = CMechBalWindow::RowOf(kLimit1);
+    const int limit2 = CMechBalWindow::RowOf(kLimit2);
+    struct Key {
+        WPARAM action;
+        LPARAM argument;
+    };
+    const Key down{kCursor, 1}, up{kCursor, 2}, plus{kStepPressed, 1}, minus{kStepPressed, 2}, jump{kJump, 0};
+    const Key release{kStepReleased, 0};
+    const struct {
+        const char* name;
+        std::vector<Key> keys;
+        const char* typed;  // typed into the cursor's row before the key at `typedAt`
+        size_t typedAt;
+        int row;
+        std::string limit1;
+        std::string limit2;
+    } cases[] = {
+        {"down", {down}, nullptr, 0, 2, "40", "160"},
+        {"up from the first row to the last", {up}, nullptr, 0, CMechBalWindow::kRows, "40", "160"},
+        {"down from the last row to the first", {up, down}, nullptr, 0, 1, "40", "160"},
+        {"down to the limit, plus", {down, down, down, down, plus, release}, nullptr, 0, limit1, "41", "160"},
+        {"down to the limit, minus twice",
+         {down, down, down, down, minus, release, minus, release},
+         nullptr,
+         0,
+         limit1,
+         "38",
+         "160"},
+        {"plus on the next row", {down, down, down, down, down, plus, release}, nullptr, 0, limit2, "40", "161"},
+        {"minus at the lower end stays",
+         {down, down, down, down, down, up, minus, release},
+         "0",
+         4,
+         limit1,
+         "0",
+         "160"},
+        {"Springen back to the first row", {down, down, down, jump}, nullptr, 0, 1, "40", "160"},
+        {"typed, then down", {down, down, down, down, down}, "70", 4, limit2, "70", "160"},
+        {"up, then plus on the set number", {up, down, plus, release}, nullptr, 0, 1, "40", "160"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (host)
+            host->DeleteView();
+        host.reset();
+        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
+        ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
+        ASSERT_TRUE(page->MayChange());
+        ASSERT_EQ(page->GetCurrentRow(), 1) << "the cursor starts on the first row";
+        sim.ClearReceived();
+        CCockpitGridBase& grid = page->Grid();
+        for (size_t k = 0; k < c.keys.size(); ++k) {
+            if (c.typed != nullptr && k == c.typedAt) {
+                ASSERT_EQ(grid.GetEditCell().row, page->GetCurrentRow()) << "the cursor's row takes typed values";
+                kvtest::ui::TypeText(grid.GetEditor()->GetSafeHwnd(), c.typed);
+                pagetest::Pump();
+            }
+            Act(c.keys[k].action, c.keys[k].argument);
+        }
+        EXPECT_EQ(page->GetCurrentRow(), c.row);
+        for (int row = 1; row <= CMechBalWindow::kRows; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ((grid.GetItemState(row, kValueColumn) & GVIS_SELECTED) != 0, row == c.row);
+        }
+        EXPECT_EQ(Cell(kLimit1, kValueColumn), c.limit1);
+        EXPECT_EQ(Cell(kLimit2, kValueColumn), c.limit2);
+        ASSERT_NO_FATAL_FAILURE(AwaitPageTelegrams());
+        EXPECT_TRUE(SetWrites().empty()) << "sent before OK";
+    }
 }
 
 // The sizes the settings screens give the page: the control's client area 640 x 480 (below the

@@ -38,13 +38,14 @@ public:
     bool unchanged = false;
     bool keepsChanges = true;
     bool typedBeforeMove = true;
+    bool oneView = false;  // a page without tabs
 
     void SetModified(int modified) { m_modified = modified; }
     void OnTabChange() override { calls += "tab "; }
     using CRecordsPage::WrapSetNumber;
 
 protected:
-    CTabCtrl& Tabs() override { return m_tabs; }
+    CTabCtrl* Tabs() override { return oneView ? nullptr : &m_tabs; }
     void OnAttach(int) override {}
     void ApplyAccessLevel(int) override {}
     void ReloadTexts() override {}
@@ -124,6 +125,16 @@ TEST(RecordsPage, SoftKeyActionsReachTheHooksByAccessAndChangedMark)
         EXPECT_EQ(f.page.calls, c.calls) << "action " << c.action << " argument " << c.argument;
         EXPECT_EQ(f.page.GetModified(), c.modifiedAfter) << "action " << c.action << " argument " << c.argument;
     }
+}
+
+// "Next tab" walks the tabs; a page of one view has no tab control and shows that view again.
+TEST(RecordsPage, TheNextTabOfAPageOfOneViewIsThatView)
+{
+    Fixture f;
+    f.page.oneView = true;
+    ASSERT_TRUE(f.Create());
+    f.page.SendMessage(WM_MODULEACTION, 1, 0);
+    EXPECT_EQ(f.page.calls, "tab ");
 }
 
 TEST(RecordsPage, StepAndSpinMessagesReachTheRowsHooks)
