@@ -4,6 +4,8 @@
 #include "proxy/lib/communication/ProxyTimings.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
 
+#include <algorithm>
+
 CActiveAddressList::~CActiveAddressList()
 {
     // The owner's name cannot be asked for here: its part is gone already.
@@ -66,6 +68,18 @@ bool CActiveAddressList::RemoveNewestAddress(BYTE& address)
         return false;
     address = m_Modules.back().m_Address;
     m_Modules.pop_back();
+    OnAddressListChanged();
+    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
+    return true;
+}
+
+bool CActiveAddressList::RemoveAddress(BYTE address)
+{
+    const auto found = std::find_if(m_Modules.begin(), m_Modules.end(),
+                                    [address](const CModule& entry) { return entry.m_Address == address; });
+    if (found == m_Modules.end())
+        return false;
+    m_Modules.erase(found);
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
     return true;

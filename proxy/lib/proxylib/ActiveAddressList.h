@@ -30,6 +30,8 @@ public:
     BOOL AddAddress(BYTE address);
     // Removes the address listed last into `address`; false for an empty list.
     bool RemoveNewestAddress(BYTE& address);
+    // Removes the address; false when it is not listed.
+    bool RemoveAddress(BYTE address);
     // Empties the list (the changed hook is not called).
     void RemoveAll();
     // "5,7,9" in list order.

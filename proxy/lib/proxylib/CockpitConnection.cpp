@@ -57,7 +57,11 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
             RefuseClaim(source, "the proxy's own address");
             return;
         }
-        if (m_pLink->IsControlCenterConnected(source)) {
+        // A connection of a host that holds its bound gives the address up; any other holder
+        // keeps it, and this control center is closed.
+        const bool held = m_pLink->IsControlCenterConnected(source);
+        CCockpitConnection* const squatter = held ? m_pLink->FindSquatter(source) : nullptr;
+        if (held && squatter == nullptr) {
             PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "a ControlCenter with address: %d already connected",
                       source);
             CString text1;
@@ -79,11 +83,14 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
             RefuseClaim(source, "too many addresses on one connection");
             return;
         }
-        if (!m_pLink->MakeRoomForAddress(*this)) {
+        if (!m_pLink->MakeRoomForAddress(*this, squatter)) {
             RefuseClaim(source, "too many addresses from one host");
             return;
         }
+        if (squatter != nullptr)
+            m_pLink->TakeAddressOver(*squatter, source, *this);
         AddAddress(source);
+        m_TakenOver.set(source, squatter != nullptr);
         m_pLink->OnControlCenterAddressAdded(source);
     }
     m_pLink->OnCommandFromControlCenter(source, destination, frame, length);

@@ -2,10 +2,11 @@
 // the control center sends from (refusing one that another control center of the link uses),
 // never the proxy's own address (120) nor one a module of the link answers from, at most
 // kMaxAddresses of them, and none once the connections from its host hold the link's bound per
-// host; a frame from an address it does not learn is dropped, and the control center is told
-// once per address (state telegram "already connected" to that address). It
-// supervises its keep-alives (9000 ms), passes its frames to the link and sends it frames and
-// state telegrams. It is never destroyed inside its own notification: AsyncShutdown sets its
+// host; an address held by a connection of a host at its bound it takes over (see
+// CCockpitListeningSocket::FindSquatter). A frame from an address it does not learn is dropped,
+// and the control center is told once per address (state telegram "already connected" to that
+// address). It supervises its keep-alives (9000 ms), passes its frames to the link and sends it
+// frames and state telegrams. It is never destroyed inside its own notification: AsyncShutdown sets its
 // timer to 1 ms, and the link removes and destroys it from there.
 //
 // Thread: the service thread. Owned by its listening socket (the link); owns its transport.
@@ -61,6 +62,9 @@ public:
     // The host whose bound this connection's addresses count against, set when it is accepted.
     void SetClaimHost(const CString& claimHost) { m_ClaimHost = claimHost; }
     const CString& GetClaimHost() const { return m_ClaimHost; }
+    // Whether the connection got `address`, which it holds, from a connection of a host at its
+    // bound.
+    bool TookAddressOver(BYTE address) const { return m_TakenOver.test(address); }
 
     void OnTimer() override;
 
@@ -79,5 +83,6 @@ private:
     CString m_Name = "!!no ID!!";
     CString m_ClaimHost;
     std::array<BYTE, kSendBufferSize> m_SendBuffer{};
-    std::bitset<256> m_Refused;  // source addresses refused on this connection
+    std::bitset<256> m_Refused;    // source addresses refused on this connection
+    std::bitset<256> m_TakenOver;  // learned from a squatter; meaningful while the address is held
 };

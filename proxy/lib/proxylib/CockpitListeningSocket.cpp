@@ -183,9 +183,25 @@ size_t CCockpitListeningSocket::CountHostAddresses(const CString& claimHost) con
     return count;
 }
 
-bool CCockpitListeningSocket::MakeRoomForAddress(const CCockpitConnection& claimant)
+CCockpitConnection* CCockpitListeningSocket::FindSquatter(BYTE address) const
+{
+    for (const auto& connection : m_Connections) {
+        if (!connection->Find(address, FALSE))
+            continue;
+        if (connection->TookAddressOver(address) ||
+            CountHostAddresses(connection->GetClaimHost()) < kMaxAddressesPerHost)
+            return nullptr;
+        return connection.get();
+    }
+    return nullptr;
+}
+
+bool CCockpitListeningSocket::MakeRoomForAddress(const CCockpitConnection& claimant, const CCockpitConnection* squatter)
 {
     const CString& claimHost = claimant.GetClaimHost();
+    // The host's count stays as it is: the squatter gives up what the claimant gets.
+    if (squatter != nullptr && squatter->GetClaimHost() == claimHost)
+        return true;
     if (CountHostAddresses(claimHost) < kMaxAddressesPerHost)
         return true;
     if (claimant.GetAddressCount() > 0)
@@ -203,6 +219,15 @@ bool CCockpitListeningSocket::MakeRoomForAddress(const CCockpitConnection& claim
               "address %d of %s given up: %s holds %zu addresses, a further control center gets one", given,
               richest->GetName().GetString(), claimHost.GetString(), kMaxAddressesPerHost);
     return true;
+}
+
+void CCockpitListeningSocket::TakeAddressOver(CCockpitConnection& squatter, BYTE address, CCockpitConnection& claimant)
+{
+    PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING,
+              "address %d of %s given up to the control center at %s: %s holds %zu addresses", address,
+              squatter.GetName().GetString(), claimant.GetCommunication().GetAddressText(false).GetString(),
+              squatter.GetClaimHost().GetString(), kMaxAddressesPerHost);
+    squatter.RemoveAddress(address);
 }
 
 void CCockpitListeningSocket::RemoveControlCenterConnection(CCockpitConnection* connection)

@@ -26,7 +26,9 @@ public:
     // connections a host opens, at least half of the bus stays for the other hosts. All
     // addresses of this machine are one host (ClaimHost). Within the bound a further control
     // center of the host still gets in: its first address is taken from the host's connection
-    // holding the most addresses, when that one holds more than one.
+    // holding the most addresses, when that one holds more than one. An address that a
+    // connection of a host at its bound holds is given up to a control center that claims it,
+    // unless that connection took it over so itself (see FindSquatter).
     static constexpr size_t kMaxAddressesPerHost = 64;
 
     CCockpitListeningSocket() = default;
@@ -46,9 +48,17 @@ public:
     BOOL IsControlCenterConnected(BYTE address);
     // The bus addresses the connections counting for `claimHost` have learned, all together.
     size_t CountHostAddresses(const CString& claimHost) const;
-    // Whether `claimant` may learn one more address under its host's bound; frees one for a
-    // connection that holds none yet (see kMaxAddressesPerHost).
-    bool MakeRoomForAddress(const CCockpitConnection& claimant);
+    // The connection holding `address` that gives it up to another control center claiming it:
+    // the connections of its host hold their bound together, and it did not take the address
+    // over itself (so two claimants never take it from each other in turn). Null otherwise,
+    // and when no connection holds it.
+    CCockpitConnection* FindSquatter(BYTE address) const;
+    // Whether `claimant` may learn one more address under its host's bound, when it takes it
+    // from `squatter` (null: from nobody); frees one for a connection that holds none yet (see
+    // kMaxAddressesPerHost). An address taken within the claimant's own host needs no room.
+    bool MakeRoomForAddress(const CCockpitConnection& claimant, const CCockpitConnection* squatter);
+    // Removes `address` from the squatter's list, for `claimant` (logged).
+    void TakeAddressOver(CCockpitConnection& squatter, BYTE address, CCockpitConnection& claimant);
     // Removes the connection from the list and destroys it.
     void RemoveControlCenterConnection(CCockpitConnection* connection);
     size_t GetConnectionCount() const { return m_Connections.size(); }

@@ -17,11 +17,6 @@ const CRuntimeClass* CDProxyServerPort::GetRuntimeClass() const
 
 CDProxyServerPort::~CDProxyServerPort() = default;
 
-WORD CDProxyServerPort::ClampPortNumber(long long value)
-{
-    return static_cast<WORD>(std::clamp<long long>(value, 0, 65535));
-}
-
 void CDProxyServerPort::RemoveAllConnections()
 {
     m_Connections.clear();

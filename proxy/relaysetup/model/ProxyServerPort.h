@@ -27,8 +27,6 @@ public:
 
     WORD GetPortNumber() const { return m_Port; }
     void SetPortNumber(WORD port) { m_Port = port; }
-    // A typed value clamped to 0 to 65535.
-    static WORD ClampPortNumber(long long value);
 
     const std::vector<std::unique_ptr<CDProxyModuleConnection>>& GetConnections() const { return m_Connections; }
     // Appends a connection (owned from now on) and returns it.

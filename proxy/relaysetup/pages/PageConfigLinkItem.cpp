@@ -1,6 +1,8 @@
 #include "proxy/relaysetup/pages/PageConfigLinkItem.h"
 
 #include "proxy/relaysetup/pages/PageNotify.h"
+#include "vqlib/vqbas/IPAddress.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 
 using platform::DialogItem;
 
@@ -41,11 +43,8 @@ void CPageConfigLinkItem::ShowItem(CDProxyServerPort* port, CDProxyModuleConnect
     m_pPort = port;
     if (GetSafeHwnd() == nullptr)
         return;
-    if (port != nullptr) {
-        m_Updating = true;
-        m_PortEdit.SetIntValue(port->GetPortNumber());
-        m_Updating = false;
-    }
+    if (port != nullptr)
+        ShowPortNumber();
     if (auto* ip = dynamic_cast<CDProxyIPModuleConnection*>(connection)) {
         m_IP.ShowItem(ip);
         m_Pages.SelectPage(SubPageIP, false);
@@ -57,14 +56,32 @@ void CPageConfigLinkItem::ShowItem(CDProxyServerPort* port, CDProxyModuleConnect
     }
 }
 
+void CPageConfigLinkItem::ShowPortNumber()
+{
+    m_Updating = true;
+    m_PortEdit.SetIntValue(m_pPort->GetPortNumber());
+    m_Updating = false;
+}
+
 void CPageConfigLinkItem::OnPortTyped()
 {
     if (m_Updating || m_pPort == nullptr)
         return;
-    double value = 0;
-    if (!m_PortEdit.GetValue(value))
+    CString text;
+    m_PortEdit.GetWindowText(text);
+    // An emptied edit is a port still being typed: the port keeps its number meanwhile.
+    if (text.IsEmpty())
         return;
-    m_pPort->SetPortNumber(CDProxyServerPort::ClampPortNumber(static_cast<long long>(value)));
+    // Read with the address parser, on the address this machine's control centers connect to: a
+    // port they cannot connect to is refused, with the same words as a module's port.
+    const CString endpoint = CString(kLocalEndpoint) + ":" + text;
+    Base::CIPAddress parsed;
+    if (!parsed.SetFromEndpointString(endpoint.GetString())) {
+        ErrorMessageBox("%s", Base::CIPAddress::DescribeEndpointRefusal(endpoint.GetString()).GetString());
+        ShowPortNumber();
+        return;
+    }
+    m_pPort->SetPortNumber(parsed.GetPort());
     RelaySetup::NotifyModelChanged(this, m_pPort);
 }
 

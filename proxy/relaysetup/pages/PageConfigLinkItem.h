@@ -1,8 +1,9 @@
 // CPageConfigLinkItem: the page (dialog 108, "Proxy Server Port") shown for a port or a
 // connection: the listening port in edit 1037 and, in area 1020, one of three sub-pages: the empty
-// one for a port alone (index 0), the IP one (1) or the serial one (2). A typed port (0 to 65535,
-// clamped) changes the port; every change, its own and its sub-pages', is reported to the parent
-// with code 202.
+// one for a port alone (index 0), the IP one (1) or the serial one (2). A typed port changes the
+// port when the address parser takes it (1 to 65535); any other is refused with the parser's
+// words and the port's number shown again. Every change, its own and its sub-pages', is reported
+// to the parent with code 202.
 // UI thread; owned by the view; owns its sub-pages, holds plain references into the model.
 #pragma once
 
@@ -22,6 +23,8 @@ public:
     static constexpr int kArea = 1020;
     static constexpr int kPortEdit = 1037;
     enum ESubPage { SubPageNull = 0, SubPageIP = 1, SubPageSerial = 2 };
+    // The address a typed port is read on, and named with in a refusal.
+    static constexpr const char* kLocalEndpoint = "127.0.0.1";
 
     CPageConfigLinkItem() : CPropertyPage(IDD) {}
 
@@ -38,6 +41,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void ShowPortNumber();
     void OnPortTyped();
 
     CBkgndHook m_Hook;

@@ -2,7 +2,8 @@
 // a connection none of the proxy's own address (120) and the addresses its modules answer from,
 // and only a bounded number of others, per connection and per host (every address of this
 // machine counting as one host), so that further control centers still find their addresses
-// free; a refused address is answered with the state telegram of an address in use. The link
+// free, and a host at its bound gives up the address another control center claims; a refused
+// address is answered with the state telegram of an address in use. The link
 // runs on a message-loop thread, a simulated module behind it.
 #include "proxy/lib/proxylib/ProxyLink.h"
 
@@ -303,6 +304,107 @@ TEST(AddressClaim, AFloodFromTwoLoopbackAddressesLeavesRoomForFurtherControlCent
                 "host's after %lld ms\n",
                 flood.size(), held, static_cast<long long>(localTook.count()),
                 static_cast<long long>(remoteTook.count()));
+}
+
+// The proxy's supervision stretched for the life of the object: connections that send no
+// keep-alive, and the addresses they were heard from, stay while a loaded machine runs the test.
+class ScopedLongSupervision {
+public:
+    ScopedLongSupervision() { Proxy::SetProxyTimings(Proxy::CProxyTimings{600000, 5000, 1500}); }
+    ~ScopedLongSupervision() { Proxy::SetProxyTimings(Proxy::CProxyTimings{}); }
+};
+
+// The index of the connection that has learned `address`, or -1.
+int Holder(const std::vector<std::set<BYTE>>& learned, BYTE address)
+{
+    for (size_t i = 0; i < learned.size(); ++i)
+        if (learned[i].count(address) != 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Each squatter lost the address a center claimed from it, and nothing else.
+void ExpectGivenUp(const std::set<BYTE>& before, const std::set<BYTE>& after, BYTE address)
+{
+    std::set<BYTE> kept = before;
+    kept.erase(address);
+    EXPECT_EQ(after, kept) << int(address);
+}
+
+// The center sends a request from `address` and is closed for it.
+void ExpectClosedForClaiming(CFakeControlCenter& center, BYTE address)
+{
+    ASSERT_TRUE(center.IsConnected());
+    ASSERT_TRUE(center.Send({kStateRequest, address, kClaimModule}));
+    EXPECT_TRUE(center.WaitForClose(kvtest::kBoundMs)) << int(address);
+}
+
+// Programs of this machine open sixteen connections from eight loopback addresses and claim every
+// bus address once, eight each, from 64 on: together they hold the machine's bound, 126 and 101
+// among it. A further control center of this machine claiming 126 and one of an allowed host
+// claiming 101 get their addresses: the connections that held them give them up. Otherwise a
+// second claimant of an address in use is closed: one claiming the address a center took over
+// (the machine still at its bound), one claiming an address of a host below its bound, and the
+// squatter claiming its address back.
+TEST(AddressClaim, AConnectionOfAHostAtItsBoundGivesUpTheAddressAControlCenterClaims)
+{
+    ScopedLongSupervision supervision;
+    const char* const flooders[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4",
+                                    "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"};
+    std::vector<uint32_t> machine;
+    for (uint32_t k = 1; k <= 8; ++k)
+        machine.push_back(0x7F000000 + k);
+    // 127.0.0.9 is an allowed other host.
+    ClaimLink link(MachineOf(machine), "127.0.0.9");
+    ASSERT_NE(link.Port(), 0);
+    constexpr size_t kFloodConnections = 16;
+    constexpr size_t kClaimsEach = CCockpitConnection::kMaxAddresses;
+    std::vector<std::unique_ptr<CFakeControlCenter>> flood;
+    for (size_t i = 0; i < kFloodConnections; ++i) {
+        const BYTE first = static_cast<BYTE>((64 + i * kClaimsEach) % 128);
+        flood.push_back(std::make_unique<CFakeControlCenter>(link.Port(), first, 0ms, flooders[i % 8]));
+        ASSERT_TRUE(flood.back()->IsConnected());
+        if (i == 0)
+            LearnModule(*flood.back(), first);
+        Claim(link, *flood.back(), first, kClaimsEach, i + 1);
+    }
+    constexpr BYTE kLocalClaim = 126;
+    constexpr BYTE kRemoteClaim = 101;
+    const std::vector<std::set<BYTE>> flooded = link.LearnedPerConnection();
+    ASSERT_EQ(HeldAddresses(link), CCockpitListeningSocket::kMaxAddressesPerHost);
+    const int localSquatter = Holder(flooded, kLocalClaim);
+    const int remoteSquatter = Holder(flooded, kRemoteClaim);
+    ASSERT_GE(localSquatter, 0);
+    ASSERT_GE(remoteSquatter, 0);
+    ASSERT_NE(localSquatter, remoteSquatter);
+
+    // A center of this machine takes 126 over; the machine keeps to its bound.
+    CFakeControlCenter local(link.Port(), kLocalClaim, 100ms, "127.0.0.1");
+    EXPECT_TRUE(Served(local));
+    std::vector<std::set<BYTE>> learned = link.LearnedPerConnection();
+    ASSERT_EQ(learned.size(), kFloodConnections + 1);
+    EXPECT_EQ(Holder(learned, kLocalClaim), static_cast<int>(kFloodConnections));
+    ExpectGivenUp(flooded[localSquatter], learned[localSquatter], kLocalClaim);
+    EXPECT_EQ(HeldAddresses(link), CCockpitListeningSocket::kMaxAddressesPerHost);
+    // An address taken over is not taken again, though the machine is still at its bound.
+    CFakeControlCenter again(link.Port(), kLocalClaim, 0ms, "127.0.0.2");
+    ExpectClosedForClaiming(again, kLocalClaim);
+
+    // A center of the allowed host takes 101 over.
+    CFakeControlCenter remote(link.Port(), kRemoteClaim, 100ms, "127.0.0.9");
+    EXPECT_TRUE(Served(remote));
+    learned = link.LearnedPerConnection();
+    // The flood's connections come first; the refused center may not be removed yet.
+    ASSERT_GE(learned.size(), kFloodConnections + 2);
+    EXPECT_GE(Holder(learned, kRemoteClaim), static_cast<int>(kFloodConnections));
+    ExpectGivenUp(flooded[remoteSquatter], learned[remoteSquatter], kRemoteClaim);
+    EXPECT_EQ(HeldAddresses(link), CCockpitListeningSocket::kMaxAddressesPerHost);
+
+    CFakeControlCenter belowBound(link.Port(), kRemoteClaim, 0ms, "127.0.0.9");
+    ExpectClosedForClaiming(belowBound, kRemoteClaim);
+    ExpectClosedForClaiming(*flood[localSquatter], kLocalClaim);
+    EXPECT_TRUE(Served(local));
+    EXPECT_TRUE(Served(remote));
 }
 
 }  // namespace

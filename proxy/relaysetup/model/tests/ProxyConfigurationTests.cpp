@@ -155,13 +155,6 @@ TEST_F(ProxyConfiguration, PortWithoutConnectionsEncodesToNothing)
     EXPECT_STREQ(message.GetString(), "Failure: proxy port(8010) has no destinations");
 }
 
-TEST_F(ProxyConfiguration, TypedPortNumbersAreClamped)
-{
-    const std::pair<long long, int> cases[] = {{70000, 65535}, {-5, 0}, {8000, 8000}, {65535, 65535}};
-    for (const auto& [typed, stored] : cases)
-        EXPECT_EQ(CDProxyServerPort::ClampPortNumber(typed), stored) << typed;
-}
-
 TEST_F(ProxyConfiguration, EditedConnectionsEncodeTheirNewForm)
 {
     ASSERT_EQ(m_model.Decode("1,0,1,|8000,192.168.0.5:10001,;", ""), 1);

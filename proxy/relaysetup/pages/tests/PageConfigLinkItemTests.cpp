@@ -1,10 +1,13 @@
 // The link item page with its three sub-pages on a real window (offscreen): a port alone shows the
-// empty sub-page, an IP and a serial connection their own; a typed port is clamped to 0 to 65535
-// and stored; the sub-pages' changes reach the page's parent unchanged (code 202, the connection).
+// empty sub-page, an IP and a serial connection their own; a typed port the address parser takes
+// is stored, any other is refused with the parser's words and the port's number shown again; the
+// sub-pages' changes reach the page's parent unchanged (code 202, the connection).
 #include "proxy/relaysetup/pages/PageConfigLinkItem.h"
 
 #include "proxy/relaysetup/model/ProxyConfiguration.h"
 #include "proxy/relaysetup/pages/PageNotify.h"
+
+#include "RecordedBoxes.h"
 
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/TempDir.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,15 +90,41 @@ TEST_F(PageConfigLinkItem, SubPageFollowsTheSelectedItem)
     EXPECT_TRUE(m_host.changed.empty());
 }
 
-TEST_F(PageConfigLinkItem, TypedPortsAreClampedAndSubPageChangesPassOn)
+TEST_F(PageConfigLinkItem, TypedPortsTheAddressParserRefusesAreRefusedAndSubPageChangesPassOn)
 {
     m_page.ShowItem(Port(), nullptr);
-    const std::pair<const char*, int> cases[] = {{"70000", 65535}, {"-5", 0}, {"8020", 8020}};
-    for (const auto& [typed, stored] : cases) {
+    const LPARAM port = reinterpret_cast<LPARAM>(Port());
+    for (const auto& [typed, stored] : {std::pair{"8020", 8020}, {"65535", 65535}, {"1", 1}}) {
         TypePort(typed);
         EXPECT_EQ(Port()->GetPortNumber(), stored) << typed;
     }
-    EXPECT_EQ(m_host.changed, (std::vector<LPARAM>(3, reinterpret_cast<LPARAM>(Port()))));
+    EXPECT_EQ(m_host.changed, (std::vector<LPARAM>(3, port)));
+
+    // The port keeps its number, the edit shows it again, the user is told why, nothing is
+    // reported.
+    m_host.changed.clear();
+    TypePort("8020");
+    ASSERT_EQ(m_host.changed.size(), 1u);
+    m_host.changed.clear();
+    kvtest::CRecordedBoxes boxes;
+    for (const char* typed : {"99999", "70000", "-5", "0", "80x", "abc", " 8030"}) {
+        boxes.m_Texts.clear();
+        TypePort(typed);
+        EXPECT_EQ(Port()->GetPortNumber(), 8020) << typed;
+        CString edit;
+        m_page.GetDlgItemText(CPageConfigLinkItem::kPortEdit, edit);
+        EXPECT_STREQ(edit.GetString(), "8020") << typed;
+        const std::string endpoint = std::string(CPageConfigLinkItem::kLocalEndpoint) + ":" + typed;
+        EXPECT_EQ(boxes.m_Texts,
+                  std::vector<std::string>{Base::CIPAddress::DescribeEndpointRefusal(endpoint.c_str()).GetString()})
+            << typed;
+    }
+    // An emptied edit is a port still being typed: nothing is changed, nothing is said.
+    boxes.m_Texts.clear();
+    TypePort("");
+    EXPECT_EQ(Port()->GetPortNumber(), 8020);
+    EXPECT_TRUE(boxes.m_Texts.empty());
+    EXPECT_TRUE(m_host.changed.empty());
 
     m_page.ShowItem(Port(), Port()->GetConnections()[1].get());
     CWnd& serialPage = m_page.GetSerialPage();
@@ -102,7 +132,7 @@ TEST_F(PageConfigLinkItem, TypedPortsAreClampedAndSubPageChangesPassOn)
     static_cast<CComboBox*>(baud)->SetCurSel(5);
     serialPage.SendMessage(WM_COMMAND, MAKEWPARAM(CPageModuleSerial::kBaudCombo, CBN_SELCHANGE),
                            reinterpret_cast<LPARAM>(baud->GetSafeHwnd()));
-    ASSERT_EQ(m_host.changed.size(), 4u);
+    ASSERT_EQ(m_host.changed.size(), 1u);
     EXPECT_EQ(m_host.changed.back(), reinterpret_cast<LPARAM>(Port()->GetConnections()[1].get()));
 }
 

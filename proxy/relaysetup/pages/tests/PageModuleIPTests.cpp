@@ -13,7 +13,7 @@
 
 #include "proxy/relaysetup/pages/PageNotify.h"
 
-#include "platform/core/MessageBox.h"
+#include "RecordedBoxes.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
@@ -53,25 +53,6 @@ protected:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-};
-
-// Answers every message box with OK and keeps its text.
-class CPortBoxes {
-public:
-    CPortBoxes()
-    {
-        m_Previous = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
-            m_Texts.push_back(box.text);
-            return IDOK;
-        });
-    }
-    ~CPortBoxes() { platform::SetMessageBoxHook(m_Previous); }
-    CPortBoxes(const CPortBoxes&) = delete;
-    CPortBoxes& operator=(const CPortBoxes&) = delete;
-    std::vector<std::string> m_Texts;
-
-private:
-    platform::MessageBoxHandler m_Previous;
 };
 
 Lantronix::CAdapterInformationEx Adapter(const char* address, const char* type, int localPort)
@@ -161,7 +142,7 @@ TEST_F(PageModuleIP, ShownConnectionAndManualEdits)
 
     // Typed ports the link store would refuse are refused: the connection keeps its port, the
     // edit shows it again and the user is told why.
-    CPortBoxes portBoxes;
+    kvtest::CRecordedBoxes portBoxes;
     std::vector<std::string>& boxes = portBoxes.m_Texts;
     const char* const refused[] = {"99999", "70000", "7001x", "abc", "0", "-1"};
     for (const char* typed : refused) {
