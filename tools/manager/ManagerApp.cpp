@@ -1,5 +1,6 @@
 #include "tools/manager/ManagerApp.h"
 
+#include "platform/core/LastError.h"
 #include "platform/core/Time.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerDoc.h"
@@ -70,6 +71,14 @@ CString ManagerCanonicalPath(const CString& path)
     if (::realpath(path.GetString(), resolved) == nullptr)
         return path;
     return CString(resolved);
+}
+
+// The manager has no log of its own: a failure nobody sees in a window is said on standard error
+// and in the system log.
+void ManagerTellFailure(const std::string& text)
+{
+    std::fprintf(stderr, "CockpitManager: %s\n", text.c_str());
+    ::syslog(LOG_ERR, "CockpitManager: %s", text.c_str());
 }
 
 }  // namespace
@@ -231,14 +240,14 @@ void CApp::RunBackup()
 {
     CZRStringStream report("\r\n");
     const bool failed = BackupConfiguration(static_cast<int64_t>(CTime::GetCurrentTime().GetTime()), report);
+    // A backup that copied every file says so too: the report shows that (and when) it ran.
+    if (!failed)
+        report << "\t done" << CZRStringStream::EndLine;
     const CString reportPath = GetBackupReportPath();
     const bool reported = report.GetText().IsEmpty() || WriteManagerReport(reportPath, report.GetText());
     // The exit code stays 0, so a failure is said where whoever ran the backup sees it: on standard
     // error and in the system log (its own report may be what could not be written).
-    const auto tell = [](const std::string& text) {
-        std::fprintf(stderr, "CockpitManager: %s\n", text.c_str());
-        ::syslog(LOG_ERR, "CockpitManager: %s", text.c_str());
-    };
+    const auto tell = ManagerTellFailure;
     if (failed)
         tell("the backup of the configuration files failed");
     if (!reported)
@@ -287,9 +296,18 @@ void CApp::SaveSettings()
 {
     if (IsWindowRectUnset(m_wndPosition))
         return;
-    CZRProfile profile(GetManagerIniPath(GetConfigDirectory()));
-    profile.WriteWindowPosition(m_wndPosition);
-    profile.WriteInt("view", "context", m_nContext);
-    profile.WriteInt("view", "page", m_nPage);
-    profile.WriteInt("view", "allPorts", m_nAllPorts);
+    const CString path = GetManagerIniPath(GetConfigDirectory());
+    CZRProfile profile(path);
+    DWORD error = ERROR_SUCCESS;  // of the first write that failed
+    const auto note = [&error](BOOL written) {
+        if (!written && error == ERROR_SUCCESS)
+            error = ::GetLastError();
+    };
+    note(profile.WriteWindowPosition(m_wndPosition));
+    note(profile.WriteInt("view", "context", m_nContext));
+    note(profile.WriteInt("view", "page", m_nPage));
+    note(profile.WriteInt("view", "allPorts", m_nAllPorts));
+    if (error != ERROR_SUCCESS)
+        ManagerTellFailure(std::string("the settings could not be written to ") + path.GetString() + ": " +
+                           platform::ErrorText(error));
 }

@@ -115,6 +115,8 @@ bool ExportRegistryKeyText(const char* key, const char* file)
         if (!out)
             return false;
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        // The bytes reach the disk only when the stream is closed: a full disk shows there.
+        out.close();
         if (!out)
             return false;
     }

@@ -13,6 +13,7 @@
 #include "vqapp/cockpit/DefaultFiles.h"
 #include "vqapp/cockpit/KeyTrap.h"
 #include "vqapp/cockpit/PasswordDlg.h"
+#include "vqapp/cockpit/SettingsSaveReport.h"
 #include "vqapp/cockpit/ViewerStarter.h"
 #include "vqapp/cockpit/WindowGeometryAndStyle.h"
 #include "vqapp/cockpit/XMLImportDlg.h"
@@ -452,11 +453,16 @@ void CCockpitDlg::SaveWindowPosition(int n)
                  static_cast<int>(rect.bottom));
     CString name;
     name.Format("_%d", n);
+    // The operator asked for this save: one that fails is said, not dropped.
+    CString what;
+    what.Format("the window position %d", n);
+    CSettingsSaveReport report;
     CVQXMLConfig config;
     if (!config.Open())
-        return;
-    config.SetString("system_4700", name.GetString(), value.GetString());
-    config.Save();
+        report.Failed(what.GetString(), config.GetErrorText());
+    else if (!config.SetString("system_4700", name.GetString(), value.GetString()) || !config.Save())
+        report.Failed(what.GetString(), config.GetErrorText());
+    report.Tell(m_hWnd);
 }
 
 bool CCockpitDlg::LoadWindowPosition(int n)

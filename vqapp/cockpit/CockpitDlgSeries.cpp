@@ -5,9 +5,11 @@
 #include "vqapp/cockpit/CockpitDlg.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/LastError.h"
 #include "platform/ui/FileDialog.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
+#include "vqapp/cockpit/SettingsSaveReport.h"
 #include "vqapp/cockpit/XMLImportDlg.h"
 #include "vqapp/cockpit/XMLtools.h"
 #include "vqdll/lexicon/Lexicon.h"
@@ -190,8 +192,11 @@ void CCockpitDlg::OnImportDialogClosed(int confirmed)
             }
             UpdateMenuTexts();
             UpdateMenuBar();
+            // The operator asked for the import: a write that fails is said before the restart.
+            CSettingsSaveReport report;
             if (!WriteProgramSettings(GetIniFilePath().GetString(), m_settings))
-                COCKPIT_LOG(LOGLEVEL_ERROR, "the settings could not be written to %s", GetIniFilePath().GetString());
+                report.FailedIni("the imported program settings", GetIniFilePath().GetString(), ::GetLastError());
+            report.Tell(m_hWnd);
         }
         flags = static_cast<short>((choice.IsViewsTicked() ? 1 : 0) | (choice.IsFunctionsTicked() ? 2 : 0) |
                                    (choice.IsSettingsTicked() ? 4 : 0));

@@ -2,11 +2,13 @@
 // general settings window with the application of its values.
 #include "vqapp/cockpit/CockpitDlg.h"
 
+#include "platform/core/LastError.h"
 #include "platform/ui/Menu.h"
 #include "vqapp/cockpit/AboutDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqapp/cockpit/GeneralSettingsDlg.h"
+#include "vqapp/cockpit/SettingsSaveReport.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 
@@ -60,7 +62,8 @@ void CCockpitDlg::OpenGeneralSettingsDialog()
 
 void CCockpitDlg::ApplyGeneralSettings()
 {
-    const uint16_t flags = m_settingsDlg->SaveSettings(m_settings);
+    CSettingsSaveReport report;
+    const uint16_t flags = m_settingsDlg->SaveSettings(m_settings, report);
     if (flags & CGeneralSettingsDlg::kApplyConnection) {
         m_tarvos.EnableActiveX(0);
         SelectCommMedia();
@@ -71,7 +74,8 @@ void CCockpitDlg::ApplyGeneralSettings()
         UpdateMenuTexts();
     }
     if (!WriteProgramSettings(GetIniFilePath().GetString(), m_settings))
-        COCKPIT_LOG(LOGLEVEL_ERROR, "the settings could not be written to %s", GetIniFilePath().GetString());
+        report.FailedIni("the program settings", GetIniFilePath().GetString(), ::GetLastError());
+    report.Tell(m_hWnd);
 }
 
 void CCockpitDlg::RetireDialog(std::unique_ptr<CDialog> dialog)

@@ -160,6 +160,12 @@ void CGeneralSettingsDlg::LoadSettings(const ProgramSettings& settings)
 
 uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
 {
+    CSettingsSaveReport report;
+    return SaveSettings(settings, report);
+}
+
+uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings, CSettingsSaveReport& report)
+{
     if (m_menuBar.GetSafeHwnd())
         m_menuBar.UpdateData(TRUE);
     for (CCommunicationSettingsDlg* channel : {&m_channel1, &m_channel2}) {
@@ -170,7 +176,7 @@ uint16_t CGeneralSettingsDlg::SaveSettings(ProgramSettings& settings)
     const int useOpcLanguage = m_language.GetUseOpcLanguage();
     uint16_t flags = (language == settings.language && useOpcLanguage == settings.useOpcLanguage) ? 0 : kApplyLanguage;
     if (m_rights.GetSafeHwnd())
-        m_rights.SaveSettings();
+        m_rights.SaveSettings(report);
     const BusSetup before = BusSetupOf(settings);
     settings.language = language;
     settings.useOpcLanguage = useOpcLanguage;

@@ -13,6 +13,7 @@
 #include "vqapp/cockpit/MenuSettingsDlg.h"
 #include "vqapp/cockpit/OPCSettingsDlg.h"
 #include "vqapp/cockpit/RightsSettingsDlg.h"
+#include "vqapp/cockpit/SettingsSaveReport.h"
 #include "vqlib/vqbas/util/gui/ZRStcHyperLink.h"
 
 #include <cstdint>
@@ -45,7 +46,10 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void LoadSettings(const ProgramSettings& settings);
+    // Takes the pages' values into `settings` and writes the pages' own entries of the
+    // configuration store; a write that fails is noted in the report (the first form only logs it).
     uint16_t SaveSettings(ProgramSettings& settings);
+    uint16_t SaveSettings(ProgramSettings& settings, CSettingsSaveReport& report);
     void Up();
     void Down();
     // 0 backward, 1 forward.

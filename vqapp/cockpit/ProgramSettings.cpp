@@ -1,5 +1,6 @@
 #include "vqapp/cockpit/ProgramSettings.h"
 
+#include "platform/core/LastError.h"
 #include "platform/core/Profile.h"
 
 #include <cstdlib>
@@ -105,8 +106,12 @@ bool ReadProgramSettings(const char* iniPath, ProgramSettings& settings, MenuBar
 bool WriteProgramSettings(const char* iniPath, const ProgramSettings& settings)
 {
     bool ok = true;
+    DWORD firstError = ERROR_SUCCESS;  // of the first write that failed, for the caller's report
     const auto text = [&](const char* section, const char* key, const CString& value) {
-        ok = WritePrivateProfileString(section, key, value.GetString(), iniPath) && ok;
+        if (!WritePrivateProfileString(section, key, value.GetString(), iniPath) && ok) {
+            ok = false;
+            firstError = ::GetLastError();
+        }
     };
     const auto number = [&](const char* section, const char* key, int value) {
         CString formatted;
@@ -130,5 +135,7 @@ bool WriteProgramSettings(const char* iniPath, const ProgramSettings& settings)
             break;
         }
     }
+    if (!ok)
+        ::SetLastError(firstError);
     return ok;
 }

@@ -82,5 +82,6 @@ int EncodeCommunicationSelected(const ProgramSettings& settings);
 // Reads the file into the record (defaults for what is missing; the file is not created).
 // False when the file's version is not "1.0" (the record is read all the same).
 bool ReadProgramSettings(const char* iniPath, ProgramSettings& settings, MenuBarIniSettings& bar);
-// Writes the record, Version first; false when a write failed.
+// Writes the record, Version first; false when a write failed, with GetLastError() the error of
+// the first write that failed.
 bool WriteProgramSettings(const char* iniPath, const ProgramSettings& settings);

@@ -117,6 +117,12 @@ CRightsSettingsDlg::StartSetting CRightsSettingsDlg::Shown() const
 
 void CRightsSettingsDlg::SaveSettings()
 {
+    CSettingsSaveReport report;
+    SaveSettings(report);
+}
+
+void CRightsSettingsDlg::SaveSettings(CSettingsSaveReport& report)
+{
     // Only a setting the operator changed is written: an unchanged page leaves the entry as it
     // is in the file (or missing), also when another program changed it meanwhile.
     if (UpdateData(TRUE) && Shown() != m_loaded) {
@@ -124,9 +130,11 @@ void CRightsSettingsDlg::SaveSettings()
         if (config.Open() && config.SetStartLevel(m_useNcRights != 0, m_askForPassword != 0, m_startLevel) &&
             config.Save())
             m_loaded = Shown();
+        else
+            report.Failed("the start access level", config.GetErrorText());
     }
     if (m_table.GetSafeHwnd())
-        m_table.SaveTable();
+        m_table.SaveTable(report);
 }
 
 void CRightsSettingsDlg::ShowPicture(int mark)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "vqapp/cockpit/SettingsSaveReport.h"
 #include "vqapp/cockpit/SinumerikSettingsDlg.h"
 #include "vqlib/vqbas/config/AccessLevel.h"
 
@@ -31,8 +32,10 @@ public:
     // administrator).
     void LoadSettings();
     // Writes the start entry when the page's setting differs from the one loaded (and the values
-    // are valid and the store opens), and the NC table when it changed.
+    // are valid and the store opens), and the NC table when it changed. A write that fails is
+    // noted in the report (the first form only logs it).
     void SaveSettings();
+    void SaveSettings(CSettingsSaveReport& report);
     void Up();
     void Down();
     void Jump(int forward);

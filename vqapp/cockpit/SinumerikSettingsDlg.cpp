@@ -182,11 +182,17 @@ void CSinumerikSettingsDlg::LoadTable()
 
 void CSinumerikSettingsDlg::SaveTable()
 {
+    CSettingsSaveReport report;
+    SaveTable(report);
+}
+
+void CSinumerikSettingsDlg::SaveTable(CSettingsSaveReport& report)
+{
     if (m_stored == m_table)
         return;  // unchanged since it was read or written
     CVQXMLConfig config;
-    if (!config.Open())
-        return;
-    if (config.SetStartRightsTable(m_table.data(), static_cast<int>(m_table.size())) && config.Save())
+    if (config.Open() && config.SetStartRightsTable(m_table.data(), static_cast<int>(m_table.size())) && config.Save())
         m_stored = m_table;
+    else
+        report.Failed("the NC access-level table", config.GetErrorText());
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "vqapp/cockpit/SettingsSaveReport.h"
 
 #include <array>
 #include <optional>
@@ -36,8 +37,10 @@ public:
     // Reads the table; a store without one gets the page's table first.
     void LoadTable();
     // Writes the table when it differs from the one shown at the start (the stored one as the
-    // order rules show it) or written last.
+    // order rules show it) or written last. A write that fails is noted in the report (the
+    // first form only logs it).
     void SaveTable();
+    void SaveTable(CSettingsSaveReport& report);
 
     int Level(int ncLevel) const { return m_table[static_cast<size_t>(ncLevel)]; }
     int Mark() const { return m_mark; }

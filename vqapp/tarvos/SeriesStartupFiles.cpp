@@ -1,6 +1,7 @@
 // The series start-up files: what goes into the document and what comes back from it.
 #include "vqapp/tarvos/SeriesStartupFiles.h"
 
+#include "platform/core/MessageBox.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -131,27 +132,41 @@ void ImportOpcSettings(CSeriesStartupDocument& document)
     }
 }
 
-// The access settings of a series start-up file into the configuration store.
-void ImportAccessRights(const CSeriesStartupDocument& document)
+// The access settings of a series start-up file into the configuration store; true when the file
+// has none or they were stored, else false with the store's reason.
+bool ImportAccessRights(const CSeriesStartupDocument& document, CString& reason)
 {
     CString config;
     CString table;
     CString levels[4];
     if (!document.GetRights(config, table, levels))
-        return;
+        return true;
     LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing access rights (options, passwords, etc.) ...");
     CVQXMLConfig store;
     if (!store.Open()) {
         LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_WARNING,
                 "importing access rights failed! (could not read from/write to cockpit.xdb configuration file");
-        return;
+        reason = store.GetErrorText();
+        return false;
     }
     store.SetString("system_4700\\pwd", "value", config);
     store.SetString("system_4700\\pwd", "S", table);
     const char* const names[] = {"observer", "operator", "expert", "administrator"};
     for (int i = 0; i < 4; ++i)
         store.SetStoredPassword(names[i], levels[i]);
-    store.Save();
+    if (store.Save())
+        return true;
+    reason = store.GetErrorText();
+    TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the access rights could not be saved: %s", reason.GetString());
+    return false;
+}
+
+// The operator asked for the import: a part of it that could not be stored is said.
+void TellImportNotStored(CWnd& parent, const CString& reason)
+{
+    // The language databases hold no text for this; the program's own language is German.
+    const CString text = "Die Einstellungen der Serienstart-Datei konnten nicht gespeichert werden.\n\n" + reason;
+    ::MessageBox(parent.GetSafeHwnd(), text.GetString(), "Korvel Cockpit", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -224,6 +239,7 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
         CMdbTransaction transaction;
         if (!transaction.IsActive()) {
             TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the machine database takes no changes");
+            TellImportNotStored(m_host.DialogParent(), "The machine database takes no changes.");
             return static_cast<SHORT>(call.Returns(0));
         }
         if ((dbImport & 1) != 0)
@@ -234,6 +250,7 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
             ImportOpcSettings(document);
         if (!transaction.Commit()) {
             TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the machine database refused the changes");
+            TellImportNotStored(m_host.DialogParent(), "The machine database refused the changes.");
             return static_cast<SHORT>(call.Returns(0));
         }
     }
@@ -248,7 +265,8 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
             m_logEventHandler.SetDoAutoShow(autoShow);
             m_logEventHandler.SetDoAutoHide(autoHide);
         }
-        ImportAccessRights(document);
+        if (CString reason; !ImportAccessRights(document, reason))
+            TellImportNotStored(m_host.DialogParent(), reason);
     }
     return static_cast<SHORT>(call.Returns(1));
 }

@@ -175,7 +175,8 @@ TEST(ManagerCommandLine, TheInstallationLibraryRestoresTheManagersBackup)
     // 13 May 2024 10:00:01 UTC: the backup folder of the platform's clock is bak/202413336001.
     platform::ScopedFixedTime clock(std::chrono::system_clock::from_time_t(1715594401));
     EXPECT_EQ(installation.Run("/backup"), 0);
-    EXPECT_FALSE(AppTestExists(installation.Log("env_backup.txt")));  // nothing failed, nothing said
+    // Every file copied: the report says that the backup ran.
+    EXPECT_EQ(kvtest::ReadFile(installation.Log("env_backup.txt")), "\xEF\xBB\xBF\t done\r\n");
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(kvtest::ReadFile(installation.Root() + "/bak/202413336001/" + name), std::string("old ") + name);

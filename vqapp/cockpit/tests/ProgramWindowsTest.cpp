@@ -3,9 +3,11 @@
 // again, and the general settings window worked with the function keys, confirmed into
 // cockpit.ini and cancelled.
 #include "CockpitProcess.h"
+#include "platform/core/DebugOutput.h"
 #include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
@@ -28,8 +30,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -461,6 +465,53 @@ TEST_F(ProgramWindowsTest, AClickOnTheHighlightedEntryEditsItsPage)
     EXPECT_TRUE(settings.LanguagePage().IsWindowVisible());
     EXPECT_EQ(FrameCaption(settings), GetText("LANGUAGE"));
     PressKey(6);  // "MENU_CANCEL"
+}
+
+// Saves the operator asked for that fail for want of room on the disk (a file-size limit of 16
+// bytes, which stops a file growing as a full disk does) are logged with the reason and told in one box in
+// the program's style; the files stay as they were.
+TEST_F(ProgramWindowsTest, SavesThatFindNoRoomOnTheDiskAreLoggedAndTold)
+{
+    kvtest::cockpit::ConfigStoreKeeper keeper(m_dir.Path());
+    const std::string store = GetXmlDatabasePath().GetString();
+    const std::string ini = GetIniFilePath().GetString();
+    struct Case {
+        const char* action;
+        std::function<void()> run;
+        std::string logged;  // the log line's start; the reason follows
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Position 2 from the system menu", [&] { ChooseFromSystemMenu(IDM_POSITION1 + 1); },
+         "the window position 2 could not be saved: Cannot write the file '" + store + "': ", store},
+        {"OK of the general settings",
+         [&] {
+             OpenSettings();
+             PressKey(7);  // "MENU_OK"
+         },
+         "the program settings could not be saved: Cannot write the file '" + ini + "': ", ini},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::string before = kvtest::ReadFile(c.file);
+        const size_t boxesBefore = m_boxes.Count();
+        platform::DebugOutputCapture log;
+        {
+            kvtest::ScopedFileSizeLimit full(16);
+            ASSERT_TRUE(full.Active());
+            c.run();
+        }
+        EXPECT_TRUE(log.Contains(c.logged + "There is not enough space on the disk.")) << c.logged;
+        const std::vector<platform::MessageBoxRequest> boxes = m_boxes.Boxes();
+        ASSERT_EQ(boxes.size(), boxesBefore + 1);
+        const platform::MessageBoxRequest& box = boxes.back();
+        EXPECT_EQ(box.caption, kCockpitTitle);
+        EXPECT_TRUE(box.type & MB_ICONHAND);
+        EXPECT_EQ(box.text, "Die Einstellungen konnten nicht gespeichert werden.\n\n" +
+                                c.logged.substr(c.logged.find("Cannot write")) +
+                                "There is not enough space on the disk.");
+        EXPECT_EQ(kvtest::ReadFile(c.file), before);
+    }
 }
 
 }  // namespace

@@ -6,10 +6,16 @@
 
 #include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
+#include "platform/core/MessageBox.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempDir.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +121,50 @@ TEST_F(SeriesStartupFilesTest, CreateWritesTheLogSwitchesThroughTheTransferDialo
     ASSERT_TRUE(document.GetLogEvent(&autoShow, &autoHide));
     EXPECT_EQ(autoShow, 0);
     EXPECT_EQ(autoHide, 1);
+}
+
+// Imported access rights that cannot be saved (no room on the disk for the store) are not lost
+// without a word: the reason is logged and the operator, who asked for the import, is told.
+TEST_F(SeriesStartupFilesTest, ImportedRightsThatCannotBeSavedAreLoggedAndTold)
+{
+    const std::string file = m_folder / "rights.ibn";
+    ASSERT_TRUE(kvtest::WriteFile(file, "<Falcon><rights><pwd config=\"12\" s=\"3132\"><observer><value>o</value>"
+                                        "</observer></pwd></rights></Falcon>"));
+    // A store larger than the file-size limit below: its new copy cannot be written.
+    const std::string store = GetXmlDatabasePath().GetString();
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(config.SetString("test\\padding", ("v" + std::to_string(i)).c_str(),
+                                       std::string(CVQXMLConfig::kMaxValueLength, 'x').c_str()),
+                      1);
+        ASSERT_EQ(config.Save(), 1);
+    }
+    const std::string before = kvtest::ReadFile(store);
+    platform::ScopedMessageBoxAnswer boxes;
+    SHORT result = 0;
+    {
+        kvtest::ScopedFileSizeLimit full(64 * 1024);
+        ASSERT_TRUE(full.Active());
+        result = m_files.Import(file.c_str(), 4, nullptr, 0);
+    }
+    EXPECT_EQ(result, 1);  // the file was read
+    EXPECT_EQ(kvtest::ReadFile(store), before);
+    EXPECT_TRUE(Logged("ImportSeriesStartup: the access rights could not be saved: Cannot write the file '" + store +
+                       "': There is not enough space on the disk."));
+    const std::vector<platform::MessageBoxRequest> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Korvel Cockpit");
+    EXPECT_EQ(shown[0].text.rfind("Die Einstellungen der Serienstart-Datei konnten nicht gespeichert werden.\n\n"
+                                  "Cannot write the file '",
+                                  0),
+              0u)
+        << shown[0].text;
+    EXPECT_TRUE(shown[0].type & MB_ICONERROR);
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    EXPECT_NE(config.GetString("system_4700\\pwd", "value", ""), "12");
 }
 
 }  // namespace series_startup_files
