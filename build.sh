@@ -161,10 +161,12 @@ run_cockpit() {
   # closes its connection before they go. The installation keeps their port from run to run (in
   # simmodule.port of its root), as a machine's adapter keeps its address, so that a series start-up
   # file written by an earlier run names the modules' port; a new one only when that port is taken.
+  # The pre-balancer's spindle stops and starts as a pre-balancing asks the simulated NC started
+  # below, so that its run can be taken to the end.
   local port=""
   if ! start_run_helper simmodule "$root/log/simmodule.out" "$build_dir/bin/simmodule" \
        --port-file "$root/simmodule.port" --cycle --module 5:1 --module 6:3 --module 7:8 --module 8:11 \
-       --module 9:12 --module 10:9 --module 11:2; then
+       --module 9:12 --module 10:9 --module 11:2 --nc-spindle 11; then
     echo "The simulated bus module did not start." >&2
     exit 1
   fi

@@ -69,6 +69,7 @@ LAYERS = [
 # Targets whose folder holds libraries of another layer.
 BY_NAME = {
     "devlink_simmodule": "test support",
+    "devlink_simspindle": "test support",
     "devlink_benchlink": "test support",
     "vqprt_testing": "test support",
     "ncbridge_testing": "test support",

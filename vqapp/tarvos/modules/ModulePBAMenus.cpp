@@ -111,8 +111,10 @@ const LayoutRow kLayout[] = {
     {22, 22, {N, 4502, 4519, N, N, 4500, 4501}},
     {23, 26, {4521, 4520, 4522, 4523, 4524, 4500, 4501}},
     {27, 30, {4521, 4520, 4522, 4523, N, 4500, 4501}},
-    {31, 31, {4518, 4502, N, N, N, N, 4501}},
-    {32, 32, {4518, 4502, 4519, N, N, N, 4501}},
+    // The first step of a run with the spindle turning asks to stop it or to confirm with "Next",
+    // which its two menus offer beside the neutral position's keys.
+    {31, 31, {4518, 4502, N, N, N, 4500, 4501}},
+    {32, 32, {4518, 4502, 4519, N, N, 4500, 4501}},
     {33, 33, {N, 4502, N, N, N, 4500, 4501}},
     {34, 36, {4502, N, N, N, N, 4500, 4501}},
 };

@@ -143,6 +143,34 @@ TEST_F(PbaOnTheBus, TheDevicesLockDisablesEveryKeyOfEveryMenu)
     }
 }
 
+// The first step of a run while the spindle turns says "stop the spindle or confirm with Next":
+// both of its menus (without and with stored weight positions) give that key beside the neutral
+// position's, in the place "Next" has in every step.
+TEST_F(PbaOnTheBus, TheFirstStepsMenusOfferNext)
+{
+    CPBAModule* pba = Ready();
+    struct Row {
+        int menu;
+        int events[7];
+    };
+    const Row rows[] = {
+        {31, {4518, 4502, 0, 0, 0, 4500, 4501}},
+        {32, {4518, 4502, 4519, 0, 0, 4500, 4501}},
+    };
+    for (const Row& row : rows) {
+        int codes[kSoftkeyCount] = {};
+        CString captions[kSoftkeyCount];
+        CModule* owners[kSoftkeyCount] = {};
+        std::fill(std::begin(codes), std::end(codes), 0x1000);
+        pba->SetCurrentMenu(row.menu, codes, captions, owners);
+        for (int key = 0; key < 7; ++key) {
+            const int event = codes[key] == 0x1000 ? 0 : codes[key] & 0xFFFF;
+            EXPECT_EQ(event, row.events[key]) << "menu " << row.menu << ", key " << key;
+        }
+        EXPECT_EQ(captions[5], GetText("MENU_NEXT")) << "menu " << row.menu;
+    }
+}
+
 TEST_F(PbaOnTheBus, ThePreBalancingKeysOfMenuZeroFollowTheActiveSetsMode)
 {
     CPBAModule* pba = Ready();

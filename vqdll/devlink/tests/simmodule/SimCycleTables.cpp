@@ -38,6 +38,18 @@ const std::vector<SimCyclePhase> kBalancingRun = {
     {"check", 1000, {0.05, 0, 0}},
 };
 
+// Speed 1/min; unbalance of plane 1 and 2, µm/s; their angles, degrees.
+const SimPreBalancingRun kPreBalancingRun = {
+    {
+        {"neutral", 2400, {90, 54}, {35, 210}},
+        {"test weight plane 1", 2400, {150, 75}, {70, 195}},
+        {"test weight plane 2", 2400, {105, 125}, {20, 250}},
+        {"corrected", 2400, {4, 3}, {35, 210}},
+    },
+    1500,
+    1500,
+};
+
 // AE, crash and voltage level, %.
 const std::vector<SimCyclePhase> kEmissionCycle = {
     {"load", 3000, {3, 1, 20}},      {"approach", 1500, {6, 1, 22}},   {"contact", 500, {45, 5, 40}},
@@ -81,6 +93,11 @@ std::shared_ptr<const SimCycle> GrindingCycle(BYTE typeCode)
     default:
         return nullptr;
     }
+}
+
+const SimPreBalancingRun& PreBalancingRun()
+{
+    return kPreBalancingRun;
 }
 
 }  // namespace simmodule

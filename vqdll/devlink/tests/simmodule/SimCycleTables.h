@@ -6,7 +6,8 @@
 //                                    the hydro balancer) dipping under load; a wheel unbalance (about
 //                                    180 and 120 µm/s) that a balancing run takes down to 5 %; the
 //                                    vibration that the contact adds
-//   pre-balancer (2)                 the same columns for its wheel: 2400 1/min, about 90 µm/s
+//   pre-balancer (2)                 the same columns for its wheel: 2400 1/min, about 90 µm/s;
+//                                    and a two-plane pre-balancing of that wheel (PreBalancingRun)
 //   acoustic emission (8, 9, 11,     the AE level rising from a few % in the air to 55 % at
 //   12, 17, 18)                      roughing; crash and voltage channels alongside
 //   gauging (100)                    the diameter of the workpiece going from 40.400 mm down to
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "SimCycle.h"
+#include "SimPreBalancingWheel.h"
 
 #include "platform/core/Types.h"
 
@@ -36,5 +38,12 @@ inline constexpr size_t kCycleDiameter = 0;
 
 // The demonstration's cycle of device type `typeCode`; null for a type that plays none.
 std::shared_ptr<const SimCycle> GrindingCycle(BYTE typeCode);
+
+// The pre-balancer's wheel through a two-plane pre-balancing (CSimPreBalancingWheel): 2400 1/min
+// in every run; the unbalance of the cycle's wheel with its weights in neutral (90 µm/s at 35° in
+// plane 1, 54 µm/s at 210° in plane 2), then with a test weight in plane 1, with one in plane 2
+// (each moving both planes, its own the most), then a few µm/s left by the correction. The
+// spindle stops in 1.5 s and comes up to speed in 1.5 s.
+const SimPreBalancingRun& PreBalancingRun();
 
 }  // namespace simmodule

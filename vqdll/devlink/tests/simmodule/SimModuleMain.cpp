@@ -1,7 +1,7 @@
 // simmodule: plays device modules on a bus link for tests and demonstrations.
 //
 //   simmodule [(--tcp PORT | --port-file FILE) [--address A.B.C.D] | --pty] [--cycle]
-//             [--hexloader | --bootloader] [--module ADDRESS:TYPE]...
+//             [--hexloader | --bootloader] [--module ADDRESS:TYPE]... [--nc-spindle ADDRESS]
 //
 // --tcp listens on 127.0.0.1:PORT (0, the default, takes a free port), as a serial-to-network
 // adapter on port 8000 would; --port-file keeps the port in FILE from one start to the next: the
@@ -14,9 +14,11 @@
 // one play the demonstration's grinding cycle (SimCycleTables.h), so that its values move; without
 // it they stay as scripted. --hexloader puts the first module into the bootstrap mode of the older
 // modules (SimHexLoader.h): it takes the firmware loader's bytes until a reset. --bootloader plays a
-// module's bootloader (SimBootloader.h) for frames of command 0x20. When it is ready the program prints
-// "READY <port>" or "READY <slave path>" on a line of its own, then takes commands on stdin,
-// one per line, and answers each with "OK" or "ERR":
+// module's bootloader (SimBootloader.h) for frames of command 0x20. --nc-spindle runs the spindle of
+// the pre-balancer at ADDRESS as the pre-balancing page asks the simulated NC (simnc's ProgID, its
+// item /Sim/PreBal/ToNC; SimSpindleByNc.h), so that a pre-balancing can be taken to its end
+// without a machine. When it is ready the program prints "READY <port>" or "READY <slave path>" on a
+// line of its own, then takes commands on stdin, one per line, and answers each with "OK" or "ERR":
 //   send HEX...      frames and writes a telegram (command source destination data...)
 //   raw HEX...       writes bytes as they are
 //   silent on|off    stop or resume answering
@@ -34,6 +36,8 @@
 #include "SimHexLoader.h"
 #include "SimKeptPort.h"
 #include "SimModule.h"
+#include "SimSpindleByNc.h"
+#include "SimWren.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -61,7 +66,12 @@ struct Options {
     std::string portFile;            // keeps the port from start to start when not empty
     uint32_t address = 0x7F000001u;  // host byte order
     std::vector<ModuleConfig> modules;
+    int ncSpindle = -1;  // the pre-balancer whose spindle follows the NC; -1 none
 };
+
+// simnc's ProgID and the item the pre-balancing page writes its requests to there.
+constexpr const char* kNcProgId = "OPC.SINUMERIK.Machineswitch";
+constexpr const char* kNcPreBalancingItem = "/Sim/PreBal/ToNC";
 
 // A loopback address "127.x.y.z" in host byte order; false for anything else.
 bool ParseLoopbackAddress(const std::string& text, uint32_t& address)
@@ -118,6 +128,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
             ++i;
         } else if (argument == "--module" && i + 1 < argc && ParseModule(argv[i + 1], module)) {
             options.modules.push_back(module);
+            ++i;
+        } else if (argument == "--nc-spindle" && i + 1 < argc && ParseNumber(argv[i + 1], 127, port)) {
+            options.ncSpindle = static_cast<int>(port);
             ++i;
         } else {
             return false;
@@ -228,7 +241,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [(--tcp PORT | --port-file FILE) [--address A.B.C.D] | --pty] [--cycle] "
-                     "[--hexloader | --bootloader] [--module ADDRESS:TYPE]...\n",
+                     "[--hexloader | --bootloader] [--module ADDRESS:TYPE]... [--nc-spindle ADDRESS]\n",
                      argv[0]);
         return 2;
     }
@@ -240,6 +253,15 @@ int main(int argc, char** argv)
             [&sim](const Bytes& telegram) { return sim.SendTelegram(telegram); }));
     if (options.bootloader)
         sim.EnableBootloader();
+    std::unique_ptr<simmodule::CSimSpindleByNc> ncSpindle;
+    if (options.ncSpindle >= 0) {
+        auto* wren = dynamic_cast<simmodule::CSimWren*>(sim.Device(static_cast<BYTE>(options.ncSpindle)));
+        if (wren == nullptr) {
+            std::fprintf(stderr, "simmodule: no pre-balancer at %d for --nc-spindle\n", options.ncSpindle);
+            return 2;
+        }
+        ncSpindle = std::make_unique<simmodule::CSimSpindleByNc>(*wren, kNcProgId, kNcPreBalancingItem);
+    }
     const bool opened = options.pty ? sim.OpenPty()
                         : options.portFile.empty()
                             ? sim.ListenTcp(options.port, options.address)

@@ -79,7 +79,7 @@ std::unique_ptr<CSimDevice> MakeSimWren(const ModuleConfig& module, CSimDevice::
 
 CSimWren::CSimWren(const ModuleConfig& module, Sender send)
     : CSimSetModule(module, send, kWrenRules), m_keepAlive(module.address, SimClock::now() + CSimKeepAlive::kPeriod),
-      m_sender(m_lock, send)
+      m_wheel(PreBalancingRun()), m_sender(m_lock, send)
 {
     // Two sets, the limits, and plausible configuration records of a two-plane module.
     m_sets[1] = Concat(
@@ -159,16 +159,29 @@ bool CSimWren::MeasuredDataAnswer(const Bytes& request, Bytes& answer)
 
 Bytes CSimWren::MeasuredTelegram(BYTE command, BYTE plane, BYTE receiver) const
 {
+    const PlaneValues values = Current(plane);
     Bytes telegram{command, m_module.address, receiver, plane};
     if (command == kRpmData) {
-        AppendWord(telegram, m_rpm[plane]);
+        AppendWord(telegram, values.rpm);
     } else if (command == kAmplitudeData) {
-        AppendWord(telegram, m_amplitude[plane]);
+        AppendWord(telegram, values.amplitude);
     } else {
-        AppendWord(telegram, m_x[plane]);
-        AppendWord(telegram, m_y[plane]);
+        AppendWord(telegram, values.x);
+        AppendWord(telegram, values.y);
     }
     return telegram;
+}
+
+CSimWren::PlaneValues CSimWren::Current(BYTE plane) const
+{
+    if (!m_wheel.Active())
+        return {m_rpm[plane], m_amplitude[plane], m_x[plane], m_y[plane]};
+    const CSimPreBalancingWheel::Measured measured = m_wheel.At(SimClock::now());
+    const double x = measured.x[plane];
+    const double y = measured.y[plane];
+    return {WrenRounded(measured.speed, 0, 65535), WrenRounded(std::hypot(x, y), 0, 65535),
+            static_cast<WORD>(static_cast<short>(std::lround(std::clamp(x, -32768.0, 32767.0)))),
+            static_cast<WORD>(static_cast<short>(std::lround(std::clamp(y, -32768.0, 32767.0))))};
 }
 
 void CSimWren::FollowCycle(SimClock::time_point now)
@@ -201,6 +214,43 @@ SimClock::time_point CSimWren::CollectCycle(SimClock::time_point now, std::vecto
     for (const size_t channel : m_pacer.Due(now))
         due.push_back(MeasuredTelegram(kCommands[channel % 3], static_cast<BYTE>(channel / 3), 0));
     return m_pacer.Next();
+}
+
+// --- the spindle ----------------------------------------------------------------------------------
+
+void CSimWren::StopSpindle()
+{
+    std::lock_guard lock(m_lock);
+    const SimClock::time_point now = SimClock::now();
+    if (m_cycle)
+        FollowCycle(now);
+    m_wheel.Stop(now, m_rpm[0]);
+}
+
+void CSimWren::StartSpindle()
+{
+    std::lock_guard lock(m_lock);
+    m_wheel.Start(SimClock::now());
+}
+
+void CSimWren::EndPreBalancing()
+{
+    std::lock_guard lock(m_lock);
+    m_wheel.End();
+}
+
+int CSimWren::PreBalancingStep() const
+{
+    std::lock_guard lock(m_lock);
+    return m_wheel.Active() ? static_cast<int>(m_wheel.Step()) : -1;
+}
+
+WORD CSimWren::MeasuredSpeed(BYTE plane) const
+{
+    if (plane > 1)
+        return 0;
+    std::lock_guard lock(m_lock);
+    return Current(plane).rpm;
 }
 
 // --- state, switches and streams -------------------------------------------------------------------
@@ -271,14 +321,15 @@ SimClock::time_point CSimWren::CollectDue(SimClock::time_point now, std::vector<
         return next;
     if (now >= m_nextStream) {
         for (BYTE plane = 0; plane < 2; ++plane) {
+            const PlaneValues values = Current(plane);
             Bytes rpm{kRpmData, m_module.address, m_streamReceiver, plane};
-            AppendWord(rpm, m_rpm[plane]);
+            AppendWord(rpm, values.rpm);
             Bytes amplitude{kAmplitudeData, m_module.address, m_streamReceiver, plane};
-            AppendWord(amplitude, m_amplitude[plane]);
+            AppendWord(amplitude, values.amplitude);
             Bytes xy{kXyData, m_module.address, m_streamReceiver, plane};
-            WORD x = m_x[plane];
-            WORD y = m_y[plane];
-            if (const auto& table = m_streamVectors[plane]; !table.empty()) {
+            WORD x = values.x;
+            WORD y = values.y;
+            if (const auto& table = m_streamVectors[plane]; !table.empty() && !m_wheel.Active()) {
                 const std::pair<short, short> vector = table[m_nextVector[plane] % table.size()];
                 m_nextVector[plane] = (m_nextVector[plane] + 1) % table.size();
                 x = static_cast<WORD>(vector.first);

@@ -24,6 +24,11 @@
 // failure answer [command][module][PC][sub-code][set][code], or with given bytes after the
 // header; answer only after a delay (after the requester's time-out, say); stay silent.
 //
+// The machine's spindle (CSimPreBalancingWheel, the table PreBalancingRun of SimCycleTables.h):
+// stopped and started on request, as the machine's NC does when a pre-balancing asks it, with the
+// unbalance that the weights set while it stood give the wheel; meanwhile every telegram and
+// answer carries the wheel's values instead of the cycle's or the scripted ones.
+//
 // Commands without a row of its own (keep-alives, ...) go to the answer rules of SimDevices.h.
 //
 // The sets, configurations, module state and the common switches are those of CSimSetModule;
@@ -36,6 +41,7 @@
 
 #include "SimCycle.h"
 #include "SimPacer.h"
+#include "SimPreBalancingWheel.h"
 #include "SimSetModule.h"
 #include "SimWorker.h"
 
@@ -66,6 +72,16 @@ public:
     void SetIdentification(const Bytes& record);
     // Measured values of a plane (0 or 1).
     void SetMeasuredValues(BYTE plane, WORD rpm, WORD amplitude, WORD x, WORD y);
+
+    // --- the machine's spindle in a pre-balancing ---------------------------------------------------
+    void StopSpindle();
+    void StartSpindle();
+    // Back to the cycle (or the scripted values), the pre-balancing table from its first step.
+    void EndPreBalancing();
+    // The step of the pre-balancing table the wheel runs with; -1 while none is in progress.
+    int PreBalancingStep() const;
+    // The speed a plane (0 or 1) measures now.
+    WORD MeasuredSpeed(BYTE plane) const;
 
     // --- streams and switches (FailNext, SilentForNext, NameRangeBySets: CSimSetModule) -------------
     // Sends RPM, amplitude and XY telegrams of both planes every `period` to `receiver` (0: to
@@ -101,6 +117,14 @@ private:
     SimClock::time_point CollectCycle(SimClock::time_point now, std::vector<Bytes>& due);
     // The telegram of `command` (28-30) of `plane` with its present values to `receiver`.
     Bytes MeasuredTelegram(BYTE command, BYTE plane, BYTE receiver) const;
+    // Under m_lock: what `plane` measures now, the wheel's values during a pre-balancing.
+    struct PlaneValues {
+        WORD rpm;
+        WORD amplitude;
+        WORD x;
+        WORD y;
+    };
+    PlaneValues Current(BYTE plane) const;
 
     // Guarded by m_lock:
     WORD m_rpm[2] = {1500, 1480};
@@ -120,9 +144,10 @@ private:
     SimClock::time_point m_nextStream;
     CSimKeepAlive m_keepAlive;
     std::optional<CSimCyclePlayer> m_cycle;  // with a cycle
-    CSimRatePacer m_pacer{6};                // with a cycle: RPM, amplitude, XY of plane 1, then of plane 2
-    CSimSchedule m_pending;                  // late answers
-    CSimWorker m_sender;                     // last: started when everything above exists
+    CSimPreBalancingWheel m_wheel;
+    CSimRatePacer m_pacer{6};  // with a cycle: RPM, amplitude, XY of plane 1, then of plane 2
+    CSimSchedule m_pending;    // late answers
+    CSimWorker m_sender;       // last: started when everything above exists
 };
 
 std::unique_ptr<CSimDevice> MakeSimWren(const ModuleConfig& module, CSimDevice::Sender send);

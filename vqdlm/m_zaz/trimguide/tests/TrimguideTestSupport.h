@@ -48,6 +48,8 @@ public:
     bool Serve();
     bool Reconnecting() const { return m_pConnection != nullptr && m_pConnection->IsReconnecting() != 0; }
     COPCConnection* Connection() const { return m_pConnection; }
+    // The ProgID the NC is registered under.
+    const std::string& ProgId() const { return m_ProgId; }
     // The writes of the clients to the path, in order, as they were sent ("<type>:<text>").
     std::vector<std::string> Writes(const std::string& path) const;
 
