@@ -385,7 +385,7 @@ int CVQXMLConfig::GetStartLevel(bool& ncMode, bool& passwordAtStart, int& startL
 {
     const CString defaultText = ncMode ? CString("0S") : FormatString("%d%d", passwordAtStart ? 1 : 0, startLevel);
     CString text =
-        FindSection("system_4700\\pwd") != nullptr ? GetString("system_4700\\pwd", "value", defaultText) : defaultText;
+        FindSection("system_4700\\pwd").Found() ? GetString("system_4700\\pwd", "value", defaultText) : defaultText;
     while (text.GetLength() < 5)
         text += ' ';
     passwordAtStart = text.GetAt(0) != '0';
@@ -416,8 +416,7 @@ int CVQXMLConfig::GetStartRightsTable(int* table, int count) const
 {
     if (table == nullptr || count < 8)
         return 0;
-    const CString text =
-        FindSection("system_4700\\pwd") != nullptr ? GetString("system_4700\\pwd", "S", "") : CString();
+    const CString text = FindSection("system_4700\\pwd").Found() ? GetString("system_4700\\pwd", "S", "") : CString();
     if (text.IsEmpty())
         return 0;
     for (int i = 0; i < text.GetLength() && 7 - i >= 2; ++i) {

@@ -11,7 +11,9 @@
 #include "vqlib/vqbas/util/ZRPath.h"
 #include "vqlib/vqbas/util/ZRString.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 
@@ -22,6 +24,19 @@ const char kSectionSeparator[] = "\\";
 CString DescribeError(DWORD error)
 {
     return CString(platform::ErrorText(error));
+}
+
+// An unsigned entry's text read as a node's entry is (CZRXMLData::GetEntryULong), for an entry
+// of an empty-element tag, whose own reading takes base 10 only: base 16 when the text holds
+// "0x", a value beyond 32 bits saturated.
+DWORD ReadDWordText(const CString& text)
+{
+    const int base = text.Find("0x") >= 0 ? 16 : 10;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, nullptr, base);
+    if (errno == ERANGE || value > 0xFFFFFFFFull)
+        return 0xFFFFFFFFu;
+    return static_cast<DWORD>(value);
 }
 
 // The default content of a new installation's file: section path, entry, value.
@@ -262,34 +277,80 @@ int CVQXMLConfig::WriteDocument(const CString& path, bool merge)
 
 // --- sections and entries ---------------------------------------------------------------------
 
-CZRXMLData::CNode* CVQXMLConfig::FindSection(const char* section) const
+CVQXMLConfig::Place CVQXMLConfig::FindSection(const char* section) const
 {
     if (!IsOpen())
-        return nullptr;
-    return m_document.FindNodePath(section, kSectionSeparator, nullptr);
+        return Place();
+    return FindPlaceIn(m_document, section);
 }
 
-CZRXMLData::CNode* CVQXMLConfig::FindOrCreateSectionIn(CZRXMLData& document, const char* section, bool& changed)
+CVQXMLConfig::Place CVQXMLConfig::FindPlaceIn(const CZRXMLData& document, const char* section)
 {
-    if (CZRXMLData::CNode* found = document.FindNodePath(section, kSectionSeparator, nullptr))
+    CStringList parts;
+    SplitToList(CString(section), kSectionSeparator, parts);
+    if (parts.IsEmpty())
+        return Place();
+    // Each part from the element reached so far (none: the root), as CZRXMLData::FindNodePath
+    // does; an element with content first, then an empty-element tag. An empty-element tag holds
+    // no sections: only its own name finds it again, as an element's name does.
+    Place place;
+    for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
+        const CString& part = parts.GetNext(pos);
+        if (place.section != nullptr) {
+            if (document.GetSectionName(place.section).CompareNoCase(part) == 0)
+                continue;
+            return Place();
+        }
+        if (CZRXMLData::CNode* node = document.FindNode(part, place.node)) {
+            place.node = node;
+            continue;
+        }
+        CZRXMLData::CNode* owner = nullptr;
+        CZRXMLData::CSection* tag = document.FindSectionBelow(part, place.node, owner);
+        if (tag == nullptr)
+            return Place();
+        place = Place{owner, tag};
+    }
+    return place;
+}
+
+CVQXMLConfig::Place CVQXMLConfig::FindOrCreatePlaceIn(CZRXMLData& document, const char* section, bool& changed)
+{
+    if (const Place found = FindPlaceIn(document, section); found.Found())
         return found;
     CStringList parts;
     SplitToList(CString(section), kSectionSeparator, parts);
     if (parts.IsEmpty())
-        return nullptr;
-    CZRXMLData::CNode* node = nullptr;
+        return Place();
+    Place place;
     for (POSITION pos = parts.GetHeadPosition(); pos != nullptr;) {
         const CString& part = parts.GetNext(pos);
-        CZRXMLData::CNode* next = document.FindNode(part, node);
-        if (next == nullptr) {
-            next = document.AddNode(node, part);
-            if (next == nullptr)
-                return nullptr;
+        if (place.section != nullptr) {
+            if (document.GetSectionName(place.section).CompareNoCase(part) == 0)
+                continue;
+            // A section below an empty-element tag: the tag becomes an element with content.
+            CZRXMLData::CNode* node = document.ConvertSectionToNode(place.node, place.section);
+            if (node == nullptr)
+                return Place();
             changed = true;
+            place = Place{node, nullptr};
         }
-        node = next;
+        if (CZRXMLData::CNode* node = document.FindNode(part, place.node)) {
+            place.node = node;
+            continue;
+        }
+        CZRXMLData::CNode* owner = nullptr;
+        if (CZRXMLData::CSection* tag = document.FindSectionBelow(part, place.node, owner)) {
+            place = Place{owner, tag};
+            continue;
+        }
+        CZRXMLData::CNode* node = document.AddNode(place.node, part);
+        if (node == nullptr)
+            return Place();
+        changed = true;
+        place.node = node;
     }
-    return node;
+    return place;
 }
 
 CZRXMLData::CNode* CVQXMLConfig::FindOrCreateSection(const char* section)
@@ -298,28 +359,39 @@ CZRXMLData::CNode* CVQXMLConfig::FindOrCreateSection(const char* section)
         Fail("No document is loaded.");
         return nullptr;
     }
-    if (FindSection(section) != nullptr)
-        return FindSection(section);
-    if (Write(Change::Kind::Section, section, "", CString()) == 0)
-        return nullptr;
-    return FindSection(section);
+    Place place = FindSection(section);
+    if (!place.Found()) {
+        if (Write(Change::Kind::Section, section, "", CString()) == 0)
+            return nullptr;
+        place = FindSection(section);
+    }
+    if (place.section == nullptr)
+        return place.node;
+    // The caller gets a node: the empty-element tag becomes one, with its entries.
+    CZRXMLData::CNode* node = m_document.ConvertSectionToNode(place.node, place.section);
+    if (node != nullptr)
+        m_changed = true;
+    return node;
 }
 
 int CVQXMLConfig::Apply(CZRXMLData& document, const Change& change, bool& changed)
 {
-    CZRXMLData::CNode* node = FindOrCreateSectionIn(document, change.section, changed);
-    if (node == nullptr)
+    const Place place = FindOrCreatePlaceIn(document, change.section, changed);
+    if (!place.Found())
         return 0;
     switch (change.kind) {
     case Change::Kind::Section:
         return 1;
     case Change::Kind::SetDefault:
-        if (document.FindEntry(node, change.entry) != nullptr)
+        if ((place.section != nullptr ? document.FindSectionEntry(place.section, change.entry)
+                                      : document.FindEntry(place.node, change.entry)) != nullptr)
             return 1;
         [[fallthrough]];
     case Change::Kind::Set:
         changed = true;
-        return document.SetEntryString(node, change.entry, change.value) ? 1 : 0;
+        if (place.section != nullptr)
+            return document.SetSectionEntryString(place.section, change.entry, change.value) ? 1 : 0;
+        return document.SetEntryString(place.node, change.entry, change.value) ? 1 : 0;
     }
     return 0;
 }
@@ -356,20 +428,31 @@ int CVQXMLConfig::Write(Change::Kind kind, const char* section, const char* entr
 
 int CVQXMLConfig::GetInt(const char* section, const char* entry, int defaultValue) const
 {
-    CZRXMLData::CNode* node = FindSection(section);
-    return node != nullptr ? m_document.GetEntryInt(node, entry, defaultValue) : defaultValue;
+    const Place place = FindSection(section);
+    if (place.section != nullptr)
+        return m_document.GetSectionEntryInt(place.section, entry, defaultValue);
+    return place.Found() ? m_document.GetEntryInt(place.node, entry, defaultValue) : defaultValue;
 }
 
 DWORD CVQXMLConfig::GetDWord(const char* section, const char* entry, DWORD defaultValue) const
 {
-    CZRXMLData::CNode* node = FindSection(section);
-    return node != nullptr ? m_document.GetEntryULong(node, entry, defaultValue) : defaultValue;
+    const Place place = FindSection(section);
+    if (place.section != nullptr)
+        return ReadDWordText(m_document.GetSectionEntryString(place.section, entry, FormatString("%u", defaultValue)));
+    return place.Found() ? m_document.GetEntryULong(place.node, entry, defaultValue) : defaultValue;
 }
 
 CString CVQXMLConfig::GetString(const char* section, const char* entry, const char* defaultValue) const
 {
-    CZRXMLData::CNode* node = FindSection(section);
-    return node != nullptr ? m_document.GetEntryString(node, entry, defaultValue) : CString(defaultValue);
+    return GetEntryText(section, entry, CString(defaultValue));
+}
+
+CString CVQXMLConfig::GetEntryText(const char* section, const char* entry, const CString& defaultText) const
+{
+    const Place place = FindSection(section);
+    if (place.section != nullptr)
+        return m_document.GetSectionEntryString(place.section, entry, defaultText);
+    return place.Found() ? m_document.GetEntryString(place.node, entry, defaultText) : defaultText;
 }
 
 bool CVQXMLConfig::GetBool(const char* section, const char* entry, bool& flag) const
@@ -429,7 +512,8 @@ int CVQXMLConfig::SetDefaultContent()
             return 0;
     }
     for (const char* section : kDefaultEmptySections) {
-        if (FindOrCreateSection(section) == nullptr)
+        // Either form will do (an empty-element tag stays one).
+        if (!FindSection(section).Found() && Write(Change::Kind::Section, section, "", CString()) == 0)
             return 0;
     }
     return 1;

@@ -3,6 +3,12 @@
 // reads or writes a few entries, saves when it changed something and destroys the object.
 // Settings are addressed by a section path ("system_4700\pwd", "\" between section names,
 // looked up without regard to case, at any depth below the previous part) and an entry name.
+// A section is an element of the file however it is written: with content ("<PWD S="1">
+// ...</PWD>") or as an empty-element tag ("<PWD value="13"/>"). Where a name stands both ways
+// below the previous part, the element with content wins, wherever it lies below: it is the one
+// the store writes and the only one that can hold sections of its own, so "x\PWD" and
+// "x\PWD\operator" name the same element. An empty-element tag keeps its form when its entries
+// are written; it becomes an element with content when a section is created below it.
 //
 // An object belongs to the thread that made it; objects share nothing. Saving is safe between
 // threads and processes: Save takes an exclusive advisory lock beside the file, reads the file
@@ -80,7 +86,8 @@ public:
     int SetDefaultInt(const char* section, const char* entry, int value);
     int SetDefaultDWord(const char* section, const char* entry, DWORD value);
     int SetDefaultString(const char* section, const char* entry, const char* value);
-    // Resolves the path, creating the missing sections; NULL without a document or parts.
+    // Resolves the path, creating the missing sections; NULL without a document or parts. An
+    // empty-element tag at the path becomes an element with content, so that it is a node.
     CZRXMLData::CNode* FindOrCreateSection(const char* section);
 
     // Writes the content of a new installation's file where it is missing (existing entries
@@ -136,10 +143,21 @@ private:
         CString value;
     };
 
+    // What a section path names: an element with content, or an empty-element tag (a section of
+    // the document) with the node that holds it; neither when the path names nothing.
+    struct Place {
+        CZRXMLData::CNode* node = nullptr;
+        CZRXMLData::CSection* section = nullptr;
+        bool Found() const { return node != nullptr; }
+    };
+
     static int Apply(CZRXMLData& document, const Change& change, bool& changed);
-    static CZRXMLData::CNode* FindOrCreateSectionIn(CZRXMLData& document, const char* section, bool& changed);
+    static Place FindPlaceIn(const CZRXMLData& document, const char* section);
+    static Place FindOrCreatePlaceIn(CZRXMLData& document, const char* section, bool& changed);
     int Write(Change::Kind kind, const char* section, const char* entry, const CString& value);
-    CZRXMLData::CNode* FindSection(const char* section) const;
+    Place FindSection(const char* section) const;
+    // The entry's text, or the default when the section or the entry is missing.
+    CString GetEntryText(const char* section, const char* entry, const CString& defaultText) const;
     bool ReadFileBytes(const CString& path, std::string& bytes);
     int WriteDocument(const CString& path, bool merge);
     bool MergeWithDisk(std::string diskBytes);

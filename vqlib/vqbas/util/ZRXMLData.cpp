@@ -100,12 +100,36 @@ CZRXMLData::CNode* CZRXMLData::MakeNode(CNode* parent, std::string_view name)
     return node;
 }
 
-CZRXMLData::CSection* CZRXMLData::MakeSection(CNode* node, std::string_view name)
+CZRXMLData::CSection* CZRXMLData::MakeSection(CNode* node, std::string_view name, uint32_t place)
 {
     auto* section = m_arena->New<CSection>();
     ReplaceString(section->m_name, name);
     SectionRing::Append(ListsOf(node).m_lastSection, section);
+    SetPlace(section, place);
     return section;
+}
+
+uint32_t CZRXMLData::PlaceOf(const CSection* section) const
+{
+    if (m_sectionPlaces.empty())
+        return 0;
+    const auto found = m_sectionPlaces.find(section);
+    return found != m_sectionPlaces.end() ? found->second : 0;
+}
+
+void CZRXMLData::SetPlace(const CSection* section, uint32_t place)
+{
+    if (place != 0)
+        m_sectionPlaces[section] = place;
+    else if (!m_sectionPlaces.empty())
+        m_sectionPlaces.erase(section);
+}
+
+void CZRXMLData::MovePlaces(CNode* node, CSection* from, int by)
+{
+    CSection* last = node->LastSection();
+    for (CSection* section = from; section != nullptr; section = SectionRing::Next(last, section))
+        SetPlace(section, static_cast<uint32_t>(static_cast<int64_t>(PlaceOf(section)) + by));
 }
 
 CZRXMLData::CEntry* CZRXMLData::MakeEntry(CEntry*& last, std::string_view name, std::string_view value)
@@ -173,6 +197,7 @@ void CZRXMLData::DeleteEntries(CEntry*& last)
 
 void CZRXMLData::DeleteSection(CSection* section)
 {
+    SetPlace(section, 0);
     DeleteEntries(*EntriesFor(section));
     ReleaseString(section->m_name);
     m_arena->Delete(section);
@@ -386,6 +411,7 @@ void CZRXMLData::ReleaseKeptMemory()
 void CZRXMLData::Clear()
 {
     m_root = nullptr;
+    m_sectionPlaces.clear();
     m_arena->Clear();
 }
 
@@ -393,6 +419,7 @@ void CZRXMLData::Swap(CZRXMLData& other)
 {
     std::swap(m_arena, other.m_arena);
     std::swap(m_root, other.m_root);
+    std::swap(m_sectionPlaces, other.m_sectionPlaces);
     std::swap(m_version, other.m_version);
     std::swap(m_encoding, other.m_encoding);
     std::swap(m_errorText, other.m_errorText);
@@ -469,9 +496,27 @@ void CZRXMLData::RemoveNode(CNode* node)
             Clear();
         return;
     }
-    if (Holds(node) && node->m_parent->Lists() != nullptr &&
-        NodeRing::Unlink(node->m_parent->Lists()->m_lastChild, node))
-        DeleteSubtree(node);
+    CNode* parent = node->m_parent;
+    if (!Holds(node) || parent->Lists() == nullptr)
+        return;
+    // The sections that stood after the node stand one child earlier.
+    CSection* firstAfter = nullptr;
+    if (!m_sectionPlaces.empty() && parent->LastSection() != nullptr) {
+        uint32_t index = 0;
+        for (const CNode* child = NodeRing::First(parent->LastChild()); child != nullptr && child != node;
+             child = NodeRing::Next(parent->LastChild(), child))
+            ++index;
+        for (CSection* section = SectionRing::First(parent->LastSection()); section != nullptr && firstAfter == nullptr;
+             section = SectionRing::Next(parent->LastSection(), section)) {
+            if (PlaceOf(section) > index)
+                firstAfter = section;
+        }
+    }
+    if (!NodeRing::Unlink(parent->Lists()->m_lastChild, node))
+        return;
+    if (firstAfter != nullptr)
+        MovePlaces(parent, firstAfter, -1);
+    DeleteSubtree(node);
 }
 
 CZRXMLData::CNode* CZRXMLData::FindNode(const char* name, CNode* start) const
@@ -649,7 +694,8 @@ CZRXMLData::CSection* CZRXMLData::AddSection(CNode* node, const char* name)
 {
     if (node == nullptr)
         return nullptr;
-    return MakeSection(node, MakeXMLTagName(name).View());
+    const CSection* last = node->LastSection();
+    return MakeSection(node, MakeXMLTagName(name).View(), last != nullptr ? PlaceOf(last) : 0);
 }
 
 CZRXMLData::CSection* CZRXMLData::FindSection(CNode* node, const char* name) const
@@ -677,6 +723,83 @@ bool CZRXMLData::RemoveSection(CNode* node, CSection* section)
 bool CZRXMLData::RemoveSection(CNode* node, const char* name)
 {
     return RemoveSection(node, FindSection(node, name));
+}
+
+namespace {
+
+// The first section of that name in the node's subtree in the order of the text.
+template <typename PlaceOfSection>
+CSection* XdbFindSectionBelow(CNode* node, std::string_view wanted, const PlaceOfSection& placeOf, CNode*& owner)
+{
+    CSection* const lastSection = node->LastSection();
+    CSection* section = SectionRing::First(lastSection);
+    const auto matchUpTo = [&](uint32_t children) -> CSection* {
+        for (; section != nullptr && placeOf(section) <= children; section = SectionRing::Next(lastSection, section)) {
+            if (XdbSameNameNoCase(section->m_name, wanted)) {
+                owner = node;
+                return section;
+            }
+        }
+        return nullptr;
+    };
+    uint32_t index = 0;
+    for (CNode* child = NodeRing::First(node->LastChild()); child != nullptr;
+         child = NodeRing::Next(node->LastChild(), child), ++index) {
+        if (CSection* found = matchUpTo(index))
+            return found;
+        if (CSection* found = XdbFindSectionBelow(child, wanted, placeOf, owner))
+            return found;
+    }
+    return matchUpTo(UINT32_MAX);
+}
+
+}  // namespace
+
+CZRXMLData::CSection* CZRXMLData::FindSectionBelow(const char* name, CNode* start, CNode*& owner) const
+{
+    owner = nullptr;
+    if (start == nullptr)
+        start = GetRootNode();
+    if (start == nullptr)
+        return nullptr;
+    return XdbFindSectionBelow(
+        start, XdbSafeView(name), [this](const CSection* section) { return PlaceOf(section); }, owner);
+}
+
+CZRXMLData::CNode* CZRXMLData::ConvertSectionToNode(CNode* node, CSection* section)
+{
+    if (node == nullptr || section == nullptr || node->Lists() == nullptr || !Holds(node) || DepthOf(node) >= kMaxDepth)
+        return nullptr;
+    CNodeLists& lists = ListsOf(node);
+    // The section before it in the ring, to unlink it, and the child it comes after.
+    CSection* previous = lists.m_lastSection;
+    if (previous == nullptr)
+        return nullptr;
+    while (previous->m_next != section) {
+        previous = previous->m_next;
+        if (previous == lists.m_lastSection)
+            return nullptr;  // not the node's
+    }
+    CNode* before = nullptr;
+    for (uint32_t i = 0, place = PlaceOf(section); i < place && before != lists.m_lastChild; ++i)
+        before = before == nullptr ? NodeRing::First(lists.m_lastChild) : before->m_next;
+
+    CNode* child = m_arena->New<CNode>();
+    child->m_parent = node;
+    ReplaceString(child->m_name, XdbSafeView(section->m_name));
+    CEntry** entries = EntriesFor(section);
+    if (*entries != nullptr) {
+        ListsOf(child).m_lastEntry = *entries;
+        *entries = nullptr;
+    }
+    NodeRing::InsertAfter(lists.m_lastChild, before, child);
+    // What followed the section now follows the new child.
+    CSection* const next = SectionRing::Next(lists.m_lastSection, section);
+    if (next != nullptr)
+        MovePlaces(node, next, 1);
+    SectionRing::UnlinkAfter(lists.m_lastSection, previous);
+    DeleteSection(section);
+    return child;
 }
 
 bool CZRXMLData::HasSections(CNode* node) const

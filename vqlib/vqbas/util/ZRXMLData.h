@@ -1,7 +1,9 @@
 // CZRXMLData: the utility classes' own XML document and the reader and writer of its text
 // (the ".xdb" files: "cockpit.xdb", the log settings files). An in-memory tree with one root
 // node; every node holds an ordered list of entries (attributes), at most one text, an ordered
-// list of sections (empty-element tags with entries only) and its child nodes.
+// list of sections (empty-element tags with entries only) and its child nodes. A section keeps
+// its place among the node's children as the text had it (a section read after a child is
+// written after it again); one the program adds follows the node's last section.
 //
 // A document is owned by its user and used by one thread at a time; it owns every node,
 // section and entry, and pointers handed out stay valid until that element is removed or the
@@ -35,11 +37,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class CZRXMLArena;
 namespace zrxml {
 class CBuildTarget;
-}
+class CCompareTarget;
+}  // namespace zrxml
 
 class CZRXMLData {
 public:
@@ -337,6 +341,15 @@ public:
     CSection* GetNextSection(CNode* node, POSITION& pos) const;
     CString GetSectionName(CSection* section) const;
     bool SetSectionName(CSection* section, const char* name);
+    // The first section of that name in the subtree of `start` (NULL: the root) in the order of
+    // the text (a node's sections and children as they stand, depth first), and the node that
+    // holds it in `owner`; NULL when there is none.
+    CSection* FindSectionBelow(const char* name, CNode* start, CNode*& owner) const;
+    // Makes a section of the node a child node of the same name and entries, at the section's
+    // place among the children (an empty-element tag that is to hold more than entries); the
+    // section is gone. NULL when the section is not the node's or the child would lie deeper
+    // than kMaxDepth.
+    CNode* ConvertSectionToNode(CNode* node, CSection* section);
 
     bool AddSectionEntry(CSection* section, const char* name, const char* value);
     bool SetSectionEntry(CSection* section, const char* name, const char* value);
@@ -376,13 +389,15 @@ private:
     friend class CZRXMLReader;
     friend class CZRXMLWriter;
     friend class zrxml::CBuildTarget;
+    friend class zrxml::CCompareTarget;
 
     int DepthOf(const CNode* node) const;
     // Whether the node lies in this document's tree.
     bool Holds(const CNode* node) const;
     // The parts of the document's elements, made in its arena.
     CNode* MakeNode(CNode* parent, std::string_view name);
-    CSection* MakeSection(CNode* node, std::string_view name);
+    // `place`: the number of the node's children that stand before the section.
+    CSection* MakeSection(CNode* node, std::string_view name, uint32_t place);
     CEntry* MakeEntry(CEntry*& last, std::string_view name, std::string_view value);
     // The node's lists, made when it has none yet.
     CNodeLists& ListsOf(CNode* node);
@@ -392,6 +407,11 @@ private:
     void ReleaseString(CText& text);
     void DeleteEntries(CEntry*& last);
     void DeleteSection(CSection* section);
+    // Where a section stands among its node's children: the number of children before it.
+    uint32_t PlaceOf(const CSection* section) const;
+    void SetPlace(const CSection* section, uint32_t place);
+    // The node's sections from `from` to its last one stand `by` children further on.
+    void MovePlaces(CNode* node, CSection* from, int by);
     // Gives the subtree's memory back to the arena; the node must be unlinked already.
     void DeleteSubtree(CNode* node);
     // Entry lists of nodes and sections.
@@ -419,6 +439,10 @@ private:
 
     std::unique_ptr<CZRXMLArena> m_arena;  // the memory of every element and string
     CNode* m_root = nullptr;
+    // The places of the sections that stand after one or more of their node's children (all
+    // others stand before the first child). Places only grow along a node's sections, and never
+    // exceed its number of children. A document laid out as the writer lays it out has none.
+    std::unordered_map<const CSection*, uint32_t> m_sectionPlaces;
     CString m_version;            // "1.0" unless a parsed declaration said otherwise
     CString m_encoding;           // "UTF-8" unless a parsed declaration said otherwise
     mutable CString m_errorText;  // reason of the last failure

@@ -3,12 +3,16 @@
 // edited by hand): white space and line breaks wherever XML allows them, either quotation mark,
 // comments, processing instructions, character and entity references, CDATA sections, an XML
 // declaration or none, a leading byte-order mark. What is not well-formed is refused with its
-// place. The store's shape leaves out a document type declaration (not read: no entities of
-// its own), XML versions other than 1.0, text in more than one place of one element (a node has
-// one text) and elements nested deeper than CZRXMLData::kMaxDepth.
+// place. A document type declaration is skipped when it declares nothing that changes what the
+// document holds: its name, an external identifier (never fetched) and an internal subset of
+// element, attribute-list and notation declarations, comments and processing instructions.
+// Entities of its own (and parameter-entity references) and attribute defaults are refused, so
+// no text expands beyond what the file holds and nothing is read that the file does not show.
+// The store's shape leaves out XML versions other than 1.0, text in more than one place of one
+// element (a node has one text) and elements nested deeper than CZRXMLData::kMaxDepth.
 //
 // The mapping: an element is a node, an empty-element tag ("<s a="1"/>") below the root a
-// section, an attribute an entry (values with references decoded and literal white space made
+// section (in its place among the node's children), an attribute an entry (values with references decoded and literal white space made
 // blanks, as XML normalises them). A node's text is its character data (references and CDATA
 // decoded, line ends made line feeds; comments and processing instructions left out) without
 // the white space at both ends; white space alone is no text, so indentation is none.
@@ -23,6 +27,7 @@
 #include "vqlib/vqbas/util/internal/ZRXMLSyntax.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,6 +43,7 @@ using zrxml::IsXmlSpace;
 const char kNoData[] = "No data to parse.";
 const char kIrregularHeader[] = "Irregular xml header or missing end tag.";
 const char kMissingClosingTag[] = "Missing closing tag or invalid end of file.";
+const char kIrregularDocumentType[] = "Irregular document type declaration";
 // Entries of a tag up to which a second one of a name is searched for as each is read.
 constexpr size_t kSearchedNames = 16;
 
@@ -121,10 +127,13 @@ std::string_view XdbView(const char* text)
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-// Compares what is read with a tree, step by step; the first difference rejects it.
-class CCompareTarget final : public CReaderTarget {
+}  // namespace
+
+// Compares what is read with a tree, step by step; the first difference rejects it (a friend of
+// the document: it reads the sections' places).
+class zrxml::CCompareTarget final : public CReaderTarget {
 public:
-    explicit CCompareTarget(const CNode& root) : m_root(root) {}
+    CCompareTarget(const CZRXMLData& document, const CNode& root) : m_document(document), m_root(root) {}
 
     bool StartElement(std::string_view name) override
     {
@@ -139,11 +148,12 @@ public:
                 return false;
             node = parent.child;
             parent.child = NodeRing::Next(parent.node->LastChild(), node);
+            ++parent.childrenRead;
         }
         if (name != XdbView(node->m_name))
             return false;
         m_open.push_back(
-            Frame{node, SectionRing::First(node->LastSection()), NodeRing::First(node->LastChild()), false});
+            Frame{node, SectionRing::First(node->LastSection()), NodeRing::First(node->LastChild()), false, 0});
         m_entries = CZRXMLData::CEntryCursor(node);
         return true;
     }
@@ -168,7 +178,8 @@ public:
             return false;
         const CSection* section = frame.section;
         frame.section = SectionRing::Next(frame.node->LastSection(), section);
-        if (name != XdbView(section->m_name))
+        // In its place among the children, too.
+        if (name != XdbView(section->m_name) || m_document.PlaceOf(section) != frame.childrenRead)
             return false;
         m_entries = CZRXMLData::CEntryCursor(section);
         return true;
@@ -189,15 +200,15 @@ private:
         const CSection* section;  // the next section expected
         const CNode* child;       // the next child expected
         bool textRead;
+        uint32_t childrenRead;
     };
 
+    const CZRXMLData& m_document;
     const CNode& m_root;
     std::vector<Frame> m_open;
     bool m_rootDone = false;
     CZRXMLData::CEntryCursor m_entries;  // of the element or section being read
 };
-
-}  // namespace
 
 // Builds the document (a friend of it: it makes the elements in the document's memory).
 class zrxml::CBuildTarget final : public CReaderTarget {
@@ -209,6 +220,7 @@ public:
         CNode* node = nullptr;
         if (m_current != nullptr) {
             node = m_document.MakeNode(m_current, name);
+            ++m_children.back();
         } else {
             node = m_document.CreateNode(nullptr, CString(name));
             if (node == nullptr)
@@ -216,11 +228,13 @@ public:
         }
         m_current = node;
         m_section = nullptr;
+        m_children.push_back(0);
         return true;
     }
     bool EndElement() override
     {
         m_current = m_current->m_parent;
+        m_children.pop_back();
         return true;
     }
     bool SetText(std::string_view text) override
@@ -230,7 +244,8 @@ public:
     }
     bool StartSection(std::string_view name) override
     {
-        m_section = m_document.MakeSection(m_current, name);
+        // It stands where it was read: after the children read so far.
+        m_section = m_document.MakeSection(m_current, name, m_children.back());
         m_packed.clear();
         return true;
     }
@@ -253,8 +268,9 @@ public:
 private:
     CZRXMLData& m_document;
     CNode* m_current = nullptr;
-    CSection* m_section = nullptr;  // made by the tag being read
-    std::string m_packed;           // its entries
+    CSection* m_section = nullptr;     // made by the tag being read
+    std::string m_packed;              // its entries
+    std::vector<uint32_t> m_children;  // children read so far of each open element
 };
 
 class CZRXMLReader {
@@ -301,6 +317,13 @@ private:
 
     bool ReadDeclaration();
     bool ReadDeclarationValue(std::string_view& value);
+    // The document type declaration at m_at ("<!DOCTYPE"), skipped; see the top.
+    bool ReadDocumentType();
+    bool ReadInternalSubset();
+    // A quoted system or public identifier.
+    bool ReadIdentifier(bool isPublic);
+    // An element, attribute-list or notation declaration of the internal subset, skipped.
+    bool SkipMarkupDeclaration(size_t keywordLength, bool attributeList);
     // Comments, processing instructions and white space before or after the root; false on
     // an error, `sawMarkup` set when a comment or processing instruction was read.
     bool ReadMisc(bool& sawMarkup);
@@ -383,10 +406,10 @@ bool CZRXMLData::ParseWellFormed(const char* text)
     return reader.ParseText(text != nullptr ? text : "");
 }
 
-bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData::CNode& root)
+bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData& document)
 {
     CZRXMLData scratch;  // takes the declaration and the error text; gets no node
-    CCompareTarget target(root);
+    CCompareTarget target(document, *document.GetRootNode());
     // Names of the dialect that are no XML names ("4") and entries given twice are written as
     // they are: the reading that takes them checks them.
     CZRXMLReader reader(scratch, target, true);
@@ -431,6 +454,11 @@ bool CZRXMLReader::ParseText(std::string_view text)
     bool sawMarkup = false;
     if (!ReadMisc(sawMarkup))
         return false;
+    if (StartsWith("<!DOCTYPE")) {
+        if (!ReadDocumentType() || !ReadMisc(sawMarkup))
+            return false;
+        sawMarkup = true;
+    }
     if (AtEnd()) {
         // Only the declaration, comments and processing instructions: a document without root.
         if (sawMarkup)
@@ -522,6 +550,120 @@ bool CZRXMLReader::ReadDeclaration()
     }
     if (!Skip("?>"))
         return FailAt(m_at, "Irregular XML declaration");
+    return true;
+}
+
+bool CZRXMLReader::ReadDocumentType()
+{
+    m_at += 9;  // "<!DOCTYPE"
+    std::string_view name;
+    if (!SkipSpace() || !ReadName(name))
+        return m_failed ? false : FailAt(m_at, kIrregularDocumentType);
+    if (SkipSpace() && (StartsWith("SYSTEM") || StartsWith("PUBLIC"))) {
+        const bool isPublic = StartsWith("PUBLIC");
+        m_at += 6;
+        if (!ReadIdentifier(isPublic) || (isPublic && !ReadIdentifier(false)))
+            return false;
+        SkipSpace();
+    }
+    if (!AtEnd() && *m_at == '[') {
+        ++m_at;
+        if (!ReadInternalSubset())
+            return false;
+        SkipSpace();
+    }
+    if (AtEnd())
+        return Fail(kMissingClosingTag);
+    if (*m_at != '>')
+        return FailAt(m_at, kIrregularDocumentType);
+    ++m_at;
+    return true;
+}
+
+bool CZRXMLReader::ReadIdentifier(bool isPublic)
+{
+    if (!SkipSpace() || AtEnd() || (*m_at != '"' && *m_at != '\''))
+        return AtEnd() ? Fail(kMissingClosingTag) : FailAt(m_at, kIrregularDocumentType);
+    const char quote = *m_at++;
+    const void* close = std::memchr(m_at, quote, static_cast<size_t>(m_end - m_at));
+    if (close == nullptr)
+        return Fail(kMissingClosingTag);
+    const char* end = static_cast<const char*>(close);
+    if (isPublic) {
+        // PubidChar: blanks, line ends, letters, digits and -'()+,./:=?;!*#@$_%
+        for (const char* at = m_at; at != end; ++at) {
+            const char ch = *at;
+            if (!(std::isalnum(static_cast<unsigned char>(ch)) && static_cast<unsigned char>(ch) < 0x80) &&
+                std::strchr(" \r\n-'()+,./:=?;!*#@$_%", ch) == nullptr)
+                return FailAt(at, kIrregularDocumentType);
+        }
+    }
+    bool carriageReturn = false;
+    if (!CheckCharacters(end, carriageReturn))
+        return false;
+    m_at = end + 1;
+    return true;
+}
+
+bool CZRXMLReader::ReadInternalSubset()
+{
+    for (;;) {
+        SkipSpace();
+        if (AtEnd())
+            return Fail(kMissingClosingTag);
+        if (*m_at == ']') {
+            ++m_at;
+            return true;
+        }
+        if (*m_at == '%' || StartsWith("<!ENTITY"))
+            return FailAt(m_at, "A document type declaration that declares entities is not read");
+        bool ok = false;
+        if (StartsWith("<!--"))
+            ok = ReadComment();
+        else if (StartsWith("<?"))
+            ok = ReadProcessingInstruction();
+        else if (StartsWith("<!ELEMENT"))
+            ok = SkipMarkupDeclaration(9, false);
+        else if (StartsWith("<!ATTLIST"))
+            ok = SkipMarkupDeclaration(9, true);
+        else if (StartsWith("<!NOTATION"))
+            ok = SkipMarkupDeclaration(10, false);
+        else
+            ok = FailAt(m_at, kIrregularDocumentType);
+        if (!ok)
+            return false;
+    }
+}
+
+bool CZRXMLReader::SkipMarkupDeclaration(size_t keywordLength, bool attributeList)
+{
+    const char* start = m_at;
+    m_at += keywordLength;
+    if (!SkipSpace())
+        return FailAt(m_at, kIrregularDocumentType);
+    // To its ">"; quoted literals may hold any character. In an attribute-list declaration only
+    // a default value is quoted.
+    const char* at = m_at;
+    for (; at != m_end && *at != '>'; ++at) {
+        if (*at == '"' || *at == '\'') {
+            if (attributeList)
+                return FailAt(start, "A document type declaration that gives attribute defaults is not read");
+            const void* close = std::memchr(at + 1, *at, static_cast<size_t>(m_end - at - 1));
+            if (close == nullptr)
+                return Fail(kMissingClosingTag);
+            at = static_cast<const char*>(close);
+        } else if (*at == '%') {
+            return FailAt(at, "A document type declaration that declares entities is not read");
+        } else if (*at == '<') {
+            return FailAt(at, kIrregularDocumentType);
+        }
+    }
+    if (at == m_end)
+        return Fail(kMissingClosingTag);
+    bool carriageReturn = false;
+    if (!CheckCharacters(at, carriageReturn))
+        return false;
+    m_at = at + 1;
     return true;
 }
 

@@ -120,13 +120,15 @@ private:
 class CZRXMLWriter {
 public:
     template <typename Out>
-    static void WriteNode(const CNode* node, Out& out, int depth);
+    static void WriteNode(const CZRXMLData& document, const CNode* node, Out& out, int depth);
     // The first element that the text cannot hold, described for the user; empty when none.
     static CString FindUnwritable(const CNode* node, int depth);
 
 private:
     template <typename Out>
     static void WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth);
+    template <typename Out>
+    static void WriteSection(const CSection* section, Out& out, int depth);
     static CString CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner);
 };
 
@@ -146,7 +148,20 @@ void CZRXMLWriter::WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int 
 }
 
 template <typename Out>
-void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
+void CZRXMLWriter::WriteSection(const CSection* section, Out& out, int depth)
+{
+    out.AppendTabs(depth);
+    out.Append('<');
+    out.Append(XdbText(section->m_name));
+    out.Append(' ');
+    WriteEntries(CZRXMLData::CEntryCursor(section), out, depth + 1);
+    out.Append("\r\n");
+    out.AppendTabs(depth);
+    out.Append("/>\r\n");
+}
+
+template <typename Out>
+void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out& out, int depth)
 {
     const bool hasChildren = node->LastChild() != nullptr;
     const bool hasText = node->Text() != nullptr;
@@ -170,20 +185,21 @@ void CZRXMLWriter::WriteNode(const CNode* node, Out& out, int depth)
             AppendEscaped(out, XdbText(node->Text()), kTextSpecials);
         }
     }
-    for (const CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
-         section = SectionRing::Next(node->LastSection(), section)) {
-        out.AppendTabs(depth + 1);
-        out.Append('<');
-        out.Append(XdbText(section->m_name));
-        out.Append(' ');
-        WriteEntries(CZRXMLData::CEntryCursor(section), out, depth + 2);
-        out.Append("\r\n");
-        out.AppendTabs(depth + 1);
-        out.Append("/>\r\n");
-    }
+    // Sections and children in the order they stand: each section after as many children as its
+    // place says.
+    CSection* const lastSection = node->LastSection();
+    const CSection* section = SectionRing::First(lastSection);
+    uint32_t childrenWritten = 0;
     for (const CNode* child = NodeRing::First(node->LastChild()); child != nullptr;
-         child = NodeRing::Next(node->LastChild(), child))
-        WriteNode(child, out, depth + 1);
+         child = NodeRing::Next(node->LastChild(), child)) {
+        for (; section != nullptr && document.PlaceOf(section) <= childrenWritten;
+             section = SectionRing::Next(lastSection, section))
+            WriteSection(section, out, depth + 1);
+        WriteNode(document, child, out, depth + 1);
+        ++childrenWritten;
+    }
+    for (; section != nullptr; section = SectionRing::Next(lastSection, section))
+        WriteSection(section, out, depth + 1);
     if (hasChildren || !hasText)
         out.AppendTabs(depth);
     out.Append("</");
@@ -263,14 +279,14 @@ bool CZRXMLData::GetText(CString& text, int omitHeader) const
     }
     const std::string_view header = omitHeader != 1 ? std::string_view(kHeader) : std::string_view();
     CByteCounter counter;
-    CZRXMLWriter::WriteNode(root, counter, 0);
+    CZRXMLWriter::WriteNode(*this, root, counter, 0);
     std::string out;
     out.reserve(header.size() + counter.Size());
     out += header;
     CTextOut writer(out);
-    CZRXMLWriter::WriteNode(root, writer, 0);
+    CZRXMLWriter::WriteNode(*this, root, writer, 0);
     // Read it back: only a text that gives the same document again may leave here.
-    if (!zrxml::ReadsBackAs(out, *root)) {
+    if (!zrxml::ReadsBackAs(out, *this)) {
         m_errorText = CZRXMLWriter::FindUnwritable(root, 1);
         if (m_errorText.IsEmpty())
             m_errorText = "The document cannot be written so that it reads back unchanged.";

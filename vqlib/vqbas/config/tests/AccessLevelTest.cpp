@@ -6,6 +6,8 @@
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/core/Time.h"
+#include "platform/testing/TempDir.h"
+#include "vqlib/vqbas/config/ConfigurationDefaults.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -312,4 +314,61 @@ TEST(AccessLevelKeyTest, KeyStringsAndHexHelpers)
     EXPECT_FALSE(VerifyPasswordHash("pbkdf2-sha256$1$00$00", "x"));  // too few iterations to trust
     EXPECT_FALSE(VerifyPasswordHash("pbkdf2-sha256$100000$zz$00", "x"));
     EXPECT_FALSE(VerifyPasswordHash("FFFF", "x"));
+}
+
+// The start password and the NC mapping of a file that holds them in an empty-element tag, as a
+// person or a tool writes it ("<PWD value="13"/>"): read at the program's start after the store
+// was brought up to its defaults, which keep them, and the levels' passwords set below it.
+TEST(AccessLevelFileTest, StartLevelWrittenAsAnEmptyElementTagIsRead)
+{
+    kvtest::TestInstallation install;
+    struct Case {
+        const char* name;
+        const char* pwd;
+        bool passwordAtStart;
+        int level;
+        int ncLevel7;
+    } cases[] = {
+        {"tag", "<PWD value=\"13\" S=\"123961\"/>", true, 3, 1},
+        {"tag without the mapping", "<PWD value=\"12\"/>", true, 2, 3},
+        {"tag after an element, below a document type declaration", "<DLL></DLL><PWD value=\"11\" S=\"023961\"/>", true,
+         1, 0},
+        {"element", "<PWD value=\"13\" S=\"123961\"></PWD>", true, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string doctype =
+            std::string(c.name).find("document type") != std::string::npos ? "<!DOCTYPE Korvel>\r\n" : "";
+        ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+                                                         doctype + "<Korvel><System_4700>" + c.pwd +
+                                                         "</System_4700></Korvel>"));
+        CString error;
+        ASSERT_EQ(AddMissingConfigurationDefaults(install.Xdb().c_str(), &error), 1) << error;
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+        bool ncMode = true;
+        bool passwordAtStart = false;
+        int level = 0;
+        config.GetStartLevel(ncMode, passwordAtStart, level);
+        EXPECT_FALSE(ncMode);
+        EXPECT_EQ(passwordAtStart, c.passwordAtStart);
+        EXPECT_EQ(level, c.level);
+        int table[8] = {};
+        ASSERT_EQ(config.GetStartRightsTable(table, 8), 1);
+        EXPECT_EQ(table[7], c.ncLevel7);
+
+        // A password of a level goes below it and is checked after a reload.
+        ASSERT_EQ(config.SetPassword("operator", "Secret1"), 1);
+        ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+        CVQXMLConfig again;
+        ASSERT_EQ(again.Open(), 1) << again.GetErrorText();
+        DWORD word = kAccessOperator;
+        EXPECT_TRUE(again.CheckPassword(word, "Secret1"));
+        word = kAccessOperator;
+        EXPECT_FALSE(again.CheckPassword(word, ""));
+        passwordAtStart = false;
+        level = 0;
+        again.GetStartLevel(ncMode, passwordAtStart, level);
+        EXPECT_EQ(level, c.level);
+    }
 }

@@ -434,3 +434,127 @@ TEST(VQXMLConfigTest, ANamedPipeAtTheFilesPlaceIsRefused)
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
 }
+
+// A setting is read wherever XML lets a person write it: an empty-element tag is the section it
+// names. Where a name stands both ways, the element with content wins.
+TEST(VQXMLConfigTest, EmptyElementTagsAreReadAsTheSectionsTheyName)
+{
+    kvtest::TestInstallation install;
+    struct Case {
+        const char* name;
+        std::string system;  // the content of System_4700
+        const char* section;
+        const char* entry;
+        const char* expected;
+    } cases[] = {
+        {"tag", "<PWD value=\"13\"/>", "System_4700\\PWD", "value", "13"},
+        {"tag, other case", "<pwd VALUE=\"13\" />", "system_4700\\PWD", "value", "13"},
+        {"tag below a skipped level", "<X><PWD value=\"11\"/></X>", "System_4700\\PWD", "value", "11"},
+        {"tag after an element", "<DLL></DLL><PWD value=\"13\"/>", "PWD", "value", "13"},
+        {"tag's own name again", "<PWD value=\"13\"/>", "System_4700\\PWD\\pwd", "value", "13"},
+        {"nothing below a tag", "<PWD value=\"13\"/>", "System_4700\\PWD\\operator", "value", "default"},
+        {"entry the tag lacks", "<PWD value=\"13\"/>", "System_4700\\PWD", "S", "default"},
+        {"element first, tag second", "<PWD value=\"12\"></PWD><PWD value=\"13\"/>", "System_4700\\PWD", "value", "12"},
+        {"tag first, element second", "<PWD value=\"13\"/><PWD value=\"12\"></PWD>", "System_4700\\PWD", "value", "12"},
+        {"element deeper than the tag", "<PWD value=\"13\"/><X><PWD value=\"12\"></PWD></X>", "System_4700\\PWD",
+         "value", "12"},
+        {"the first tag in the text", "<X><PWD value=\"11\"/></X><PWD value=\"13\"/>", "System_4700\\PWD", "value",
+         "11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), "<Korvel><System_4700>" + c.system + "</System_4700></Korvel>"));
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+        EXPECT_EQ(config.GetString(c.section, c.entry, "default"), c.expected);
+    }
+}
+
+// The typed getters read an entry of an empty-element tag as they read one of an element.
+TEST(VQXMLConfigTest, EntriesOfTagsAndElementsReadAlike)
+{
+    kvtest::TestInstallation install;
+    for (const char* text : {"0x10", "10", "abc", "-1", "2", "4294967296", "99999999999", " 7x"}) {
+        SCOPED_TRACE(text);
+        const std::string value = std::string("v=\"") + text + "\"";
+        ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), "<Korvel><E " + value + "></E><T " + value + "/></Korvel>"));
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+        EXPECT_EQ(config.GetInt("T", "v", 5), config.GetInt("E", "v", 5));
+        EXPECT_EQ(config.GetDWord("T", "v", 5), config.GetDWord("E", "v", 5));
+        EXPECT_EQ(config.GetString("T", "v", ""), text);
+        bool tagFlag = false;
+        bool elementFlag = false;
+        EXPECT_EQ(config.GetBool("T", "v", tagFlag), config.GetBool("E", "v", elementFlag));
+        EXPECT_EQ(tagFlag, elementFlag);
+        EXPECT_EQ(config.GetInt("T", "missing", 5), 5);
+        EXPECT_EQ(config.GetDWord("T", "missing", 5), 5u);
+    }
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), "<Korvel><T v=\"0x10\"/></Korvel>"));
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1);
+    EXPECT_EQ(config.GetDWord("T", "v", 0), 16u);
+}
+
+// Writing keeps the form and the place the file gave an element: an empty-element tag stays one
+// (after the element it followed) when its entries are written; it becomes an element with
+// content only when a section is created below it, and keeps its entries then.
+TEST(VQXMLConfigTest, WritingKeepsTheFormAndPlaceOfEmptyElementTags)
+{
+    kvtest::TestInstallation install;
+    const std::string tail = "\t</System_4700>\r\n</Korvel>\r\n";
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), "<Korvel><System_4700><DLL x=\"1\"/><PWD value=\"13\"/>"
+                                                 "<Later></Later></System_4700></Korvel>"));
+    {
+        // DLL's entry changes; the tags stay tags, each in its place.
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.SetString("System_4700\\DLL", "x", "2"), 1);
+        ASSERT_EQ(config.SetString("System_4700\\PWD", "S", "363961"), 1);
+        ASSERT_EQ(config.SetDefaultString("System_4700\\PWD", "value", "03"), 1);
+        ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+    }
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()),
+              kBom +
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Korvel>\r\n\t<System_4700>\r\n"
+                  "\t\t<DLL \r\n\t\t\tx=\"2\" \r\n\t\t/>\r\n"
+                  "\t\t<PWD \r\n\t\t\tvalue=\"13\" \r\n\t\t\tS=\"363961\" \r\n\t\t/>\r\n"
+                  "\t\t<Later>\r\n\t\t</Later>\r\n" +
+                  tail);
+    {
+        // A section below the tag: it becomes an element with content where it stood.
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1);
+        ASSERT_EQ(config.SetString("System_4700\\DLL\\AE", "value", "LABEL"), 1);
+        ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+    }
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()),
+              kBom +
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Korvel>\r\n\t<System_4700>\r\n"
+                  "\t\t<DLL\r\n\t\t\tx=\"2\" \r\n\t\t>\r\n\t\t\t<AE\r\n\t\t\t\tvalue=\"LABEL\" \r\n\t\t\t>\r\n"
+                  "\t\t\t</AE>\r\n\t\t</DLL>\r\n"
+                  "\t\t<PWD \r\n\t\t\tvalue=\"13\" \r\n\t\t\tS=\"363961\" \r\n\t\t/>\r\n"
+                  "\t\t<Later>\r\n\t\t</Later>\r\n" +
+                  tail);
+}
+
+// A document type declaration that declares nothing is skipped and the settings are read; one
+// that declares entities still makes the file damaged, and the file stays as it was.
+TEST(VQXMLConfigTest, DocumentTypeDeclarationsWithoutEntitiesAreSkipped)
+{
+    kvtest::TestInstallation install;
+    const std::string body = "<Korvel><System_4700><PWD value=\"13\" S=\"363961\"></PWD></System_4700></Korvel>";
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), kBom + "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Korvel>\r\n" + body));
+    {
+        CVQXMLConfig config;
+        ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+        EXPECT_EQ(config.GetString("System_4700\\PWD", "value", ""), "13");
+    }
+    const std::string entities = "<!DOCTYPE Korvel [<!ENTITY a \"13\">]>\r\n<Korvel><System_4700><PWD value=\"&a;\">"
+                                 "</PWD></System_4700></Korvel>";
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), entities));
+    CVQXMLConfig config;
+    EXPECT_EQ(config.Open(), 0);
+    EXPECT_NE(config.GetErrorText().Find("declares entities"), -1) << config.GetErrorText();
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()), entities);
+}

@@ -4,13 +4,17 @@
 // reader through CZRXMLData::ParseWellFormed (Parse takes besides the earlier writer's bare '&' and
 // '<' in values, which Xerces refuses: whatever ParseWellFormed reads, Parse reads alike), Xerces with the encoding fixed to UTF-8 (so both see the same
 // characters; the declaration's encoding is only kept). Then:
-// - Xerces refuses the text: the reader refuses it too. The one exception is a text of only an
-//   XML declaration, comments and processing instructions, which Xerces refuses for want of a
+// - Xerces refuses the text: the reader refuses it too. The exceptions: a text of only an XML
+//   declaration, comments and processing instructions, which Xerces refuses for want of a
 //   root and the reader reads as an empty document (the store opens it as a new one): it must
-//   hold no node.
-// - Xerces reads a document outside the store's shape (a document type declaration, an XML
-//   version other than 1.0, text in more than one place of one element, elements nested deeper
-//   than CZRXMLData::kMaxDepth): the reader refuses it.
+//   hold no node; and a document type declaration with an internal subset, whose declarations
+//   the reader skips without checking their grammar.
+// - Xerces reads a document outside the store's shape (an XML version other than 1.0, text in
+//   more than one place of one element, elements nested deeper than CZRXMLData::kMaxDepth, a
+//   document type declaration that declares entities): the reader refuses it. One whose
+//   internal subset may give attribute defaults or refer to parameter entities the reader may
+//   refuse; when it reads it, the tree below must be the one Xerces reads (so a default that
+//   the reader skipped shows).
 // - Otherwise the reader reads it and holds the same tree: element names; the entries of each
 //   element (by name: the DOM keeps no order of attributes; the order is the other fuzz target's
 //   concern), the attribute values as Xerces gives them (references decoded, literal
@@ -260,19 +264,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const DOMException&) {
     }
     if (!xercesRead) {
-        if (read && document.HasNodes())
+        const size_t doctype = text.find("<!DOCTYPE");
+        const bool internalSubset = doctype != std::string::npos && text.find('[', doctype) != std::string::npos;
+        if (read && document.HasNodes() && !internalSubset)
             Mismatch("Xerces refuses a text the reader reads", text);
         return 0;
     }
     const DOMDocument* dom = parser.getDocument();
     const std::string version = Utf8(dom->getXmlVersion());  // empty without a declaration
-    const bool inShape = dom->getDoctype() == nullptr && (version.empty() || version == "1.0") &&
-                         InStoreShape(dom->getDocumentElement(), 1);
+    const DOMDocumentType* doctype = dom->getDoctype();
+    const std::string subset = doctype != nullptr ? Utf8(doctype->getInternalSubset()) : std::string();
+    const bool declaresEntities = doctype != nullptr && doctype->getEntities()->getLength() != 0;
+    const bool mayRefuse = subset.find("ATTLIST") != std::string::npos || subset.find('%') != std::string::npos ||
+                           subset.find("ENTITY") != std::string::npos;
+    const bool inShape =
+        !declaresEntities && (version.empty() || version == "1.0") && InStoreShape(dom->getDocumentElement(), 1);
     if (!inShape) {
         if (read)
             Mismatch("the reader reads a document outside the store's shape", text);
         return 0;
     }
+    if (!read && mayRefuse)
+        return 0;
     if (!read)
         Mismatch("the reader refuses a document Xerces reads", document.GetErrorText().StdString() + "\n" + text);
     if (document.IsEmpty())

@@ -9,8 +9,8 @@
 
 namespace zrxml {
 
-// True when the reader takes the text without error and reads exactly the document under root:
-// the same names, texts, entries and sections in the same order.
-bool ReadsBackAs(std::string_view text, const CZRXMLData::CNode& root);
+// True when the reader takes the text without error and reads exactly the document (which has a
+// root): the same names, texts, entries and sections in the same order and places.
+bool ReadsBackAs(std::string_view text, const CZRXMLData& document);
 
 }  // namespace zrxml

@@ -22,6 +22,19 @@ struct CZRXMLRing {
         last = element;
     }
 
+    // Links the element in after `previous`, or first when previous is NULL.
+    static void InsertAfter(T*& last, T* previous, T* element)
+    {
+        if (last == nullptr || previous == last) {
+            Append(last, element);
+            return;
+        }
+        if (previous == nullptr)
+            previous = last;  // after the last one is first
+        element->m_next = previous->m_next;
+        previous->m_next = element;
+    }
+
     // Unlinks the element after `previous` (previous == last: the first one).
     static void UnlinkAfter(T*& last, T* previous)
     {

@@ -86,7 +86,8 @@ TEST(ZRXMLFormatTest, ReaderErrorTexts)
         {kHeader + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAdd", false, "Missing closing tag or invalid end of file."},
         {kHeader + "<a></a><b></b>", false, "Text after the last element at line 2, column 8."},
         {kHeader + "</a>", false, "Unexpected markup before the first element at line 2, column 1."},
-        {kHeader + "<!DOCTYPE a><a/>", false, "A document type declaration is not read at line 2, column 1."},
+        {kHeader + "<!DOCTYPE a [<!ENTITY e \"x\">]><a/>", false,
+         "A document type declaration that declares entities is not read at line 2, column 14."},
         {"<?xml version=\"1.1\"?><a/>", false, "XML version '1.1' is not read (only 1.0) at line 1, column 1."},
         {"<a/><?xml version=\"1.0\"?>", false, "XML declaration not at the beginning of the text at line 1, column 5."},
         {"<a>x &nbsp; y</a>", false, "Unknown reference '&nbsp;' at line 1, column 6."},
@@ -151,6 +152,156 @@ TEST(ZRXMLFormatTest, ReaderTakesHandWrittenLayouts)
         EXPECT_TRUE(doc.Parse(c.text.c_str()) && doc.GetText(text)) << doc.GetErrorText();
         EXPECT_EQ(text.StdString(), written);
     }
+}
+
+// A document type declaration that declares nothing the document would hold is skipped; one that
+// declares entities (which could expand without bound or reach outside the file) or attribute
+// defaults (values the file does not show) is refused.
+TEST(ZRXMLFormatTest, DocumentTypeDeclarations)
+{
+    const std::string body = "<Korvel><PWD value=\"13\"/></Korvel>";
+    const std::string written = "<Korvel>\r\n\t<PWD \r\n\t\tvalue=\"13\" \r\n\t/>\r\n</Korvel>\r\n";
+    struct Case {
+        std::string text;
+        std::string error;  // empty: read
+    } cases[] = {
+        {kHeader + "<!DOCTYPE Korvel>\r\n" + body, ""},
+        {"<!DOCTYPE Korvel >" + body, ""},
+        {"<!-- a --><!DOCTYPE Korvel><!-- b --><?pi x?>\n" + body + "<!-- c -->", ""},
+        {"<!DOCTYPE Korvel SYSTEM \"korvel.dtd\">" + body, ""},
+        {"<!DOCTYPE Korvel PUBLIC '-//Korvel//Store 1.0//EN' 'http://example.invalid/k.dtd'>" + body, ""},
+        {"<!DOCTYPE Korvel [\n  <!ELEMENT Korvel (PWD)*>\n  <!ATTLIST PWD value CDATA #IMPLIED>\n"
+         "  <!NOTATION n SYSTEM \"a>b\">\n  <!-- ] > -->\n  <?pi ]>?>\n]>" +
+             body,
+         ""},
+        {"<!DOCTYPE Korvel SYSTEM 'k.dtd' [ ]>" + body, ""},
+        // refused, bounded: nothing is expanded or fetched
+        {"<!DOCTYPE Korvel [<!ENTITY a \"1\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><Korvel>&b;</Korvel>",
+         "A document type declaration that declares entities is not read at line 1, column 19."},
+        {"<!DOCTYPE Korvel [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Korvel>&x;</Korvel>",
+         "A document type declaration that declares entities is not read at line 1, column 19."},
+        {"<!DOCTYPE Korvel [ %p; ]>" + body,
+         "A document type declaration that declares entities is not read at line 1, column 20."},
+        {"<!DOCTYPE Korvel [<!ELEMENT Korvel %m;>]>" + body,
+         "A document type declaration that declares entities is not read at line 1, column 36."},
+        {"<!DOCTYPE Korvel [<!ATTLIST PWD value CDATA \"03\">]>" + body,
+         "A document type declaration that gives attribute defaults is not read at line 1, column 19."},
+        {"<!DOCTYPE Korvel [<!ATTLIST PWD value CDATA #FIXED '03'>]>" + body,
+         "A document type declaration that gives attribute defaults is not read at line 1, column 19."},
+        {"<!DOCTYPE Korvel [<!ELEMENT Korvel ANY>" + body, "Irregular document type declaration at line 1, column 40."},
+        {"<!DOCTYPE Korvel [<!ELEMENT Korvel ANY>", "Missing closing tag or invalid end of file."},
+        {"<!DOCTYPE>" + body, "Irregular document type declaration at line 1, column 10."},
+        {"<!DOCTYPE Korvel SYSTEM>" + body, "Irregular document type declaration at line 1, column 24."},
+        {"<!DOCTYPE Korvel PUBLIC \"a{b\" \"k\">" + body, "Irregular document type declaration at line 1, column 27."},
+        {body + "<!DOCTYPE Korvel>", "Text after the last element at line 1, column 35."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool wellFormed : {true, false}) {
+            CZRXMLData doc;
+            const bool read = wellFormed ? doc.ParseWellFormed(c.text.c_str()) : doc.Parse(c.text.c_str());
+            EXPECT_EQ(read, c.error.empty());
+            EXPECT_EQ(doc.GetErrorText().StdString(), c.error);
+            CString text;
+            if (read) {
+                ASSERT_TRUE(doc.GetText(text, 1)) << doc.GetErrorText();
+                EXPECT_EQ(text.StdString(), written);  // the declaration is not written back
+            } else {
+                EXPECT_TRUE(doc.IsEmpty());
+            }
+        }
+    }
+}
+
+// An empty-element tag keeps its place among the other children of its element, as read and
+// after edits: it is written back where it stood.
+TEST(ZRXMLFormatTest, SectionsKeepTheirPlaceAmongTheChildren)
+{
+    const char* const text = "<r><a/><n>1</n><b k=\"2\"/><m>2</m><c/></r>";
+    const auto order = [](const CZRXMLData& doc) {
+        // The names of the root's elements in the order the text has them.
+        CString written;
+        EXPECT_TRUE(doc.GetText(written, 1)) << doc.GetErrorText();
+        std::string names;
+        const std::string out = written.StdString();
+        for (size_t at = out.find("\n\t<"); at != std::string::npos; at = out.find("\n\t<", at + 1))
+            if (out[at + 3] != '/')
+                names += out[at + 3];
+        return names;
+    };
+    struct Case {
+        const char* name;
+        void (*edit)(CZRXMLData& doc, CZRXMLData::CNode* root);
+        const char* order;
+    } cases[] = {
+        {"as read", [](CZRXMLData&, CZRXMLData::CNode*) {}, "anbmc"},
+        {"a child removed", [](CZRXMLData& doc, CZRXMLData::CNode* root) { doc.RemoveNode(doc.FindNode("n", root)); },
+         "abmc"},
+        {"the last child removed",
+         [](CZRXMLData& doc, CZRXMLData::CNode* root) { doc.RemoveNode(doc.FindNode("m", root)); }, "anbc"},
+        {"a section removed", [](CZRXMLData& doc, CZRXMLData::CNode* root) { doc.RemoveSection(root, "b"); }, "anmc"},
+        {"a child added (at the end)", [](CZRXMLData& doc, CZRXMLData::CNode* root) { doc.AddNode(root, "z"); },
+         "anbmcz"},
+        {"a section added (after the last section)",
+         [](CZRXMLData& doc, CZRXMLData::CNode* root) { doc.AddSection(root, "s"); }, "anbmcs"},
+        {"a section made a node",
+         [](CZRXMLData& doc, CZRXMLData::CNode* root) {
+             ASSERT_NE(doc.ConvertSectionToNode(root, doc.FindSection(root, "b")), nullptr);
+             doc.AddNode(root, "z");
+         },
+         "anbmcz"},
+        {"the first section made a node, then the child before the others removed",
+         [](CZRXMLData& doc, CZRXMLData::CNode* root) {
+             ASSERT_NE(doc.ConvertSectionToNode(root, doc.FindSection(root, "a")), nullptr);
+             doc.RemoveNode(doc.FindNode("n", root));
+         },
+         "abmc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZRXMLData doc;
+        ASSERT_TRUE(doc.Parse(text)) << doc.GetErrorText();
+        c.edit(doc, doc.GetRootNode());
+        EXPECT_EQ(order(doc), c.order);
+        // What is written reads back alike.
+        CString written;
+        ASSERT_TRUE(doc.GetText(written));
+        CZRXMLData back;
+        ASSERT_TRUE(back.Parse(written)) << back.GetErrorText();
+        EXPECT_EQ(order(back), c.order);
+    }
+}
+
+// A section made a node keeps its name and entries and stands where it stood; a section search
+// goes through the subtree in the order of the text.
+TEST(ZRXMLFormatTest, SectionsAreFoundInTextOrderAndBecomeNodesInTheirPlace)
+{
+    CZRXMLData doc;
+    ASSERT_TRUE(doc.Parse("<r><x><p v=\"1\" w=\"a b\"/></x><p v=\"2\"/><q/></r>")) << doc.GetErrorText();
+    CZRXMLData::CNode* root = doc.GetRootNode();
+    CZRXMLData::CNode* x = doc.FindNode("x", root);
+    CZRXMLData::CNode* owner = nullptr;
+    CZRXMLData::CSection* p = doc.FindSectionBelow("P", nullptr, owner);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(owner, x);
+    EXPECT_EQ(doc.GetSectionEntry(p, "v", ""), "1");
+    EXPECT_EQ(doc.FindSectionBelow("q", x, owner), nullptr);
+    EXPECT_EQ(doc.FindSectionBelow("q", root, owner), doc.FindSection(root, "q"));
+    EXPECT_EQ(owner, root);
+
+    EXPECT_EQ(doc.ConvertSectionToNode(root, p), nullptr);  // not the root's
+    CZRXMLData::CNode* node = doc.ConvertSectionToNode(x, p);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(doc.HasSections(x));
+    EXPECT_EQ(doc.GetParentNode(node), x);
+    EXPECT_EQ(doc.GetNodeName(node), "p");
+    EXPECT_EQ(doc.GetEntry(node, "w", ""), "a b");
+    doc.AddNode(node, "child");
+    CString text;
+    ASSERT_TRUE(doc.GetText(text, 1)) << doc.GetErrorText();
+    EXPECT_EQ(text.StdString(), "<r>\r\n\t<x>\r\n\t\t<p\r\n\t\t\tv=\"1\" \r\n\t\t\tw=\"a b\" \r\n\t\t>\r\n"
+                                "\t\t\t<child>\r\n\t\t\t</child>\r\n\t\t</p>\r\n\t</x>\r\n"
+                                "\t<p \r\n\t\tv=\"2\" \r\n\t/>\r\n\t<q \r\n\t/>\r\n</r>\r\n");
 }
 
 // Sections read from a text keep their entries packed until they are used; then they behave as
