@@ -35,7 +35,7 @@ jobs=${JOBS:-$(nproc)}
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libqt6printsupport6 qt6-serialport-dev libxkbcommon-dev fonts-dejavu-core
+  qt6-base-dev libqt6printsupport6 qt6-serialport-dev qt6-translations-l10n libxkbcommon-dev fonts-dejavu-core
   unixodbc unixodbc-dev odbcinst libsqliteodbc libsqlite3-dev libxerces-c-dev
   clang clang-format libclang-rt-14-dev socat ser2net libspdlog-dev libboost-dev libssl-dev libsystemd-dev libmd-dev
   libeigen3-dev dbus-daemon python3-fonttools libchm-dev libxml2-utils libfftw3-dev libmuparser-dev

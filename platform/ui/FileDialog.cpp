@@ -1,6 +1,7 @@
 // CFileDialog: the request from the options, the answer from the test hook or a person
-// (QFileDialog), and the checks of the chosen name (default extension, missing file,
-// overwrite question).
+// (QFileDialog, the toolkit's own dialog on every display, so that it shows the toolkit's texts
+// of the selected language), and the checks of the chosen name (default extension, missing
+// file, overwrite question).
 #include "platform/ui/FileDialog.h"
 
 #include "platform/core/DebugOutput.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/internal/WindowHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -71,6 +73,25 @@ std::string QtPatterns(const std::string& patterns)
         start = end + 1;
     }
     return result.empty() ? std::string("*") : result;
+}
+
+// The toolkit's texts of its file dialog (Qt's source texts, context "QFileDialog"), in the
+// selected language.
+std::string FileDialogText(const char* text)
+{
+    return QCoreApplication::translate("QFileDialog", text).toStdString();
+}
+
+// The dialog's title: the caller's, else the toolkit's "Open" or "Save As".
+std::string DialogTitle(const std::string& title, bool open)
+{
+    return title.empty() ? FileDialogText(open ? "Open" : "Save As") : title;
+}
+
+// The toolkit's text with %1 replaced by the path.
+std::string WithPath(const char* text, const std::string& path)
+{
+    return QCoreApplication::translate("QFileDialog", text).arg(QString::fromStdString(path)).toStdString();
 }
 
 bool HasExtension(const fs::path& path)
@@ -197,10 +218,8 @@ platform::FileDialogAnswer CFileDialog::AskPerson(const platform::FileDialogRequ
 {
     auto* host = platform::ui::detail::WindowHost::Of(request.owner);
     QWidget* parent = host && host->Widget() ? host->Widget()->window() : nullptr;
-    QString title = QString::fromUtf8(request.title.c_str());
-    if (title.isEmpty())
-        title = request.open ? QStringLiteral("Open") : QStringLiteral("Save As");
-    QFileDialog dialog(parent, title, QString::fromUtf8(request.initialDirectory.c_str()));
+    QFileDialog dialog(parent, QString::fromStdString(DialogTitle(request.title, request.open)),
+                       QString::fromUtf8(request.initialDirectory.c_str()));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked by Accept, as every answer is
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -239,17 +258,18 @@ bool CFileDialog::Accept(std::string& path) const
     std::error_code error;
     const bool exists = fs::is_regular_file(chosen, error);
     const HWND owner = m_ofn.hwndOwner ? m_ofn.hwndOwner : (m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr);
-    const std::string caption = Text(m_ofn.lpstrTitle).empty() ? (m_open ? "Open" : "Save As") : Text(m_ofn.lpstrTitle);
+    // The questions are the toolkit's, as its own dialog asks them, under the dialog's title.
+    const std::string caption = DialogTitle(Text(m_ofn.lpstrTitle), m_open);
     if (m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST) && !exists) {
-        const std::string text = path + "\nFile not found.\nCheck the file name and try again.";
+        const std::string text = WithPath("%1\nFile not found.\nPlease verify the correct file name was given.", path);
         ::MessageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
         return false;
     }
     if (!m_open && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && exists) {
         // Unattended, the box answers "No": nothing is overwritten without a person's word.
-        const std::string text = path + " already exists.\nDo you want to replace it?";
+        const std::string text = WithPath("%1 already exists.\nDo you want to replace it?", path);
         const int answer =
-            ::MessageBox(owner, text.c_str(), "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+            ::MessageBox(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
         if (answer != IDYES)  // 0, the default button, is "No"
             return false;
     }

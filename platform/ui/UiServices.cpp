@@ -105,30 +105,32 @@ std::vector<int> ButtonsOf(UINT type)
     }
 }
 
+// A standard button's text: the toolkit's own in the selected language (Qt's source texts,
+// context "QPlatformTheme"), Windows' English text with its mnemonic where the toolkit has no
+// other (English, or no catalogue); "Try Again" and "Continue" the toolkit does not have.
 QString ButtonText(int id)
 {
-    switch (id) {
-    case IDOK:
-        return QStringLiteral("OK");
-    case IDCANCEL:
-        return QStringLiteral("Cancel");
-    case IDABORT:
-        return QStringLiteral("&Abort");
-    case IDRETRY:
-        return QStringLiteral("&Retry");
-    case IDIGNORE:
-        return QStringLiteral("&Ignore");
-    case IDYES:
-        return QStringLiteral("&Yes");
-    case IDNO:
-        return QStringLiteral("&No");
-    case IDTRYAGAIN:
-        return QStringLiteral("&Try Again");
-    case IDCONTINUE:
-        return QStringLiteral("&Continue");
-    default:
-        return QStringLiteral("OK");
+    struct Texts {
+        int id;
+        const char* toolkit;  // null: none of the toolkit's
+        const char* english;
+    };
+    static constexpr Texts kTexts[] = {
+        {IDOK, "OK", "OK"},           {IDCANCEL, "Cancel", "Cancel"},      {IDABORT, "Abort", "&Abort"},
+        {IDRETRY, "Retry", "&Retry"}, {IDIGNORE, "Ignore", "&Ignore"},     {IDYES, "&Yes", "&Yes"},
+        {IDNO, "&No", "&No"},         {IDTRYAGAIN, nullptr, "&Try Again"}, {IDCONTINUE, nullptr, "&Continue"},
+    };
+    for (const Texts& texts : kTexts) {
+        if (texts.id != id)
+            continue;
+        if (texts.toolkit != nullptr) {
+            const QString translated = QCoreApplication::translate("QPlatformTheme", texts.toolkit);
+            if (translated != QLatin1String(texts.toolkit))
+                return translated;
+        }
+        return QString::fromLatin1(texts.english);
     }
+    return ButtonText(IDOK);
 }
 
 // Shows a box with Qt on the UI thread when a person can answer it; 0 (the default button)

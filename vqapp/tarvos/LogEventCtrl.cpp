@@ -90,5 +90,13 @@ void CLogEventCtrl::AddElement(CLogEventElement* element)
         return;
     SetItemText(row, kLogEventTimeColumn, element->m_strTime);
     SetItemText(row, kLogEventTextColumn, element->m_strMessage);
+    FitTypeColumn();
     SetColumnWidth(kLogEventTextColumn, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void CLogEventCtrl::FitTypeColumn()
+{
+    SetColumnWidth(kLogEventTypeColumn, LVSCW_AUTOSIZE_USEHEADER);
+    if (GetColumnWidth(kLogEventTypeColumn) < kTypeWidth)
+        SetColumnWidth(kLogEventTypeColumn, kTypeWidth);
 }

@@ -16,7 +16,9 @@ class CLogEventElementList;
 
 class CLogEventCtrl : public CListCtrl {
 public:
-    // Column widths in pixels; the text column is fitted to its texts after every insertion.
+    // Column widths in pixels; the text column is fitted to its texts after every insertion, and
+    // the type column widened when a type text with its picture needs more than kTypeWidth (the
+    // level names are the log's own, "Information" among them).
     static constexpr int kTypeWidth = 80;
     static constexpr int kTimeWidth = 80;
     static constexpr int kTextWidth = 290;
@@ -31,6 +33,8 @@ public:
     void SetLogEventList(CLogEventElementList* list);
     // Appends one row: type text with the level's picture, time, message.
     void AddElement(CLogEventElement* element);
+    // The type column as wide as its widest text with its picture, at least kTypeWidth.
+    void FitTypeColumn();
 
     // The picture of a level bit: 1 -> 0, 2 -> 1, 4 -> 2, 8 -> 3, any other -> 4.
     static int ImageOfLevel(int level);

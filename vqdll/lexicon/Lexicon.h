@@ -12,7 +12,8 @@
 #include "vqdll/lexicon/LexiconExport.h"
 
 // Loads all texts of the language from the three language databases; 1 when the language was
-// loaded (center or custom texts, and the gauging texts), else 0.
+// loaded (center or custom texts, and the gauging texts), else 0. A loaded language also selects
+// the toolkit's texts of its dialogs and standard buttons.
 LEXICON_API int SelectLanguage(const char* language);
 // The text of an ID; a missing ID gives the text of the fallback ID (when given and not empty),
 // else the ID itself.

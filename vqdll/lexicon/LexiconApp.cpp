@@ -2,6 +2,7 @@
 
 #include "platform/core/FileNames.h"
 #include "vqdll/lexicon/LexiconLog.h"
+#include "vqdll/lexicon/ToolkitLanguage.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -211,6 +212,7 @@ int CLexiconApp::ReadLanguageSet(const char* language)
     m_bLanguageSetRead = 1;
     if ((center || custom) && gaging) {
         m_strCurrentLanguage = name;
+        FollowToolkitLanguage(name);
         return 1;
     }
     return 0;

@@ -8,7 +8,8 @@
 // Each database is opened for its step and closed again. A language name reaches SQL only when
 // it is a column of the table Languages (compared without regard to case) and then quoted.
 // The database user and passwords are settings (section "LanguageSet" of cockpit.xdb) with the
-// built-in values as defaults; they are never logged.
+// built-in values as defaults; they are never logged. A language that loads also selects the
+// toolkit's own texts of that language (ToolkitLanguage.h).
 //
 // Threads: no lock; the owner calls it from one thread at a time. Ownership: owns its tables.
 #pragma once

@@ -6,9 +6,12 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UserApi.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QMouseEvent>
 #include <QTest>
@@ -243,6 +246,51 @@ platform::ImageData Picture(HWND hwnd)
     platform::ImageData image;
     platform::RenderWindowToImageData(hwnd, image);
     return image;
+}
+
+namespace {
+
+// A text as shown: "&&" is an ampersand, any other "&" marks the mnemonic.
+std::string WithoutMnemonic(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown.toStdString();
+}
+
+}  // namespace
+
+ModalDialogTexts ReadModalDialog(const std::function<void()>& open)
+{
+    platform::ScopedUiInteractive interactive(true);
+    LoopWatchdog watchdog(kBound, "the modal dialog was never read");
+    ModalDialogTexts texts;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (texts.shown || dialog == nullptr || !dialog->isVisible())
+            return;
+        texts.shown = true;
+        probe.stop();
+        texts.title = dialog->windowTitle().toStdString();
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty())
+                texts.buttons.push_back(WithoutMnemonic(button->text()));
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                texts.labels.push_back(WithoutMnemonic(label->text()));
+        }
+        dialog->reject();
+    });
+    probe.start();
+    open();
+    return texts;
 }
 
 }  // namespace kvtest::ui

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -88,5 +89,18 @@ void KeyToDroppedList(HWND combo, Qt::Key key);
 
 // The pixels of a window as drawn so far (pending paints are the caller's to pump).
 platform::ImageData Picture(HWND hwnd);
+
+// What a person sees in one of the toolkit's modal dialogs (a file dialog, a message box): its
+// title and the texts of its visible buttons and labels, in their order as children, without
+// mnemonic marks ("&Ja" -> "Ja").
+struct ModalDialogTexts {
+    bool shown = false;  // false: no dialog showed while `open` ran
+    std::string title;
+    std::vector<std::string> buttons;
+    std::vector<std::string> labels;
+};
+// Runs `open` with the display made interactive (so that dialogs are shown, not answered); the
+// first modal dialog that shows meanwhile is read and closed as by Escape.
+ModalDialogTexts ReadModalDialog(const std::function<void()>& open);
 
 }  // namespace kvtest::ui

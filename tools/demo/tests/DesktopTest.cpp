@@ -476,7 +476,7 @@ protected:
         ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(ClientOrigin(main), "F7"); })) << "F7 changed no soft key";
         // The file dialog is the desktop's own, not a window the program publishes.
         std::string why;
-        ASSERT_TRUE(NameFileInDialog(main, "F4", "Save As", path, why)) << "create series start-up: " << why;
+        ASSERT_TRUE(NameFileInDialog(main, "F4", "Speichern unter", path, why)) << "create series start-up: " << why;
         std::set<int> written;
         EXPECT_TRUE(kvtest::WaitUntil(
             [&] {
@@ -501,7 +501,7 @@ protected:
     {
         const pid_t pid = m_process->Pid();
         std::string why;
-        ASSERT_TRUE(NameFileInDialog(main, "F5", "Open", path, why)) << "import series start-up: " << why;
+        ASSERT_TRUE(NameFileInDialog(main, "F5", "Öffnen", path, why)) << "import series start-up: " << why;
         std::optional<platform::PublishedWindow> import;
         // The program reads the file and its databases before the window comes: the machine's pace.
         ASSERT_TRUE(kvtest::WaitUntil(

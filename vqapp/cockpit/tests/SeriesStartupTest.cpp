@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -325,6 +326,81 @@ TEST_F(SeriesStartupTest, TheImportWindowNamesABussModuleAsItsTileDoes)
     EXPECT_EQ(addresses[0], 8);
     offer->SendMessage(WM_COMMAND, IDCANCEL);
     kvtest::ui::Pump();
+}
+
+// The texts a person sees in a dialog of the toolkit, joined for a failure message.
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += "\"" + text + "\" ";
+    return joined;
+}
+
+bool Shows(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Boxes reach the toolkit's presenter while it lives (the fixture's answering hook is put aside).
+class PresentedBoxes {
+public:
+    PresentedBoxes() : m_hook(platform::SetMessageBoxHook({})) {}
+    ~PresentedBoxes() { platform::SetMessageBoxHook(std::move(m_hook)); }
+    PresentedBoxes(const PresentedBoxes&) = delete;
+    PresentedBoxes& operator=(const PresentedBoxes&) = delete;
+
+private:
+    platform::MessageBoxHandler m_hook;
+};
+
+TEST_F(SeriesStartupTest, TheFileDialogsAndBoxesSpeakTheLanguageOfTheProgram)
+{
+    struct Case {
+        const char* language;  // null: as the program started (Deutsch)
+        const char* saveTitle;
+        const char* save;
+        const char* openTitle;
+        const char* open;
+        const char* cancel;
+        const char* yes;
+        const char* no;
+    };
+    const Case cases[] = {
+        {nullptr, "Speichern unter", "Speichern", "Öffnen", "Öffnen", "Abbrechen", "Ja", "Nein"},
+        {"English", "Save As", "Save", "Open", "Open", "Cancel", "Yes", "No"},
+        {"Deutsch", "Speichern unter", "Speichern", "Öffnen", "Öffnen", "Abbrechen", "Ja", "Nein"},
+    };
+    Open("[Version]\nINIFILE=1.0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language != nullptr ? c.language : "the start's language");
+        if (c.language != nullptr) {
+            ASSERT_EQ(m_dialog->Control().SelectLanguage(c.language), 1);
+        }
+        const kvtest::ui::ModalDialogTexts create =
+            kvtest::ui::ReadModalDialog([&] { PressProgramKey(kSeriesCreateKey); });
+        ASSERT_TRUE(create.shown) << "no file dialog for creating";
+        EXPECT_EQ(create.title, c.saveTitle);
+        EXPECT_TRUE(Shows(create.buttons, c.save)) << Joined(create.buttons);
+        EXPECT_TRUE(Shows(create.buttons, c.cancel)) << Joined(create.buttons);
+        PressKey(7);
+        const kvtest::ui::ModalDialogTexts import =
+            kvtest::ui::ReadModalDialog([&] { PressProgramKey(kSeriesImportKey); });
+        ASSERT_TRUE(import.shown) << "no file dialog for importing";
+        EXPECT_EQ(import.title, c.openTitle);
+        EXPECT_TRUE(Shows(import.buttons, c.open)) << Joined(import.buttons);
+        EXPECT_TRUE(Shows(import.buttons, c.cancel)) << Joined(import.buttons);
+        PressKey(7);
+
+        PresentedBoxes presented;
+        const kvtest::ui::ModalDialogTexts box = kvtest::ui::ReadModalDialog(
+            [&] { ::MessageBox(m_dialog->GetSafeHwnd(), "?", "Korvel Cockpit", MB_YESNOCANCEL); });
+        ASSERT_TRUE(box.shown);
+        for (const char* button : {c.yes, c.no, c.cancel})
+            EXPECT_TRUE(Shows(box.buttons, button)) << button << " in " << Joined(box.buttons);
+    }
+    EXPECT_EQ(m_dialog->ImportDialog(), nullptr);
+    EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
 }  // namespace

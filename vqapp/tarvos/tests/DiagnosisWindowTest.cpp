@@ -519,6 +519,7 @@ TEST_F(DiagnosisLog, TheWindowShowsTheLevelPicturesTheColumnsAndTheSwitches)
         std::vector<CRect> icons;  // of rows 0..4, client pixels of the dialog
         CRect firstRow;            // row 0 over all columns
         std::vector<int> columnWidths;
+        int typeNeeds = 0;  // pixels
         CRect list;
         CRect autoHide;
         CRect autoShow;
@@ -545,6 +546,12 @@ TEST_F(DiagnosisLog, TheWindowShowsTheLevelPicturesTheColumnsAndTheSwitches)
         }
         for (int column = 0; list != nullptr && column < 3; ++column)
             picture.columnWidths.push_back(list->GetColumnWidth(column));
+        if (list != nullptr) {
+            // What the list itself needs to show every type text whole beside its picture.
+            list->SetColumnWidth(0, LVSCW_AUTOSIZE);
+            picture.typeNeeds = list->GetColumnWidth(0);
+            list->SetColumnWidth(0, picture.columnWidths[0]);
+        }
         return picture;
     };
 
@@ -563,12 +570,17 @@ TEST_F(DiagnosisLog, TheWindowShowsTheLevelPicturesTheColumnsAndTheSwitches)
             << "the picture of the row's level";
         EXPECT_EQ(CountColour(on.image, on.icons[static_cast<size_t>(row)], kLogEventSeeThrough), 0);
     }
-    EXPECT_EQ(on.columnWidths[0], 80);
+    // The type column is 80 pixels, wider where a type text with its picture needs more room
+    // ("Information" is cut in 80 pixels).
+    ASSERT_EQ(on.columnWidths.size(), 3u);
+    EXPECT_GE(on.columnWidths[0], 80);
+    EXPECT_GE(on.columnWidths[0], on.typeNeeds) << "every type text whole beside its picture";
     EXPECT_EQ(on.columnWidths[1], 80);
     // The text column fits its longest text, so the time column's text is in its own 80 pixels.
     const CRect& firstRow = on.firstRow;
-    const CRect timeCell(firstRow.left + 80, firstRow.top, firstRow.left + 160, firstRow.bottom);
-    const CRect textCell(firstRow.left + 160, firstRow.top, firstRow.right, firstRow.bottom);
+    const int timeLeft = firstRow.left + on.columnWidths[0];
+    const CRect timeCell(timeLeft, firstRow.top, timeLeft + 80, firstRow.bottom);
+    const CRect textCell(timeLeft + 80, firstRow.top, firstRow.right, firstRow.bottom);
     EXPECT_GT(CountDark(on.image, timeCell), 20);
     EXPECT_GT(CountDark(on.image, textCell), 40);
     EXPECT_GT(CountDark(on.image, on.autoHide), 20) << "automatic hiding is enabled";

@@ -1,11 +1,16 @@
 // The language text library on real language databases through unixODBC: selection, fallbacks,
-// custom texts, lookups, language names and what is logged.
+// custom texts, lookups, language names, the toolkit's texts that follow the selection and what
+// is logged.
 #include "vqdll/lexicon/LexiconApp.h"
 
 #include "platform/core/DebugOutput.h"
+#include "platform/core/ToolkitTexts.h"
+#include "vqdll/lexicon/ToolkitLanguage.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <string>
@@ -19,6 +24,10 @@ protected:
     void SetUp() override
     {
         MakeCenter();
+        MakeGaging();
+    }
+    void MakeGaging()
+    {
         m_install.RunScript("LanguageSetGaging",
                             std::string(kTable) + "INSERT INTO Languages VALUES('PROBE', 'Taster', 'Probe');\n");
     }
@@ -221,6 +230,52 @@ TEST(LexiconIndex, TheFixedOrderIgnoresCase)
                                {"svenska", 10}, {"", 0},          {"Klingon", 0}};
     for (const IndexCase& c : cases)
         EXPECT_EQ(CLexiconApp::GetLanguageIndex(c.name), c.index) << c.name;
+}
+
+TEST(LexiconToolkit, EachLanguageOfTheFixedOrderHasTheToolkitsLocale)
+{
+    struct Case {
+        const char* name;
+        const char* locale;  // null: none
+    };
+    const Case cases[] = {{"Deutsch", "de"}, {"ENGLISH", "en"}, {"francais", "fr"},     {"Italiano", "it"},
+                          {"Cesky", "cs"},   {"Espanol", "es"}, {"Português", "pt_BR"}, {"Türkçe", "tr"},
+                          {"Magyar", "hu"},  {"Româna", "ro"},  {"svenska", "sv"},      {"Klingon", nullptr},
+                          {"", nullptr},     {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        const char* const locale = ToolkitLocaleOf(c.name);
+        EXPECT_EQ(std::string(locale != nullptr ? locale : "(none)"),
+                  std::string(c.locale != nullptr ? c.locale : "(none)"))
+            << (c.name != nullptr ? c.name : "(null)");
+    }
+}
+
+TEST_F(LexiconTest, ALoadedLanguageSelectsTheToolkitsTextsAndAFailedOneKeepsThem)
+{
+    int argc = 1;
+    char name[] = "lexicon_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(); };
+
+    ASSERT_EQ(m_app.ReadLanguageSet("Deutsch"), 1);
+    EXPECT_EQ(platform::ToolkitTextsLocale(), "de");
+    EXPECT_EQ(cancel(), "Abbrechen");
+    EXPECT_TRUE(Logged("toolkit texts of 'Deutsch' from '")) << "the catalogue read is named";
+
+    Remove("LanguageSetGaging");
+    ASSERT_EQ(m_app.ReadLanguageSet("English"), 0);
+    EXPECT_EQ(cancel(), "Abbrechen") << "a language that did not load leaves the toolkit's texts";
+
+    MakeGaging();
+    ASSERT_EQ(m_app.ReadLanguageSet("English"), 1);
+    EXPECT_EQ(platform::ToolkitTextsLocale(), "");
+    EXPECT_EQ(cancel(), "Cancel");
+
+    ASSERT_EQ(m_app.ReadLanguageSet("Deutsch"), 1);
+    ASSERT_EQ(m_app.ReadLanguageSet("Klingon"), 1);  // its texts fall back to English, and so do the toolkit's
+    EXPECT_EQ(cancel(), "Cancel");
+    EXPECT_TRUE(Logged("no toolkit texts for language 'Klingon'"));
 }
 
 TEST_F(LexiconTest, NoPasswordReachesTheLog)
