@@ -32,11 +32,23 @@ protected:
     // The module with one view per rectangle (x, y, width, height), its screen shown.
     CModuleTemp* ShowViews(const std::vector<CRect>& views)
     {
-        MDB_DeleteViews(kScreen, kTemp, ModuleType_TEMP);
+        StoreRows(kTemp, views);
+        CModuleTemp* temp = AddTemp(kTemp, "   T:12");
+        EXPECT_EQ(SelectPage(kScreen), 0);
+        EXPECT_EQ(temp->m_viewList.GetCount(), static_cast<INT_PTR>(views.size())) << "test page not installed";
+        m_temp = temp;
+        return temp;
+    }
+
+    // The screen's rows of the temperature module at `address`: one of the test page per
+    // rectangle (x, y, width, height), in place of those it had.
+    static void StoreRows(int address, const std::vector<CRect>& views)
+    {
+        MDB_DeleteViews(kScreen, address, ModuleType_TEMP);
         for (const CRect& view : views) {
             _DLLView_ record{};
             record.PageID = kScreen;
-            record.ModuleID = kTemp;
+            record.ModuleID = address;
             record.ModuleType = ModuleType_TEMP;
             std::strcpy(record.DLLName, kTestPageDll);
             record.PosX = view.left;
@@ -45,11 +57,13 @@ protected:
             record.SizeY = view.bottom;
             EXPECT_EQ(MDB_AddView(&record), 0);
         }
-        auto* temp = new CModuleTemp(&*m_control, kTemp, "   T:12");
+    }
+
+    // A temperature module at `address` in the control's module list (which owns it).
+    CModuleTemp* AddTemp(int address, const char* label)
+    {
+        auto* temp = new CModuleTemp(&*m_control, address, label);
         m_control->GetModuleList()->AddModule(temp);
-        EXPECT_EQ(SelectPage(kScreen), 0);
-        EXPECT_EQ(temp->m_viewList.GetCount(), static_cast<INT_PTR>(views.size())) << "test page not installed";
-        m_temp = temp;
         return temp;
     }
 
@@ -62,12 +76,13 @@ protected:
         return rect;
     }
 
-    // The stored rows of the screen as rectangles, in their order.
-    static std::vector<CRect> Rows()
+    // The stored rows of the screen as rectangles (x, y, width, height as the rows give them:
+    // CRect(x, y, x + width, y + height)), in their order.
+    static std::vector<CRect> Rows(int address = kTemp)
     {
         std::vector<CRect> rows;
         _DLLView_ record{};
-        while (MDB_GetView(kScreen, kTemp, ModuleType_TEMP, &record) == 0)
+        while (MDB_GetView(kScreen, address, ModuleType_TEMP, &record) == 0)
             rows.emplace_back(record.PosX, record.PosY, record.PosX + record.SizeX, record.PosY + record.SizeY);
         return rows;
     }

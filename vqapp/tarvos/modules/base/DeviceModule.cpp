@@ -410,6 +410,7 @@ void CDeviceModule::RemoveAllViews()
         AddWeights(view, -1);
         view->DeleteView();  // leaves the list and deletes itself
     }
+    ForgetUnplacedRecords();
     m_pActiveView = nullptr;
     m_posViewCursor = nullptr;
 }
@@ -478,13 +479,15 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
         return;
     _DLLView_ record{};
     const SIZE screen = ViewScreenSize();
-    while (MDB_GetView(page, m_nAddress, static_cast<_ModuleType_>(m_nModuleType), &record) == 0) {
-        const int stored[] = {record.PosX, record.PosY, record.SizeX, record.SizeY};
+    for (int order = 0; MDB_GetView(page, m_nAddress, static_cast<_ModuleType_>(m_nModuleType), &record) == 0;
+         ++order) {
+        // What the row holds is kept: a screen too small for the row is no change of the screen.
+        const _DLLView_ stored = record;
         if (BoundViewPlace(record, screen)) {
             LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CDeviceModule::LoadFreeScreenViews", 0x2u, "Warning"),
                     "View %s of screen %d (module %d): place %d,%d size %d x %d bounded to %d,%d size %d x %d "
                     "(screen %d x %d)",
-                    record.DLLName, page, m_nAddress, stored[0], stored[1], stored[2], stored[3], record.PosX,
+                    record.DLLName, page, m_nAddress, stored.PosX, stored.PosY, stored.SizeX, stored.SizeY, record.PosX,
                     record.PosY, record.SizeX, record.SizeY, static_cast<int>(screen.cx), static_cast<int>(screen.cy));
         }
         auto* view = new CModuleView(&m_viewList);
@@ -493,6 +496,7 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
                 view->DeleteView();
             else
                 delete view;
+            KeepUnplacedRecord(order, stored);
             continue;
         }
         if (record.SizeX == -1 || record.SizeY == -1)
@@ -501,6 +505,10 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
             view->MoveToRect(CRect(record.PosX, record.PosY, record.PosX + record.SizeX, record.PosY + record.SizeY));
         if (DropsOverlap(previousPage, page) && IsAreaOccupied(view->GetWindowRect())) {
             view->DeleteView();
+            LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CDeviceModule::LoadFreeScreenViews", 0x2u, "Warning"),
+                    "View %s of screen %d (module %d) not shown: its place %d,%d is taken; its record is kept",
+                    stored.DLLName, page, m_nAddress, record.PosX, record.PosY);
+            KeepUnplacedRecord(order, stored);
             continue;
         }
         m_wndList.AddTail(view->m_pWnd);
@@ -512,6 +520,8 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
         for (int i = 0; i < 4; ++i)
             view->m_strText[i] = labels[i];
         RestoreView(view);
+        view->m_recordPlace.emplace(order, ViewPlace{stored.PosX, stored.PosY, stored.SizeX, stored.SizeY},
+                                    ShownPlace(*view));
     }
 }
 

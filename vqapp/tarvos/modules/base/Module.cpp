@@ -13,6 +13,7 @@
 #include "vqlib/vqbas/config/PageTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -177,35 +178,54 @@ BOOL CModule::IsAreaOccupied(const CRect& rect)
     return FALSE;
 }
 
+ViewPlace CModule::ShownPlace(const CModuleView& view) const
+{
+    if (!view.HasWindow())
+        return ViewPlace{};
+    CRect window;
+    CRect client;
+    view.m_pWnd->GetWindowRect(&window);
+    view.m_pWnd->GetClientRect(&client);
+    POINT topLeft{window.left, window.top};
+    CWnd* const parent = m_hWnd != nullptr ? GetParent() : view.m_pWnd->GetParent();
+    if (parent != nullptr)
+        parent->ScreenToClient(&topLeft);
+    return ViewPlace{topLeft.x, topLeft.y, client.Width(), client.Height()};
+}
+
+void CModule::KeepUnplacedRecord(int order, const _DLLView_& record)
+{
+    m_unplacedRecords.push_back(UnplacedRecord{order, record});
+    m_unplacedRecords.back().record.pNext = nullptr;
+}
+
 void CModule::SaveViews()
 {
     if (m_nPage < 0 || m_nPage > kLastFreeScreen)
         return;  // fixed screens keep no records
     const auto type = static_cast<_ModuleType_>(m_nModuleType);
-    CWnd* const moduleParent = m_hWnd != nullptr ? GetParent() : nullptr;
-    std::vector<_DLLView_> records(static_cast<size_t>(m_viewList.GetCount()));
-    size_t index = 0;
-    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr; ++index) {
+    // The records in the order they were read; views added since come behind them.
+    struct Ordered {
+        int order;
+        _DLLView_ record;
+    };
+    std::vector<Ordered> ordered;
+    ordered.reserve(static_cast<size_t>(m_viewList.GetCount()) + m_unplacedRecords.size());
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos != nullptr;) {
         CModuleView* view = m_viewList.GetNext(pos);
-        _DLLView_& record = records[index];
-        std::memset(&record, 0, sizeof record);
+        ordered.push_back(Ordered{view->m_recordPlace ? view->m_recordPlace->Order() : INT_MAX, _DLLView_{}});
+        _DLLView_& record = ordered.back().record;
         record.PageID = m_nPage;
         record.ModuleID = m_nAddress;
         record.ModuleType = type;
         CopyCut(record.DLLName, sizeof record.DLLName, view->m_strDLLName, 255);
         if (view->HasWindow()) {
-            CRect window;
-            CRect client;
-            view->m_pWnd->GetWindowRect(&window);
-            view->m_pWnd->GetClientRect(&client);
-            POINT topLeft{window.left, window.top};
-            CWnd* const parent = moduleParent != nullptr ? moduleParent : view->m_pWnd->GetParent();
-            if (parent != nullptr)
-                parent->ScreenToClient(&topLeft);
-            record.PosX = topLeft.x;
-            record.PosY = topLeft.y;
-            record.SizeX = client.Width();
-            record.SizeY = client.Height();
+            const ViewPlace shown = ShownPlace(*view);
+            const ViewPlace place = view->m_recordPlace ? view->m_recordPlace->ToStore(shown) : shown;
+            record.PosX = place.x;
+            record.PosY = place.y;
+            record.SizeX = place.width;
+            record.SizeY = place.height;
         }
         int* const numbers[] = {&record.Config1, &record.Config2, &record.Config3, &record.Config4, &record.Color1,
                                 &record.Color2,  &record.Color3,  &record.Color4,  &record.Color5,  &record.Color6};
@@ -215,6 +235,14 @@ void CModule::SaveViews()
         for (int i = 0; i < 4; ++i)
             CopyCut(labels[i], sizeof record.Label1, view->m_strText[i], 254);
     }
+    for (const UnplacedRecord& unplaced : m_unplacedRecords)
+        ordered.push_back(Ordered{unplaced.order, unplaced.record});
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
+    std::vector<_DLLView_> records;
+    records.reserve(ordered.size());
+    for (const Ordered& entry : ordered)
+        records.push_back(entry.record);
     // One replacement: unchanged rows are not written again, changed ones all together or not at
     // all, so a failure keeps the screen's previous records instead of a part of them.
     if (MDB_ReplaceViews(m_nPage, m_nAddress, type, records.data(), static_cast<int>(records.size())) == -2) {
@@ -241,6 +269,8 @@ void CModule::DeleteView(CModuleView* view, int save)
             return;  // not on the shown screen: nothing is deleted or saved
         DeleteOneView(view);
     } else {
+        // Every view of the screen goes, those that found no place on it too.
+        ForgetUnplacedRecords();
         m_posViewCursor = nullptr;
         while (!m_viewList.IsEmpty()) {
             CModuleView* head = m_viewList.GetHead();

@@ -16,6 +16,9 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/modules/pagehost/ModuleView.h"
+#include "vqdll/plantdata/MdbViews.h"
+
+#include <vector>
 
 class CTarvosControlInterface;
 
@@ -66,8 +69,14 @@ public:
     // True when the rectangle (screen coordinates) intersects a page window of the shown screen.
     static BOOL IsAreaOccupied(const CRect& rect);
     BOOL HasViews() const { return !m_viewList.IsEmpty(); }
-    // Replaces the module's view records of the shown free screen (0..99) in the machine database.
+    // Replaces the module's view records of the shown free screen (0..99) in the machine database
+    // with its views and the records that loading could not place (kept as they were read), in
+    // the order they were read, the views added since behind them. A view still shown where
+    // loading put it keeps the place its record gives.
     void SaveViews();
+    // Where the view stands as its record stores it: the corner of its window in the control's
+    // client coordinates and the size of its client area.
+    ViewPlace ShownPlace(const CModuleView& view) const;
     // Appends every view whose page window intersects the rectangle (screen coordinates); when any
     // was found the rectangle becomes the union of their window rectangles and the result is TRUE.
     BOOL CollectViewsInRect(CRect& rect, CList<CModuleView*, CModuleView*>& views);
@@ -118,6 +127,12 @@ public:
     static int m_nTotalWeight;
 
 protected:
+    // A record of the shown screen that loading could not place (no room left, or its page could
+    // not be made), `order` its position among the rows read: stored again as it is by SaveViews
+    // until the screen is left or the operator deletes all views.
+    void KeepUnplacedRecord(int order, const _DLLView_& record);
+    void ForgetUnplacedRecords() { m_unplacedRecords.clear(); }
+
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -125,6 +140,12 @@ private:
     // Deletes one view through CModuleView::DeleteView when its window is on the shown screen.
     void DeleteOneView(CModuleView* view);
     void SelectNextQ5View(int resume);
+
+    struct UnplacedRecord {
+        int order;
+        _DLLView_ record;
+    };
+    std::vector<UnplacedRecord> m_unplacedRecords;
 };
 
 // The four data-rate weights of a page library by its file name (any case), from the table of

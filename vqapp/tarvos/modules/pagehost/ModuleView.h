@@ -12,6 +12,9 @@
 #include "platform/core/Library.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Wnd.h"
+#include "vqapp/tarvos/modules/pagehost/ViewRecordPlace.h"
+
+#include <optional>
 
 class CModuleView;
 
@@ -66,6 +69,9 @@ public:
     int m_nModuleAddress;  // bus address of the module the page shows; -1 before
     CString m_strDLLName;  // the library name as the view was created from it ("emitbasic1.dll")
     int m_nScalingAllowed;
+    // Set when the view was loaded from a row of the machine database: that row's place and
+    // where the view was shown (see CViewRecordPlace); empty for a view the operator added.
+    std::optional<CViewRecordPlace> m_recordPlace;
 
 private:
     int Create(const CString& dllName, int moduleAddress, CWnd* parent, bool withParameter, LPARAM lParam);
