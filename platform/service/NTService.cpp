@@ -160,8 +160,11 @@ bool CNTService::Install()
     {
         std::ofstream unit(temporary, std::ios::trunc);
         unit << MakeUnitText(OwnProgramPath());
-        if (!unit.good()) {
+        // The text reaches the disk only when the stream is closed: a full disk shows there.
+        unit.close();
+        if (!unit) {
             CommandFailed(Text_InstallCreateFailed, errno);
+            ::unlink(temporary.c_str());
             return false;
         }
     }

@@ -232,8 +232,15 @@ void CApp::RunVoxa(int enable)
 {
     CVQVOXAInfo info;
     info.Init();
-    info.SetEnable(enable);
-    info.SetEnableFuncChange(enable);
+    const bool enabled = info.SetEnable(enable);
+    const bool funcChange = info.SetEnableFuncChange(enable);
+    // A switch the next start would not see is no success: said where the caller sees it, and
+    // the task's exit code says it.
+    if (!enabled || !funcChange) {
+        ManagerTellFailure(std::string("the HMI interface switches could not be saved: ") +
+                           info.GetErrorText().GetString());
+        m_nExitCode = 1;
+    }
 }
 
 void CApp::RunBackup()

@@ -1,5 +1,6 @@
 #include "proxy/relaysetup/app/App.h"
 
+#include "platform/core/LastError.h"
 #include "platform/ui/FrameWnd.h"
 #include "proxy/relaysetup/app/DlgAbout.h"
 #include "proxy/relaysetup/app/Doc.h"
@@ -80,8 +81,7 @@ CString CApp::GetXmlDatabasePath()
 
 BOOL CApp::InitInstance()
 {
-    if (RelaySetup::g_pLogRelaysetup != nullptr)
-        RelaySetup::g_pLogRelaysetup->SetApplicationName("relaysetup", 1);
+    NameLog();
     m_Configuration.Binding = RelaySetup::CProxyConfigStore::ReadBinding();
     RelaySetup::RegisterRelaysetupResources();
     if (!m_TreeImages.Create(RelaySetup::IDB_TREEIMAGES, 16, 0, RGB(255, 0, 255)) ||
@@ -107,6 +107,12 @@ int CApp::ExitInstance()
     if (m_Restart)
         StartProgramInstance(nullptr);
     return code;
+}
+
+void CApp::NameLog()
+{
+    if (RelaySetup::g_pLogRelaysetup != nullptr)
+        RelaySetup::g_pLogRelaysetup->SetApplicationName("relaysetup", 1);
 }
 
 bool CApp::CreateDocTemplates()
@@ -136,8 +142,13 @@ void CApp::SaveSettings()
 {
     if (!m_PositionRecorded)
         return;
-    CZRProfile profile(GetConfiguratorIniPath(GetConfigDirectory()));
-    profile.WriteWindowPosition(m_WindowPosition);
+    const CString path = GetConfiguratorIniPath(GetConfigDirectory());
+    CZRProfile profile(path);
+    if (!profile.WriteWindowPosition(m_WindowPosition)) {
+        // The program is ending: nobody to tell but the log.
+        RELAYSETUP_LOG(LOGLEVEL_ERROR, "the window position could not be saved: Cannot write the file '%s': %s",
+                       path.GetString(), platform::ErrorText(::GetLastError()).c_str());
+    }
 }
 
 CDoc* CApp::GetDocument() const
@@ -198,11 +209,24 @@ void CApp::ReportRefusedStore(const RelaySetup::CStoredLinks& stored)
 
 BOOL CApp::Flush()
 {
-    if (!RelaySetup::CProxyConfigStore::Flush(m_Configuration, m_Stored))
+    if (!RelaySetup::CProxyConfigStore::Flush(m_Configuration, m_Stored, &m_FlushFailure)) {
+        if (m_FlushFailure.m_StoreFailed)
+            RELAYSETUP_LOG(LOGLEVEL_ERROR, "the configuration could not be stored: %s",
+                           m_FlushFailure.m_Reason.GetString());
         return FALSE;
+    }
     if (CDoc* document = GetDocument())
         document->SetModified(FALSE);
     return TRUE;
+}
+
+BOOL CApp::StoreConfiguration()
+{
+    if (Flush())
+        return TRUE;
+    if (m_FlushFailure.m_StoreFailed)
+        ErrorMessageBox("The configuration could not be stored:\n%s", m_FlushFailure.m_Reason.GetString());
+    return FALSE;
 }
 
 void CApp::RebuildViews()
@@ -239,7 +263,7 @@ void CApp::OnConfigReload()
 
 void CApp::OnConfigFlush()
 {
-    Flush();
+    StoreConfiguration();
 }
 
 void CApp::OnFileImport()
@@ -280,7 +304,8 @@ void CApp::OnAppAbout()
 
 void CApp::OnStartService()
 {
-    Flush();
+    // A store that could not be written is told; the service then starts with what the store holds.
+    StoreConfiguration();
     if (m_ServiceState.IsRunning() || !StartProxyService())
         ErrorMessageBox("%s", "Failed to start Service?!");
     else

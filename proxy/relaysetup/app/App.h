@@ -44,8 +44,15 @@ public:
     // and shown in an error box), rebuilds nothing; the document is not modified. 1.
     BOOL xmlConfigLoad();
     // Encodes the model and writes it to the store; 1 when written (the document is then not
-    // modified), 0 when the model does not encode, would not load again, or the store does not open.
+    // modified), 0 when the model does not encode, would not load again, or the store does not
+    // open or save. A store that could not be written is logged with its reason; GetFlushFailure
+    // says why the last flush failed.
     BOOL Flush();
+    const RelaySetup::CFlushFailure& GetFlushFailure() const { return m_FlushFailure; }
+    // Flush for a command of the operator: a store that could not be written is also told in an
+    // error box with its reason. A model that is not complete is not told here (the status bar
+    // shows its failure). Flush's result.
+    BOOL StoreConfiguration();
     // <configuration directory>/cockpit.xdb.
     static CString GetXmlDatabasePath();
 
@@ -68,7 +75,7 @@ public:
     // What the service page needs.
     BOOL IsAdministrator() const override { return m_Administrator; }
     CProxyServiceStateCache& GetServiceState() override { return m_ServiceState; }
-    BOOL FlushConfiguration() override { return Flush(); }
+    BOOL FlushConfiguration() override { return StoreConfiguration(); }
     RelaySetup::CFalconProxy& GetInProcessProxy() override { return m_Proxy; }
     BOOL IsInProcessProxyRunning() const override { return m_ProxyRunning; }
     void SetInProcessProxyRunning(BOOL running) override { m_ProxyRunning = running; }
@@ -89,6 +96,9 @@ public:
     afx_msg void OnUpdateUninstallService(CCmdUI* item);
 
 protected:
+    // Names the process's log application "relaysetup"; a process names it once (a second
+    // naming switches logging off).
+    virtual void NameLog();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -105,6 +115,7 @@ private:
     BOOL m_Administrator = FALSE;
     BOOL m_Restart = FALSE;
     RelaySetup::CStoredLinks m_Stored;
+    RelaySetup::CFlushFailure m_FlushFailure;  // of the last flush that failed
     CImageList m_TreeImages;
     CImageList m_EventImages;
     CZRWndPosition m_WindowPosition;

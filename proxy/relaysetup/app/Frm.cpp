@@ -198,8 +198,9 @@ void CFrm::OnClose()
                                     "new system configuration and restart the service?") == IDYES) {
             if (!app->Flush()) {
                 // Closing now would lose the edits the user asked to keep.
-                ErrorMessageBox("%s", "The configuration could not be stored. Please correct it or close without "
-                                      "storing.");
+                ErrorMessageBox("The configuration could not be stored: %s\n\nPlease correct it or close without "
+                                "storing.",
+                                app->GetFlushFailure().m_Reason.GetString());
                 return;
             }
             if (app->GetServiceState().IsRunning()) {

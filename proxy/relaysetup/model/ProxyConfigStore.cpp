@@ -51,21 +51,29 @@ CStoredLinks CProxyConfigStore::Load(CDProxyConfiguration& model)
     return texts;
 }
 
-BOOL CProxyConfigStore::Flush(const CDProxyConfiguration& model, CStoredLinks& last)
+BOOL CProxyConfigStore::Flush(const CDProxyConfiguration& model, CStoredLinks& last, CFlushFailure* failure)
 {
+    CFlushFailure why;
+    const auto fail = [&why, failure] {
+        if (failure != nullptr)
+            *failure = why;
+        return FALSE;
+    };
     CStoredLinks texts;
-    if (!model.Encode(texts.m_LinkString, texts.m_Binding))
-        return FALSE;
-    // A string the next load would refuse is not written.
     CDProxyConfiguration reloaded;
-    if (!reloaded.Decode(texts.m_LinkString, texts.m_Binding))
-        return FALSE;
+    // A model that does not encode, or whose string the next load would refuse, is not written.
+    if (!model.Encode(texts.m_LinkString, texts.m_Binding) || !reloaded.Decode(texts.m_LinkString, texts.m_Binding)) {
+        if (model.Validate(&why.m_Reason) || why.m_Reason.IsEmpty())
+            why.m_Reason = "Failure: the configuration is not complete";
+        return fail();
+    }
     CVQXMLConfig store;
-    if (store.Open() == 0)
-        return FALSE;
-    if (store.SetString(kSection, "ProxyLinks", texts.m_LinkString.GetString()) == 0 ||
-        store.SetString(kSection, "Binding", texts.m_Binding.GetString()) == 0 || store.Save() == 0)
-        return FALSE;
+    if (store.Open() == 0 || store.SetString(kSection, "ProxyLinks", texts.m_LinkString.GetString()) == 0 ||
+        store.SetString(kSection, "Binding", texts.m_Binding.GetString()) == 0 || store.Save() == 0) {
+        why.m_StoreFailed = true;
+        why.m_Reason = store.GetErrorText();
+        return fail();
+    }
     last = texts;
     return TRUE;
 }

@@ -28,6 +28,15 @@ struct CStoredLinks {
     bool Refused() const { return !m_RefusedLinkString.IsEmpty() || !m_RefusedStore.IsEmpty(); }
 };
 
+// Why a flush wrote nothing.
+struct CFlushFailure {
+    // The store could not be opened or written (a full disk, no rights); false when the model
+    // was not complete and nothing was tried.
+    bool m_StoreFailed = false;
+    // The store's text ("Cannot write the file '...': ..."), or the model's first failure text.
+    CString m_Reason;
+};
+
 class CProxyConfigStore {
 public:
     static constexpr const char* kSection = "system_4700\\proxy";
@@ -45,8 +54,8 @@ public:
     // Encodes the model and writes both values; 1 when written, and `last` takes the texts. 0,
     // writing nothing, when the model does not encode (a port without connections), when the
     // string would not load again (a connection without port), or the store does not open or
-    // save.
-    static BOOL Flush(const CDProxyConfiguration& model, CStoredLinks& last);
+    // save; `failure`, when given, then says why.
+    static BOOL Flush(const CDProxyConfiguration& model, CStoredLinks& last, CFlushFailure* failure = nullptr);
     // "Binding" of the store; empty when the store does not open.
     static CString ReadBinding();
 };

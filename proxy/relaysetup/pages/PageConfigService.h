@@ -20,7 +20,8 @@ class CServicePageOwner {
 public:
     virtual BOOL IsAdministrator() const = 0;
     virtual CProxyServiceStateCache& GetServiceState() = 0;
-    // Stores the model in the configuration store (CApp::Flush); 1 when written.
+    // Stores the model in the configuration store (CApp::StoreConfiguration: a store that could
+    // not be written is logged and told); 1 when written.
     virtual BOOL FlushConfiguration() = 0;
     virtual RelaySetup::CFalconProxy& GetInProcessProxy() = 0;
     virtual BOOL IsInProcessProxyRunning() const = 0;

@@ -8,6 +8,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Process.h"
 #include "platform/core/Time.h"
+#include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/StderrPipe.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
@@ -147,6 +149,39 @@ TEST(ManagerCommandLine, HmiSwitchesAreWrittenToTheStore)
         ASSERT_TRUE(store.Open());
         EXPECT_EQ(store.GetInt("system_4700", "EnableVOXA", -1), c.value);
         EXPECT_EQ(store.GetInt("system_4700", "EnableVOXAFuncChange", -1), c.value);
+    }
+}
+
+// On a disk without room (a file-size limit stops the store's file growing as a full disk does)
+// the switches are not stored: the manager says so with the store's reason and ends with 1.
+TEST(ManagerCommandLine, HmiSwitchesWithoutRoomAreSaidAndFailTheTask)
+{
+    for (const char* line : {"/voxa", "/no-voxa"}) {
+        SCOPED_TRACE(line);
+        managertest::CManagerInstallation installation;
+        std::string xdb;
+        {
+            CVQXMLConfig store;
+            ASSERT_TRUE(store.Open());
+            ASSERT_TRUE(store.SetInt("system_4700", "EnableVOXA", 7));
+            ASSERT_TRUE(store.Save());
+            xdb = store.GetFilePath().GetString();
+        }
+        const std::string before = kvtest::ReadFile(xdb);
+        int exitCode = -1;
+        std::string said;
+        {
+            kvtest::ScopedFileSizeLimit full(16);
+            ASSERT_TRUE(full.Active());
+            kvtest::ScopedStderrPipe stderrPipe;
+            ASSERT_TRUE(stderrPipe.Active());
+            exitCode = installation.Run(line);
+            said = stderrPipe.Take();
+        }
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(said, "CockpitManager: the HMI interface switches could not be saved: Cannot write the file '" + xdb +
+                            "': There is not enough space on the disk.\n");
+        EXPECT_EQ(kvtest::ReadFile(xdb), before);
     }
 }
 

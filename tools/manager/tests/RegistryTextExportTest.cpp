@@ -39,8 +39,9 @@ TEST(RegistryTextExport, AFileThatCannotGrowFailsTheExport)
             exported = ExportRegistryKeyText("HKEY_LOCAL_MACHINE\\Software\\Nobody", file.c_str());
         }
         EXPECT_EQ(exported, c.result);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(kvtest::ReadFile(file), "REGEDIT4\r\n\r\n");
+        }
     }
     platform::SetRegistryFile("");
 }

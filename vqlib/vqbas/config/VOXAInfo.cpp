@@ -49,9 +49,15 @@ bool CVQVOXAInfo::SetEnableFuncChange(int enable)
 bool CVQVOXAInfo::Save()
 {
     CVQXMLConfig config;
-    if (!config.Open())
+    if (!config.Open()) {
+        m_errorText = config.GetErrorText();
         return false;
+    }
     config.SetInt(kVoxaSection, "EnableVOXA", m_bEnabled);
     config.SetInt(kVoxaSection, "EnableVOXAFuncChange", m_bFuncChange);
-    return config.Save() != 0;
+    if (config.Save() == 0) {
+        m_errorText = config.GetErrorText();
+        return false;
+    }
+    return true;
 }

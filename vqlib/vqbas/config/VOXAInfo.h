@@ -7,6 +7,8 @@
 // Owned by its user, used on one thread.
 #pragma once
 
+#include "platform/core/CString.h"
+
 class CVQVOXAInfo {
 public:
     CVQVOXAInfo();
@@ -32,10 +34,13 @@ public:
     // Writes both switches (as integers) to the configuration file; true only when the file was
     // opened and written.
     bool Save();
+    // Why the last save that failed failed (the store's text); empty while none failed.
+    const CString& GetErrorText() const { return m_errorText; }
 
 private:
     int m_bInitialised = 0;
     int m_bAvailable = 0;  // set by Init
     int m_bEnabled = 0;
     int m_bFuncChange = 1;
+    CString m_errorText;
 };

@@ -3,6 +3,8 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
+#include "proxy/relaysetup/app/RelaysetupLog.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@ namespace relaysetuptest {
 namespace {
 
 [[maybe_unused]] const bool g_RelaysetupApplication = kvtest::ui::UseApplication("relaysetup_tests");
+[[maybe_unused]] const bool g_RelaysetupLog = kvtest::RouteLogToDebugOutputForTests(RelaySetup::g_pLogRelaysetup);
 
 }  // namespace
 

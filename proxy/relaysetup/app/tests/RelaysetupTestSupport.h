@@ -18,9 +18,14 @@
 namespace relaysetuptest {
 
 // The application with a guard of its own: test runs of other builds on the machine keep theirs.
+// Its log is the test program's, named once and routed to the debugger output for the whole
+// program, where a platform::DebugOutputCapture sees its lines.
 class CTestApp : public CApp {
 public:
     CString GetInstanceClassName() override;
+
+protected:
+    void NameLog() override {}
 };
 
 class CRelaysetupInstallation {

@@ -1,6 +1,7 @@
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/LastError.h"
 #include "platform/core/MemFile.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
@@ -139,8 +140,8 @@ bool CWeightPositionStore::Save() const
     }
     const platform::FileResult written = platform::AtomicWriteFile(path, bytes.GetData());
     if (!written) {
-        PB_LOG(LOGLEVEL_ERROR, "weight position file %s could not be written (error %u)", path.c_str(),
-               static_cast<unsigned>(written.error));
+        PB_LOG(LOGLEVEL_ERROR, "weight position file %s could not be written: %s", path.c_str(),
+               platform::ErrorText(written.error).c_str());
         return false;
     }
     return true;
@@ -153,8 +154,9 @@ bool StoreWeightPositions(const std::string& key, const WeightPos2Plane& record)
     const platform::FileResult locked =
         lock.LockCompanion(path, platform::FileLock::Mode::Exclusive, kWeightPositionLockWait);
     if (!locked) {
-        PB_LOG(LOGLEVEL_ERROR, "weight position file %s is locked by another writer (error %u); record %s not stored",
-               path.c_str(), static_cast<unsigned>(locked.error), key.c_str());
+        PB_LOG(LOGLEVEL_ERROR,
+               "weight position file %s could not be locked against other writers: %s; record %s not stored",
+               path.c_str(), platform::ErrorText(locked.error).c_str(), key.c_str());
         return false;
     }
     CWeightPositionStore store;

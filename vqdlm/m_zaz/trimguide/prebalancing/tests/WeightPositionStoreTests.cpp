@@ -1,9 +1,15 @@
 // The weight-position store on its real file in a test installation: the key form, the bytes of
 // the current version, the two older versions, a round trip in key order, short and damaged
-// files read as missing, and two writers at once keeping both records.
+// files read as missing, two writers at once keeping both records, and a file without room on
+// the disk logged with the system's reason.
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 
 #include "RunTestSupport.h"
+#include "platform/core/DebugOutput.h"
+#include "platform/testing/Bounds.h"
+#include "platform/testing/FileSizeLimit.h"
+#include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +26,8 @@ using namespace Trimguide;
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+[[maybe_unused]] const bool g_logToDebugOutput = kvtest::RouteLogToDebugOutputForTests(g_pLogTrimguide);
 
 Bytes FileBytes()
 {
@@ -247,6 +255,27 @@ TEST(WeightPositionStore, TwoWritersAtOnceKeepBothRecords)
     CWeightPositionStore store;
     ASSERT_TRUE(store.Load());
     EXPECT_EQ(store.GetCount(), 2u * kRecordsEach);
+}
+
+// A disk without room (a file-size limit stops the file growing as a full disk does): the record
+// is not stored, the file stays as it was, and the log says why in the system's words.
+TEST(WeightPositionStore, AFileWithoutRoomIsLoggedWithTheSystemsReason)
+{
+    pbtest::RunInstallation install;
+    ASSERT_TRUE(StoreWeightPositions("000001_a", MakeRecord(1000, 1)));
+    const Bytes before = FileBytes();
+    platform::DebugOutputCapture log;
+    bool stored = true;
+    {
+        kvtest::ScopedFileSizeLimit full(16);
+        ASSERT_TRUE(full.Active());
+        stored = StoreWeightPositions("000001_b", MakeRecord(2000, 2));
+    }
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(log.WaitFor("weight position file " + pbtest::RunInstallation::StoreFile() +
+                                " could not be written: There is not enough space on the disk.",
+                            kvtest::kBoundMs));
+    EXPECT_EQ(FileBytes(), before);
 }
 
 }  // namespace
