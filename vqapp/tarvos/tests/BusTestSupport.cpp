@@ -177,6 +177,13 @@ void BusTest::Connect()
     ASSERT_TRUE(m_sim->WaitUntil([this] { return m_sim->LinksAccepted() >= 1; }, std::chrono::seconds(5)));
 }
 
+void BusTest::AddModuleObject(CModule* module)
+{
+    if (CModule* detected = ModuleAt(module->m_nAddress))
+        m_control->RemoveModule(detected);
+    m_control->GetModuleList()->AddModule(module);
+}
+
 size_t BusTest::Received(const simmodule::Bytes& telegram) const
 {
     return m_sim->CountReceived([&](const simmodule::Bytes& seen) { return seen == telegram; });

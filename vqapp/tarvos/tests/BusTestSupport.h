@@ -87,6 +87,11 @@ protected:
     // `dataBytes` data bytes in all (46 for a whole record).
     static simmodule::Bytes IdentificationAnswer(BYTE address, BYTE code, size_t dataBytes = 46);
     CModule* ModuleAt(int address) { return m_control->GetModuleList()->FindModule(address); }
+    // Gives the control a module object the test made, in place of any it made itself for that
+    // address: the control answers a device's keep-alive with its own detection whenever this
+    // thread pumps (while connecting too), and two objects for one address would both be
+    // transferred, listed and drawn.
+    void AddModuleObject(CModule* module);
 
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 150;

@@ -67,7 +67,7 @@ protected:
         for (CModule* module : {static_cast<CModule*>(new CModuleAE(&*m_control, kTransferAe, "  S6:12")),
                                 static_cast<CModule*>(new CModuleHarrier(&*m_control, kHarrier, "  VQ:14")),
                                 static_cast<CModule*>(new CPBAModule(&*m_control, kWren, "   P:07"))}) {
-            m_control->GetModuleList()->AddModule(module);
+            AddModuleObject(module);
             module->m_bOnline = 1;
         }
         Harrier().NameRangeBySets(true);
@@ -281,7 +281,7 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
         alive.push_back(kSilent);  // alive, but it answers no set request
     }
     auto* silent = new CModuleAE(&*m_control, kSilent, "  S6:20");
-    m_control->GetModuleList()->AddModule(silent);
+    AddModuleObject(silent);
     silent->m_bOnline = 1;
     const std::string path = files / "silent.ibn";
     const std::string told = std::string(GetText("XML_TRANSFER_GIVEN_UP").GetString()) + "\nS6:20";
@@ -307,6 +307,35 @@ TEST_F(SeriesStartupSets, AModuleThatNeverAnswersIsGivenUpAndTheOthersAreTransfe
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, told) << "on import too";
     EXPECT_NE(Wren().SetData(2), Wren().SetData(1)) << "the module after the silent one was written";
+}
+
+TEST_F(SeriesStartupSets, ADeviceTheControlDetectedBeforeTheTestsObjectIsInTheFileOnce)
+{
+    // The control hears the Harrier device while it has no object for it: it asks for the
+    // identification and makes its own, before the test's object comes.
+    m_control->RemoveModule(ModuleAt(kHarrier));
+    ASSERT_TRUE(PumpUntil([this] { return ModuleAt(kHarrier) != nullptr; }));
+    auto* harrier = new CModuleHarrier(&*m_control, kHarrier, "  VQ:14");
+    AddModuleObject(harrier);
+    harrier->m_bOnline = 1;
+    size_t objects = 0;
+    const CModuleList& list = m_control->GetModuleList()->GetModules();
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        objects += list.GetNext(pos)->m_nAddress == kHarrier ? 1 : 0;
+    EXPECT_EQ(objects, 1u);
+    EXPECT_EQ(ModuleAt(kHarrier), harrier);
+
+    const std::string path = files / "detected.ibn";
+    ASSERT_EQ(m_control->CreateSeriesStartup(path.c_str()), 1);
+    CSeriesStartupDocument document;
+    ASSERT_TRUE(document.Load(path.c_str()));
+    int id = 0;
+    int type = 0;
+    std::vector<int> modules;
+    for (bool read = document.GetFirstModule(&id, &type); read; read = document.GetNextModule(&id, &type))
+        modules.push_back(id);
+    EXPECT_EQ(modules, (std::vector<int>{kWren, kTransferAe, kHarrier}));
+    EXPECT_EQ(document.GetSetCount(kHarrier), 2);
 }
 
 TEST_F(SeriesStartupSets, DamagedEntriesOfAFileAreNeverSent)

@@ -57,7 +57,7 @@ protected:
         StartBus({{kTransferGaging, simmodule::kGagingTypeCode}});
         Connect();
         gaging = new CModuleGaging(&*m_control, kTransferGaging, "   G:09");
-        m_control->GetModuleList()->AddModule(gaging);
+        AddModuleObject(gaging);
         gaging->m_bOnline = 1;
         CDeviceModule::SetTimerDivisor(5);  // the transfer ticks every 30 ms
         g_sampled = gaging;
