@@ -3,11 +3,23 @@
 #include "platform/ui/Dialog.h"
 #include "tools/manager/ManagerIds.h"
 #include "vqlib/vqbas/config/VOXAInfo.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
+
+#include <syslog.h>
 
 namespace {
 
 // The height of the HTML control above the boxes, in dialog units.
 constexpr int kVoxaHtmlHeight = 120;
+
+// A click the next start would not see is said to the operator who made it, and in the system log
+// (the manager keeps no log of its own).
+void TellSwitchNotSaved(const CVQVOXAInfo& info)
+{
+    const char* reason = info.GetErrorText().GetString();
+    ::syslog(LOG_ERR, "CockpitManager: the HMI interface switches could not be saved: %s", reason);
+    ErrorMessageBox("The HMI interface switches could not be saved:\n%s", reason);
+}
 
 }  // namespace
 
@@ -53,12 +65,15 @@ void CPageDetectVOXA::OnDisableVOXA()
 {
     CVQVOXAInfo info;
     info.Init();
-    info.SetEnable(IsDlgButtonChecked(static_cast<int>(IDC_VOXA_DISABLE)) == BST_CHECKED ? 0 : 1);
+    if (!info.SetEnable(IsDlgButtonChecked(static_cast<int>(IDC_VOXA_DISABLE)) == BST_CHECKED ? 0 : 1))
+        TellSwitchNotSaved(info);
 }
 
 void CPageDetectVOXA::OnDisableFuncChange()
 {
     CVQVOXAInfo info;
     info.Init();
-    info.SetEnableFuncChange(IsDlgButtonChecked(static_cast<int>(IDC_VOXA_DISABLE_FUNCCHANGE)) == BST_CHECKED ? 0 : 1);
+    if (!info.SetEnableFuncChange(IsDlgButtonChecked(static_cast<int>(IDC_VOXA_DISABLE_FUNCCHANGE)) == BST_CHECKED ? 0
+                                                                                                                   : 1))
+        TellSwitchNotSaved(info);
 }

@@ -9,6 +9,7 @@
 
 #include "ManagerTestSupport.h"
 #include "PageTasksFake.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "tools/manager/ManagerPageText.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
@@ -295,6 +296,34 @@ TEST_F(SystemPagesTest, TheVoxaBoxesSaveFreshSwitches)
     EXPECT_EQ(VoxaEntries(), "0 0");
     ClickBox(page, IDC_VOXA_DISABLE);  // checked again: integration off
     EXPECT_EQ(VoxaEntries(), "0 1");
+}
+
+TEST_F(SystemPagesTest, AVoxaBoxWhoseSwitchFindsNoRoomOnTheDiskSaysSo)
+{
+    {
+        CVQXMLConfig config;
+        ASSERT_TRUE(config.OpenFile(install.Xdb().c_str()) || config.SetDefaultContent());
+        config.SetInt("system_4700", "EnableVOXA", 1);
+        ASSERT_TRUE(config.SaveAs(install.Xdb().c_str()));
+    }
+    const std::string before = VoxaEntries();
+    CPageDetectVOXA page;
+    ASSERT_TRUE(page.Create(0, &host));
+    managertest::ShowPageInHost(page, host);
+    for (const UINT id : {IDC_VOXA_DISABLE, IDC_VOXA_DISABLE_FUNCCHANGE}) {
+        platform::ScopedMessageBoxAnswer answer(IDOK);
+        {
+            kvtest::ScopedFileSizeLimit full(16);
+            ASSERT_TRUE(full.Active());
+            ClickBox(page, id);
+        }
+        const std::vector<std::string> texts = Texts(answer);
+        ASSERT_EQ(texts.size(), 1u) << id;
+        EXPECT_EQ(texts[0].rfind("The HMI interface switches could not be saved:\n", 0), 0u) << texts[0];
+        EXPECT_GT(texts[0].size(), std::string("The HMI interface switches could not be saved:\n").size())
+            << "the reason follows";
+        EXPECT_EQ(VoxaEntries(), before) << id;
+    }
 }
 
 // Each page in its own picture: the page colour around dark text, and for the pages with boxes
