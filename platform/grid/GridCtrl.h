@@ -205,6 +205,14 @@ public:
     BOOL InvalidateCellRect(const CCellID& cell);
     // Every column as wide as its widest cell extent, every row as high as its tallest.
     void AutoSize();
+    // The width column `col` needs to show the text of each of its cells on one line (margins
+    // and grid line included), in the grid's font, pixels; 0 for a column without text.
+    int GetColumnTextWidth(int col);
+    // Column widths for `width` pixels of grid: each column as wide as its widest text and at
+    // least minimum[col] (pixels; a column the vector does not reach has no minimum); what is
+    // left widens column `stretch`. False when the texts need more than `width`: the columns keep
+    // their text widths and the grid scrolls sideways.
+    bool FitColumnsToTexts(int width, const std::vector<int>& minimum, int stretch);
     // Sends the parent WM_NOTIFY with NM_GRIDVIEW for the cell and code.
     LRESULT SendMessageToParent(int row, int col, UINT code) const;
 

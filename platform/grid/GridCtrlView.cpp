@@ -175,6 +175,44 @@ void CGridCtrl::AutoSize()
     Invalidated();
 }
 
+int CGridCtrl::GetColumnTextWidth(int col)
+{
+    if (!m_hWnd || col < 0 || col >= GetColumnCount())
+        return 0;
+    CClientDC dc(this);
+    CFont* font = GetFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    int widest = 0;
+    for (int r = 0; r < GetRowCount(); ++r) {
+        const Cell* cell = At(r, col);
+        if (!cell || cell->text.IsEmpty())
+            continue;
+        CRect box(0, 0, 0x7FFF, 0);
+        dc.DrawText(cell->text, &box, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+        widest = std::max<int>(widest, box.Width() + 2 * kTextMargin + 1);
+    }
+    if (oldFont)
+        dc.SelectObject(oldFont);
+    return widest;
+}
+
+bool CGridCtrl::FitColumnsToTexts(int width, const std::vector<int>& minimum, int stretch)
+{
+    const int columns = GetColumnCount();
+    std::vector<int> widths(static_cast<size_t>(std::max(columns, 0)), 0);
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        const auto i = static_cast<size_t>(c);
+        widths[i] = std::max(GetColumnTextWidth(c), i < minimum.size() ? minimum[i] : 0);
+        total += widths[i];
+    }
+    if (stretch >= 0 && stretch < columns && total < width)
+        widths[static_cast<size_t>(stretch)] += width - total;
+    for (int c = 0; c < columns; ++c)
+        SetColumnWidth(c, widths[static_cast<size_t>(c)]);
+    return total <= width;
+}
+
 LRESULT CGridCtrl::SendMessageToParent(int row, int col, UINT code) const
 {
     HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;

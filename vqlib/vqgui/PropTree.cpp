@@ -630,7 +630,7 @@ void CPropTree::EnsureVisible(CPropTreeItem* pItem)
 
 // --- Geometry ------------------------------------------------------------------------------------
 
-void CPropTree::SetColumn(LONG x)
+LONG CPropTree::ClampColumn(LONG x)
 {
     x = std::max(x, kColumnMargin);
     CRect client;
@@ -638,8 +638,60 @@ void CPropTree::SetColumn(LONG x)
         GetClientRect(&client);
     if (!client.IsRectEmpty())
         x = std::min(x, client.Width() - kColumnMargin);
-    m_Origin.x = x;
+    return x;
+}
+
+void CPropTree::SetColumn(LONG x)
+{
+    m_nFittedColumn = -1;
+    m_Origin.x = ClampColumn(x);
     InvalidateTree();
+}
+
+void CPropTree::SetFittedColumn(LONG preferred)
+{
+    m_nFittedColumn = std::max<LONG>(preferred, 0);
+    RefreshColumn();
+    InvalidateTree();
+}
+
+namespace {
+
+LONG WidestLabel(CPropTreeItem* pItem, CDC* pDC, LONG x)
+{
+    LONG widest = 0;
+    for (CPropTreeItem* item = pItem; item; item = item->GetSibling()) {
+        widest = std::max(widest, item->GetLabelExtent(pDC, x));
+        // The children of a top-level item start at its indent, deeper ones 16 pixels further.
+        widest = std::max(widest, WidestLabel(item->GetChild(), pDC, item->IsRootLevel() ? x : x + 16));
+    }
+    return widest;
+}
+
+}  // namespace
+
+LONG CPropTree::GetLabelColumn(CDC* pDC)
+{
+    if (pDC != nullptr)
+        return WidestLabel(m_Root.GetChild(), pDC, 0);
+    if (WindowExists()) {
+        CClientDC dc(this);
+        return WidestLabel(m_Root.GetChild(), &dc, 0);
+    }
+    CClientDC screen(nullptr);
+    return WidestLabel(m_Root.GetChild(), &screen, 0);
+}
+
+bool CPropTree::RefreshColumn(CDC* pDC)
+{
+    LONG x = m_Origin.x;
+    if (m_nFittedColumn >= 0 && m_List.GetMode() == CPropTreeList::ModeNormal)
+        x = std::max(m_nFittedColumn, GetLabelColumn(pDC));
+    x = ClampColumn(x);
+    if (x == m_Origin.x)
+        return false;
+    m_Origin.x = x;
+    return true;
 }
 
 LONG CPropTree::HitTest(const POINT& pt)

@@ -146,6 +146,18 @@ public:
     LONG GetColumn() const { return m_Origin.x; }
     // Moves the divider, kept 16 pixels from both edges of the tree window.
     void SetColumn(LONG x);
+    // Moves the divider to `preferred` or, where a label would be cut there, as far right as the
+    // widest label needs (every item's, shown or collapsed; CPropTreeItem::GetLabelExtent), with
+    // the edges of SetColumn. From then on the divider follows the labels as they change (items
+    // inserted, deleted, texts of another language) until SetColumn places it.
+    void SetFittedColumn(LONG preferred);
+    // The divider that leaves every label whole, pixels, measured on pDC (the tree's own device
+    // context when null); 0 for a tree without labels.
+    LONG GetLabelColumn(CDC* pDC = nullptr);
+    // Applies the divider again within the window's edges, fitted to the labels while
+    // SetFittedColumn placed it, measured on pDC (as GetLabelColumn). True when it moved; the
+    // caller redraws (the list pane calls this before it paints and after its scroll bar changed).
+    bool RefreshColumn(CDC* pDC = nullptr);
     LONG HitTest(const POINT& pt);
     CPropTreeItem* FindItem(const POINT& pt);
     // Redraws the tree and brings the list's scroll bar up to date.
@@ -209,6 +221,8 @@ protected:
 private:
     bool WindowExists() const;
     bool CanNotify() const;
+    // x within 16 pixels of both edges of the window.
+    LONG ClampColumn(LONG x);
     // Deletes pItem with its subtree. `forced`: an ancestor is being deleted, or the tree
     // itself goes; the parent is still told, but its answer cannot keep the item.
     void DeleteBranch(CPropTreeItem* pItem, bool forced);
@@ -228,6 +242,7 @@ private:
     CPropTreeItem* m_pVisibleTail = nullptr;  // its last item (appends without a walk)
     CPropTreeItem* m_pFocus = nullptr;
     CPoint m_Origin{kDefaultColumn, 0};          // x: divider, y: scroll offset (pixels)
+    LONG m_nFittedColumn = -1;                   // SetFittedColumn's divider (pixels); -1: not fitted
     LONG m_nLastUID = 1;                         // ID of the next inserted item
     CDynamicHelpIF* m_pDynamicHelpIF = nullptr;  // not owned
     CString m_sDefaultHelpText;

@@ -5,6 +5,7 @@
 #include "vqlib/vqgui/PropTreeDraw.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace PropTree {
 
@@ -271,6 +272,19 @@ LONG CPropTreeItem::DrawItem(CDC* pDC, const RECT& rc, LONG x, LONG y, int nMode
             drawn += child->DrawItem(pDC, rc, childIndent, rowTop + drawn, nMode);
     }
     return drawn;
+}
+
+LONG CPropTreeItem::GetLabelExtent(CDC* pDC, LONG x) const
+{
+    const bool topLevel = IsRootLevel() != FALSE;
+    // A heading is a plain item: the derived items are the ones that draw a value.
+    if (pDC == nullptr || m_sLabel.IsEmpty() || (topLevel && typeid(*this) == typeid(CPropTreeItem)))
+        return 0;
+    CFont* font = topLevel ? CPropTree::GetBoldFont() : CPropTree::GetNormalFont();
+    CDCSelection fontScope(pDC, font ? font->m_hObject : nullptr);
+    const LONG left = x + (topLevel ? kTopLevelLabelIndent : kLowerLevelLabelIndent) + kTextInset +
+                      (IsCheckBox() ? kCheckBoxShift : 0);
+    return left + pDC->GetTextExtent(m_sLabel).cx + kTextInset;
 }
 
 CRect CPropTreeItem::DrawHighlightFrame(CDC* pDC, const RECT& r)

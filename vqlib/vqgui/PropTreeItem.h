@@ -131,6 +131,11 @@ public:
     // rc: the list pane's client rectangle deflated by 2; x: indent; y: row top in content
     // coordinates; nMode: the list pane's mode (0 normal, 1 display-only).
     LONG DrawItem(CDC* pDC, const RECT& rc, LONG x, LONG y, int nMode);
+    // Where the divider must lie at least so that this row's label shows whole when the row is
+    // drawn at indent x (normal mode): the label's left edge, its text in the row's font and the
+    // text inset on both sides, pixels. 0 for a top-level heading (an item without a value of its
+    // own), whose label runs across the whole row.
+    LONG GetLabelExtent(CDC* pDC, LONG x) const;
     // The frame of a selected value area; returns r with top + 1 and bottom − 1.
     CRect DrawHighlightFrame(CDC* pDC, const RECT& r);
     // The colour a derived item draws its value text in: the grey text colour while the item is

@@ -156,7 +156,8 @@ void CPropTreeList::UpdateScrollbar()
         SetScrollInfo(SB_VERT, &info, TRUE);
     }
     // Keeps the divider inside a window that became narrower.
-    m_pProp->SetColumn(m_pProp->GetColumn());
+    if (m_pProp->RefreshColumn())
+        m_pProp->InvalidateTree();
 }
 
 void CPropTreeList::ScrollTo(LONG offset)
@@ -308,6 +309,8 @@ void CPropTreeList::OnPaint()
         memory.Rectangle(&second);
     }
 
+    // A divider fitted to the labels follows them before the rows are drawn.
+    const bool columnMoved = m_pProp->RefreshColumn(&memory);
     {
         CDCStateScope clip(&memory);
         memory.IntersectClipRect(&inner);
@@ -324,6 +327,11 @@ void CPropTreeList::OnPaint()
         memory.DrawEdge(&client, BDR_SUNKENOUTER, BF_RECT);
     }
     dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &memory, copy.left, copy.top, SRCCOPY);
+    if (columnMoved) {
+        // The rows outside this paint and the in-place controls follow the new divider.
+        Invalidate();
+        m_pProp->UpdateMoveAllItems();
+    }
 }
 
 void CPropTreeList::WashOut(CDC& memory, const CRect& copy)

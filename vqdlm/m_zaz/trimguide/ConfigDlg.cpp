@@ -102,6 +102,9 @@ void CtrimpageConfigDlg::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     HeaderStrip::LayOut({m_Header, m_NameField, m_Spin}, m_Tree, kTreeTop, cx, cy);
+    // The labels take two thirds of the width, more where one of them needs it.
+    if (m_Tree.GetSafeHwnd() != nullptr)
+        m_Tree.SetFittedColumn(cx / 3 < 8 ? 16 : 2 * (cx / 3));
 }
 
 CWnd* CtrimpageConfigDlg::HostWindow() const

@@ -155,15 +155,20 @@ void CMechBalWindow::OnSize(UINT type, int cx, int cy)
     const int height = std::max(1, cy - 2 * kInset);
     m_panel.MoveWindow(kInset, kInset, width, height);
     m_grid.MoveWindow(0, 0, width, height);
-    // The names take the most room, the range the rest beside value, spin and unit.
-    const int room =
-        std::max(static_cast<int>(kColumns), width - kSpinColumnWidth - ::GetSystemMetrics(SM_CXVSCROLL) - 2);
-    const int widths[kColumns] = {room * 36 / 100, room * 16 / 100, kSpinColumnWidth, room * 16 / 100,
-                                  room - room * 36 / 100 - 2 * (room * 16 / 100)};
-    for (int col = 0; col < kColumns; ++col)
-        m_grid.SetColumnWidth(col, widths[col]);
-    m_grid.ResetScrollBars();
+    FitColumns();
     m_grid.Invalidate(TRUE);
+}
+
+void CMechBalWindow::FitColumns()
+{
+    if (m_grid.GetSafeHwnd() == nullptr || m_panel.GetSafeHwnd() == nullptr)
+        return;
+    CRect panel;
+    m_panel.GetClientRect(&panel);
+    // Every column as wide as its texts, the spin's its own; the range takes what is left.
+    const int room = std::max(1, panel.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 2);
+    m_grid.FitColumnsToTexts(room, {0, 0, kSpinColumnWidth, 0, 0}, kRange);
+    m_grid.ResetScrollBars();
 }
 
 void CMechBalWindow::OnPaint()
@@ -210,6 +215,7 @@ void CMechBalWindow::FillValues()
     }
     if (m_grid.GetEditCell().row >= 1)
         m_grid.RefreshEditText(TRUE);
+    FitColumns();
     m_grid.Invalidate(FALSE);
 }
 

@@ -86,6 +86,8 @@ private:
     // The grid's texts: captions and units, then the values and ranges.
     void FillTexts();
     void FillValues();
+    // The columns as wide as their texts in the grid's place (CGridCtrl::FitColumnsToTexts).
+    void FitColumns();
     // Which rows take typed values and spins at the level and state now.
     void ApplyChanging();
     // Whether the operator may change the row's parameter now.

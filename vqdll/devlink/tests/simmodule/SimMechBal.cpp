@@ -137,8 +137,9 @@ CSimMechBal::CSimMechBal(const ModuleConfig& module, Sender send)
           {kConfigurationCommand, 3, {3, 0, 0, 9, 9, 9}},
           // sub-code, three bytes, the partner address (0: none), one byte
           {kConfigurationCommand, 4, {4, 0, 0, 0, 0, 0}},
-          // set 0: set number, then the 22 set bytes (byte 0 the first of the settings)
-          {kSetsCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 17, 18, 19, 20, 21}},
+          // set 0: set number, then the 22 set bytes (byte 0 the first of the settings); the
+          // maximum balancing time (S17-S18) 90 s, within its 0 to 360 s
+          {kSetsCommand, 0, {0, 0x2A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x00, 14, 15, 0x50, 90, 0, 19, 20, 21}},
       },
       m_keepAlive(module.address)
 {
