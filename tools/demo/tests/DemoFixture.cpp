@@ -348,6 +348,11 @@ void DemoProgram::StartBus()
     m_sim.reset();
     m_sim = std::make_unique<simmodule::CSimModule>(Modules());
     ASSERT_TRUE(simmodule::ListenOnKeptPort(*m_sim, BusPortFile()));
+    ASSERT_NO_FATAL_FAILURE(UseBusPort(m_sim->Port()));
+}
+
+void DemoProgram::UseBusPort(unsigned port)
+{
     // The value of the key TCP_Port (not TCP_Port2), whatever it was.
     const std::string ini = m_root + "/cnf/cockpit.ini";
     std::string text = kvtest::ReadFile(ini);
@@ -356,7 +361,7 @@ void DemoProgram::StartBus()
     ASSERT_NE(at, std::string::npos) << text;
     const size_t value = at + key.size();
     const size_t end = std::min(text.find_first_of("\r\n", value), text.size());
-    text.replace(value, end - value, std::to_string(m_sim->Port()));
+    text.replace(value, end - value, std::to_string(port));
     ASSERT_TRUE(kvtest::WriteFile(ini, text));
 }
 

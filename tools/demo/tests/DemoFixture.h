@@ -88,6 +88,9 @@ protected:
     // failures when that fails: call it through ASSERT_NO_FATAL_FAILURE.
     void StartBus();
     std::string BusPortFile() const { return m_root + "/simmodule.port"; }
+    // Gives the program the bus port `port` in cnf/cockpit.ini, as build.sh gives it the port of
+    // its simulated modules. Fatal failures when that fails.
+    void UseBusPort(unsigned port);
 
     // Starts the installed program in the root with `environment` added; what it prints goes to
     // the file `output` of the root.

@@ -13,9 +13,13 @@
 //    installation keeps its modules' port, which the file names.
 //  - "Module" (F1) selects the mechanical balancer M:05, whose key F6 shows its settings screen
 //    with the settings page (mechbal) loaded.
+//  - with the simulated modules and the simulated NC as programs of their own, as `./build.sh run`
+//    starts them, the Wren P:11 takes a two-plane pre-balancing from its first step to its result
+//    by the keys each step offers, and keeps the calibrated configuration.
 // The pictures of the screen go to <build>/artifacts/demo-desktop.png and demo-desktop-mechbal.png.
 #include "DemoFixture.h"
 #include "DesktopSession.h"
+#include "RunHelper.h"
 #include "SimDevices.h"
 
 #include "platform/testing/Bounds.h"
@@ -26,8 +30,10 @@
 #include <QImage>
 #include <QRect>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
@@ -689,6 +695,250 @@ TEST_F(Desktop, TheMechanicalBalancersSettingsKeyShowsItsSettingsPage)
     SavePicture("demo-desktop-mechbal.png");
     const std::string log = kvtest::ReadFile(LogFile());
     EXPECT_EQ(log.find("\"mechbal.dll\" not usable"), std::string::npos) << "the settings page did not load";
+    EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
+}
+
+// The simulated modules and the simulated NC as `./build.sh run` starts them: programs of their
+// own beside the program, in the installation's environment (its registry, through which the
+// modules' NC program finds the NC), the modules on the port the installation keeps.
+class DesktopRun : public Desktop {
+protected:
+    void SetUp() override
+    {
+        Desktop::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_sim.reset();  // the run's bus program takes the kept port
+        const std::string bin = kvtest::ThisTestTree().build.string() + "/bin/";
+        const std::vector<std::string> environment =
+            Environment({"KORVEL_ROOT_DIR=" + m_root, "KV_REGISTRY_FILE=" + m_root + "/registry.reg"});
+        std::filesystem::create_directories(m_root + "/log");
+        m_modules = std::make_unique<RunHelper>(
+            bin + "simmodule",
+            std::vector<std::string>{"--port-file", BusPortFile(), "--cycle", "--module", "5:1", "--module", "6:3",
+                                     "--module", "7:8", "--module", "8:11", "--module", "9:12", "--module", "10:9",
+                                     "--module", "11:2", "--nc-spindle", "11"},
+            environment, m_root + "/log/simmodule.out");
+        const std::optional<std::string> port = m_modules->Ready();
+        ASSERT_TRUE(port) << "the simulated modules did not start: " << m_modules->Output();
+        ASSERT_NO_FATAL_FAILURE(UseBusPort(static_cast<unsigned>(std::stoul(*port))));
+        m_nc = std::make_unique<RunHelper>(bin + "simnc", std::vector<std::string>{"--register", "--link-database"},
+                                           environment, m_root + "/log/simnc.out");
+        ASSERT_TRUE(m_nc->Ready()) << "the simulated NC did not start: " << m_nc->Output();
+    }
+
+    void TearDown() override
+    {
+        // The program goes first, as in a run: it closes its connections before the simulators end.
+        Desktop::TearDown();
+        m_nc.reset();
+        m_modules.reset();
+    }
+
+    // What the Wren at 11 tells of its wheel: the speed it measures and its pre-balancing step.
+    struct Wheel {
+        unsigned speed = 0;
+        int step = -2;
+    };
+    std::optional<Wheel> WrenWheel()
+    {
+        Wheel wheel;
+        const std::string answer = m_modules->Command("wheel 11");
+        if (std::sscanf(answer.c_str(), "%u %d", &wheel.speed, &wheel.step) != 2)
+            return std::nullopt;
+        return wheel;
+    }
+
+    // The pre-balancing's course as the program logs it, in order: "step N" for each step it
+    // enters ("... Step(N/16)"), "action X" for each action it asks the NC for.
+    std::vector<std::string> PreBalancingCourse() const
+    {
+        std::vector<std::string> course;
+        std::istringstream in(kvtest::ReadFile(LogFile()));
+        for (std::string line; std::getline(in, line);) {
+            const size_t step = line.find(" Step(");
+            const size_t action = line.find("Action: ");
+            if (step != std::string::npos && line.find("/16)", step) != std::string::npos) {
+                course.push_back("step " + std::to_string(std::atoi(line.c_str() + step + 6)));
+            } else if (action != std::string::npos) {
+                std::string name = line.substr(action + 8);
+                name = name.substr(0, name.find_first_of("<\r"));
+                course.push_back("action " + name);
+            }
+        }
+        return course;
+    }
+    // Waits until the course has `entry` after what an earlier call took; the course up to it is
+    // taken then.
+    bool CourseReaches(const std::string& entry)
+    {
+        return kvtest::WaitUntil(
+            [&] {
+                const std::vector<std::string> course = PreBalancingCourse();
+                for (size_t at = m_courseTaken; at < course.size(); ++at) {
+                    if (course[at] == entry) {
+                        m_courseTaken = at + 1;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kvtest::kWorkBoundMs, 100ms);
+    }
+    std::string Course() const
+    {
+        std::string text;
+        for (const std::string& entry : PreBalancingCourse())
+            text += entry + "; ";
+        return text;
+    }
+
+    // The calibration of the pre-balancer's configuration in the installation's database: whether
+    // it is calibrated and at which speed; none when it is not there.
+    std::optional<std::pair<int, int>> Calibration() const
+    {
+        sqlite3* db = nullptr;
+        std::optional<std::pair<int, int>> calibration;
+        if (sqlite3_open_v2((m_root + "/cnf/PBConfig.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db,
+                                   "SELECT IsCalibrated, CalibratedRPM FROM trimpageBase "
+                                   "WHERE MachineName LIKE '%-11-%' AND ProcessName = 'Default'",
+                                   -1, &row, nullptr) == SQLITE_OK &&
+                sqlite3_step(row) == SQLITE_ROW)
+                calibration = std::make_pair(sqlite3_column_int(row, 0), sqlite3_column_int(row, 1));
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return calibration;
+    }
+
+    std::unique_ptr<RunHelper> m_modules;
+    std::unique_ptr<RunHelper> m_nc;
+    size_t m_courseTaken = 0;
+};
+
+// Where the module list marks the selected module's tile (an arrow at its left edge), from the
+// tile's left edge at its middle height; black there when selected.
+constexpr int kSelectedMarkX = 5;
+constexpr QRgb kSelectedMark = 0xFF000000;
+// The index of the Wren's tile (address 11) in kTiles.
+constexpr size_t kWrenTile = 6;
+// The speed the simulated Wren's wheel runs at in a pre-balancing.
+constexpr unsigned kWrenSpeed = 2400;
+
+TEST_F(DesktopRun, ATwoPlanePreBalancingOfTheWrenRunsFromItsFirstStepToItsResult)
+{
+    std::optional<platform::PublishedWindow> main;
+    ASSERT_NO_FATAL_FAILURE(StartOnDesktop(main));
+    const pid_t pid = m_process->Pid();
+    const QPoint origin = ClientOrigin(*main);
+    ASSERT_TRUE(WaitOnDesktop([&] { return ModulesOnline(*main); })) << Output();
+    // The module cycle takes modules that show a view: one of the Wren through its wizard.
+    ASSERT_EQ(kTiles[kWrenTile].address, 11);
+    std::string why;
+    ASSERT_TRUE(AddViewThroughWizard(pid, *main, kWrenTile, why)) << why << "\n" << Output();
+
+    // "Module" (F1) selects the first module; "->" (F7) the next one, until P:11 is marked.
+    const QRect keyBar(main->rect.left, main->rect.bottom - 40, main->rect.right - main->rect.left, 40);
+    const QPoint wrenMark(origin.x() + static_cast<int>(kWrenTile) * kTileWidth + kSelectedMarkX,
+                          origin.y() + kTileMiddleY);
+    const auto wrenSelected = [&] {
+        const QImage screen = m_desktop.Picture();
+        return screen.valid(wrenMark) && screen.pixel(wrenMark) == kSelectedMark;
+    };
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F1"); })) << "F1 changed no soft key";
+    for (size_t press = 0; press < kTiles.size() && !wrenSelected(); ++press) {
+        const QImage before = m_desktop.Picture();
+        ASSERT_TRUE(KeyTo(origin, "F7"));
+        ASSERT_TRUE(WaitOnDesktop([&] { return m_desktop.Picture() != before; })) << "F7 selected no other module";
+    }
+    ASSERT_TRUE(wrenSelected()) << "P:11 was not selected";
+
+    // F1 "Vorwuchten 2 Ebenen": the pre-balancing screen; F6 "Einrichten" starts the run.
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F1"); })) << "F1 changed no soft key";
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F6"); })) << "F6 changed no soft key";
+
+    // Each step as the program enters it, the action it asks the NC for, and what the operator
+    // does there: nothing where the machine goes on by itself (the spindle stops or reaches its
+    // speed), "Weiter" (F6) where the step asks for it, after the measurement where it measures.
+    enum class Then { kWait, kNext, kNextAtSpeed, kNextMeasured, kResult };
+    struct Step {
+        int number;
+        const char* action;
+        Then then;
+    };
+    const Step steps[] = {
+        {1, "SpindleStop", Then::kWait},
+        {2, "SetWeights", Then::kNext},
+        {3, "SetSpindleSpeed", Then::kNextAtSpeed},
+        {4, "Measure", Then::kNextMeasured},
+        {5, "SpindleStop", Then::kWait},
+        {6, "SetWeights", Then::kNext},
+        {7, "SpindleStart", Then::kWait},
+        {8, "Measure", Then::kNextMeasured},
+        {9, "SpindleStop", Then::kWait},
+        {10, "SetWeights", Then::kNext},
+        {11, "SpindleStart", Then::kWait},
+        {12, "Measure", Then::kNextMeasured},
+        {13, "SpindleStop", Then::kWait},
+        {14, "SetWeights", Then::kNext},
+        {15, "SpindleStart", Then::kWait},
+        {16, "Measure", Then::kResult},
+    };
+    const QRect screen(origin.x(), origin.y(), main->rect.right - origin.x(), main->rect.bottom - origin.y());
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(step.number) + "/16");
+        ASSERT_TRUE(CourseReaches("step " + std::to_string(step.number))) << Course();
+        ASSERT_TRUE(CourseReaches(std::string("action ") + step.action)) << Course();
+        switch (step.then) {
+        case Then::kWait:
+        case Then::kResult:
+            break;
+        case Then::kNextAtSpeed:
+            // The operator goes on once the spindle the NC started turns at its speed.
+            EXPECT_TRUE(kvtest::WaitUntil([&] {
+                const std::optional<Wheel> wheel = WrenWheel();
+                return wheel && wheel->speed == kWrenSpeed;
+            })) << "the spindle did not start";
+            [[fallthrough]];
+        case Then::kNext:
+            if (step.number == 2) {
+                // The weights are set at a standing spindle: the NC program stopped it.
+                EXPECT_TRUE(kvtest::WaitUntil([&] {
+                    const std::optional<Wheel> wheel = WrenWheel();
+                    return wheel && wheel->speed == 0;
+                })) << "the spindle did not stop";
+            }
+            ASSERT_TRUE(ChangesAfter(screen, [&] { return KeyTo(origin, "F6"); })) << "Weiter showed nothing";
+            break;
+        case Then::kNextMeasured:
+            ASSERT_TRUE(CourseReaches("action MeasurementValuesOK")) << Course();
+            ASSERT_TRUE(ChangesAfter(screen, [&] { return KeyTo(origin, "F6"); })) << "Weiter showed nothing";
+            break;
+        }
+    }
+    // The result: the correction set (the last step of the wheel's table); "Speichern & zurück"
+    // (F7) keeps the calibrated configuration and ends the run.
+    ASSERT_TRUE(kvtest::WaitUntil([&] {
+        const std::optional<Wheel> wheel = WrenWheel();
+        return wheel && wheel->step == 3;
+    })) << "the wheel did not measure the correction";
+    SavePicture("demo-desktop-prebalancing.png");
+    ASSERT_TRUE(ChangesAfter(keyBar, [&] { return KeyTo(origin, "F7"); })) << "F7 changed no soft key";
+    std::optional<std::pair<int, int>> calibration;
+    EXPECT_TRUE(kvtest::WaitUntil([&] {
+        calibration = Calibration();
+        return calibration && calibration->first == 1;
+    })) << "the configuration was not kept calibrated";
+    if (calibration) {
+        EXPECT_EQ(calibration->second, static_cast<int>(kWrenSpeed));
+    }
+    EXPECT_TRUE(kvtest::WaitUntil([&] {
+        const std::optional<Wheel> wheel = WrenWheel();
+        return wheel && wheel->step == -1;
+    })) << "the end of the run did not reach the NC program";
+    const std::string log = kvtest::ReadFile(LogFile());
     EXPECT_TRUE(ErrorLines(log).empty()) << "errors in the log: " << ::testing::PrintToString(ErrorLines(log));
 }
 

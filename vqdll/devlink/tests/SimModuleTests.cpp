@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -252,6 +253,26 @@ TEST_F(ChannelTest, TheProgramAnnouncesItsPortAndTakesCommands)
     EXPECT_TRUE(WaitForMessages(*window, [](const auto& m) {
         return ConnectionCodes(m) == std::vector<WPARAM>{0, 2, 0};
     }));
+    EXPECT_EQ(program.Command("quit"), "OK");
+    EXPECT_TRUE(program.WaitForExit(kBound));
+}
+
+// "wheel" tells the speed and the pre-balancing step of a pre-balancer, for a test that takes a
+// pre-balancing through the program; any other module or address is refused.
+TEST(SimModuleProgram, WheelTellsThePreBalancersSpeedAndStep)
+{
+    SimProgram program({"--tcp", "0", "--module", "5:1", "--module", "11:2"});
+    const std::string ready = program.ReadLine();
+    ASSERT_EQ(ready.rfind("READY ", 0), 0u) << ready;
+    const std::string wheel = program.Command("wheel 11");
+    unsigned speed = 0;
+    int step = 0;
+    char end = 0;
+    EXPECT_EQ(std::sscanf(wheel.c_str(), "%u %d%c", &speed, &step, &end), 2) << wheel;
+    EXPECT_EQ(step, -1) << "no pre-balancing in progress";
+    EXPECT_EQ(program.ReadLine(), "OK");
+    for (const char* refused : {"wheel 5", "wheel 12", "wheel", "wheel 200"})
+        EXPECT_EQ(program.Command(refused), "ERR") << refused;
     EXPECT_EQ(program.Command("quit"), "OK");
     EXPECT_TRUE(program.WaitForExit(kBound));
 }

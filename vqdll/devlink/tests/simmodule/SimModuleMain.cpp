@@ -30,6 +30,8 @@
 //                    bootloader received
 //   bootrule REQ status N | silent | type T
 //                    changes the bootloader's answer to request REQ (decimal; T may be 0x..)
+//   wheel ADDRESS    prints the speed plane 1 of the pre-balancer at ADDRESS measures and the
+//                    step of its pre-balancing table (-1: none)
 //   quit             ends the program (so does the end of stdin)
 #include "SimBootloader.h"
 #include "SimCycleTables.h"
@@ -226,6 +228,14 @@ bool RunCommand(CSimModule& sim, const std::string& line, bool& quit)
     }
     if (command == "bootrule" && sim.Bootloader() != nullptr)
         return ParseBootRule(in, *sim.Bootloader());
+    unsigned long address = 0;
+    if (command == "wheel" && in >> word && ParseNumber(word, 127, address)) {
+        const auto* wren = dynamic_cast<const simmodule::CSimWren*>(sim.Device(static_cast<BYTE>(address)));
+        if (wren == nullptr)
+            return false;
+        std::printf("%u %d\n", static_cast<unsigned>(wren->MeasuredSpeed(0)), wren->PreBalancingStep());
+        return true;
+    }
     if (command == "quit") {
         quit = true;
         return true;

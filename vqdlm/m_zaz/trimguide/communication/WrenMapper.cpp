@@ -33,8 +33,11 @@ int CWrenMapper::SendDataToModule(const BYTE* data, UINT length)
     return m_pOwner->SendDataToBus(data, length);
 }
 
+// The speed, vector and identification callbacks of the protocol's common requests tell it that
+// they ran through their base, whose check logs every override that does not.
 void CWrenMapper::OnQueryModuleIdentification(int reason, const Wren::CModuleIdentification* identification)
 {
+    Wren::CWrenProtocol::OnQueryModuleIdentification(reason, identification);
     if (HasWrenValues(reason) && identification != nullptr) {
         const CString article = identification->GetArticleNumber();
         const DWORD serial = identification->GetSerialNumber();
@@ -105,6 +108,7 @@ void CWrenMapper::OnModuleState(int reason, const Wren::CModuleStateResponse* re
 
 void CWrenMapper::OnRPMData(int reason, const UINT* plane, const WORD* rpm)
 {
+    Wren::CWrenProtocol::OnRPMData(reason, plane, rpm);
     if (HasWrenValues(reason) && plane != nullptr && rpm != nullptr)
         m_pOwner->OnRPMData(reason, plane, rpm);
     else if (IsFailure(reason))
@@ -115,6 +119,7 @@ void CWrenMapper::OnRPMData(int reason, const UINT* plane, const WORD* rpm)
 
 void CWrenMapper::OnUnbalanceXYValues(int reason, const UINT* plane, const WORD* x, const WORD* y)
 {
+    Wren::CWrenProtocol::OnUnbalanceXYValues(reason, plane, x, y);
     if (HasWrenValues(reason) && plane != nullptr && x != nullptr && y != nullptr) {
         const auto sx = static_cast<short>(*x);
         const auto sy = static_cast<short>(*y);
