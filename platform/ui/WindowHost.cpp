@@ -305,7 +305,7 @@ void WindowHost::Attach(QWidget* parentWidget)
     m_widget = widget;
     if (!(style & WS_CHILD)) {
         Qt::WindowFlags flags = Qt::Window;
-        if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP))
+        if (IsFramelessStyle(style))
             flags |= Qt::FramelessWindowHint;
         if (exStyle & WS_EX_TOOLWINDOW)
             flags = (flags & ~Qt::Window) | Qt::Tool;
@@ -413,6 +413,11 @@ HWND WindowHost::NotifyHwnd() const
 int WindowHost::ControlId() const
 {
     return GetDlgCtrlID(m_hwnd);
+}
+
+bool WindowHost::IsFramelessStyle(DWORD style)
+{
+    return (style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP);
 }
 
 QMargins WindowHost::NotionalFrame(DWORD style, DWORD exStyle)
@@ -613,6 +618,8 @@ void WindowHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
             m_widget->setEnabled(!(newStyle & WS_DISABLED));
         if (changed & (WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME))
             Relayout();
+        if ((changed & WS_CAPTION) && m_widget && m_widget->isWindow())
+            UpdateFrameHint(newStyle);
         if ((changed & WS_TABSTOP) && m_widget && !PaintsNatively())
             m_widget->setFocusPolicy((newStyle & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
     } else if (index == GWL_EXSTYLE) {
@@ -621,6 +628,22 @@ void WindowHost::OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle)
         if ((changed & WS_EX_ACCEPTFILES) && m_widget)
             m_widget->setAcceptDrops((newStyle & WS_EX_ACCEPTFILES) != 0);
     }
+}
+
+void WindowHost::UpdateFrameHint(DWORD style)
+{
+    // A top-level window whose caption goes after creation (a program filling the screen) loses
+    // the desktop's frame too; changing the hint makes a new native window, so its place and
+    // visibility are given back.
+    const bool frameless = IsFramelessStyle(style);
+    if (m_widget->windowFlags().testFlag(Qt::FramelessWindowHint) == frameless)
+        return;
+    const bool visible = m_widget->isVisible();
+    const QRect geometry = m_widget->geometry();
+    m_widget->setWindowFlag(Qt::FramelessWindowHint, frameless);
+    m_widget->setGeometry(geometry);
+    if (visible)
+        m_widget->setVisible(true);
 }
 
 void WindowHost::OnTextChanged(const char* text)

@@ -5,12 +5,16 @@
 #include "platform/ui/ImageList.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CockpitLog.h"
+#include "vqapp/cockpit/CaptionLines.h"
 #include "vqapp/cockpit/MenuBarIcons.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -79,6 +83,37 @@ bool IsDedicatedCaption(int position, const CString& caption)
     });
 }
 
+// The caption's lines in a box, measured with the caption's font at each height tried.
+CaptionLayout LayOutCaption(CDC& dc, const LOGFONT& font, const CString& caption, CSize box)
+{
+    std::map<int, std::unique_ptr<CFont>> fonts;  // by height, made when first tried
+    const auto select = [&](int fontHeight) {
+        std::unique_ptr<CFont>& sized = fonts[fontHeight];
+        if (!sized) {
+            LOGFONT log = font;
+            log.lfHeight = fontHeight;
+            sized = std::make_unique<CFont>();
+            sized->CreateFontIndirect(&log);
+        }
+        return dc.SelectObject(sized.get());
+    };
+    const CCaptionLines layout(
+        [&](int fontHeight, const CString& text) {
+            CFont* old = select(fontHeight);
+            const int width = static_cast<int>(dc.GetTextExtent(text).cx);
+            dc.SelectObject(old);
+            return width;
+        },
+        [&](int fontHeight) {
+            CFont* old = select(fontHeight);
+            TEXTMETRIC metrics{};
+            dc.GetTextMetrics(&metrics);
+            dc.SelectObject(old);
+            return static_cast<int>(metrics.tmHeight);
+        });
+    return layout.LayOut(caption, box.cx, box.cy, std::abs(static_cast<int>(font.lfHeight)));
+}
+
 bool IsKeyDown(int virtualKey)
 {
     return (GetKeyState(virtualKey) & 0x8000) != 0;
@@ -132,28 +167,37 @@ void CMenuButton::DrawItem(LPDRAWITEMSTRUCT drawItem)
         ::DrawState(dc->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, x, y, kMenuBarIconSize,
                     kMenuBarIconSize, DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
     } else {
-        // Words wrap; a word wider than the key breaks where the key ends instead of being cut
-        // off at both sides.
-        constexpr UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL;
+        // Lines break between words or after a hyphen; a word wider than the key makes the
+        // caption smaller instead of losing letters (CCaptionLines).
+        constexpr UINT kCaptionFormat = DT_CENTER;
         CString caption;
         GetWindowText(caption);
         CFont* font = GetFont();  // the caption font; none on a dedicated button
-        CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+        LOGFONT log{};
+        if (font == nullptr || !font->GetLogFont(&log))
+            ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof log, &log);
         CRect box(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
+        const CaptionLayout layout = LayOutCaption(*dc, log, caption, box.Size());
+        CFont fitted;
+        log.lfHeight = layout.fontHeight;
+        fitted.CreateFontIndirect(&log);
+        CFont* oldFont = dc->SelectObject(&fitted);
+        CString text;
+        for (size_t i = 0; i < layout.lines.size(); ++i)
+            text += (i == 0 ? "" : "\n") + layout.lines[i];
         CRect measured = box;
-        dc->DrawText(caption, &measured, kCaptionFormat | DT_CALCRECT);
+        dc->DrawText(text, &measured, kCaptionFormat | DT_CALCRECT);
         box.top = rect.top + static_cast<int>((height - measured.Height()) / 2.0 + 0.5);
         box.OffsetRect(shift, shift);
         if (disabled) {
             CRect engraved = box;
             engraved.OffsetRect(1, 1);
             dc->SetTextColor(RGB(255, 255, 255));
-            dc->DrawText(caption, &engraved, kCaptionFormat);
+            dc->DrawText(text, &engraved, kCaptionFormat);
             dc->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
         }
-        dc->DrawText(caption, &box, kCaptionFormat);
-        if (oldFont)
-            dc->SelectObject(oldFont);
+        dc->DrawText(text, &box, kCaptionFormat);
+        dc->SelectObject(oldFont);
     }
 
     if (!m_keyLabel.IsEmpty()) {

@@ -21,11 +21,14 @@ constexpr int kPageBoxHeight = 18;
 constexpr int kPageNumberLeft = 26;  // from the right edge
 constexpr int kPageNumberTop = 6;
 // Module tiles: 65 x 20 pixels on a pitch of 66, rows of 20; a row ends before 100 pixels of
-// the right edge.
+// the right edge, so that a tile's right edge stays left of the page box. The module screens
+// place their pages from y = 30 on, so a second row would lie under them: when the tiles do not
+// fit one row, they narrow (one pixel apart, never below kNarrowestTilePitch) to fit it.
 constexpr int kTileWidth = 65;
 constexpr int kTileHeight = 20;
 constexpr int kTilePitch = 66;
 constexpr int kTileRowReserve = 100;
+constexpr int kNarrowestTilePitch = 56;  // tiles of 55 pixels: the labels (about 50) stay whole
 // A channel with more framing errors than this is taken to run at the wrong baud rate.
 constexpr int kWrongBaudRateFramingErrors = 10;
 
@@ -54,20 +57,32 @@ void DrawStartupTexts(CDC& dc, BOOL startupError, const CSystemConfiguration& mo
     dc.SetTextColor(oldColor);
 }
 
+// The pitch of the tiles: 66, or narrower when that fits all of them into the one row that 66
+// would not (else they wrap at 66).
+int TilePitch(int tiles, int clientRight)
+{
+    const int rowEnd = clientRight - kTileRowReserve + kTilePitch;  // right edge of the row's last pitch
+    if (tiles <= 1 || kTilePitch * tiles <= rowEnd)
+        return kTilePitch;
+    const int narrowed = rowEnd / tiles;
+    return narrowed >= kNarrowestTilePitch ? narrowed : kTilePitch;
+}
+
 // Moves and shows (or hides) the module tiles in rows across the client width.
 void LayoutModuleTiles(CSystemConfiguration& systemConfiguration, int clientRight)
 {
     const CModuleList& modules = systemConfiguration.GetModules();
+    const int pitch = TilePitch(systemConfiguration.GetModuleCount(), clientRight);
     int column = 0;
     int top = 1;
     for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {
         CModule* const module = modules.GetNext(pos);
-        if (column > 0 && kTilePitch * column > clientRight - kTileRowReserve) {
+        if (column > 0 && pitch * column > clientRight - kTileRowReserve + (kTilePitch - pitch)) {
             column = 0;
             top += kTileHeight;
         }
-        const int left = kTilePitch * column + 1;
-        const CRect tile(left, top, left + kTileWidth, top + kTileHeight);
+        const int left = pitch * column + 1;
+        const CRect tile(left, top, left + pitch - (kTilePitch - kTileWidth), top + kTileHeight);
         if (module != nullptr && module->GetSafeHwnd() != nullptr) {
             if (systemConfiguration.IsAreaOccupied(tile)) {
                 module->ShowWindow(SW_HIDE);

@@ -195,6 +195,10 @@ public:
 
     // --- Style, text, font ------------------------------------------------------------------
     virtual void OnStyleChanged(int index, DWORD oldStyle, DWORD newStyle);
+    // A top-level popup window without the whole caption has no frame of the desktop either.
+    static bool IsFramelessStyle(DWORD style);
+    // Gives a top-level window the desktop frame its style asks for, keeping its place.
+    void UpdateFrameHint(DWORD style);
     virtual void OnTextChanged(const char* text);
     HFONT Font() const { return m_font; }
     virtual void SetFont(HFONT font, bool redraw);

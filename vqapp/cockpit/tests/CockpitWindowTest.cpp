@@ -434,16 +434,19 @@ TEST_F(MenuBarTest, CaptionsWrapInsideTheirKeys)
     Make(1080, captions);
     const struct {
         int id;
+        size_t lines;
         int margin;  // pixels at least between each line and the key's sides
     } keys[] = {
-        {1005, 4}, {1008, 4}, {1006, 0},  // one word wider than the key: broken where the key ends
+        {1005, 2, 4},
+        {1008, 2, 4},
+        {1006, 1, 1},  // one word wider than the key at the bar's font: smaller, whole on one line
     };
     for (const auto& key : keys) {
         SCOPED_TRACE(key.id);
         const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(key.id)->GetSafeHwnd());
         ASSERT_EQ(picture.width, 135);
         const std::vector<InkLine> lines = InkLines(picture, CRect(2, 2, picture.width - 2, picture.height - 2));
-        ASSERT_EQ(lines.size(), 2u);
+        ASSERT_EQ(lines.size(), key.lines);
         for (const InkLine& line : lines) {
             // Centred and whole: a line cut off would run to the key's edge on both sides.
             const int leftGap = line.left - 2;
@@ -453,7 +456,42 @@ TEST_F(MenuBarTest, CaptionsWrapInsideTheirKeys)
         }
         const int above = lines.front().top;
         const int below = picture.height - 1 - lines.back().bottom;
-        EXPECT_LE(std::abs(above - below), 5);  // the two lines centred in the key's height
+        EXPECT_LE(std::abs(above - below), 5);  // the lines centred in the key's height
+    }
+}
+
+TEST_F(MenuBarTest, CaptionsBreakOnlyBetweenWordsOnANarrowBar)
+{
+    // The bar of a 640 x 480 desktop's window (536 pixels: keys of 67) and of the 640 x 480 panel.
+    const CString captions[8] = {
+        "Auto-Wuchten", "Neutralstellung", "Sonderfunktionen", "Programm Einstellungen", "E", "F", "G", "H"};
+    for (int width : {536, 640}) {
+        SCOPED_TRACE(width);
+        if (m_bar.GetSafeHwnd())
+            m_bar.DestroyWindow();
+        Make(width, captions);
+        const struct {
+            int id;
+            size_t lines;
+        } keys[] = {{1002, width < 600 ? 2u : 1u}, {1003, 1}, {1004, 1}};
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.id);
+            const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(key.id)->GetSafeHwnd());
+            const std::vector<InkLine> lines = InkLines(picture, CRect(2, 2, picture.width - 2, picture.height - 2));
+            ASSERT_EQ(lines.size(), key.lines);
+            for (const InkLine& line : lines) {
+                EXPECT_GE(line.left, 3);
+                EXPECT_LE(line.right, picture.width - 4);
+                EXPECT_LE(std::abs((line.left - 2) - (picture.width - 3 - line.right)), 3);  // centred
+            }
+        }
+        if (width > 600)
+            continue;  // "Auto-Wuchten" fits one line
+        // "Auto-" over "Wuchten", not "Auto-Wuchte" over "n".
+        const platform::ImageData picture = kvtest::ui::Picture(m_bar.ButtonById(1002)->GetSafeHwnd());
+        const std::vector<InkLine> lines = InkLines(picture, CRect(2, 2, picture.width - 2, picture.height - 2));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_LT(lines[0].right - lines[0].left, lines[1].right - lines[1].left);
     }
 }
 

@@ -75,6 +75,15 @@ protected:
         EXPECT_EQ(image.Pixel(left + 64, top + 10), kDarkEdge) << left << "," << top;
     }
 
+    // The tile's left and right edges and its fill, along its middle row.
+    void ExpectTileEdges(const platform::ImageData& image, int left, int right, int top) const
+    {
+        EXPECT_EQ(image.Pixel(left, top + 10), kLightEdge) << left << "," << top;
+        EXPECT_EQ(image.Pixel(left + 10, top + 3), kOffline) << left << "," << top;
+        EXPECT_EQ(image.Pixel(right - 1, top + 10), kDarkEdge) << right << "," << top;
+        EXPECT_EQ(image.Pixel(right, top + 10), m_background) << right << "," << top;
+    }
+
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 150;
     kvtest::CContainerWindow m_container;
@@ -156,6 +165,40 @@ TEST_F(ControlDrawTest, TilesInOneRowThenOnePerRowInANarrowWindow)
     ExpectTile(column, 1, 21, kOffline);
     ExpectTile(column, 1, 41, kOnline);
     EXPECT_EQ(column.Pixel(100, 10), m_background);
+}
+
+TEST_F(ControlDrawTest, TilesNarrowToStayInOneRowWhereTheyFit)
+{
+    // The control of a 640 x 480 desktop's window and of the 640 x 480 panel; eight tiles need 528
+    // pixels at 66, ten at the narrowest pitch 560.
+    const struct {
+        int width;
+        int tiles;
+        int pitch;   // expected
+        int perRow;  // expected
+    } cases[] = {
+        {536, 8, 62, 8},   // narrowed: 502 / 8
+        {640, 8, 66, 8},   // fits at 66
+        {536, 10, 66, 7},  // not even at the narrowest pitch: rows of 66, a new one after 436 pixels
+    };
+    for (const auto& c : cases) {  // in growing numbers of tiles: each case adds to the last one's
+        SCOPED_TRACE(std::to_string(c.width) + " pixels, " + std::to_string(c.tiles) + " tiles");
+        while (m_control->GetModuleList()->GetModuleCount() < c.tiles)
+            AddTile(m_control->GetModuleList()->GetModuleCount() + 1);
+        m_control->MoveWindow(0, 0, c.width, kHeight);
+        const std::string name = "tiles-" + std::to_string(c.width) + "-" + std::to_string(c.tiles);
+        const platform::ImageData image = Draw(name.c_str());
+        ASSERT_EQ(image.width, c.width);
+        const int perRow = c.perRow;
+        for (int i = 0; i < c.tiles; ++i) {
+            const int left = c.pitch * (i % perRow) + 1;
+            const int top = 1 + 20 * (i / perRow);
+            ExpectTileEdges(image, left, left + c.pitch - 1, top);
+            EXPECT_LE(left + c.pitch - 1, c.width - 34) << "left of the page box";
+        }
+        const int rows = (c.tiles + perRow - 1) / perRow;
+        EXPECT_EQ(image.Pixel(100, 20 * rows + 3), m_background) << "below the last row";
+    }
 }
 
 }  // namespace
