@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/TextFit.h"
 #include "vqlib/vqbas/IPHelpers.h"
 
 namespace {
@@ -114,6 +115,7 @@ void CNodesetupIPView::OnInitialUpdate()
         FillSerialPresets(0);
     CFormView::OnInitialUpdate();
     SetGroupBottom(kCollapsedGroupBottom);
+    platform::FitControlsToTexts(GetSafeHwnd());
 }
 
 void CNodesetupIPView::SetGroupBottom(int bottom)
@@ -225,6 +227,8 @@ void CNodesetupIPView::FillSerialPresets(BYTE userSetting)
     list->AddString("38400 8N1");
     list->AddString("19200 8N1");
     list->AddString(Lantronix::CSetupRequestRules::UserSerialPresetText(userSetting));
+    // The user setting's text differs from device to device.
+    platform::FitControlsToTexts(GetSafeHwnd());
 }
 
 void CNodesetupIPView::OnAdvanced()

@@ -64,6 +64,10 @@
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1
 
+// The size the button needs to show its picture and text whole (BCM_GETIDEALSIZE, lParam a SIZE*;
+// a check box's or radio button's includes its mark).
+#define BCM_GETIDEALSIZE 0x1601
+
 // A push button's picture list (BCM_SETIMAGELIST, lParam a BUTTON_IMAGELIST*): one picture for
 // every state, or one for all (1 normal, 2 hot, 3 pressed, 4 disabled, 5 default, 6 focused
 // on a stylus; the list's first picture is the normal one, its fourth the disabled one). The

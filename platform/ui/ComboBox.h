@@ -57,6 +57,19 @@
 #define CB_FINDSTRINGEXACT 0x0158
 #define CB_SETDROPPEDWIDTH 0x0160
 #define CB_GETDROPPEDWIDTH 0x015F
+// lParam a COMBOBOXINFO* with cbSize set: the field's text area and its button, client coordinates.
+#define CB_GETCOMBOBOXINFO 0x0164
+
+struct COMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;    // where the selected item's text is drawn
+    RECT rcButton;  // the drop-down button
+    DWORD stateButton;
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+};
+using PCOMBOBOXINFO = COMBOBOXINFO*;
 
 class PLATFORM_API CComboBox : public CWnd {
 public:
@@ -94,6 +107,7 @@ public:
     int SetExtendedUI(BOOL extended = TRUE);
     BOOL GetExtendedUI() const;
     void GetDroppedControlRect(LPRECT rect) const;
+    BOOL GetComboBoxInfo(PCOMBOBOXINFO info) const;
     void Clear() { SendMessage(WM_CLEAR); }
     void Copy() { SendMessage(WM_COPY); }
     void Cut() { SendMessage(WM_CUT); }

@@ -760,6 +760,13 @@ LRESULT ButtonHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         *reinterpret_cast<BUTTON_IMAGELIST*>(lParam) = m_imageList;
         return TRUE;
+    case BCM_GETIDEALSIZE: {
+        if (lParam == 0 || Widget() == nullptr)
+            return FALSE;
+        const QSize ideal = Widget()->sizeHint();
+        *reinterpret_cast<SIZE*>(lParam) = SIZE{ideal.width(), ideal.height()};
+        return TRUE;
+    }
     case WM_LBUTTONDBLCLK:
         if (Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON || (Style() & BS_NOTIFY))
             NotifyCode(BN_DOUBLECLICKED);

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <cstring>
 
@@ -270,6 +272,29 @@ QWidget* ComboHost::MakeWidget(QWidget* parent)
         });
     }
     return combo;
+}
+
+bool ComboHost::ComboBoxInfo(COMBOBOXINFO* info) const
+{
+    if (info == nullptr || info->cbSize != sizeof(COMBOBOXINFO) || m_combo == nullptr)
+        return false;
+    // The style's parts of the field at the field's size.
+    QStyleOptionComboBox option;
+    option.initFrom(m_combo);
+    option.rect = QRect(QPoint(0, 0), m_combo->size());
+    option.editable = m_combo->isEditable();
+    option.frame = m_combo->hasFrame();
+    const auto toRect = [](const QRect& rect) {
+        return RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    };
+    QStyle* style = m_combo->style();
+    info->rcItem = toRect(style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_combo));
+    info->rcButton = toRect(style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_combo));
+    info->stateButton = m_dropped ? 0x00000008u /* STATE_SYSTEM_PRESSED */ : 0;
+    info->hwndCombo = Hwnd();
+    info->hwndItem = Hwnd();
+    info->hwndList = nullptr;
+    return true;
 }
 
 int ComboHost::FieldHeight() const
@@ -593,6 +618,8 @@ LRESULT ComboHost::ControlProc(UINT message, WPARAM wParam, LPARAM lParam)
         return m_droppedWidth;
     case CB_GETDROPPEDWIDTH:
         return m_droppedWidth > 0 ? m_droppedWidth : WindowRect().width();
+    case CB_GETCOMBOBOXINFO:
+        return ComboBoxInfo(reinterpret_cast<COMBOBOXINFO*>(lParam)) ? TRUE : FALSE;
     case CB_SETITEMHEIGHT:
         return 0;
     case CB_GETITEMHEIGHT:
@@ -1137,6 +1164,11 @@ BOOL CComboBox::GetExtendedUI() const
 void CComboBox::GetDroppedControlRect(LPRECT rect) const
 {
     SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(rect));
+}
+
+BOOL CComboBox::GetComboBoxInfo(PCOMBOBOXINFO info) const
+{
+    return static_cast<BOOL>(SendMessage(CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(info)));
 }
 
 // --- CListBox ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/RangeCtrls.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/TextFit.h"
 
 #include "vqapp/cockpit/AboutLogo.h"
 #include "vqapp/cockpit/CockpitLog.h"
@@ -131,6 +132,9 @@ BOOL CAboutDlg::OnInitDialog()
     CRect separator;
     GetDlgItem(kSeparator)->GetWindowRect(&separator);
     MoveWindow(window.left, window.top, separator.right - window.left + 20, separator.top - window.top - 10);
+    // The template's texts in the window's font, inside the window's width: a line too narrow for
+    // its text grows, and what stands beside it on its line moves along.
+    platform::FitControlsToTexts(GetSafeHwnd());
     SetDlgItemText(kVersion, m_versionText.GetString());
     SetDlgItemText(kNotice, m_notice.GetString());
     SetDlgItemText(kWebLink, kWebAddress);

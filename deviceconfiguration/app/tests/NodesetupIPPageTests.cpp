@@ -1,7 +1,8 @@
 // The IP configuration page through its window, with the program running on simadapter: the
 // selected adapter's setup shown, the checks before a new setup is sent (port table, blank
 // address, subnet and gateway defaults), the FalconUP group with the user serial setting, the
-// advanced switch and the hidden service gesture.
+// advanced switch and the hidden service gesture; every text of the page shown whole inside the
+// window, clear of the other controls.
 #include "NodesetupTestSupport.h"
 
 #include "deviceconfiguration/app/NodesetupIPView.h"
@@ -11,8 +12,13 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/Static.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace NodesetupIPPageTests {
 
@@ -56,6 +62,82 @@ protected:
     CRunningNodesetup m_Program;
     CNodesetupIPView* m_Page = nullptr;
 };
+
+// The width of `text` in the control's font.
+int TextWidth(CWnd& control, const CString& text)
+{
+    CClientDC dc(&control);
+    CFont* old = dc.SelectObject(control.GetFont());
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(old);
+    return width;
+}
+
+TEST_F(NodesetupIPPage, EveryTextShowsWholeInsideTheWindowAndClearOfTheOthers)
+{
+    nodesetuptest::Picture(&m_Program.Frame(), "ippage-texts");
+    CRect page;
+    m_Page->GetClientRect(&page);
+    struct Shown {
+        int id;
+        std::string text;
+        CRect place;  // page client coordinates
+        CRect ink;    // where its text is drawn, or the whole control
+        bool frame;
+    };
+    std::vector<Shown> shown;
+    for (CWnd* child = m_Page->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible())
+            continue;
+        Shown control{child->GetDlgCtrlID(), {}, {}, {}, false};
+        CString text;
+        child->GetWindowText(text);
+        control.text = text.GetString();
+        child->GetWindowRect(&control.place);
+        m_Page->ScreenToClient(&control.place);
+        control.ink = control.place;
+        char className[32] = {};
+        ::GetClassName(child->GetSafeHwnd(), className, sizeof className);
+        const std::string kind = className;
+        const DWORD style = child->GetStyle();
+        if (kind == WC_STATIC && !text.IsEmpty() && (style & SS_TYPEMASK) == SS_LEFT) {
+            control.ink.right = control.place.left + TextWidth(*child, text);
+        } else if (kind == WC_BUTTON && (style & BS_TYPEMASK) == BS_GROUPBOX) {
+            control.frame = true;
+        } else if (kind == WC_BUTTON && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+            SIZE ideal{0, 0};
+            ASSERT_TRUE(child->SendMessage(BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+            EXPECT_GT(ideal.cx, TextWidth(*child, text)) << control.text;
+            control.ink.right = control.place.left + ideal.cx;
+        } else if (kind == WC_COMBOBOX) {
+            // Every item in the field beside the button.
+            auto* combo = static_cast<CComboBox*>(child);
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof info;
+            ASSERT_TRUE(combo->GetComboBoxInfo(&info));
+            EXPECT_LE(info.rcItem.right, info.rcButton.left);
+            ASSERT_GT(combo->GetCount(), 0);
+            for (int item = 0; item < combo->GetCount(); ++item) {
+                CString entry;
+                combo->GetLBText(item, entry);
+                EXPECT_LE(TextWidth(*child, entry), info.rcItem.right - info.rcItem.left) << entry.GetString();
+            }
+        }
+        shown.push_back(control);
+    }
+    for (const Shown& control : shown) {
+        SCOPED_TRACE(std::to_string(control.id) + " \"" + control.text + "\"");
+        EXPECT_EQ(control.place & page, control.place) << "inside the window";
+        EXPECT_LE(control.ink.right, control.place.right) << "its text fits";
+        for (const Shown& other : shown) {
+            if (&other == &control || (other.frame && (other.place & control.place) == control.place) ||
+                (control.frame && (control.place & other.place) == other.place))
+                continue;
+            EXPECT_TRUE((control.ink & other.ink).IsRectEmpty())
+                << "runs into " << other.id << " \"" << other.text << "\"";
+        }
+    }
+}
 
 TEST_F(NodesetupIPPage, ShowsTheSelectedAdaptersSetup)
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageList.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlNotify.h"
 #include "platform/ui/internal/StaticLabelWidget.h"
 #include "platform/ui/internal/WindowHost.h"
@@ -304,6 +305,8 @@ public:
     int DroppedWidth() const { return m_droppedWidth; }
     void SetDroppedWidth(int width) { m_droppedWidth = width; }
     int FieldHeight() const;
+    // CB_GETCOMBOBOXINFO.
+    bool ComboBoxInfo(COMBOBOXINFO* info) const;
     int DropHeight() const { return m_dropHeight; }
     void SetEditSel(int start, int end);
     DWORD EditSel() const;
