@@ -1,7 +1,8 @@
-// The machine's shared blocks: two users' processes share one block (whoever makes it), a block
-// whose holders all ended counts as none (also when it is another user's, which is then used
-// again), a block a peer cut short only fails reads, links put in a block's place are never
-// used, and no name lock file is left behind.
+// The machine's shared blocks: names without a user, scoped by KV_SHARED_MEMORY_SCOPE; two
+// users' processes share one block (whoever makes it); a block whose holders all ended counts
+// as none (also when it is another user's, which is then used again); processes creating at once
+// make one block; a block a peer cut short only fails reads; links put in a block's place are
+// never used; and no name lock file is left behind.
 #include "platform/core/MachineWideBlock.h"
 
 #include "platform/testing/TempDir.h"
@@ -75,6 +76,22 @@ protected:
 private:
     std::vector<std::string> m_names;
 };
+
+TEST(MachineWideBlockNames, NoUserInTheNameAndAScopeOfTheirOwn)
+{
+    struct Case {
+        const char* scope;  // nullptr: none
+        const char* objectName;
+    };
+    for (const Case& c : {Case{nullptr, "/kv-machine-korvel_cockpit"}, Case{"", "/kv-machine-korvel_cockpit"},
+                          Case{"run 7/b", "/kv-machine-run_7_b-korvel_cockpit"}}) {
+        SCOPED_TRACE(c.objectName);
+        const kvtest::ScopedEnv scope("KV_SHARED_MEMORY_SCOPE", c.scope);
+        EXPECT_EQ(platform::MachineWideBlockObjectName("korvel_cockpit"), c.objectName);
+    }
+    EXPECT_EQ(platform::MachineWideBlockObjectName("Global\\a/b"), platform::MachineWideBlockObjectName("a/b"));
+    EXPECT_LT(platform::MachineWideBlockObjectName(std::string(500, 'x')).size(), 255u);
+}
 
 TEST_F(MachineWideBlockTest, TwoUsersShareOneBlockWhoeverMakesIt)
 {
