@@ -2,6 +2,7 @@
 
 #include "platform/core/internal/KernelObject.h"
 #include "platform/core/internal/KernelObjectPosix.h"
+#include "platform/core/internal/SharedMemoryNames.h"
 
 #include <cctype>
 #include <cstdio>
@@ -35,16 +36,8 @@ constexpr size_t kMaxEscapedNameBytes = 180;  // shm names must stay below NAME_
 
 std::string UserPrefix()
 {
-    std::string prefix = "/kv-" + std::to_string(geteuid());
-    // Tests that start programs side by side give each group its own names: with
-    // KV_SHARED_MEMORY_SCOPE set, only processes of the same scope share names.
-    const char* scope = std::getenv("KV_SHARED_MEMORY_SCOPE");
-    if (scope != nullptr && *scope != '\0') {
-        prefix += '-';
-        for (const char* c = scope; *c != '\0' && prefix.size() < 64; ++c)
-            prefix += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return prefix;
+    const std::string prefix = "/kv-" + std::to_string(geteuid());
+    return prefix + platform::kernel::SharedMemoryScopeSuffix(prefix.size());
 }
 
 // The per-user namespace lock, held for the life of the object. A fresh descriptor each
@@ -199,7 +192,23 @@ std::shared_ptr<FileMappingObject> ResolveMapping(HANDLE handle)
 
 namespace platform {
 
-std::string SharedMemoryObjectName(const std::string& mappingName)
+namespace kernel {
+
+std::string SharedMemoryScopeSuffix(size_t prefixLength)
+{
+    // Tests that start programs side by side give each group its own names: with
+    // KV_SHARED_MEMORY_SCOPE set, only processes of the same scope share names.
+    std::string suffix;
+    const char* scope = std::getenv("KV_SHARED_MEMORY_SCOPE");
+    if (scope != nullptr && *scope != '\0') {
+        suffix += '-';
+        for (const char* c = scope; *c != '\0' && prefixLength + suffix.size() < 64; ++c)
+            suffix += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return suffix;
+}
+
+std::string EscapedMappingName(const std::string& mappingName)
 {
     std::string name = mappingName;
     for (const char* scope : {"Global\\", "Local\\"}) {
@@ -233,7 +242,14 @@ std::string SharedMemoryObjectName(const std::string& mappingName)
         std::snprintf(suffix, sizeof suffix, "~%016llx", static_cast<unsigned long long>(hash));
         escaped = escaped.substr(0, kMaxEscapedNameBytes - 20) + suffix;
     }
-    return UserPrefix() + "-" + escaped;
+    return escaped;
+}
+
+}  // namespace kernel
+
+std::string SharedMemoryObjectName(const std::string& mappingName)
+{
+    return UserPrefix() + "-" + kernel::EscapedMappingName(mappingName);
 }
 
 }  // namespace platform

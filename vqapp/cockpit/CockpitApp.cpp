@@ -86,13 +86,16 @@ void CCockpitApp::ReportHandOver()
     // On standard error: this start has no log of its own, and the running instance's log is
     // not this start's to write.
     CZRSingleInstance::Record running;
-    if (CZRSingleInstance::ReadRecord(kSingleInstanceName, running))
+    if (!CZRSingleInstance::ReadRecord(kSingleInstanceName, running) || running.processId == 0)
+        std::fprintf(stderr, "%s runs already on this machine: this start ends.\n", kCockpitTitle);
+    else if (CZRSingleInstance::IsOwnWindow(running))
         std::fprintf(stderr,
-                     "%s runs already for this user (process %u): its window is brought to the front "
+                     "%s runs already on this machine (process %u): its window is brought to the front "
                      "and this start ends.\n",
                      kCockpitTitle, static_cast<unsigned>(running.processId));
-    else
-        std::fprintf(stderr, "%s runs already for this user: this start ends.\n", kCockpitTitle);
+    else  // another user's instance, or one whose window is not shown yet
+        std::fprintf(stderr, "%s runs already on this machine (process %u): this start ends.\n", kCockpitTitle,
+                     static_cast<unsigned>(running.processId));
 }
 
 bool CCockpitApp::CloseOtherInstances()

@@ -81,7 +81,7 @@ TEST_F(ProgramStartTest, SecondNormalStartSaysSoAndLeavesTheRunningLogIntact)
     auto second = Start(root, {}, {}, "second.txt");
     EXPECT_EQ(second->Wait(kBound), 0);
     const std::string said = kvtest::ReadFile(root + "/second.txt");
-    EXPECT_NE(said.find("Korvel Cockpit runs already for this user (process " + std::to_string(running->Pid()) +
+    EXPECT_NE(said.find("Korvel Cockpit runs already on this machine (process " + std::to_string(running->Pid()) +
                         "): its window is brought to the front and this start ends."),
               std::string::npos)
         << said;

@@ -282,8 +282,10 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
     if (IsSuccess(reason) && Loading())
         Continue(QueryMinAEConfiguration());
     if (m_undoSet && GetPhase() == eOnline && set->GetSet() != m_undoSet->GetSet()) {
-        // The module switched sets: the marks of the old set are kept before the new one shows.
+        // The module switched sets: the set number is chosen again and the marks of the old
+        // set are kept before the new one shows.
         m_setDlg->EndEdit();
+        m_setDlg->SelectSetNumber();
         configuration.GetSet(CHarrierSetConfiguration::eSaveQuickMenu, nullptr);
         m_undoSet.reset();
     }
@@ -296,8 +298,14 @@ void CHarrierTabCtrl::OnSetRequest(int reason, const Harrier::CSet* set)
     SetChanged(0, !set->IsEqual(*m_undoSet));
     m_owner->RefreshSignal();
     UpdateChangedState();
-    if (configuration.GetProfibusMismatch() != 0 && GetPhase() != eOffline)
-        SetPhase(eOffline);
+    if (configuration.GetProfibusMismatch() != 0) {
+        // Profibus channels the module's limits do not describe: nothing of the set is edited
+        // until the module is read again.
+        if (GetPhase() != eOffline)
+            SetPhase(eOffline);
+        m_setDlg->EndEdit();
+        m_setDlg->SelectSetNumber();
+    }
 }
 
 void CHarrierTabCtrl::OnQueryMinAEConfiguration(int reason, const Harrier::CAEConfiguration* configuration)

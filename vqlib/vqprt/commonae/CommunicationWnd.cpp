@@ -334,20 +334,19 @@ int CCommunicationWnd::SendEnvelope(const CCommonEnvelope& envelope)
     m_SendResult = 0;
     if (!::ResetEvent(m_hSignal))
         COMMONAE_CHECK_FAILED("ResetEvent( m_hSignal)", "ResetEvent failed");
-    if (OnWindowThread([this, &envelope] {
-            // A write under way keeps its envelope and state.
-            if (m_SendState != 0)
-                return 0;
-            m_EnvelopeToSend = envelope;
-            m_SendState = 3;
-            if (CCommonAE::SendEnvelopeRequest(m_EnvelopeToSend) != 0)
-                return 1;
-            m_SendState = 0;
-            return 0;
-        }) == 0) {
-        BASE_LOG(BASE_LEVEL_WARNING, "SendEnvelopeRequest failed");
-        return 0;
-    }
+    // A write that does not start waits like one that gets no answer: until the time-out, or
+    // until another write under way ends, whose result is not this write's.
+    const bool started = OnWindowThread([this, &envelope] {
+                             // A write under way keeps its envelope and state.
+                             if (m_SendState != 0)
+                                 return 0;
+                             m_EnvelopeToSend = envelope;
+                             m_SendState = 3;
+                             if (CCommonAE::SendEnvelopeRequest(m_EnvelopeToSend) != 0)
+                                 return 1;
+                             m_SendState = 0;
+                             return 0;
+                         }) != 0;
     BASE_LOG(BASE_LEVEL_DEBUG, "entering WaitForSingleObject(%d, %d)",
              static_cast<int>(reinterpret_cast<intptr_t>(m_hSignal)), static_cast<int>(kSendWaitMs));
     DWORD result = WAIT_TIMEOUT;
@@ -373,7 +372,7 @@ int CCommunicationWnd::SendEnvelope(const CCommonEnvelope& envelope)
         result = ::WaitForSingleObject(m_hSignal, kSendWaitMs);
     }
     BASE_LOG(BASE_LEVEL_DEBUG, "WaitForSingleObject(...) returns %d", static_cast<int>(result));
-    if (result == WAIT_OBJECT_0 && m_SendResult == 1)
+    if (started && result == WAIT_OBJECT_0 && m_SendResult == 1)
         return 1;
     if (result != WAIT_OBJECT_0)
         BASE_LOG(BASE_LEVEL_WARNING, "SendEnvelope: no end of the write within %d ms", static_cast<int>(kSendWaitMs));

@@ -60,7 +60,9 @@ public:
     // The envelope write with the active-set step; its end arrives as 1113.
     int AsyncSendEnvelope(const CCommonEnvelope& envelope);
     // The envelope write without the active-set step, waiting (at most 3 s) for its end; 1 when
-    // it succeeded.
+    // it succeeded. A write that cannot start (another write under way, an envelope the device
+    // refuses) ends by the same time-out with 0: a caller that writes in a loop is paced alike
+    // either way.
     int SendEnvelope(const CCommonEnvelope& envelope);
 
     // The requests of CCommonAE, run on the window's thread.

@@ -3,7 +3,8 @@
 // then one WM_DISPLAYLAYERLOADED and enabled trees; a silent module (four state queries, disabled
 // trees, a new chain after the retry time); the three panes' layout; the tab dialogs from their
 // templates; the soft keys a tree selection enables; an envelope's deletion sent to the module;
-// the quick-menu marks stored under the module's bus address; every receive slot given back.
+// the quick-menu marks stored under the module's bus address; a set the module shows by itself
+// choosing the set number again; every receive slot given back.
 #include "SimHarrier.h"
 #include "SimModule.h"
 
@@ -23,12 +24,16 @@
 #include "vqlib/vqgui/harriersetconfiguration/HarrierSetConfiguration.h"
 #include "vqlib/vqgui/proptree/PropTreeItemCombo.h"
 #include "vqlib/vqgui/proptree/PropTreeItemSpinEdit.h"
+#include "vqlib/vqprt/harrier/Set.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace HarrierModulePageTests {
@@ -421,6 +426,110 @@ TEST_F(HarrierModulePage, TreeSelectionTellsTheHostWhichSoftKeysApply)
     EXPECT_TRUE(set.IsSetLineSelected());
     EXPECT_EQ(set.Tree().GetFocusedItem(), nullptr);
 }
+
+// A set the module shows by itself while the page is online chooses the set number again when
+// the module switched sets (another number) or when the set has Profibus channels that the
+// module's limits do not describe (which also makes the page offline): the edit ends, the set
+// number is highlighted with its help, the graph is emptied and the host gets the set number's
+// soft keys.
+struct ShownSet {
+    const char* name;
+    BYTE set;       // the set the module shows: 1 is the one loaded
+    bool profibus;  // that set now carries one Profibus channel more than the limits
+    int phaseAfter;
+};
+
+void PrintTo(const ShownSet& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
+class SetShownByTheModule : public HarrierModulePage, public ::testing::WithParamInterface<ShownSet> {
+protected:
+    // Set 1 with one more Profibus channel, as the module's bytes.
+    Bytes WithExtraProfibusChannel()
+    {
+        Bytes record{1};
+        const Bytes data = harrier->SetData(1);
+        record.insert(record.end(), data.begin(), data.end());
+        Harrier::CSet set;
+        UINT used = 0;
+        if (set.Decode(record.data(), static_cast<UINT>(record.size()), &used) == 0)
+            return {};
+        Harrier::CProfibus channel;
+        channel.SetID(3);
+        channel.SetOffsetRange(Harrier::eProfibusUpTo25);
+        channel.SetSignalSource(8);
+        channel.SetSignalSourceType(Harrier::eRealPower);
+        channel.SetFilterType(Harrier::eLowPassFilter);
+        set.GetProfibusArray().Add(channel);
+        BYTE buffer[1024];
+        if (set.Encode(buffer, sizeof buffer, &used) == 0)
+            return {};
+        return Bytes(buffer + 1, buffer + used);
+    }
+};
+
+TEST_P(SetShownByTheModule, ChoosesTheSetNumber)
+{
+    const ShownSet& c = GetParam();
+    for (BYTE range : {BYTE{125}, BYTE{126}, BYTE{127}}) {
+        harrier->StoreSet(range, harrier->SetData(1));
+        harrier->SetRangeSetNumber(range, range == 127 ? 2 : 1);
+    }
+    harrier->StoreSet(2, harrier->SetData(1));
+    ASSERT_NO_FATAL_FAILURE(Load(kServiceLevel));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return Loaded() == 1; }));
+    CHarrierTabCtrl& tabs = Page().GetTabs();
+    CSetDlg& pane = tabs.GetSetDlg();
+    PropTree::CPropTree& tree = pane.Tree();
+    ASSERT_EQ(pane.Configuration().CurrentSet().GetSet(), 1);
+
+    // An AE item is chosen: the graph shows its channel, the help its topic.
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        tree.InvalidateTree();
+        host->Picture();
+        return tree.GetVisibleList() != nullptr;
+    }));
+    int type = -1;
+    BYTE id = 0;
+    for (PropTree::CPropTreeItem* item = tree.FocusFirst(); item != nullptr; item = tree.FocusNext()) {
+        if (pane.Configuration().GetSignalSource(item, type, id) != 0 && type == 2)
+            break;
+    }
+    ASSERT_EQ(type, 2);
+    ASSERT_TRUE(pagetest::PumpUntil(
+        [&] { return Page().GetShownType() == 2 && Page().GetHelp().GetLocationURL().Find("D_001") < 0; }));
+    ASSERT_FALSE(pane.IsSetLineSelected());
+    ASSERT_NE(tree.GetFocusedItem(), nullptr);
+
+    if (c.profibus) {
+        const Bytes extended = WithExtraProfibusChannel();
+        ASSERT_FALSE(extended.empty());
+        harrier->StoreSet(c.set, extended);
+    }
+    host->ViewWindow().received.clear();
+    ASSERT_TRUE(harrier->SwitchActiveSetItself(c.set));
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return pane.IsSetLineSelected(); }));
+    EXPECT_EQ(pane.Configuration().CurrentSet().GetSet(), c.set);
+    EXPECT_EQ(tree.GetFocusedItem(), nullptr);
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Page().GetShownType() == 0; }));
+    EXPECT_TRUE(pagetest::PumpUntil([&] { return Page().GetHelp().GetLocationURL().Find("D_001") >= 0; }));
+    std::vector<std::pair<WPARAM, LPARAM>> keys;
+    for (const pagetest::ParentMessage& m : host->ParentMessages()) {
+        if (m.message == WM_ENABLEBUTTONS)
+            keys.emplace_back(m.wParam, m.lParam);
+    }
+    // The set number's keys come last (rebuilt trees may move their focus before).
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), (std::pair<WPARAM, LPARAM>{111, 0}));
+    EXPECT_EQ(tabs.GetPhase(), c.phaseAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SetShownByTheModule,
+                         ::testing::Values(ShownSet{"Switched", 2, false, CHarrierTabCtrl::eOnline},
+                                           ShownSet{"ProfibusBeyondTheLimits", 1, true, CHarrierTabCtrl::eOffline}),
+                         [](const ::testing::TestParamInfo<ShownSet>& info) { return std::string(info.param.name); });
 
 TEST_F(HarrierModulePage, EnvelopeDeletedInTheSetTreeIsDeletedInTheModule)
 {

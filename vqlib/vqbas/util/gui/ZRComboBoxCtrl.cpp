@@ -11,7 +11,11 @@ END_MESSAGE_MAP()
 
 CZRComboBoxCtrl::CZRComboBoxCtrl() = default;
 
-CZRComboBoxCtrl::~CZRComboBoxCtrl() = default;
+CZRComboBoxCtrl::~CZRComboBoxCtrl()
+{
+    if (m_hImageList != nullptr)
+        ImageList_Destroy(m_hImageList);
+}
 
 LRESULT CZRComboBoxCtrl::NotifyParent(CZRCtrlNotify& notify)
 {

@@ -3,8 +3,9 @@
 // to its parent with WM_USER_CTRLNOTIFY; appends the items that CB_ADDSTRING and CB_INSERTSTRING
 // bring. With the free helpers for items of extended combo boxes.
 //
-// UI thread only. The object belongs to its dialog or window; image lists given to it stay
-// the giver's.
+// UI thread only. The object belongs to its dialog or window. A list lent with SetImageList
+// stays the giver's; the handle the owner puts into m_hImageList is the box's and is destroyed
+// with it.
 #pragma once
 
 #include "platform/ui/ComboBox.h"
@@ -28,6 +29,10 @@ public:
     // Lends the list's pictures to the box; false without a list.
     bool SetImageList(CImageList* list);
     int GetLastSel() const { return m_nLastSel; }
+
+    // An image list made by ImageList_Create that the box owns (null: none): the owner sets it,
+    // the box's destruction destroys it.
+    HIMAGELIST m_hImageList = nullptr;
 
     // When 1, Return in the box reports code 1 and then code 2 (key 13) before the dialog sees it.
     int m_bReturn = 0;

@@ -1,11 +1,31 @@
 #include "vqlib/vqbas/util/gui/ZRSingleInstance.h"
 
 #include "platform/core/Thread.h"
-#include "platform/core/SharedMemory.h"
 #include "platform/ui/WindowPublication.h"
 #include "platform/ui/Wnd.h"
 
-#include <cstring>
+#include <optional>
+
+namespace {
+
+using platform::MachineWideBlock;
+
+// The published window of this user that the record names.
+std::optional<platform::PublishedWindow> FindRecordedWindow(const CZRSingleInstance::Record& record)
+{
+    for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+        if (window.processId == record.processId && window.handle == record.window)
+            return window;
+    }
+    return std::nullopt;
+}
+
+bool ReadFrom(const MachineWideBlock& block, CZRSingleInstance::Record& record)
+{
+    return block.Read(0, &record, sizeof record);
+}
+
+}  // namespace
 
 CZRSingleInstance::~CZRSingleInstance()
 {
@@ -14,63 +34,52 @@ CZRSingleInstance::~CZRSingleInstance()
 
 int CZRSingleInstance::Create(const char* name, int activate)
 {
-    if (m_block != nullptr || name == nullptr || *name == '\0')
+    if (m_block || name == nullptr || *name == '\0')
         return 0;
-    HANDLE block = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kBlockBytes, name);
-    if (block == nullptr)
+    MachineWideBlock::Join joined = MachineWideBlock::Join::Created;
+    std::unique_ptr<MachineWideBlock> block = MachineWideBlock::Create(name, kBlockBytes, &joined);
+    if (!block)
         return 1;  // no guard possible: the program runs without one
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-        m_block = block;
+    if (joined == MachineWideBlock::Join::Created) {
+        m_block = std::move(block);
         return 1;
     }
-    CloseHandle(block);
     Record record;
-    if (activate && ReadRecord(name, record))
+    if (activate && ReadFrom(*block, record))
         ActivateWindow(record);
     return 0;
 }
 
+bool CZRSingleInstance::IsOwnWindow(const Record& record)
+{
+    return FindRecordedWindow(record).has_value();
+}
+
 bool CZRSingleInstance::ActivateWindow(const Record& record)
 {
-    for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
-        if (window.processId == record.processId && window.handle == record.window)
-            return platform::ActivatePublishedWindow(window);
-    }
-    return false;
+    const std::optional<platform::PublishedWindow> window = FindRecordedWindow(record);
+    return window && platform::ActivatePublishedWindow(*window);
 }
 
 int CZRSingleInstance::SetWindow(const CWnd* window)
 {
-    if (m_block == nullptr || window == nullptr)
-        return 0;
-    void* view = MapViewOfFile(m_block, FILE_MAP_WRITE, 0, 0, kBlockBytes);
-    if (view == nullptr)
+    if (!m_block || window == nullptr)
         return 0;
     Record record;
     record.processId = static_cast<uint32_t>(GetCurrentProcessId());
     record.window = reinterpret_cast<uint64_t>(window->GetSafeHwnd());
-    std::memcpy(view, &record, sizeof(record));
-    UnmapViewOfFile(view);
-    return 1;
+    return m_block->Write(0, &record, sizeof record) ? 1 : 0;
 }
 
 void CZRSingleInstance::Close()
 {
-    if (m_block != nullptr)
-        CloseHandle(m_block);
-    m_block = nullptr;
+    m_block.reset();
 }
 
 bool CZRSingleInstance::ReadRecord(const char* name, Record& record)
 {
-    HANDLE block = OpenFileMapping(FILE_MAP_READ, FALSE, name);
-    if (block == nullptr)
+    if (name == nullptr || *name == '\0')
         return false;
-    const void* view = MapViewOfFile(block, FILE_MAP_READ, 0, 0, kBlockBytes);
-    if (view != nullptr) {
-        std::memcpy(&record, view, sizeof(record));
-        UnmapViewOfFile(view);
-    }
-    CloseHandle(block);
-    return view != nullptr;
+    const std::unique_ptr<MachineWideBlock> block = MachineWideBlock::Open(name);
+    return block && ReadFrom(*block, record);
 }

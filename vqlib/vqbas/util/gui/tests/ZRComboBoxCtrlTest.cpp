@@ -1,6 +1,7 @@
 // The extended combo box on an answering parent: SetCurSel's limits and reports, the notify
 // switch, the user's selection, typing and Return against texts set by the program, the list
-// opening, plain strings appended as items, and the item helpers.
+// opening, plain strings appended as items, the item helpers, and the image list the box owns
+// going with it.
 #include "CtrlAnswerHost.h"
 
 #include "platform/testing/ui/UiTestKit.h"
@@ -11,9 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace ZRComboBoxCtrlTest {
 
@@ -23,6 +30,17 @@ using kvtest::ui::Pump;
 namespace {
 
 constexpr UINT kComboId = 602;
+
+// Bytes the heap holds for the program now (glibc's count, or the address sanitizer's).
+long long HeapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
+}
 
 class ComboCtrl : public ::testing::Test {
 protected:
@@ -190,6 +208,27 @@ TEST_F(ComboCtrl, PlainStringsAndHelpersWorkOnItems)
     DeleteAllComboItems(combo.get());
     EXPECT_EQ(combo->GetCount(), 0);
     EXPECT_FALSE(combo->SetImageList(nullptr));
+}
+
+TEST_F(ComboCtrl, OwnedImageListIsDestroyedWithTheBox)
+{
+    // Pictures of 1024 x 1024 pixels: the list's 4 MB strip shows in the heap's count.
+    constexpr long long kSide = 1024;
+    constexpr long long kStripBytes = kSide * kSide * 4;
+    Make(CBS_DROPDOWNLIST, {"a"});
+    EXPECT_EQ(combo->m_hImageList, nullptr);
+    combo->DestroyWindow();
+    combo.reset();  // without a list of its own, nothing else goes
+
+    Make(CBS_DROPDOWNLIST, {"a"});
+    const long long empty = HeapBytesInUse();
+    combo->m_hImageList = ImageList_Create(static_cast<int>(kSide), static_cast<int>(kSide), ILC_COLOR32, 1, 1);
+    ASSERT_NE(combo->m_hImageList, nullptr);
+    ASSERT_GE(HeapBytesInUse() - empty, kStripBytes);
+    combo->DestroyWindow();
+    const long long withList = HeapBytesInUse();
+    combo.reset();
+    EXPECT_GE(withList - HeapBytesInUse(), kStripBytes);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // loopback TCP to the simulated Harrier and Osprey modules, their telegrams come back to the
 // window, and the owner window gets messages 1111 to 1115. The Harrier envelope read learns the
 // set range first and only once; writes take the active-set step; with a worker thread the
-// envelope of 1112 is valid while the owner handles it, and releasing ends the thread.
+// envelope of 1112 is valid while the owner handles it, and releasing ends the thread. A waiting
+// write that cannot start ends by the time-out, without taking another write's end for its own.
 #include "../EnvelopeFixtures.h"
 
 #include "SimHarrier.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -404,6 +406,32 @@ TEST_F(CommunicationWindow, HarrierEdgeSequences)
     const CCommonEnvelope osprey = aetest::OspreyEnvelope(2, 10);
     EXPECT_EQ(Call([&](auto& w) { return w.SendEnvelopeRequest(osprey); }), 0);
     EXPECT_EQ(ReceivedSince(mark, kHarrierAddress).size(), 1u);
+}
+
+TEST_F(CommunicationWindow, WaitingWriteThatCannotStartEndsByTheTimeOut)
+{
+    PrepareHarrierSets();
+    ASSERT_EQ(Attach(kHarrierAddress, CommonAEEnums::Harrier), 1);
+    const size_t mark = sim->Received().size();
+    const CCommonEnvelope osprey = aetest::OspreyEnvelope(2, 10);  // not the Harrier's to write
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call([&](auto& w) { return w.SendEnvelope(osprey); }), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CCommunicationWnd::kSendWaitMs));
+    EXPECT_TRUE(ReceivedSince(mark, kHarrierAddress).empty());
+
+    // Behind a write under way: that write's success, which ends the wait, is not this one's.
+    const CCommonEnvelope written = aetest::HarrierEnvelope(2, 100, 1000, {10, 500});
+    int started = 0;
+    int waited = -1;
+    loop.Run([&] {
+        started = window->AsyncSendEnvelope(written);
+        waited = window->SendEnvelope(written);
+    });
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(waited, 0);
+    const std::vector<Message> sent = owner->Await(WM_COMMONAE_ENVELOPE_SENT);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].lParam, 1);
 }
 
 }  // namespace CommunicationWndTests
