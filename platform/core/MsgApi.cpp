@@ -244,4 +244,9 @@ bool CurrentThreadRunsMessageLoop()
     return queue && queue->GetMessageDepth() > 0;
 }
 
+bool CurrentThreadIsApplicationThread()
+{
+    return detail::CurrentThreadRunsQtApplication();
+}
+
 }  // namespace platform
