@@ -13,10 +13,4 @@ namespace platform {
 // returns to that loop. False on a thread between two loops or without one.
 PLATFORM_API bool CurrentThreadRunsMessageLoop();
 
-// True on the QCoreApplication's thread (a program's user-interface thread), whether Qt's event
-// loop runs there already or is still to start: that thread's loop is the program's own, so what
-// the thread hands to it from here is served once the loop runs. False on every other thread and
-// in a program without a QCoreApplication.
-PLATFORM_API bool CurrentThreadIsApplicationThread();
-
 }  // namespace platform

@@ -244,9 +244,4 @@ bool CurrentThreadRunsMessageLoop()
     return queue && queue->GetMessageDepth() > 0;
 }
 
-bool CurrentThreadIsApplicationThread()
-{
-    return detail::CurrentThreadRunsQtApplication();
-}
-
 }  // namespace platform

@@ -1,16 +1,13 @@
 // The control's bus connection against the simulated bus module over loopback TCP: the
 // connection report fires ActiveXState(1) once and starts the keep-alive every second; a lost
 // link fires ActiveXState(0) but leaves the control connected, and the link's return asks the
-// modules again without a second ActiveXState(1); the channel opened while no loop runs yet (as
-// a container switches the control on while making its window) is read by this thread's loop,
-// without a socket thread; switching on twice switches off first; a
+// modules again without a second ActiveXState(1); switching on twice switches off first; a
 // channel that cannot be opened reports ActiveXState(0) and an error; SelectCommMedia's rules.
 #include "BusTestSupport.h"
 
 #include "ControlTestAccess.h"
 #include "SimBusMembers.h"
 #include "SimMechBal.h"
-#include "platform/core/MessageLoopState.h"
 #include "platform/testing/Wait.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/devlink/Devlink.h"
@@ -20,9 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <thread>
 
 namespace bus_connection_test {
@@ -40,19 +34,6 @@ using simmodule::Bytes;
 const Bytes kKeepAlive{4, kBusPc, 0};
 
 using BusConnectionTest = BusTest;
-
-// Threads of this process with the name of the bus library's socket thread.
-size_t SocketThreads()
-{
-    size_t count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "DevlinkSocket")
-            ++count;
-    }
-    return count;
-}
 
 TEST_F(BusConnectionTest, ConnectionFiresActiveXStateOnceAndSendsAKeepAliveEverySecond)
 {
@@ -112,24 +93,6 @@ TEST_F(BusConnectionTest, ALostLinkFiresStateZeroAndItsReturnAsksTheModulesAgain
     EXPECT_EQ(CountLogged("calling FireActiveXState(1)"), 1u);
 }
 
-TEST_F(BusConnectionTest, TheBusOpenedBeforeTheLoopRunsIsReadOnTheApplicationThreadsLoop)
-{
-    StartBus({{5, 200}});
-    // Switched on as the program's main window does while it is made: this thread (the
-    // application's) is in no loop yet.
-    ASSERT_FALSE(platform::CurrentThreadRunsMessageLoop());
-    ASSERT_TRUE(platform::CurrentThreadIsApplicationThread());
-    ASSERT_EQ(EnableActiveX(1), 0);
-    EXPECT_EQ(SocketThreads(), 0u) << "the channel has a socket thread of its own";
-
-    // Its telegrams are read once this thread's loop runs: the connection report, the module's
-    // answers.
-    ASSERT_TRUE(PumpUntil([&] { return m_sink->Count(eventActiveXState) >= 1; }));
-    EXPECT_EQ(m_sink->Of(eventActiveXState).back().numbers, std::vector<long>{1});
-    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(5) != nullptr; }));
-    EXPECT_EQ(SocketThreads(), 0u) << "the channel has a socket thread of its own";
-}
-
 TEST_F(BusConnectionTest, SwitchingOnTwiceSwitchesOffFirstAndConnectsAgain)
 {
     StartBus({{7, simmodule::kKeepAliveOnlyTypeCode}});
@@ -163,13 +126,9 @@ TEST_F(BusConnectionTest, AChannelThatCannotBeOpenedReportsStateZeroAndAnError)
 TEST_F(BusConnectionTest, AChannelThatIsOpenAlreadyCountsAsConnectedAtOnce)
 {
     StartBus({{7, simmodule::kKeepAliveOnlyTypeCode}});
-    // The channel opened before the control is switched on (as another user of the library
-    // would have): the open call answers 0 and the library reports the channel open. Opened on a
-    // thread outside any loop, the channel reads on a socket thread of its own, so it connects
-    // while this thread runs no loop (opened here, it would wait for this thread's loop).
-    int opened = 0;
-    std::thread([&] { opened = OpenTCPIPConnection("127.0.0.1", m_sim->Port()); }).join();
-    ASSERT_EQ(opened, 1);
+    // The channel opened before the control is switched on (as another control of the process
+    // would have): the open call answers 0 and the library reports the channel open.
+    ASSERT_EQ(OpenTCPIPConnection("127.0.0.1", m_sim->Port()), 1);
     // Waited for without running the control's loop: the library's connection report stays
     // queued, as it would while the other control had not yet switched this one on.
     kvtest::WaitUntil([] { return IsConnected() == 1; }, 5s, 5ms);

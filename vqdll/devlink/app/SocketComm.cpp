@@ -120,11 +120,7 @@ BOOL CSocketComm::Start()
 {
     if (m_onOwnerLoop || m_thread->IsActive())
         return m_socketMade.load();
-    // The application's thread (the program's user-interface thread) is the home even before its
-    // loop starts, as when a control opens its bus while its window is made: the link reads once
-    // that loop runs. Any other owner outside its loop may never run one: a socket thread reads.
-    const bool ownerLoop = platform::CurrentThreadRunsMessageLoop() || platform::CurrentThreadIsApplicationThread();
-    return ownerLoop ? StartOnOwnerLoop() : StartSocketThread();
+    return platform::CurrentThreadRunsMessageLoop() ? StartOnOwnerLoop() : StartSocketThread();
 }
 
 BOOL CSocketComm::StartOnOwnerLoop()

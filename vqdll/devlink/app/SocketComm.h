@@ -4,12 +4,11 @@
 // The link's home thread owns the socket, a message-only window and the link timer: it
 // connects, reads (every chunk goes to the receive state machine of CBasicIO), watches the
 // keep-alives and reconnects. The home is the owner's own thread when the owner starts the
-// channel from its running message loop, or from the application's (user-interface) thread
-// before its loop starts: the socket is then watched by that loop, and a telegram is read,
-// decoded and posted to the owner's windows in one wake-up of that thread (while the owner is
-// busy, or its loop has not started yet, the kernel's socket buffer holds what arrives). Any
-// other owner outside a running loop gets a socket thread of its own as the home, which hands
-// every telegram over. The link's state:
+// channel from its running message loop: the socket is then watched by that loop, and a
+// telegram is read, decoded and posted to the owner's windows in one wake-up of that thread
+// (while the owner is busy, the kernel's socket buffer holds what arrives). An owner without a running loop
+// gets a socket thread of its own as the home, which hands every telegram over. The link's
+// state:
 //   eIdle        made, no connect asked for yet;
 //   eConnecting  an attempt is under way (abandoned after connectTimeoutMs);
 //   eConnected   the link stands; a keep-alive telegram (command 4) from the bus must arrive
@@ -57,9 +56,8 @@ public:
     ~CSocketComm() override;
 
     // Makes the socket on its home thread: the calling thread when it runs its message loop
-    // (platform::CurrentThreadRunsMessageLoop) or is the application's thread
-    // (platform::CurrentThreadIsApplicationThread), else a socket thread started here. True
-    // when the socket was made.
+    // (platform::CurrentThreadRunsMessageLoop), else a socket thread started here. True when
+    // the socket was made.
     BOOL Start();
     // True when the channel runs on its owner's loop (no socket thread).
     bool RunsOnOwnerLoop() const { return m_onOwnerLoop; }
