@@ -3,8 +3,9 @@
 # build folder; one test program then lists its tests from the installed tree. The tree is an
 # installation root of the system: the programs, the control, the page plug-ins and the default
 # settings file where the system looks for them, and page plug-ins named in any letter case
-# ("EMITBASIC1" as the default configuration names it) load as the control loads them.
-#   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -P CheckInstallTree.cmake
+# ("EMITBASIC1" as the default configuration names it) load as the control loads them. No installed
+# library exports a hook only tests call (CheckNoTestHooks.cmake, HOOKS).
+#   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -DHOOKS=<re@@...> -P CheckInstallTree.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)
@@ -55,6 +56,8 @@ while(elf_files)
     message(FATAL_ERROR "A file loads libraries from the build folder:\n${deps}")
   endif()
 endwhile()
+
+include(${CMAKE_CURRENT_LIST_DIR}/CheckNoTestHooks.cmake)
 
 execute_process(COMMAND ${PREFIX}/tests/platform_core_text_tests --gtest_list_tests
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)

@@ -2,7 +2,7 @@
 // they are missing, then runs the application object on the UI thread. The process exit code
 // is the application's (0), or 1 when the control made no window.
 #include "platform/core/MessageBox.h"
-#include "platform/ui/FirstPaintReport.h"
+#include "vqapp/cockpit/FirstPaintReport.h"
 #include "platform/ui/StopSignalClose.h"
 #include "platform/ui/SystemNotifications.h"
 #include "platform/ui/UiApplication.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     platform::UiApplication ui(argc, argv);
     platform::SetMessageBoxAppTitle(kCockpitTitle);
     // Start-up measurements from outside see when the main window is first on the screen.
-    platform::ReportFirstPaintWhenAsked();
+    cockpit::ReportFirstPaintWhenAsked();
     // SIGTERM and SIGINT (Ctrl+C in the terminal the program was started from) close the main
     // window as its close command does, so the program ends through its exit sequence as after
     // the Exit key and the log file gets its end.

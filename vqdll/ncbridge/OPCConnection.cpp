@@ -196,7 +196,7 @@ int COPCConnection::ConnectServer(bool reportFailure)
         // One line for the operator until the server answers: what failed and that the caller
         // tries it again (the attempts after it are not logged, the connection is).
         if (reportFailure) {
-            const COPCReconnectWaits& waits = OPCReconnectWaits();
+            const COPCReconnectWaits waits = OPCReconnectWaits();
             OPC_LOG(LOGLEVEL_ERROR, "%s; trying again after %u ms, waits doubling up to %u ms, until it answers",
                     failure.GetString(), static_cast<unsigned>(waits.firstMs), static_cast<unsigned>(waits.longestMs));
             LOG_EVENT(g_pLogOPCClient, LOGLEVEL_ERROR, "OPC: %s: %s", m_OPCServer.GetString(),
@@ -455,7 +455,7 @@ void COPCConnection::BeginReconnecting()
     Base::CLock lock(static_cast<Base::CObject*>(this), "Syncing BeginReconnecting");
     m_bReconnecting = 1;
     m_Backoff.Reset();
-    const COPCReconnectWaits& waits = OPCReconnectWaits();
+    const COPCReconnectWaits waits = OPCReconnectWaits();
     OPC_LOG(OPC_LEVEL_INTERNAL, "trying %s again after waits of %u ms up to %u ms", m_OPCServer.GetString(),
             static_cast<unsigned>(waits.firstMs), static_cast<unsigned>(waits.longestMs));
     ScheduleReconnect();

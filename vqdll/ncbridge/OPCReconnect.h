@@ -4,11 +4,8 @@
 // COPCReconnectBackoff: the waits of one connection, the first again once the server is back.
 // COPCReconnectTimer: the one-shot timer on the connection window that starts the next attempt,
 // so that the waits never block the connection's thread.
-// Thread: the connection's thread; the bounds are set while no connection tries (they are not
-// locked). The backoff and the timer are owned by the connection.
+// Thread: the connection's thread. The backoff and the timer are owned by the connection.
 #pragma once
-
-#include "vqdll/ncbridge/NcbridgeExport.h"
 
 #include "vqlib/vqbas/BaseTimer.h"
 
@@ -23,18 +20,16 @@ struct COPCReconnectWaits {
     DWORD longestMs = 5000;
 };
 
-// The bounds in force; the backoff reads them at each wait, so a test can shorten them before it
-// connects (and must put them back with ResetOPCReconnectWaits).
-NCBRIDGE_API COPCReconnectWaits& OPCReconnectWaits();
-// Puts the bounds back to their values above.
-NCBRIDGE_API void ResetOPCReconnectWaits();
+// The bounds in force, read at each wait: the values above, or shorter ones while a test program
+// asks for them (testing/ShortReconnectWaits.h). The library's own; it exports no way to change them.
+COPCReconnectWaits OPCReconnectWaits();
 
 class COPCReconnectBackoff {
 public:
     // The wait before the next attempt; the one after it doubles, up to the longest.
     DWORD Next()
     {
-        const COPCReconnectWaits& waits = OPCReconnectWaits();
+        const COPCReconnectWaits waits = OPCReconnectWaits();
         const DWORD wait = std::min(m_bFirst ? waits.firstMs : m_NextWaitMs, waits.longestMs);
         m_bFirst = false;
         m_NextWaitMs = std::min(wait * 2, waits.longestMs);

@@ -14,7 +14,7 @@
 #include "deviceconfiguration/app/NodesetupListView.h"
 #include "deviceconfiguration/app/NodesetupPictures.h"
 #include "deviceconfiguration/app/NodesetupResources.h"
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/PtyPair.h"
@@ -109,7 +109,7 @@ protected:
         if (!nodesetuptest::NamespaceRefusal().empty())
             GTEST_SKIP() << nodesetuptest::NamespaceRefusal();
     }
-    void TearDown() override { Flash::ResetFlashTimeouts(); }
+    void TearDown() override { kvtest::ResetTestFlashTimeouts(); }
 
     // Starts the program, waits for its search and enters the software-update mode. A failure is
     // fatal: callers wrap it in ASSERT_NO_FATAL_FAILURE, so that the test ends there.
@@ -394,7 +394,7 @@ TEST_F(NodesetupFlash, AHexFileGoesThroughTheAdapterIntoTheModule)
     simmodule::CSimHexLoader* loader = mode.get();
     sim.SetByteMode(std::move(mode));
     ASSERT_TRUE(sim.ListenTcp());
-    Flash::FlashTimeouts().hexFactoryWait = std::chrono::milliseconds(3000);
+    kvtest::TestFlashTimeouts().hexFactoryWait = std::chrono::milliseconds(3000);
     const std::vector<BYTE> data = Firmware(2200);
     const std::string path = m_Install.WriteFile("module.hex", IntelHex(data));
 
@@ -433,7 +433,7 @@ TEST_F(NodesetupFlash, ABinaryImageGoesThroughTheBootloaderOnPort45454)
     simmodule::CSimModule sim({});
     sim.EnableBootloader();
     ASSERT_TRUE(sim.ListenTcp(CNodesetupDoc::kFalconUPPort));
-    Flash::FlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
+    kvtest::TestFlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
     std::vector<BYTE> image = Firmware(1000);
     sim.Bootloader()->SetExpectedImage(image);
     std::string text(image.begin(), image.end());

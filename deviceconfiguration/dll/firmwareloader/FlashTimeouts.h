@@ -1,11 +1,9 @@
 // The time-outs of the flashing library, one table for every protocol of it: the transports'
 // connect time-out, the hex loader's waits and the bootloader updater's states. The library reads
-// the table each time it starts a wait, so a test can shorten rows before a run (and must put
-// them back with ResetFlashTimeouts). All values in ms.
-// Process-wide; set it while no update runs (it is not locked).
+// the table each time it starts a wait, so a test can shorten rows before a run from its own side
+// (testing/TestFlashTimeouts.h); the library exports no way to change them. All values in ms.
+// Process-wide; a test sets its rows while no update runs (they are not locked).
 #pragma once
-
-#include "deviceconfiguration/dll/firmwareloader/FlashExport.h"
 
 #include <chrono>
 
@@ -52,10 +50,8 @@ struct CFlashTimeouts {
     ms simpleSynchronousRun{60000};
 };
 
-// The table in force (exported: the programs that link the library shorten it in their tests).
-FLASH_API CFlashTimeouts& FlashTimeouts();
-// Puts every row back to its value above.
-FLASH_API void ResetFlashTimeouts();
+// The table in force: the values above, or a test program's table while it shortens rows.
+const CFlashTimeouts& FlashTimeouts();
 
 // The milliseconds of a row, for the timer calls.
 inline int TimeoutMs(std::chrono::milliseconds row)

@@ -6,7 +6,7 @@
 // - BM_MinimalQtProgramToFirstPaint: the reference, a Qt Widgets program that shows one
 //   QMainWindow (MinimalQtWindowMain.cpp).
 // Both are started as child processes the same way, with the same environment, and both report
-// their first paint the same way (platform/ui/FirstPaintReport.h: a line on standard output,
+// their first paint the same way (vqapp/cockpit/FirstPaintReport.h: a line on standard output,
 // read here through a pipe). After the report each program is asked to end (SIGTERM) and
 // awaited outside the measured time.
 #include "platform/testing/TempDir.h"

@@ -564,4 +564,103 @@ TEST_F(MenuBarTest, TenSlotsWithKeyOffsetTwoLeaveTheFirstTwoEmpty)
     EXPECT_EQ(m_bar.GetCaptionFontIndex(), 11);
 }
 
+// The keys start at F1 or, with the first key skipped, at F2: there F1 asks for the online help
+// and is no key of the bar, and F2 is position 0.
+TEST_F(MenuBarTest, TheSkippedF1AsksForHelpAndF2BecomesTheFirstKey)
+{
+    struct Case {
+        int firstKey;
+        int pressed;
+        int helpAsked;
+        bool consumed;
+        std::vector<std::pair<WPARAM, LPARAM>> events;
+    };
+    const Case cases[] = {
+        {VK_F1, VK_F1, 0, true, {{0x101, 0}, {0x001, 0}}},
+        {VK_F1 + 1, VK_F1, 1, false, {}},
+        {VK_F1 + 1, VK_F1 + 1, 0, true, {{0x101, 0}, {0x001, 0}}},
+        {VK_F1 + 1, VK_F1 + 8, 0, true, {{0x101, 7}, {0x001, 7}}},
+        {VK_F1, VK_F1 + 8, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first key F" << c.firstKey - VK_F1 + 1 << ", pressed F"
+                                        << c.pressed - VK_F1 + 1);
+        int helpAsked = 0;
+        m_bar.SetKeyRange(c.firstKey, 0);
+        m_bar.SetOnlineHelpHandler([&] { ++helpAsked; });
+        Make(800, kCaptions);
+        m_parent.events.clear();
+        EXPECT_EQ(Key(WM_KEYDOWN, c.pressed), c.consumed);
+        EXPECT_EQ(Key(WM_KEYUP, c.pressed), c.consumed);
+        kvtest::ui::PumpUntil([&] { return m_parent.events.size() >= c.events.size(); });
+        kvtest::ui::Pump();
+        EXPECT_EQ(helpAsked, c.helpAsked);
+        EXPECT_EQ(m_parent.events, c.events);
+        m_bar.DestroyWindow();
+    }
+}
+
+// With Shift or Ctrl down a function key's press is not the bar's while special keys are
+// disabled (its release still is); with them enabled the bar takes both.
+TEST_F(MenuBarTest, ShiftF3IsNotTakenWhileSpecialKeysAreDisabled)
+{
+    struct Case {
+        int disableSpecialKeys;
+        Qt::Key modifierKey;
+        Qt::KeyboardModifier modifier;
+        bool pressConsumed;
+        std::vector<std::pair<WPARAM, LPARAM>> events;
+    };
+    const Case cases[] = {
+        {1, Qt::Key_Shift, Qt::ShiftModifier, false, {{0x001, 2}}},
+        {1, Qt::Key_Control, Qt::ControlModifier, false, {{0x001, 2}}},
+        {0, Qt::Key_Shift, Qt::ShiftModifier, true, {{0x101, 2}, {0x001, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "disable special keys " << c.disableSpecialKeys << ", modifier "
+                                        << c.modifier);
+        m_bar.SetDisableSpecialKeys(c.disableSpecialKeys);
+        Make(800, kCaptions);
+        m_parent.events.clear();
+        QWidget* widget = platform::WindowWidget(m_bar.GetSafeHwnd());
+        ASSERT_NE(widget, nullptr);
+        QTest::keyPress(widget, c.modifierKey, c.modifier);
+        ASSERT_NE(GetKeyState(c.modifier == Qt::ShiftModifier ? VK_SHIFT : VK_CONTROL) & 0x8000, 0);
+        EXPECT_EQ(Key(WM_KEYDOWN, VK_F1 + 2), c.pressConsumed);
+        EXPECT_TRUE(Key(WM_KEYUP, VK_F1 + 2));
+        QTest::keyRelease(widget, c.modifierKey, Qt::NoModifier);
+        kvtest::ui::PumpUntil([&] { return m_parent.events.size() >= c.events.size(); });
+        kvtest::ui::Pump();
+        EXPECT_EQ(m_parent.events, c.events);
+        m_bar.DestroyWindow();
+    }
+}
+
+// The captions' font height follows the bar's width: index width / 1350 * 15 (truncated, at most
+// 14) into the table 10, 10, 10, 10, 10, 10, 10, 12, 14, 14, 16, 16, 16, 16, 16.
+TEST_F(MenuBarTest, TheCaptionFontHeightFollowsTheBarWidth)
+{
+    struct Case {
+        int width;
+        int index;
+        int height;
+    };
+    const Case cases[] = {{80, 0, 10},  {539, 5, 10},  {540, 6, 10},   {630, 7, 12},   {720, 8, 14},
+                          {899, 9, 14}, {900, 10, 16}, {1349, 14, 16}, {1350, 14, 16}, {2000, 14, 16}};
+    Make(800, kCaptions);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        m_bar.MoveWindow(0, 0, c.width, 45);
+        kvtest::ui::Pump();
+        EXPECT_EQ(m_bar.GetCaptionFontIndex(), c.index);
+        for (int id = 1002; id <= 1009; ++id) {
+            LOGFONT font{};
+            ASSERT_NE(m_bar.ButtonById(id)->GetFont(), nullptr);
+            m_bar.ButtonById(id)->GetFont()->GetLogFont(&font);
+            EXPECT_EQ(font.lfHeight, c.height) << id;
+            EXPECT_EQ(font.lfWeight, 700) << id;
+        }
+    }
+}
+
 }  // namespace

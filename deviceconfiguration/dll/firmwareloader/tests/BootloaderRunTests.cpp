@@ -9,7 +9,7 @@
 #include "SimModule.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashFalconUP.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/core/SerialPort.h"
 #include "platform/testing/FreePort.h"
@@ -50,9 +50,9 @@ protected:
         sim.EnableBootloader();
         ASSERT_TRUE(sim.ListenTcp());
         // The module restarts 4000 ms after the start request; the tests need not wait that long.
-        Flash::FlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
+        kvtest::TestFlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
     }
-    void TearDown() override { Flash::ResetFlashTimeouts(); }
+    void TearDown() override { kvtest::ResetTestFlashTimeouts(); }
 
     simmodule::CSimBootloader& Bootloader() { return *sim.Bootloader(); }
     std::string Connection() const { return "127.0.0.1:" + std::to_string(sim.Port()); }
@@ -129,7 +129,7 @@ TEST_F(BootloaderRun, AnImageWithUnlockedEEPROMSkipsTheVerify)
 
 TEST_F(BootloaderRun, BothFlagsTimeOutInConnected)
 {
-    Flash::FlashTimeouts().bootConnected = std::chrono::milliseconds(200);
+    kvtest::TestFlashTimeouts().bootConnected = std::chrono::milliseconds(200);
     EXPECT_EQ(updater.SyncronousFlash(Connection(), "", true, true), 104);
     EXPECT_EQ(updater.GetState(), FlashFalconUP::IAP_ERROR_TIMEOUT);
     EXPECT_EQ(recorder.Errors(), std::vector<std::string>({"Timeout state: Connected timed out"}));
@@ -159,7 +159,7 @@ TEST_F(BootloaderRun, AnInvalidFirstAnswerIsLoggedAndADeviceError)
 
 TEST_F(BootloaderRun, ASilentVerifyEndsAsATimeOut)
 {
-    Flash::FlashTimeouts().bootVerify = std::chrono::milliseconds(200);
+    kvtest::TestFlashTimeouts().bootVerify = std::chrono::milliseconds(200);
     Bootloader().AddRule({9, BootAction::kSilent});
     EXPECT_EQ(updater.SyncronousFlash(Connection(), WriteImage(Image(40)), false, false), 104);
     EXPECT_EQ(updater.GetState(), FlashFalconUP::IAP_ERROR_TIMEOUT);
@@ -209,9 +209,9 @@ TEST_F(BootloaderRun, AnswerRowsEndTheRunAsTheyShould)
         // Only the rows that end in a time-out wait for one; the others keep the long ones, so
         // that a slow run cannot turn their error into a time-out.
         const auto wait = std::chrono::milliseconds(c.result == 104 ? 200 : 45000);
-        Flash::FlashTimeouts().bootRequestInformation = wait;
-        Flash::FlashTimeouts().bootErase = wait;
-        Flash::FlashTimeouts().bootProgramming = wait;
+        kvtest::TestFlashTimeouts().bootRequestInformation = wait;
+        kvtest::TestFlashTimeouts().bootErase = wait;
+        kvtest::TestFlashTimeouts().bootProgramming = wait;
         FlashFalconUP run;
         CFlashRunRecorder runRecorder(run);
         EXPECT_EQ(
@@ -258,8 +258,8 @@ TEST_F(BootloaderRun, AnExpiredWaitEndsAndJoinsTheWorker)
 {
     // The module never answers and the state's own time-out lies far ahead.
     Bootloader().AddRule({1, BootAction::kSilent});
-    Flash::FlashTimeouts().bootRequestInformation = std::chrono::minutes(10);
-    Flash::FlashTimeouts().bootSynchronousRun = std::chrono::milliseconds(300);
+    kvtest::TestFlashTimeouts().bootRequestInformation = std::chrono::minutes(10);
+    kvtest::TestFlashTimeouts().bootSynchronousRun = std::chrono::milliseconds(300);
     EXPECT_EQ(updater.SyncronousFlash(Connection(), "", false, true), 107);
     EXPECT_FALSE(updater.Base::CThread::IsActive());
     // A slow start may not have sent the first request before the wait ran out.
@@ -281,7 +281,7 @@ TEST_F(BootloaderRun, FlashRunsOnTheCallingThread)
 TEST(BootloaderSerialRun, FactorySettingsOverACOMPort)
 {
     constexpr unsigned kComNumber = 232;
-    Flash::FlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
+    kvtest::TestFlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
     simmodule::CSimModule sim{{}};
     sim.EnableBootloader();
     ASSERT_TRUE(sim.OpenPty());
@@ -297,5 +297,5 @@ TEST(BootloaderSerialRun, FactorySettingsOverACOMPort)
         EXPECT_EQ(requests[1], Bytes({0x07, 0x00, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00}));
     }
     platform::SetComPortDevice(kComNumber, "");
-    Flash::ResetFlashTimeouts();
+    kvtest::ResetTestFlashTimeouts();
 }

@@ -3,7 +3,7 @@
 #include "SimBootloader.h"
 #include "SimModule.h"
 #include "deviceconfiguration/dll/firmwareloader/FalconUPInstance.h"
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "platform/testing/loop/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ protected:
     {
         sim.EnableBootloader();
         ASSERT_TRUE(sim.ListenTcp());
-        Flash::FlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
+        kvtest::TestFlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
     }
-    void TearDown() override { Flash::ResetFlashTimeouts(); }
+    void TearDown() override { kvtest::ResetTestFlashTimeouts(); }
     std::string Connection() const { return "127.0.0.1:" + std::to_string(sim.Port()); }
 
     simmodule::CSimModule sim{{}};
@@ -46,7 +46,7 @@ TEST_F(FalconUPHandle, FramesGoOnlyToTheNewestHandlesUpdater)
 
     // The first handle's run connects, but the module's answers reach the second updater only:
     // the first one waits for the bootloader's information until its time-out.
-    Flash::FlashTimeouts().bootRequestInformation = std::chrono::milliseconds(300);
+    kvtest::TestFlashTimeouts().bootRequestInformation = std::chrono::milliseconds(300);
     ASSERT_TRUE(first.Flash(Connection(), "", false, true));
     ASSERT_TRUE(kvtest::PumpUntil([&] { return first.getInstance()->GetState() == FlashFalconUP::IAP_ERROR_TIMEOUT; }));
     EXPECT_FALSE(first.WasLastOperationSuccessful());

@@ -6,7 +6,7 @@
 
 #include "deviceconfiguration/dll/firmwareloader/Flash.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
@@ -66,11 +66,11 @@ class CShortFlashTimeouts {
 public:
     CShortFlashTimeouts()
     {
-        Flash::CFlashTimeouts& table = Flash::FlashTimeouts();
+        Flash::CFlashTimeouts& table = kvtest::TestFlashTimeouts();
         table.hexFactoryWait = std::chrono::milliseconds(1500);
         table.hexInterrupted = std::chrono::milliseconds(1500);
     }
-    ~CShortFlashTimeouts() { Flash::ResetFlashTimeouts(); }
+    ~CShortFlashTimeouts() { kvtest::ResetTestFlashTimeouts(); }
     CShortFlashTimeouts(const CShortFlashTimeouts&) = delete;
     CShortFlashTimeouts& operator=(const CShortFlashTimeouts&) = delete;
 };

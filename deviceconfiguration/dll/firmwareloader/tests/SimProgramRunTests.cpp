@@ -2,7 +2,7 @@
 // announces its port, takes the image and reports its length and SHA-256 on the command "image".
 // It runs as a child process with pipes on stdin and stdout and is ended by its pid.
 #include "deviceconfiguration/dll/firmwareloader/FlashFalconUP.h"
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
@@ -145,12 +145,12 @@ TEST(BootloaderSimProgram, ReportsTheImageItReceived)
     std::ofstream(folder / "image.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 
-    Flash::FlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
+    kvtest::TestFlashTimeouts().bootWaitForStop = std::chrono::milliseconds(200);
     {
         Flash::FlashFalconUP updater;
         EXPECT_EQ(updater.SyncronousFlash("127.0.0.1:" + ready.substr(6), folder / "image.bin", false, false), 0);
     }
-    Flash::ResetFlashTimeouts();
+    kvtest::ResetTestFlashTimeouts();
     EXPECT_EQ(program.Command("image"), "1000 " + Sha256Hex(image));
     EXPECT_EQ(program.ReadLine(), "OK");
     EXPECT_EQ(program.Command("quit"), "OK");

@@ -6,7 +6,7 @@
 #include "HexLoaderTestSupport.h"
 
 #include "deviceconfiguration/dll/firmwareloader/FlashExports.h"
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "deviceconfiguration/dll/firmwareloader/SimpleFlash.h"
 #include "platform/testing/loop/MessageLoop.h"
 
@@ -143,15 +143,15 @@ TEST(SimpleFlashWait, AnExpiredWaitEndsAndJoinsItsWorker)
     CHexLoaderModule module(EHexLink::Pty, EHexLoaderBehaviour::kSilent);
     ASSERT_TRUE(module.opened);
     // The module never answers and the wait for it outlasts the call's wait.
-    Flash::FlashTimeouts().hexIdentification = std::chrono::milliseconds(600000);
-    Flash::FlashTimeouts().simpleSynchronousRun = std::chrono::milliseconds(300);
+    kvtest::TestFlashTimeouts().hexIdentification = std::chrono::milliseconds(600000);
+    kvtest::TestFlashTimeouts().simpleSynchronousRun = std::chrono::milliseconds(300);
     CStatusRecorder flash;
     EXPECT_EQ(flash.SyncronousEInit(module.ConnectionText().c_str(), 0), Flash::CSimpleFlash::RESULT_NONE);
     EXPECT_TRUE(flash.Statuses().empty());
     // The worker is gone with its connection: the same object runs the next sequence, and the
     // port is free for it.
-    Flash::ResetFlashTimeouts();
-    Flash::FlashTimeouts().hexIdentification = std::chrono::milliseconds(100);
+    kvtest::ResetTestFlashTimeouts();
+    kvtest::TestFlashTimeouts().hexIdentification = std::chrono::milliseconds(100);
     EXPECT_EQ(flash.SyncronousEInit(module.ConnectionText().c_str(), 0), Flash::CSimpleFlash::RESULT_CONNECT_FAILED);
-    Flash::ResetFlashTimeouts();
+    kvtest::ResetTestFlashTimeouts();
 }

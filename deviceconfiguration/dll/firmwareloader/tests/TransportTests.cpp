@@ -2,7 +2,7 @@
 // a COM name, the TCP transport against a loopback listener.
 #include "RecordingOwner.h"
 
-#include "deviceconfiguration/dll/firmwareloader/FlashTimeouts.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "deviceconfiguration/dll/firmwareloader/SerialCommunication.h"
 #include "deviceconfiguration/dll/firmwareloader/SocketCommunication.h"
 #include "platform/core/SerialPort.h"
@@ -196,7 +196,7 @@ TEST(FlashSocketTransport, ConnectTimeOutReportsAFailure)
         (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         fillers.push_back(fd);
     }
-    Flash::FlashTimeouts().tcpConnect = std::chrono::milliseconds(300);
+    kvtest::TestFlashTimeouts().tcpConnect = std::chrono::milliseconds(300);
     CRecordingOwner owner;
     {
         Flash::CSocketCommunication socket(&owner);
@@ -208,7 +208,7 @@ TEST(FlashSocketTransport, ConnectTimeOutReportsAFailure)
         // Connecting in state 1 again is refused.
         EXPECT_EQ(socket.Connect(listener.Text().c_str()), 0);
     }
-    Flash::ResetFlashTimeouts();
+    kvtest::ResetTestFlashTimeouts();
     for (int fd : fillers)
         ::close(fd);
 }

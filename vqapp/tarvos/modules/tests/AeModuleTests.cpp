@@ -8,6 +8,7 @@
 #include "SimOsprey.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 
 namespace ae_module_tests {
@@ -218,6 +219,67 @@ TEST_F(AeOnTheBus, TheOwnScreensPlaceTheirPages)
     ae->SelectPage(2, 0);
     EXPECT_EQ(ae->m_nMenu, 0);
     EXPECT_EQ(ae->m_nMenuCode[0][1] & 0xFF000000, 0x06000000) << "no time graph: the view key is nobody's";
+}
+
+// The grid key shows the grid at once only while the supervision is stopped; pressed while it
+// runs, the key turns to "HIDE_GRID" and the grid comes with the next stop that the device reports.
+TEST_F(AeOnTheBus, TheGridKeyShowsTheGridOnlyWhileTheSupervisionIsStopped)
+{
+    AddViewRecord(58, kAe, ModuleType_AE, "emitbasic1.dll", CRect(10, 30, 210, 130), 0x15);
+    CModuleAE* ae = ReadyAe();
+    ae->SelectPage(58, 0);
+    ASSERT_TRUE(AttachPageSink("emitbasic1.so", &sink));
+    const auto grids = [&](WPARAM shown) {
+        size_t count = 0;
+        for (const TestPageEvent& event : sink)
+            count += event.kind == TestPageEvent::kMessage && event.message == WM_SHOWGRID && event.wParam == shown;
+        return count;
+    };
+    const Bytes running{8, kAe, kPc, 2, 0, 0, 0, 0};
+    const Bytes stopped{8, kAe, kPc, 1, 0, 0, 0, 0};
+    struct Step {
+        const char* what;
+        int event;            // a key pressed (final), or 0
+        const Bytes* report;  // else a state telegram of the device
+        int keyEvent;         // the grid key's event afterwards
+        const char* caption;
+        size_t shows;  // WM_SHOWGRID (1) so far
+        size_t hides;  // WM_SHOWGRID (0) so far
+    };
+    const Step steps[] = {
+        {"show while stopped", 0x1027, nullptr, 0x1028, "HIDE_GRID", 1, 0},
+        {"hide while stopped", 0x1028, nullptr, 0x1027, "SHOW_GRID", 1, 1},
+        {"the supervision runs", 0, &running, 0x1027, "SHOW_GRID", 1, 2},
+        {"show while running", 0x1027, nullptr, 0x1028, "HIDE_GRID", 1, 2},
+        {"the supervision stops", 0, &stopped, 0x1028, "HIDE_GRID", 2, 2},
+        {"runs again", 0, &running, 0x1028, "HIDE_GRID", 2, 3},
+        {"hide while running", 0x1028, nullptr, 0x1027, "SHOW_GRID", 2, 4},
+        {"stops again", 0, &stopped, 0x1027, "SHOW_GRID", 2, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.event != 0) {
+            ae->ProcessEvent(1, step.event, 1);
+        } else {
+            FromDevice(*step.report);
+            const int startKey = *step.report == running ? 0x101C : 0x101B;
+            ASSERT_TRUE(PumpUntil([&] { return (ae->m_nMenuCode[0][0] & 0xFFFFFF) == startKey; }));
+        }
+        PumpUntil([&] { return grids(1) >= step.shows && grids(0) >= step.hides; });
+        Pump();
+        EXPECT_EQ(ae->m_nMenuCode[2][4] & 0xFFFFFF, step.keyEvent);
+        EXPECT_EQ(ae->m_strMenuCaption[2][4], GetText(step.caption));
+        EXPECT_EQ(grids(1), step.shows);
+        EXPECT_EQ(grids(0), step.hides);
+    }
+    // A language change while the supervision runs: both start keys read "STOP_AE".
+    FromDevice(running);
+    ASSERT_TRUE(PumpUntil([&] { return (ae->m_nMenuCode[0][0] & 0xFFFFFF) == 0x101C; }));
+    ae->UpdateMenuTexts();
+    EXPECT_EQ(ae->m_strMenuCaption[0][0], GetText("STOP_AE"));
+    EXPECT_EQ(ae->m_strMenuCaption[3][0], GetText("STOP_AE"));
+    EXPECT_EQ(ae->m_strMenuCaption[2][4], GetText("SHOW_GRID"));
+    MDB_DeleteViews(58, kAe, ModuleType_AE);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/MessageBox.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
+#include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/BaseLog.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
@@ -253,6 +254,99 @@ TEST_F(HarrierOnTheBus, TheCurrentRatesOfAViewFollowItsSignalCodes)
     EXPECT_EQ(rates[1], 0.0) << "a code above 0xBF";
     EXPECT_EQ(rates[2], 0.0);
     EXPECT_EQ(rates[3], 0.0);
+}
+
+// A page switches key 4 of the settings menu between "QUICK_MENU" and "TOGGLE_TREE" with the
+// variant of WM_ENABLEBUTTONS, its flags enable the keys; outside menus 1 and 3 nothing changes,
+// and WM_ENABLEBUTTONSEX's bit 7 touches no key.
+TEST_F(HarrierOnTheBus, ThePagesSwitchTheSettingsKeyBetweenQuickMenuAndToggleTree)
+{
+    CModuleHarrier* vq = ReadyHarrier();
+    vq->SetSelected(1, 0);
+    vq->SelectPage(100, 0);
+    ASSERT_EQ(vq->m_nMenu, 1);
+    const int level = vq->m_nMenuCode[1][4] & 0x0F000000;
+    struct Case {
+        const char* what;
+        int flags;
+        int variant;
+        int event;
+        const char* caption;
+        bool keyFourDisabled;
+    };
+    const Case cases[] = {
+        {"toggle tree", 0x3F, 1, 0x1163, "TOGGLE_TREE", false},
+        {"back to the quick menu", 0x3F, 0, 0x1162, "QUICK_MENU", false},
+        {"any other variant", 0x2F, 2, 0x1163, "TOGGLE_TREE", true},
+        {"quick menu, key 4 disabled", 0x2F, 0, 0x1162, "QUICK_MENU", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vq->OnEnableButtons(c.flags, c.variant);
+        EXPECT_EQ(vq->m_nMenuCode[1][4] & 0xFFFFFF, c.event);
+        EXPECT_EQ(vq->m_nMenuCode[1][4] & 0x0F000000, level) << "the key keeps its level";
+        EXPECT_EQ(vq->m_strMenuCaption[1][4], GetText(c.caption));
+        EXPECT_EQ(Disabled(*vq, 1, 4), c.keyFourDisabled);
+        EXPECT_EQ(Disabled(*vq, 1, 5), (c.flags & 0x20) == 0);
+        EXPECT_FALSE(Disabled(*vq, 1, 0));
+    }
+    vq->OnEnableButtons(0x3F, 1);
+    vq->UpdateMenuTexts();
+    EXPECT_EQ(vq->m_strMenuCaption[1][4], GetText("TOGGLE_TREE")) << "a language change keeps the switched key";
+
+    const auto codes = vq->m_nMenuCode;
+    vq->OnEnableButtonsEx(0x80, 0);
+    EXPECT_EQ(vq->m_nMenuCode, codes) << "bit 7 names no key";
+    vq->SelectPage(2, 0);
+    ASSERT_EQ(vq->m_nMenu, 0);
+    const auto mainCodes = vq->m_nMenuCode;
+    vq->OnEnableButtons(0, 0);
+    EXPECT_EQ(vq->m_nMenuCode, mainCodes) << "the main menu takes no page's flags";
+}
+
+// "EV_CREATE" and "EV_CORRECT" go to every envelope page (lParam 0 and -1) and return to the main
+// menu; without an envelope page nothing is posted and the menu still changes.
+TEST_F(HarrierOnTheBus, TheEnvelopeKeysReachEveryEnvelopePageAndReturnToTheMainMenu)
+{
+    AddViewRecord(63, kVq, ModuleType_HARRIER, "harrier002.dll", CRect(10, 30, 210, 130), 2);
+    AddViewRecord(63, kVq, ModuleType_HARRIER, "harrier002.dll", CRect(220, 30, 420, 130), 2);
+    CModuleHarrier* vq = ReadyHarrier();
+    const auto accepts = [&](LPARAM lParam) {
+        std::set<const void*> windows;
+        size_t count = 0;
+        for (const TestPageEvent& event : sink) {
+            if (event.kind == TestPageEvent::kMessage && event.message == WM_ENVELOPEACCEPT && event.wParam == 0 &&
+                event.lParam == lParam) {
+                ++count;
+                windows.insert(event.window);
+            }
+        }
+        return std::make_pair(count, windows.size());
+    };
+    struct Case {
+        int page;
+        int event;
+        LPARAM lParam;
+        size_t posts;  // to as many different pages
+    };
+    const Case cases[] = {{63, 0x1131, -1, 2}, {63, 0x1130, 0, 2}, {2, 0x1131, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << ", event " << c.event);
+        vq->SelectPage(c.page, 0);
+        ASSERT_EQ(vq->FindView("harrier002.dll") != nullptr, c.posts != 0);
+        // The page library is loaded again with the screen's views: the sink attaches to that load.
+        if (c.posts != 0) {
+            ASSERT_TRUE(AttachPageSink("harrier002.so", &sink));
+        }
+        sink.clear();
+        vq->ProcessEvent(1, 8, 1);
+        ASSERT_EQ(vq->m_nMenu, 8);
+        vq->ProcessEvent(1, c.event, 1);
+        EXPECT_EQ(vq->m_nMenu, 0);
+        PumpUntil([&] { return accepts(c.lParam).first >= c.posts; }, c.posts == 0 ? 200ms : 10s);
+        Pump();
+        EXPECT_EQ(accepts(c.lParam), std::make_pair(c.posts, c.posts));
+    }
 }
 
 }  // namespace

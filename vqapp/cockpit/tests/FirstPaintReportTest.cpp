@@ -1,10 +1,9 @@
 // The first-paint report for start-up measurements (KV_REPORT_FIRST_PAINT): one line "first paint"
 // on standard output once the first top-level window has painted, none before a window paints,
 // none more after it, and nothing at all without the variable.
-#include "UiTestSupport.h"
-
 #include "platform/testing/TempDir.h"
-#include "platform/ui/FirstPaintReport.h"
+#include "platform/testing/ui/UiTestKit.h"
+#include "vqapp/cockpit/FirstPaintReport.h"
 
 #include <QWidget>
 
@@ -19,7 +18,8 @@
 
 namespace FirstPaintReportTests {
 
-using namespace uitest;
+using kvtest::ui::Pump;
+using kvtest::ui::PumpUntil;
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(FirstPaintReport, OneLineAfterTheFirstWindowHasPainted)
     CapturedOutput output;
     ASSERT_TRUE(output.IsCapturing());
     kvtest::ScopedEnv asked("KV_REPORT_FIRST_PAINT", "1");
-    platform::ReportFirstPaintWhenAsked();
+    cockpit::ReportFirstPaintWhenAsked();
     Pump();
     EXPECT_EQ(output.Read(), "") << "reported before any window painted";
 
@@ -99,7 +99,7 @@ TEST(FirstPaintReport, NothingWithoutTheVariable)
     CapturedOutput output;
     ASSERT_TRUE(output.IsCapturing());
     kvtest::ScopedEnv notAsked("KV_REPORT_FIRST_PAINT", nullptr);
-    platform::ReportFirstPaintWhenAsked();
+    cockpit::ReportFirstPaintWhenAsked();
     const std::unique_ptr<QWidget> window = ShownWindow();
     Pump();
     EXPECT_EQ(output.Read(), "");

@@ -3,17 +3,16 @@
 // to standard output (unbuffered) when the first top-level window receives its first paint event.
 // Without the variable nothing is watched.
 //
-// The source depends on Qt Widgets alone, so that a plain Qt program measured beside a program of
-// this layer compiles it as it stands and reports its first picture the same way.
+// The program's own (it is no part of a library): the source depends on Qt Widgets alone, so that
+// the plain Qt program measured beside it (bench/MinimalQtWindowMain.cpp) compiles it as it stands
+// and reports its first picture the same way.
 //
 // Threads: called once on the UI thread after the Qt application exists.
 #pragma once
 
-#include "platform/core/Export.h"
-
-namespace platform {
+namespace cockpit {
 
 // Starts watching when the environment asks for it; the watch ends after the one report.
-PLATFORM_API void ReportFirstPaintWhenAsked();
+void ReportFirstPaintWhenAsked();
 
-}  // namespace platform
+}  // namespace cockpit

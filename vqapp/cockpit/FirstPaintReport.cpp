@@ -1,4 +1,4 @@
-#include "platform/ui/FirstPaintReport.h"
+#include "vqapp/cockpit/FirstPaintReport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-namespace platform {
+namespace cockpit {
 
 namespace {
 
@@ -49,4 +49,4 @@ void ReportFirstPaintWhenAsked()
     application->installEventFilter(new FirstPaintWatch(application));
 }
 
-}  // namespace platform
+}  // namespace cockpit
