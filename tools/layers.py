@@ -73,6 +73,7 @@ BY_NAME = {
     "devlink_benchlink": "test support",
     "vqprt_testing": "test support",
     "ncbridge_testing": "test support",
+    "firmwareloader_testing": "test support",
     "platform_core_testlib": "test support",
     "platform_com_testserver": "test support",
     "vqbas_timerlib_A": "test support",

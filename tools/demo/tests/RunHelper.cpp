@@ -1,6 +1,7 @@
 #include "RunHelper.h"
 
 #include "platform/testing/Bounds.h"
+#include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
 

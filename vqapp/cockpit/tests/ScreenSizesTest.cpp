@@ -10,6 +10,7 @@
 
 #include "SimModule.h"
 
+#include "platform/core/Library.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/odbc/DatabaseScript.h"
