@@ -378,22 +378,52 @@ public:
     bool EndTag() override { return true; }
 };
 
+// Passes everything on and notes whether the target refused something.
+class CNotingTarget final : public CReaderTarget {
+public:
+    explicit CNotingTarget(CReaderTarget& target) : m_target(target) {}
+
+    bool StartElement(std::string_view name) override { return Note(m_target.StartElement(name)); }
+    bool EndElement() override { return Note(m_target.EndElement()); }
+    bool SetText(std::string_view text) override { return Note(m_target.SetText(text)); }
+    bool StartSection(std::string_view name) override { return Note(m_target.StartSection(name)); }
+    bool AddEntry(std::string_view name, std::string_view value) override
+    {
+        return Note(m_target.AddEntry(name, value));
+    }
+    bool EndTag() override { return Note(m_target.EndTag()); }
+    bool Refused() const { return m_refused; }
+
+private:
+    bool Note(bool accepted)
+    {
+        m_refused = m_refused || !accepted;
+        return accepted;
+    }
+
+    CReaderTarget& m_target;
+    bool m_refused = false;
+};
+
 }  // namespace
 
 bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData& document, bool& asXml)
 {
-    asXml = true;
     // Read as Parse reads it: as XML, and in the dialect when it is not well-formed XML of the
     // store's shape. The scratch documents take the declarations and error texts, never a node.
+    asXml = true;
+    bool refused = false;
     {
         CZRXMLData scratch;
         CCompareTarget target(document, *document.GetRootNode());
-        CZRXMLReader reader(scratch, target);
+        CNotingTarget noting(target);
+        CZRXMLReader reader(scratch, noting);
         if (reader.ParseText(text))
             return target.Complete();
+        refused = noting.Refused();
     }
-    {
-        // Refused by the comparison or as XML: only the latter goes on to the dialect.
+    if (refused) {
+        // The comparison stopped the reading: the rest of the text decides which reading Parse takes.
         CZRXMLData scratch;
         CAcceptTarget accept;
         CZRXMLReader reader(scratch, accept);

@@ -508,10 +508,11 @@ TEST(ZRXMLFormatTest, StoresOfTheDialectAreWrittenInTheDialect)
     EXPECT_EQ(dialect.GetEntryValue(dialect.GetNextSectionEntry(four, pos), ""), "one");
     EXPECT_EQ(dialect.GetEntryValue(dialect.GetNextSectionEntry(four, pos), ""), "two");
     EXPECT_EQ(dialect.GetSectionEntry(four, "A&B", ""), "x & <y>");
-    dialect.SetEntry(dialect.FindNode("DLL"), "path", "R&D <1>");
+    // "&amp;" as XML would be read as "&" before the name "4" shows the text is none.
+    dialect.SetEntry(dialect.FindNode("DLL"), "path", "R&D <1> &amp;");
     ASSERT_TRUE(dialect.GetText(text, 1)) << dialect.GetErrorText();
     EXPECT_EQ(text.StdString(),
-              "<Korvel>\r\n\t<DLL\r\n\t\tpath=\"R&D <1>\" \r\n\t>\r\n"
+              "<Korvel>\r\n\t<DLL\r\n\t\tpath=\"R&D <1> &amp;\" \r\n\t>\r\n"
               "\t\t<4 \r\n\t\t\t1=\"one\" \r\n\t\t\t1=\"two\" \r\n\t\t\tA&B=\"x & <y>\" \r\n\t\t/>\r\n"
               "\t</DLL>\r\n</Korvel>\r\n");
     CZRXMLData again;
