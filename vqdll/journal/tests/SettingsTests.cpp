@@ -223,13 +223,13 @@ TEST(LogSettings, DamagedFileAtTheStartIsReportedAndLeftAlone)
     ProbeInstall install;
     ASSERT_TRUE(install.WriteSettings("Damaged", {{"config", "Level", "0x800F"}}));
     const std::string settings = install.SettingsFile("Damaged");
-    const std::string damaged = kvtest::ReadFile(settings) + "appended";
+    const std::string damaged = kvtest::ReadFile(settings) + "</appended>";
     ASSERT_TRUE(kvtest::WriteFile(settings, damaged));
     ProbeResult result;
     ASSERT_NO_FATAL_FAILURE(RunToEnd(install, "settings", Named("Damaged"), {}, result));
     const std::string warning = "Logging WARNING: the settings file \"" + settings + "\" cannot be used (";
     EXPECT_EQ(journaltest::CountOf(result.debugOutput, warning), 1u) << result.debugOutput;
-    EXPECT_NE(result.debugOutput.find("Text after the last element"), std::string::npos);
+    EXPECT_NE(result.debugOutput.find("Unexpected token '</appended>'"), std::string::npos);
     EXPECT_EQ(kvtest::ReadFile(settings), damaged);
     EXPECT_EQ(result.facts.at("mask"), "0xF");  // the default, not the damaged file's level
     EXPECT_TRUE(std::filesystem::exists(install.LogFile("log_Damaged.htm")));
@@ -257,7 +257,7 @@ TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
 
     // Damaged: reported once, logging goes on where it was.
     const std::string good = kvtest::ReadFile(settings);
-    ASSERT_TRUE(kvtest::WriteFile(settings, good + "appended"));
+    ASSERT_TRUE(kvtest::WriteFile(settings, good + "</appended>"));
     ASSERT_TRUE(
         journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 1; }, 5000));
     EXPECT_TRUE(beatsAfter(kvtest::ReadFile(logFile).size()));
@@ -265,7 +265,7 @@ TEST(LogSettings, DamagedFileWhileRunningKeepsTheSettingsInForce)
     EXPECT_EQ(journaltest::CountOf(kvtest::ReadFile(debug), warning), 1u);
 
     // Damaged another way: reported again.
-    ASSERT_TRUE(kvtest::WriteFile(settings, good + "appended again"));
+    ASSERT_TRUE(kvtest::WriteFile(settings, good + "</appended again>"));
     ASSERT_TRUE(
         journaltest::WaitFor([&] { return journaltest::CountOf(kvtest::ReadFile(debug), warning) == 2; }, 5000));
 

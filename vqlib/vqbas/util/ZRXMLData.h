@@ -17,12 +17,14 @@
 // bytes sits in its pointer's room), so that even a document of many small nodes costs less than
 // three times its text; what an edit removes is reused by the next.
 //
-// The text is XML 1.0 (ZRXMLReader.cpp tells what the reader takes). The writer escapes what
-// must be escaped and never produces a text that its own reader would read back differently:
-// GetText, GetTextW and SaveToFile refuse such a document (false, reason in GetErrorText())
-// instead of writing it. What XML cannot hold (names that are no XML names, characters XML does
-// not allow, white space around a node's text, an entry name twice in one element, nesting
-// deeper than kMaxDepth) is refused, not altered.
+// The text is XML 1.0 (ZRXMLReader.cpp tells what the reader takes) or, for a text that is not
+// well-formed XML of the store's shape, the store's own dialect (ZRXMLDialect.cpp). The writer
+// escapes what must be escaped; a document whose names are no XML names ("4", "A&B") or that
+// holds an entry name twice in one element is written in the dialect, unescaped. It never
+// produces a text that Parse would read back differently: GetText, GetTextW and SaveToFile refuse
+// such a document (false, reason in GetErrorText()) instead of writing it. What neither form can
+// hold (characters XML does not allow, white space around a node's text, nesting deeper than
+// kMaxDepth; in the dialect also quotation marks, tabs and line breaks) is refused, not altered.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -43,6 +45,9 @@ class CZRXMLArena;
 namespace zrxml {
 class CBuildTarget;
 class CCompareTarget;
+namespace dialect {
+class CReader;
+}
 }  // namespace zrxml
 
 class CZRXMLData {
@@ -235,13 +240,14 @@ public:
     void Swap(CZRXMLData& other);
     bool CreateRoot(const char* name);
     CNode* GetRootNode() const { return m_root; }
-    // Reads the text (refused when the document holds a node). On failure the document is
-    // empty and GetErrorText() tells why and, for a text that is not well-formed XML, where. A
-    // text of only an XML declaration and comments or processing instructions reads as an
-    // empty document. Besides well-formed XML it takes what the writer wrote before it escaped
-    // values: an '&' that begins no reference, and a '<' inside a value, stand for themselves.
+    // Reads the text (refused when the document holds a node). A text that is well-formed XML of
+    // the store's shape is read as XML (ParseWellFormed); every other one in the store's own
+    // dialect (ZRXMLDialect.cpp), as the earlier installations read it. On failure the document
+    // is empty and GetErrorText() tells why in the words of the reading that had the last say.
     bool Parse(const char* text);
-    // The same, for well-formed XML only.
+    // Well-formed XML of the store's shape only; a refusal tells where (line and column). A text
+    // of only an XML declaration and comments or processing instructions reads as an empty
+    // document.
     bool ParseWellFormed(const char* text);
     // Reads a file in any encoding that ReadTextFile knows and parses it.
     bool LoadFromFile(const char* path);
@@ -387,6 +393,7 @@ public:
 
 private:
     friend class CZRXMLReader;
+    friend class zrxml::dialect::CReader;
     friend class CZRXMLWriter;
     friend class zrxml::CBuildTarget;
     friend class zrxml::CCompareTarget;

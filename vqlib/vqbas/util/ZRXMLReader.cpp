@@ -1,4 +1,6 @@
-// The reader of the ".xdb" text: XML 1.0 of the store's shape, read in one pass over the text.
+// The XML reading of the ".xdb" text: XML 1.0 of the store's shape, read in one pass over the text.
+// Parse reads every text that this reading refuses in the store's own dialect (ZRXMLDialect.cpp),
+// whose reasons are then the ones given; ParseWellFormed is this reading alone.
 // Every well-formed document of that shape is read, however it is laid out (a file is often
 // edited by hand): white space and line breaks wherever XML allows them, either quotation mark,
 // comments, processing instructions, character and entity references, CDATA sections, an XML
@@ -25,6 +27,7 @@
 #include "vqlib/vqbas/util/internal/ZRXMLReadBack.h"
 #include "vqlib/vqbas/util/internal/ZRXMLRing.h"
 #include "vqlib/vqbas/util/internal/ZRXMLSyntax.h"
+#include "vqlib/vqbas/util/internal/ZRXMLTarget.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,18 +43,12 @@ using CSection = CZRXMLData::CSection;
 using CEntry = CZRXMLData::CEntry;
 using zrxml::IsXmlSpace;
 
-const char kNoData[] = "No data to parse.";
-const char kIrregularHeader[] = "Irregular xml header or missing end tag.";
-const char kMissingClosingTag[] = "Missing closing tag or invalid end of file.";
+using zrxml::kIrregularHeader;
+using zrxml::kMissingClosingTag;
+using zrxml::kNoData;
 const char kIrregularDocumentType[] = "Irregular document type declaration";
 // Entries of a tag up to which a second one of a name is searched for as each is read.
 constexpr size_t kSearchedNames = 16;
-
-// Where a name of the earlier writer's text ends: it wrote any name without these.
-bool IsEarlierWriterNameEnd(char ch)
-{
-    return IsXmlSpace(ch) || ch == '<' || ch == '>' || ch == '"' || ch == '=' || ch == '/';
-}
 
 // Line and column (both from 1) of a byte of the text; a column counts characters, a tab as
 // one, and a carriage return not at all.
@@ -90,30 +87,6 @@ void AppendUtf8(std::string& out, char32_t code)
 }
 
 }  // namespace
-
-// The reader holds its target, so the target's interface shares the reader's linkage.
-namespace zrxml {
-
-// What the reader feeds: the elements, texts, sections and entries in text order. Names and
-// values are valid during the call only.
-class CReaderTarget {
-public:
-    virtual ~CReaderTarget() = default;
-    // An element below the current one, or the root when there is none; false rejects it.
-    virtual bool StartElement(std::string_view name) = 0;
-    // The current element ends and its parent becomes current.
-    virtual bool EndElement() = 0;
-    // The current element's text (once per element, never empty).
-    virtual bool SetText(std::string_view text) = 0;
-    // A section of the current element.
-    virtual bool StartSection(std::string_view name) = 0;
-    // An entry of the element or section that the tag being read made.
-    virtual bool AddEntry(std::string_view name, std::string_view value) = 0;
-    // The tag that made an element or section ends.
-    virtual bool EndTag() = 0;
-};
-
-}  // namespace zrxml
 
 namespace {
 
@@ -275,14 +248,7 @@ private:
 
 class CZRXMLReader {
 public:
-    // `earlierWriter`: also take the text as the store's writer wrote it before it escaped
-    // anything: an '&' that begins no reference and a '<' inside a value stand for themselves, a
-    // name is any run of characters but blanks and <>"=/ (numbers too: "4", "100"), and an entry
-    // name may come twice.
-    CZRXMLReader(CZRXMLData& document, CReaderTarget& target, bool earlierWriter = false)
-        : m_document(document), m_target(target), m_earlierWriter(earlierWriter)
-    {
-    }
+    CZRXMLReader(CZRXMLData& document, CReaderTarget& target) : m_document(document), m_target(target) {}
 
     bool ParseText(std::string_view text);
 
@@ -338,10 +304,6 @@ private:
     bool ReadValue(std::string_view& value);
     // Decodes the reference at m_at ("&") and appends its character.
     bool ReadReference(std::string& out);
-    // The reference at m_at, or, for the earlier writer's text, a plain '&' when none begins there.
-    bool ReadAmpersand(std::string& out);
-    // Whether a well-formed reference to a character XML allows begins at m_at.
-    bool AtReference() const;
     // Checks the characters of [m_at, stop) from the text, without markup; false at one that
     // XML does not allow. `carriageReturn` tells whether a CR was among them.
     bool CheckCharacters(const char* stop, bool& carriageReturn);
@@ -372,7 +334,6 @@ private:
     std::string m_run;
     std::string m_value;                    // a value that references or white space changed
     std::vector<const char*> m_entryNames;  // where the names of the tag's entries begin
-    bool m_earlierWriter = false;
     bool m_failed = false;
 };
 
@@ -382,17 +343,15 @@ bool CZRXMLData::Parse(const char* text)
         m_errorText = "The document is not empty.";
         return false;
     }
+    const CString version = m_version;
+    const CString encoding = m_encoding;
     if (ParseWellFormed(text))
         return true;
-    // A store written before the writer escaped its values: read again with the earlier writer's
-    // bare '&' and '<'; the next save writes it as XML. Otherwise the first reading's reason stands.
-    const CString reason = m_errorText;
+    // Every other text is read in the store's own dialect, with its reasons.
+    m_version = version;
+    m_encoding = encoding;
     zrxml::CBuildTarget target(*this);
-    CZRXMLReader reader(*this, target, true);
-    if (reader.ParseText(text != nullptr ? text : ""))
-        return true;
-    m_errorText = reason;
-    return false;
+    return zrxml::ReadDialect(*this, target, text != nullptr ? text : "");
 }
 
 bool CZRXMLData::ParseWellFormed(const char* text)
@@ -406,14 +365,75 @@ bool CZRXMLData::ParseWellFormed(const char* text)
     return reader.ParseText(text != nullptr ? text : "");
 }
 
-bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData& document)
+namespace {
+
+// Takes everything: the XML reading alone tells whether a text is well-formed.
+class CAcceptTarget final : public CReaderTarget {
+public:
+    bool StartElement(std::string_view) override { return true; }
+    bool EndElement() override { return true; }
+    bool SetText(std::string_view) override { return true; }
+    bool StartSection(std::string_view) override { return true; }
+    bool AddEntry(std::string_view, std::string_view) override { return true; }
+    bool EndTag() override { return true; }
+};
+
+// Passes everything on and notes whether the target refused something.
+class CNotingTarget final : public CReaderTarget {
+public:
+    explicit CNotingTarget(CReaderTarget& target) : m_target(target) {}
+
+    bool StartElement(std::string_view name) override { return Note(m_target.StartElement(name)); }
+    bool EndElement() override { return Note(m_target.EndElement()); }
+    bool SetText(std::string_view text) override { return Note(m_target.SetText(text)); }
+    bool StartSection(std::string_view name) override { return Note(m_target.StartSection(name)); }
+    bool AddEntry(std::string_view name, std::string_view value) override
+    {
+        return Note(m_target.AddEntry(name, value));
+    }
+    bool EndTag() override { return Note(m_target.EndTag()); }
+    bool Refused() const { return m_refused; }
+
+private:
+    bool Note(bool accepted)
+    {
+        m_refused = m_refused || !accepted;
+        return accepted;
+    }
+
+    CReaderTarget& m_target;
+    bool m_refused = false;
+};
+
+}  // namespace
+
+bool zrxml::ReadsBackAs(std::string_view text, const CZRXMLData& document, bool& asXml)
 {
-    CZRXMLData scratch;  // takes the declaration and the error text; gets no node
+    // Read as Parse reads it: as XML, and in the dialect when it is not well-formed XML of the
+    // store's shape. The scratch documents take the declarations and error texts, never a node.
+    asXml = true;
+    bool refused = false;
+    {
+        CZRXMLData scratch;
+        CCompareTarget target(document, *document.GetRootNode());
+        CNotingTarget noting(target);
+        CZRXMLReader reader(scratch, noting);
+        if (reader.ParseText(text))
+            return target.Complete();
+        refused = noting.Refused();
+    }
+    if (refused) {
+        // The comparison stopped the reading: the rest of the text decides which reading Parse takes.
+        CZRXMLData scratch;
+        CAcceptTarget accept;
+        CZRXMLReader reader(scratch, accept);
+        if (reader.ParseText(text))
+            return false;
+    }
+    asXml = false;
+    CZRXMLData scratch;
     CCompareTarget target(document, *document.GetRootNode());
-    // Names of the dialect that are no XML names ("4") and entries given twice are written as
-    // they are: the reading that takes them checks them.
-    CZRXMLReader reader(scratch, target, true);
-    return reader.ParseText(text) && target.Complete();
+    return zrxml::ReadDialect(scratch, target, text) && target.Complete();
 }
 
 bool CZRXMLReader::Fail(const CString& reason)
@@ -486,8 +506,6 @@ bool CZRXMLReader::AtNameStart() const
     // At "<" of a start tag: whether a name follows.
     if (m_end - m_at < 2 || *m_at != '<')
         return false;
-    if (m_earlierWriter)
-        return !IsEarlierWriterNameEnd(m_at[1]) && m_at[1] != '!' && m_at[1] != '?';
     const auto next = static_cast<unsigned char>(m_at[1]);
     if (next < 0x80)
         return zrxml::IsNameStartChar(next);
@@ -755,9 +773,7 @@ bool CZRXMLReader::ReadProcessingInstruction()
 bool CZRXMLReader::ReadName(std::string_view& name)
 {
     const char* begin = m_at;
-    while (m_earlierWriter && m_at != m_end && !IsEarlierWriterNameEnd(*m_at))
-        ++m_at;
-    while (!m_earlierWriter && m_at != m_end) {
+    while (m_at != m_end) {
         const auto ch = static_cast<unsigned char>(*m_at);
         if (ch < 0x80) {
             if (!(m_at == begin ? zrxml::IsNameStartChar(ch) : zrxml::IsNameChar(ch)))
@@ -804,7 +820,7 @@ bool CZRXMLReader::ReadContent()
             else
                 ok = FailAt(m_at, "Unexpected markup");
         } else if (ch == '&') {
-            ok = ReadAmpersand(RunBuffer());
+            ok = ReadReference(RunBuffer());
         } else {
             ok = ReadCharacterData();
         }
@@ -838,8 +854,6 @@ bool CZRXMLReader::IsDuplicateName(std::string_view name)
 {
     // A tag of a few entries is searched; a large one is sorted at its end (see ReadStartTag).
     // A name in the text ends before "=" or white space.
-    if (m_earlierWriter)
-        return false;
     m_entryNames.push_back(name.data());
     if (m_entryNames.size() > kSearchedNames)
         return false;
@@ -1084,19 +1098,10 @@ bool CZRXMLReader::ReadValue(std::string_view& value)
             m_value.assign(begin, static_cast<size_t>(m_at - begin));
             copied = true;
         }
-        if (ch == '<' && m_earlierWriter) {
-            if (!copied) {
-                m_value.assign(begin, static_cast<size_t>(m_at - begin));
-                copied = true;
-            }
-            m_value += '<';
-            ++m_at;
-            continue;
-        }
         if (ch == '<')
             return FailAt(m_at, "'<' in a value");
         if (ch == '&') {
-            if (!ReadAmpersand(m_value))
+            if (!ReadReference(m_value))
                 return false;
             continue;
         }
@@ -1125,41 +1130,6 @@ bool CZRXMLReader::ReadValue(std::string_view& value)
     value = copied ? std::string_view(m_value) : std::string_view(begin, static_cast<size_t>(m_at - begin));
     ++m_at;
     return true;
-}
-
-bool CZRXMLReader::ReadAmpersand(std::string& out)
-{
-    if (!m_earlierWriter || AtReference())
-        return ReadReference(out);
-    out += '&';
-    ++m_at;
-    return true;
-}
-
-bool CZRXMLReader::AtReference() const
-{
-    // The longest reference XML allows to a character: "&#x10FFFF;" (leading zeros aside).
-    constexpr size_t kLongest = 32;
-    const size_t reach = std::min(static_cast<size_t>(m_end - m_at), kLongest);
-    const void* semicolon = std::memchr(m_at, ';', reach);
-    if (semicolon == nullptr)
-        return false;
-    const std::string_view reference(m_at + 1, static_cast<size_t>(static_cast<const char*>(semicolon) - m_at - 1));
-    if (reference == "lt" || reference == "gt" || reference == "amp" || reference == "apos" || reference == "quot")
-        return true;
-    if (reference.size() < 2 || reference[0] != '#')
-        return false;
-    const bool hex = reference[1] == 'x';
-    const std::string_view digits = reference.substr(hex ? 2 : 1);
-    char32_t code = 0;
-    for (const char ch : digits) {
-        const bool decimal = ch >= '0' && ch <= '9';
-        const bool letter = hex && ((ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'));
-        if ((!decimal && !letter) || code > 0x10FFFF)
-            return false;
-        code = code * (hex ? 16 : 10) + static_cast<char32_t>(decimal ? ch - '0' : (ch | 0x20) - 'a' + 10);
-    }
-    return !digits.empty() && zrxml::IsXmlChar(code);
 }
 
 bool CZRXMLReader::ReadReference(std::string& out)

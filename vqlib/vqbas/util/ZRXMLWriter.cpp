@@ -1,8 +1,10 @@
 // The writer of the ".xdb" text: the declaration line, then the root node with one tab per
 // level and CR LF line ends. Values and texts are escaped where XML needs it (a value's "&", "<",
-// quotation mark, tab and line breaks; a text's "&", "<", ">" and carriage return); before a
-// text is handed out it is read back with the reader and compared with the document, and a
-// document that would not come back unchanged is refused with the reason. The text is measured
+// quotation mark, tab and line breaks; a text's "&", "<", ">" and carriage return). Before a
+// text is handed out it is read back as Parse reads it and compared with the document. A
+// document that is no XML (names such as "4", an entry name twice) is read back in the store's
+// dialect, which decodes no reference: it is written again without escaping, as the dialect
+// has it. A document that would not come back unchanged either way is refused with the reason. The text is measured
 // first and built in one piece, and the check compares while it reads, so a text costs its own
 // size and no second document.
 #include "vqlib/vqbas/util/ZRXMLData.h"
@@ -46,8 +48,18 @@ bool IsDialectName(std::string_view name)
 }
 
 // What a value or a text is written as: the characters that need it as references.
-const char kValueSpecials[] = "&<\"\t\n\r";
-const char kTextSpecials[] = "&<>\r";
+struct CEscapes {
+    const char* value;
+    const char* text;
+};
+constexpr CEscapes kXmlEscapes = {"&<\"\t\n\r", "&<>\r"};
+constexpr CEscapes kDialectEscapes = {"", ""};
+// What the dialect's reading changes or takes for markup in a value and in a text.
+const char kDialectValueMarks[] = "\"\t\n\r";
+const char kDialectTextMarks[] = "<\"\t\n\r";
+const char kDialectCannotHold[] =
+    " holds a quotation mark, tab or line break (or, in a text, a '<' or a leading '/' or '!>'), which a "
+    "store with names that are no XML names cannot hold.";
 
 std::string_view EscapeOf(char ch)
 {
@@ -74,6 +86,10 @@ std::string_view EscapeOf(char ch)
 template <typename Out>
 void AppendEscaped(Out& out, std::string_view text, const char* specials)
 {
+    if (*specials == '\0') {
+        out.Append(text);
+        return;
+    }
     for (size_t special = text.find_first_of(specials); special != std::string_view::npos;
          special = text.find_first_of(specials)) {
         out.Append(text.substr(0, special));
@@ -120,20 +136,25 @@ private:
 class CZRXMLWriter {
 public:
     template <typename Out>
-    static void WriteNode(const CZRXMLData& document, const CNode* node, Out& out, int depth);
+    static void WriteNode(const CZRXMLData& document, const CNode* node, Out& out, int depth, const CEscapes& escapes);
     // The first element that the text cannot hold, described for the user; empty when none.
-    static CString FindUnwritable(const CNode* node, int depth);
+    // `dialect`: what the unescaped dialect cannot hold, too.
+    static CString FindUnwritable(const CNode* node, int depth, bool dialect);
+    // The text of the whole document, read back as Parse reads it; false when it comes back
+    // otherwise. `asXml`: whether it was read as XML.
+    static bool WriteChecked(const CZRXMLData& document, std::string_view header, const CEscapes& escapes,
+                             std::string& text, bool& asXml);
 
 private:
     template <typename Out>
-    static void WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth);
+    static void WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth, const CEscapes& escapes);
     template <typename Out>
-    static void WriteSection(const CSection* section, Out& out, int depth);
-    static CString CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner);
+    static void WriteSection(const CSection* section, Out& out, int depth, const CEscapes& escapes);
+    static CString CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner, bool dialect);
 };
 
 template <typename Out>
-void CZRXMLWriter::WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth)
+void CZRXMLWriter::WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int depth, const CEscapes& escapes)
 {
     std::string_view name;
     std::string_view value;
@@ -142,26 +163,27 @@ void CZRXMLWriter::WriteEntries(CZRXMLData::CEntryCursor entries, Out& out, int 
         out.AppendTabs(depth);
         out.Append(name);
         out.Append("=\"");
-        AppendEscaped(out, value, kValueSpecials);
+        AppendEscaped(out, value, escapes.value);
         out.Append("\" ");
     }
 }
 
 template <typename Out>
-void CZRXMLWriter::WriteSection(const CSection* section, Out& out, int depth)
+void CZRXMLWriter::WriteSection(const CSection* section, Out& out, int depth, const CEscapes& escapes)
 {
     out.AppendTabs(depth);
     out.Append('<');
     out.Append(XdbText(section->m_name));
     out.Append(' ');
-    WriteEntries(CZRXMLData::CEntryCursor(section), out, depth + 1);
+    WriteEntries(CZRXMLData::CEntryCursor(section), out, depth + 1, escapes);
     out.Append("\r\n");
     out.AppendTabs(depth);
     out.Append("/>\r\n");
 }
 
 template <typename Out>
-void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out& out, int depth)
+void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out& out, int depth,
+                             const CEscapes& escapes)
 {
     const bool hasChildren = node->LastChild() != nullptr;
     const bool hasText = node->Text() != nullptr;
@@ -169,7 +191,7 @@ void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out&
     out.Append('<');
     out.Append(XdbText(node->m_name));
     if (node->LastEntry() != nullptr) {
-        WriteEntries(CZRXMLData::CEntryCursor(node), out, depth + 1);
+        WriteEntries(CZRXMLData::CEntryCursor(node), out, depth + 1, escapes);
         out.Append("\r\n");
         out.AppendTabs(depth);
         out.Append(">\r\n");
@@ -179,10 +201,10 @@ void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out&
     if (hasText) {
         if (hasChildren) {
             out.AppendTabs(depth + 1);
-            AppendEscaped(out, XdbText(node->Text()), kTextSpecials);
+            AppendEscaped(out, XdbText(node->Text()), escapes.text);
             out.Append("\r\n");
         } else {
-            AppendEscaped(out, XdbText(node->Text()), kTextSpecials);
+            AppendEscaped(out, XdbText(node->Text()), escapes.text);
         }
     }
     // Sections and children in the order they stand: each section after as many children as its
@@ -194,12 +216,12 @@ void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out&
          child = NodeRing::Next(node->LastChild(), child)) {
         for (; section != nullptr && document.PlaceOf(section) <= childrenWritten;
              section = SectionRing::Next(lastSection, section))
-            WriteSection(section, out, depth + 1);
-        WriteNode(document, child, out, depth + 1);
+            WriteSection(section, out, depth + 1, escapes);
+        WriteNode(document, child, out, depth + 1, escapes);
         ++childrenWritten;
     }
     for (; section != nullptr; section = SectionRing::Next(lastSection, section))
-        WriteSection(section, out, depth + 1);
+        WriteSection(section, out, depth + 1, escapes);
     if (hasChildren || !hasText)
         out.AppendTabs(depth);
     out.Append("</");
@@ -207,7 +229,7 @@ void CZRXMLWriter::WriteNode(const CZRXMLData& document, const CNode* node, Out&
     out.Append(">\r\n");
 }
 
-CString CZRXMLWriter::CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner)
+CString CZRXMLWriter::CheckEntries(CZRXMLData::CEntryCursor entries, const CString& owner, bool dialect)
 {
     std::string_view name;
     std::string_view value;
@@ -217,11 +239,13 @@ CString CZRXMLWriter::CheckEntries(CZRXMLData::CEntryCursor entries, const CStri
         if (!zrxml::IsXmlText(value))
             return "The value of entry '" + CString(name) + "' of " + owner +
                    " holds characters that XML does not allow or bytes that are not UTF-8 text.";
+        if (dialect && value.find_first_of(kDialectValueMarks) != std::string_view::npos)
+            return "The value of entry '" + CString(name) + "' of " + owner + kDialectCannotHold;
     }
     return CString();
 }
 
-CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
+CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth, bool dialect)
 {
     const CString owner = "node '" + NodePath(node) + "'";
     if (depth > CZRXMLData::kMaxDepth)
@@ -233,7 +257,11 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
         return "The text of " + owner +
                " holds characters that XML does not allow, bytes that are not UTF-8 text or white space at "
                "its beginning or end.";
-    CString problem = CheckEntries(CZRXMLData::CEntryCursor(node), owner);
+    const std::string_view text = XdbText(node->Text());
+    if (dialect && (text.find_first_of(kDialectTextMarks) != std::string_view::npos || text.substr(0, 1) == "/" ||
+                    text.substr(0, 2) == "!>"))
+        return "The text of " + owner + kDialectCannotHold;
+    CString problem = CheckEntries(CZRXMLData::CEntryCursor(node), owner, dialect);
     if (!problem.IsEmpty())
         return problem;
     for (const CSection* section = SectionRing::First(node->LastSection()); section != nullptr;
@@ -241,17 +269,31 @@ CString CZRXMLWriter::FindUnwritable(const CNode* node, int depth)
         const CString sectionOwner = "section '" + CString(section->m_name) + "' of " + owner;
         if (!CZRXMLData::IsWritableName(section->m_name))
             return "The name of " + sectionOwner + " cannot be written.";
-        problem = CheckEntries(CZRXMLData::CEntryCursor(section), sectionOwner);
+        problem = CheckEntries(CZRXMLData::CEntryCursor(section), sectionOwner, dialect);
         if (!problem.IsEmpty())
             return problem;
     }
     for (const CNode* child = NodeRing::First(node->LastChild()); child != nullptr;
          child = NodeRing::Next(node->LastChild(), child)) {
-        problem = FindUnwritable(child, depth + 1);
+        problem = FindUnwritable(child, depth + 1, dialect);
         if (!problem.IsEmpty())
             return problem;
     }
     return CString();
+}
+
+bool CZRXMLWriter::WriteChecked(const CZRXMLData& document, std::string_view header, const CEscapes& escapes,
+                                std::string& text, bool& asXml)
+{
+    const CNode* root = document.GetRootNode();
+    CByteCounter counter;
+    WriteNode(document, root, counter, 0, escapes);
+    text.clear();
+    text.reserve(header.size() + counter.Size());
+    text += header;
+    CTextOut writer(text);
+    WriteNode(document, root, writer, 0, escapes);
+    return zrxml::ReadsBackAs(text, document, asXml);
 }
 
 bool CZRXMLData::IsWritableName(const char* name)
@@ -278,19 +320,24 @@ bool CZRXMLData::GetText(CString& text, int omitHeader) const
         return false;
     }
     const std::string_view header = omitHeader != 1 ? std::string_view(kHeader) : std::string_view();
-    CByteCounter counter;
-    CZRXMLWriter::WriteNode(*this, root, counter, 0);
+    // Read it back: only a text that gives the same document again may leave here. A document
+    // that is no XML is read back in the dialect, which takes its characters as they stand.
     std::string out;
-    out.reserve(header.size() + counter.Size());
-    out += header;
-    CTextOut writer(out);
-    CZRXMLWriter::WriteNode(*this, root, writer, 0);
-    // Read it back: only a text that gives the same document again may leave here.
-    if (!zrxml::ReadsBackAs(out, *this)) {
-        m_errorText = CZRXMLWriter::FindUnwritable(root, 1);
-        if (m_errorText.IsEmpty())
-            m_errorText = "The document cannot be written so that it reads back unchanged.";
-        return false;
+    bool asXml = false;
+    bool same = CZRXMLWriter::WriteChecked(*this, header, kXmlEscapes, out, asXml);
+    if (!same || !asXml) {
+        // Only names that are no XML names and entries given twice may make the text the
+        // dialect's: what XML cannot hold otherwise stays refused.
+        CString problem = CZRXMLWriter::FindUnwritable(root, 1, false);
+        if (problem.IsEmpty() && !same)
+            same = CZRXMLWriter::WriteChecked(*this, header, kDialectEscapes, out, asXml);
+        if (!problem.IsEmpty() || !same) {
+            if (problem.IsEmpty())
+                problem = CZRXMLWriter::FindUnwritable(root, 1, true);
+            m_errorText = problem.IsEmpty() ? CString("The document cannot be written so that it reads back unchanged.")
+                                            : problem;
+            return false;
+        }
     }
     text = CString(std::move(out));
     return true;

@@ -194,13 +194,8 @@ TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
         {"garbage", "\x01\x02 not xml at all", "No data to parse."},
         {"end tag of another name", kBom + "<Korvel><a></b></Korvel>", "Unexpected token '</b>'"},
         {"empty", "", "empty"},
-        {"text appended after the root", good + "appended",
-         "Text after the last element at line " + std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
-             ", column 1."},
-        {"value without quotation marks",
-         kBom + "<Korvel>\r\n\t<System_4700\r\n\t\tpcAddress=100 \r\n\t\tcc1_mediaID=\"0\" "
-                "\r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\n",
-         "Value without quotation marks in 'pcAddress' at line 3, column 3."},
+        {"a second root after the first", good + "<Korvel></Korvel>", "Unexpected token '<Korvel>' at node 'Korvel'."},
+        {"an end tag of another case", kBom + "<Korvel><a>1</A></Korvel>", "Unexpected token '</A>' at node 'Korvel'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +209,25 @@ TEST(VQXMLConfigTest, DamagedOrTruncatedFilesFailClearlyAndStayOnDisk)
         EXPECT_EQ(config.Save(), 0);
         EXPECT_EQ(kvtest::ReadFile(install.Xdb()), c.content);
     }
+}
+
+// Hand edits that are no XML but that the earlier installations read are read alike: text after
+// the root is dropped, a value without quotation marks after the last quoted one too.
+TEST(VQXMLConfigTest, HandEditsTheEarlierReadingTookAreRead)
+{
+    kvtest::TestInstallation install;
+    const std::string edited = kBom + "<Korvel>\r\n\t<System_4700\r\n\t\tcc1_mediaID=\"7\" \r\n\t\tpcAddress=100 "
+                                      "\r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\nappended";
+    ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), edited));
+    CVQXMLConfig config;
+    ASSERT_EQ(config.Open(), 1) << config.GetErrorText();
+    EXPECT_EQ(config.GetInt("System_4700", "cc1_mediaID", 42), 7);
+    EXPECT_EQ(config.GetInt("System_4700", "pcAddress", 42), 42);
+    ASSERT_EQ(config.SetInt("System_4700", "pcAddress", 1), 1);
+    ASSERT_EQ(config.Save(), 1) << config.GetErrorText();
+    EXPECT_EQ(kvtest::ReadFile(install.Xdb()),
+              kBom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Korvel>\r\n\t<System_4700\r\n"
+                     "\t\tcc1_mediaID=\"7\" \r\n\t\tpcAddress=\"1\" \r\n\t>\r\n\t</System_4700>\r\n</Korvel>\r\n");
 }
 
 TEST(VQXMLConfigTest, RefusedWritesLeaveDocumentAndFileAlone)
@@ -555,6 +569,7 @@ TEST(VQXMLConfigTest, DocumentTypeDeclarationsWithoutEntitiesAreSkipped)
     ASSERT_TRUE(kvtest::WriteFile(install.Xdb(), entities));
     CVQXMLConfig config;
     EXPECT_EQ(config.Open(), 0);
-    EXPECT_NE(config.GetErrorText().Find("declares entities"), -1) << config.GetErrorText();
+    // Read in the dialect, which expands nothing: the tag before the root makes it irregular.
+    EXPECT_NE(config.GetErrorText().Find("Irregular xml header or missing end tag."), -1) << config.GetErrorText();
     EXPECT_EQ(kvtest::ReadFile(install.Xdb()), entities);
 }

@@ -1,9 +1,10 @@
 // Differential libFuzzer target of the ".xdb" reader against Xerces-C: the input is the bytes of a
 // file. They are decoded as the store decodes a file (ReadTextFile: by the byte-order mark, else
 // UTF-8 or Windows-1252, whatever the declaration names), and that text is what both read: the
-// reader through CZRXMLData::ParseWellFormed (Parse takes besides the earlier writer's bare '&' and
-// '<' in values, which Xerces refuses: whatever ParseWellFormed reads, Parse reads alike), Xerces with the encoding fixed to UTF-8 (so both see the same
-// characters; the declaration's encoding is only kept). Then:
+// reader through CZRXMLData::ParseWellFormed (Parse reads what that refuses in the store's own
+// dialect, which Xerces has no notion of: whatever ParseWellFormed reads, Parse reads alike), Xerces
+// with the encoding fixed to UTF-8 (so both see the same characters; the declaration's encoding is
+// only kept). Then:
 // - Xerces refuses the text: the reader refuses it too. The exceptions: a text of only an XML
 //   declaration, comments and processing instructions, which Xerces refuses for want of a
 //   root and the reader reads as an empty document (the store opens it as a new one): it must

@@ -9,8 +9,9 @@
 
 namespace zrxml {
 
-// True when the reader takes the text without error and reads exactly the document (which has a
-// root): the same names, texts, entries and sections in the same order and places.
-bool ReadsBackAs(std::string_view text, const CZRXMLData& document);
+// True when Parse takes the text without error and reads exactly the document (which has a
+// root): the same names, texts, entries and sections in the same order and places. `asXml`
+// tells whether it was read as XML or in the store's dialect.
+bool ReadsBackAs(std::string_view text, const CZRXMLData& document, bool& asXml);
 
 }  // namespace zrxml

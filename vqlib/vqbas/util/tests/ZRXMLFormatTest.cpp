@@ -22,6 +22,42 @@ std::string Nested(int depth)
     return text;
 }
 
+// The tree as text: a node as its name, "[entries]", "'text'" and "(sections, then children)", a
+// section as "<name[entries]>".
+std::string DumpEntries(const CZRXMLData& doc, CZRXMLData::CNode* node, CZRXMLData::CSection* section)
+{
+    std::string out;
+    POSITION pos = node != nullptr ? doc.GetFirstEntryPosition(node) : doc.GetFirstSectionEntryPosition(section);
+    while (pos != nullptr) {
+        CZRXMLData::CEntry* entry =
+            node != nullptr ? doc.GetNextEntry(node, pos) : doc.GetNextSectionEntry(section, pos);
+        out += out.empty() ? "[" : ",";
+        out += doc.GetEntryName(entry).StdString() + "=" + doc.GetEntryValue(entry, "").StdString();
+    }
+    return out.empty() ? out : out + "]";
+}
+
+std::string DumpNode(const CZRXMLData& doc, CZRXMLData::CNode* node)
+{
+    std::string out = doc.GetNodeName(node).StdString() + DumpEntries(doc, node, nullptr);
+    const CString text = doc.GetNodeText(node);
+    if (!text.IsEmpty())
+        out += "'" + text.StdString() + "'";
+    std::string inner;
+    for (POSITION pos = doc.GetFirstSectionPosition(node); pos != nullptr;) {
+        CZRXMLData::CSection* section = doc.GetNextSection(node, pos);
+        inner += "<" + doc.GetSectionName(section).StdString() + DumpEntries(doc, nullptr, section) + ">";
+    }
+    for (POSITION pos = doc.GetFirstChildPosition(node); pos != nullptr;)
+        inner += DumpNode(doc, doc.GetNextChild(node, pos));
+    return inner.empty() ? out : out + "(" + inner + ")";
+}
+
+std::string Dump(const CZRXMLData& doc)
+{
+    return doc.IsEmpty() ? std::string() : DumpNode(doc, doc.GetRootNode());
+}
+
 }  // namespace
 
 TEST(ZRXMLFormatTest, WriterLaysOutEntriesSectionsTextsAndChildren)
@@ -201,7 +237,12 @@ TEST(ZRXMLFormatTest, DocumentTypeDeclarations)
             CZRXMLData doc;
             const bool read = wellFormed ? doc.ParseWellFormed(c.text.c_str()) : doc.Parse(c.text.c_str());
             EXPECT_EQ(read, c.error.empty());
-            EXPECT_EQ(doc.GetErrorText().StdString(), c.error);
+            // Parse reads what XML refuses in the dialect, where a text that does not begin with
+            // the tag its last tag closes is irregular.
+            const std::string kMissing = "Missing closing tag or invalid end of file.";
+            const bool sameReason = wellFormed || c.error.empty() || c.error == kMissing;
+            EXPECT_EQ(doc.GetErrorText().StdString(),
+                      sameReason ? c.error : std::string("Irregular xml header or missing end tag."));
             CString text;
             if (read) {
                 ASSERT_TRUE(doc.GetText(text, 1)) << doc.GetErrorText();
@@ -366,9 +407,73 @@ TEST(ZRXMLFormatTest, ReaderDecodesReferencesAndKeepsTheirCharacters)
     EXPECT_FALSE(declared.Parse("<r></r>"));  // not empty
 }
 
-// A store the writer wrote before it escaped values (bare '&' and '<' in values, '&' in a text)
-// is read with those characters as they stand, and the next save writes it as XML.
-TEST(ZRXMLFormatTest, StoresOfTheEarlierWriterReadWithTheirCharacters)
+// A text that is not well-formed XML of the store's shape is read in the store's own dialect, as
+// the earlier installations read it: what they took is taken alike, what they refused is refused
+// with their words.
+TEST(ZRXMLFormatTest, TextsThatAreNoXmlAreReadInTheDialect)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;  // empty: read
+        const char* tree;   // what was read (Dump)
+    } cases[] = {
+        {"nothing", "", "No data to parse.", ""},
+        {"no tag", "   plain text", "No data to parse.", ""},
+        {"only the declaration", kHeader, "Irregular xml header or missing end tag.", ""},
+        {"the declaration and a comment", kHeader + "<!-- x -->", "", ""},
+        {"without a declaration", "<a><b>1</b></a>", "", "a(b'1')"},
+        {"an end tag of another case", kHeader + "<a><b>1</b></A>", "Unexpected token '</A>' at node 'a'.", ""},
+        // Without a declaration the first tag must begin with the name of the last, case and all.
+        {"an end tag of another case, no declaration", "<a><b>1</b></A>", "Irregular xml header or missing end tag.",
+         ""},
+        {"a second text", "<a>x<b/>y</a>", "Unexpected token 'y' at node 'a'.", ""},
+        {"a text beginning with '/' ends its element", "<a>/x &</a>", "Unexpected token '</a>' at node 'a'.", ""},
+        {"tabs and line breaks in a value, no references", "<a v=\"x\ty\r\nz\r|&amp;\" w=1></a>", "",
+         "a[v=x y z|&amp;]"},
+        {"nested 258 levels", Nested(CZRXMLData::kMaxDepth + 1), "Unexpected token '</n>' at node 'n'.", ""},
+        {"a second root", "<a></a><a></a>", "Unexpected token '<a>' at node 'a'.", ""},
+        {"an end tag too many", kHeader + "<a>\r\n\t<b>1</b>\r\n</a>\r\n</a>", "Unexpected token '</a>' at node 'a'.",
+         ""},
+        {"a blank after the name, closed alike", "<a ><b>R&D</b></a >", "", "a_(b'R&D')"},
+        {"a blank after the name, closed without", "<a ><b>R&D</b></a>", "Unexpected token '</a>' at node 'a_'.", ""},
+        {"unquoted values join the next name or are dropped", "<a x=1 y=\"2\" z=3></a>", "", "a[x=1y=2]"},
+        {"the first tag not named by the last", "<a><b>1</b>", "Irregular xml header or missing end tag.", ""},
+        {"an element left open", kHeader + "<a><b>1</b>", "Missing closing tag or invalid end of file.", ""},
+        {"text before the root", kHeader + "junk<a></a>", "Unexpected token 'junk'", ""},
+        {"a text after the root", kHeader + "<a></a>junk<b", "Unexpected token 'junk' at node 'a'.", ""},
+        {"what follows the last tag is dropped", kHeader + "<a></a>junk", "", "a"},
+        {"a comment inside an element", "<a><!-- c --><b>R&D</b></a>", "Unexpected token '</a>' at node 'a'.", ""},
+        {"quotation marks in a text", "<a>say \"x<y\" R&D</a>", "", "a'say \"x<y\" R&D'"},
+        {"sections, an unquoted value dropped", "<a><s k=\"1\" j=2 /><t/></a>", "", "a(<s[k=1]><t>)"},
+        {"line breaks of a text are blanks", "<a>R&D\r\n\tdone</a>", "", "a'R&D  done'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZRXMLData doc;
+        const bool read = doc.Parse(c.text.c_str());
+        EXPECT_EQ(read, *c.error == '\0');
+        EXPECT_EQ(doc.GetErrorText().StdString(), c.error);
+        EXPECT_EQ(Dump(doc), c.tree);
+    }
+
+    CZRXMLData declared;
+    ASSERT_TRUE(declared.Parse("<?xml version=\"1.1\" encoding=\"latin1\"?><a></a>")) << declared.GetErrorText();
+    EXPECT_EQ(declared.GetVersion(), "1.1");
+    EXPECT_EQ(declared.GetEncoding(), "latin1");
+    CZRXMLData deep;
+    // The names of the outermost elements are lost, and the text leaves them open.
+    std::string unclosed = Nested(CZRXMLData::kMaxDepth + 1);
+    unclosed.resize(unclosed.size() - 4);
+    EXPECT_FALSE(deep.Parse(unclosed.c_str()));
+    EXPECT_EQ(deep.GetErrorText(), "Elements nested deeper than 257 levels.");
+    EXPECT_TRUE(deep.IsEmpty());
+}
+
+// A store of the earlier installations holds names that are no XML names ("4" below DLL), entries
+// given twice and bare '&' and '<' in values; it is written back in that form, unescaped, and reads
+// back alike. A store of XML names is written as XML, escaped.
+TEST(ZRXMLFormatTest, StoresOfTheDialectAreWrittenInTheDialect)
 {
     const std::string earlier =
         kHeader + "<Korvel>\r\n\t<Names \r\n\t\tline=\"Pumps & <drives>\" \r\n\t\tref=\"&amp;\" \r\n"
@@ -383,67 +488,48 @@ TEST(ZRXMLFormatTest, StoresOfTheEarlierWriterReadWithTheirCharacters)
         CZRXMLData::CNode* names = store.FindNode("Names");
         ASSERT_NE(names, nullptr);
         EXPECT_EQ(store.GetEntry(names, "line", ""), "Pumps & <drives>");
-        EXPECT_EQ(store.GetEntry(names, "ref", ""), "&");
-        EXPECT_EQ(store.GetEntry(names, "code", ""), "A&#x;&");
+        EXPECT_EQ(store.GetEntry(names, "ref", ""), "&amp;");
+        EXPECT_EQ(store.GetEntry(names, "code", ""), "&#65;&#x;&");
         EXPECT_EQ(store.GetNodeText(store.FindNode("Note")), "R&D &nbsp;");
     };
     expectValues(doc);
     CString text;
     ASSERT_TRUE(doc.GetText(text)) << doc.GetErrorText();
     CZRXMLData saved;
-    ASSERT_TRUE(saved.ParseWellFormed(text)) << saved.GetErrorText() << "\n" << text;
+    ASSERT_TRUE(saved.ParseWellFormed(text)) << saved.GetErrorText() << "\n" << text;  // XML names: escaped
     expectValues(saved);
 
-    // The dialect's names that are no XML names, and an entry given twice, are written as they are
-    // and read back alike.
     CZRXMLData dialect;
-    ASSERT_TRUE(dialect.Parse("<Korvel><DLL><4 1=\"one\" 1=\"two\" A&B=\"x\"/></DLL></Korvel>"))
+    ASSERT_TRUE(dialect.Parse("<Korvel><DLL><4 1=\"one\" 1=\"two\" A&B=\"x & <y>\"/></DLL></Korvel>"))
         << dialect.GetErrorText();
     CZRXMLData::CSection* four = dialect.FindSection(dialect.FindNode("DLL"), "4");
     ASSERT_NE(four, nullptr);
     POSITION pos = dialect.GetFirstSectionEntryPosition(four);
     EXPECT_EQ(dialect.GetEntryValue(dialect.GetNextSectionEntry(four, pos), ""), "one");
     EXPECT_EQ(dialect.GetEntryValue(dialect.GetNextSectionEntry(four, pos), ""), "two");
-    EXPECT_EQ(dialect.GetSectionEntry(four, "A&B", ""), "x");
-    ASSERT_TRUE(dialect.GetText(text)) << dialect.GetErrorText();
+    EXPECT_EQ(dialect.GetSectionEntry(four, "A&B", ""), "x & <y>");
+    // "&amp;" as XML would be read as "&" before the name "4" shows the text is none.
+    dialect.SetEntry(dialect.FindNode("DLL"), "path", "R&D <1> &amp;");
+    ASSERT_TRUE(dialect.GetText(text, 1)) << dialect.GetErrorText();
+    EXPECT_EQ(text.StdString(),
+              "<Korvel>\r\n\t<DLL\r\n\t\tpath=\"R&D <1> &amp;\" \r\n\t>\r\n"
+              "\t\t<4 \r\n\t\t\t1=\"one\" \r\n\t\t\t1=\"two\" \r\n\t\t\tA&B=\"x & <y>\" \r\n\t\t/>\r\n"
+              "\t</DLL>\r\n</Korvel>\r\n");
     CZRXMLData again;
     ASSERT_TRUE(again.Parse(text)) << again.GetErrorText();
     CString textAgain;
-    ASSERT_TRUE(again.GetText(textAgain));
+    ASSERT_TRUE(again.GetText(textAgain, 1));
     EXPECT_EQ(textAgain, text);
 
-    // What the earlier writer never wrote stays refused, with the well-formed reading's reason.
-    CZRXMLData damaged;
-    EXPECT_FALSE(damaged.Parse("<a><b></a>"));
-    EXPECT_EQ(damaged.GetErrorText(), "Unexpected token '</a>' (the open element is 'b') at line 1, column 7.");
-    EXPECT_TRUE(damaged.IsEmpty());
-}
-
-// Damage is refused with its place.
-TEST(ZRXMLFormatTest, ReaderRefusesTrailingTextAndUnquotedValues)
-{
-    struct Case {
-        std::string text;
-        const char* error;
-    } cases[] = {
-        {kHeader + "<a></a>junk", "Text after the last element at line 2, column 8."},
-        {kHeader + "<a>\r\n</a>\r\n  <b", "Text after the last element at line 4, column 3."},
-        {"<a></a>\xC3\xA4x", "Text after the last element at line 1, column 8."},
-        {kHeader + "<!-- x -->junk", "Text before the first element at line 2, column 11."},
-        {kHeader + "<a>\r\n\t<b>1</b>\r\n</a>\r\n</a>", "Text after the last element at line 5, column 1."},
-        {kHeader + "<a\r\n\tx=1 y=\"2\" >\r\n</a>", "Value without quotation marks in 'x' at line 3, column 2."},
-        {kHeader + "<a y=\"2\" z=3></a>", "Value without quotation marks in 'z' at line 2, column 10."},
-        {kHeader + "<a><s k=\"1\" j=2 /></a>", "Value without quotation marks in 'j' at line 2, column 13."},
-        {kHeader + "<a\r\n\tk=\"1\" \r\n\t\xC3\xA4=x \r\n></a>",
-         "Value without quotation marks in '\xC3\xA4' at line 4, column 2."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CZRXMLData doc;
-        EXPECT_FALSE(doc.Parse(c.text.c_str()));
-        EXPECT_EQ(doc.GetErrorText(), c.error);
-        EXPECT_TRUE(doc.IsEmpty());
-    }
+    // What the dialect cannot hold is refused, the text stays as it was.
+    dialect.SetEntry(dialect.FindNode("DLL"), "quoted", "say \"hi\"");
+    text = "before";
+    EXPECT_FALSE(dialect.GetText(text));
+    EXPECT_EQ(text, "before");
+    EXPECT_EQ(dialect.GetErrorText(),
+              "The value of entry 'quoted' of node 'Korvel\\DLL' holds a quotation mark, tab or "
+              "line break (or, in a text, a '<' or a leading '/' or '!>'), which a store with "
+              "names that are no XML names cannot hold.");
 }
 
 TEST(ZRXMLFormatTest, WriterRefusesWhatTheTextCannotHold)
