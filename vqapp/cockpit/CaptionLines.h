@@ -6,6 +6,7 @@
 // with, through the two functions the object keeps.
 #pragma once
 
+#include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
 #include <functional>

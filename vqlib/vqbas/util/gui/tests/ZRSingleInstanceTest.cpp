@@ -4,6 +4,7 @@
 #include "vqlib/vqbas/util/gui/ZRSingleInstance.h"
 
 #include "platform/testing/TestPrivileges.h"
+#include "platform/ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
