@@ -61,9 +61,9 @@ TEST(TextFit, NarrowControlsGrowToTheirTextsAndTheirNeighboursMoveJustClear)
 {
     CDialog dialog;
     ASSERT_TRUE(dialog.CreateIndirect(FitTemplate()));
-    auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(kList));
+    CWnd* list = dialog.GetDlgItem(kList);
     for (const char* item : {"57600 8N1 (default)", "38400 8N1"})
-        list->AddString(item);
+        dialog.SendDlgItemMessage(kList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     uitest::Pump();
     CRect before[kEdgeCheck + 1];
     for (int id = kLabel; id <= kEdgeCheck; ++id)

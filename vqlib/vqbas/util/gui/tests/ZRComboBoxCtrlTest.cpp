@@ -18,7 +18,16 @@
 #include <string>
 #include <vector>
 
+// gcc names AddressSanitizer with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KV_HEAP_OF_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_HEAP_OF_ASAN 1
+#endif
+#endif
+
+#if defined(KV_HEAP_OF_ASAN)
 #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -34,7 +43,7 @@ constexpr UINT kComboId = 602;
 // Bytes the heap holds for the program now (glibc's count, or the address sanitizer's).
 long long HeapBytesInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KV_HEAP_OF_ASAN)
     return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 info = mallinfo2();
