@@ -86,6 +86,17 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
          [](CImpl& p, WPARAM, LPARAM l) {
              p.m_control.Default();
              p.m_pageRequests.OnSize(LOWORD(l), HIWORD(l));
+             p.FitViewScroll();
+             return Handled(0);
+         }},
+        {WM_HSCROLL, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) {
+             p.m_viewScroll.OnScroll(SB_HORZ, LOWORD(w));
+             return Handled(0);
+         }},
+        {WM_VSCROLL, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) {
+             p.m_viewScroll.OnScroll(SB_VERT, LOWORD(w));
              return Handled(0);
          }},
         // Connection reports and the keep-alive timer.
