@@ -1,7 +1,8 @@
 // A free screen whose views reach beyond the control's client area (400 x 150 pixels here): the
 // control shows scroll bars, the arrows bring every view fully into sight, and neither the
 // scrolling nor a change of screen changes a row; a view the operator moves while the screen is
-// scrolled stores the place it has on the screen. Views that fit give no bars.
+// scrolled stores the place it has on the screen. Views that fit give no bars, and a bar goes
+// when the view that needed it is deleted.
 #include "ScreenViewsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,16 @@ TEST_F(ViewScrollTest, AViewMovedOnAScrolledScreenStoresItsPlaceOnTheScreen)
     ASSERT_EQ(ViewRect(1).left, 30) << "moved 20 pixels right";
     EXPECT_EQ(Rows(), (std::vector<CRect>{{10, 30, 160, 90}, {30, 100, 180, 200}}))
         << "stored where it stands on the screen, " << shift << " pixels below its place in sight";
+}
+
+TEST_F(ViewScrollTest, DeletingTheViewBeyondTheControlTakesItsBarAway)
+{
+    ShowViews({{10, 30, 150, 60}, {220, 30, 250, 60}});
+    ASSERT_TRUE(HasBar(WS_HSCROLL));
+    Drag(POINT{215, 25}, POINT{230, 40});  // selects the view reaching beyond the right edge
+    ASSERT_EQ(DeleteSelectedElements(), 1);
+    EXPECT_FALSE(HasBar(WS_HSCROLL));
+    EXPECT_EQ(Rows(), (std::vector<CRect>{{10, 30, 160, 90}}));
 }
 
 }  // namespace
