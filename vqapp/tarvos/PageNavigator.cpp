@@ -152,13 +152,13 @@ LONG CPageNavigator::SelectPage(LONG pageID, LONG functID, LONG instID, LONG par
         if (pageID == kPageMenu && GetModuleTypeFacts(module->m_nModuleType).menuBack != EMenuBack::kNone)
             m_softkeys.Captions()[7] = GetText("MENU_BACK");
         module->SetSelected(1, 0);
-        m_systemConfiguration.SelectPage(static_cast<int>(pageID));
+        ShowScreen(static_cast<int>(pageID));
         module->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
     } else {
         m_bDoNotDisturb = 0;
         m_menu.SetCurrent(kMenuMain);
         m_systemConfiguration.DeselectModules();
-        m_systemConfiguration.SelectPage(static_cast<int>(pageID));
+        ShowScreen(static_cast<int>(pageID));
         SelectModule(cycle);
         const CModule* const selected = m_systemConfiguration.GetSelectedModule();
         if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).gagingControl) {
@@ -237,8 +237,15 @@ LRESULT CPageNavigator::OnSelectModulePage(WPARAM page, LPARAM address)
 
 void CPageNavigator::ReturnToPreviousPage()
 {
-    m_systemConfiguration.SelectPage(m_nPreviousPage);
+    ShowScreen(m_nPreviousPage);
     m_nCurrentPage = m_nPreviousPage;
+}
+
+void CPageNavigator::ShowScreen(int page)
+{
+    m_host.ScreenLeaving();
+    m_systemConfiguration.SelectPage(page);
+    m_host.ScreenShown(page);
 }
 
 bool CPageNavigator::IsModuleScreen() const

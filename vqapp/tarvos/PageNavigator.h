@@ -28,6 +28,10 @@ public:
     virtual bool HasWindow() const = 0;
     // The control window drawn again (without erasing).
     virtual void Redraw() = 0;
+    // The screen's views are about to be stored and replaced by those of another screen.
+    virtual void ScreenLeaving() = 0;
+    // The views of `page` are on the window.
+    virtual void ScreenShown(int page) = 0;
     // A gauging module's key sequence (the ChangeModuleSettings parameter) for the free screen's
     // function.
     virtual void StartGagingSequence(LONG parameter) = 0;
@@ -89,6 +93,9 @@ public:
     void SetDoNotDisturb(int set) { m_bDoNotDisturb = set; }
 
 private:
+    // The modules' views of `page` built, the host told before and after.
+    void ShowScreen(int page);
+
     CPageNavigatorHost& m_host;
     CControlMenu& m_menu;
     CSoftkeyBar& m_softkeys;

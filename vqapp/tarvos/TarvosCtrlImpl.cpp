@@ -2,6 +2,8 @@
 // control, carried out on it.
 #include "vqapp/tarvos/TarvosCtrlImpl.h"
 
+#include "vqapp/tarvos/modules/base/ModuleConstants.h"
+
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"
@@ -19,7 +21,7 @@ constexpr char kShowMenuFunction[] = "CTarvosCtrl::ShowMenu";
 }  // namespace
 
 CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
-    : m_control(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration),
+    : m_control(control), m_viewScroll(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration),
       m_settings(m_systemConfiguration, m_gagingKeys), m_nc(*this, m_access),
       m_userFunctions(*this, m_softkeys, m_systemConfiguration),
       m_keyEvents(*this, m_softkeys, m_access, m_systemConfiguration, m_userFunctions),
@@ -46,6 +48,19 @@ void CTarvosCtrl::CImpl::ModulesChanged()
 {
     if (m_control.GetSafeHwnd() != nullptr)
         m_control.Invalidate(FALSE);
+    FitViewScroll();
+}
+
+// --- the free screen's scroll bars ----------------------------------------------------------------
+
+void CTarvosCtrl::CImpl::ScreenShown(int page)
+{
+    m_viewScroll.Fit(page >= 0 && page <= kLastFreeScreen);
+}
+
+void CTarvosCtrl::CImpl::FitViewScroll()
+{
+    ScreenShown(m_pages.CurrentPage());
 }
 
 // --- the soft keys' events ----------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/ViewOutput.h"
+#include "vqapp/tarvos/ViewScroll.h"
 #include "vqapp/tarvos/ViewSelection.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
@@ -141,6 +142,10 @@ private:
     // CPageNavigatorHost, CBusSwitchHost, CControlLanguageHost
     bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
     void Redraw() override { m_control.Invalidate(FALSE); }
+    void ScreenLeaving() override { m_viewScroll.Home(); }
+    void ScreenShown(int page) override;
+    // WM_SIZE and a change of the views: the scroll bars fitted to the screen shown.
+    void FitViewScroll();
     void StartGagingSequence(LONG parameter) override { m_settings.ChangeModuleSettings(parameter, 1); }
     void DisplayLayerLoaded(int page) override { m_control.FireDisplayLayerLoaded(page); }
     void PrebalancingStateChanged(LONG address, LONG state, LONG info) override
@@ -202,6 +207,7 @@ private:
     CLogEventHandler m_logEventHandler;          // the diagnosis log: the process's event sink and its window
     CViewSelection m_views;                      // the free screen's view selection and its rectangle tracker
     CEnvelopeTransfer m_envelopeTransfer;        // the envelope transfer that runs
+    CViewScroll m_viewScroll;                    // the bars that bring a free screen's views into sight
 
     // The parts, each after what it uses; this object is their host.
     CGagingKeys m_gagingKeys;                    // a gauging module's key sequences and its pending screen key

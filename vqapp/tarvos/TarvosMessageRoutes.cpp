@@ -86,6 +86,17 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
          [](CImpl& p, WPARAM, LPARAM l) {
              p.m_control.Default();
              p.m_pageRequests.OnSize(LOWORD(l), HIWORD(l));
+             p.FitViewScroll();
+             return Handled(0);
+         }},
+        {WM_HSCROLL, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) {
+             p.m_viewScroll.OnScroll(SB_HORZ, LOWORD(w));
+             return Handled(0);
+         }},
+        {WM_VSCROLL, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) {
+             p.m_viewScroll.OnScroll(SB_VERT, LOWORD(w));
              return Handled(0);
          }},
         // Connection reports and the keep-alive timer.
@@ -138,11 +149,14 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         // View editing with the mouse and the context menu.
         {WM_LBUTTONDOWN, 0, 0,
          [](CImpl& p, WPARAM, LPARAM l) {
-             return p.m_editor.OnLButtonDown(PointOf(l)) ? Handled(0) : kDefaultAfterZero;
+             const bool handled = p.m_editor.OnLButtonDown(PointOf(l));
+             p.FitViewScroll();  // a view moved or resized
+             return handled ? Handled(0) : kDefaultAfterZero;
          }},
         {WM_RBUTTONDOWN, 0, 0,
          [](CImpl& p, WPARAM, LPARAM l) {
              p.m_editor.OnRButtonDown(PointOf(l));
+             p.FitViewScroll();
              return Handled(0);
          }},
         {WM_SETCURSOR, 0, 0,
@@ -163,22 +177,29 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
          }},
         {WM_COMMAND, kContextAlignRaster, kContextAlignRaster,
          [](CImpl& p, WPARAM, LPARAM) {
+             // The raster and the arrangement are the screen's own, from its origin.
+             p.m_viewScroll.Home();
              p.m_commands.OnAlignRaster();
+             p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextRearrange, kContextRearrange,
          [](CImpl& p, WPARAM, LPARAM) {
+             p.m_viewScroll.Home();
              p.m_commands.OnRearrangeViews();
+             p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextDeleteSelectedViews, kContextDeleteSelectedViews,
          [](CImpl& p, WPARAM, LPARAM) {
              p.m_commands.OnDeleteSelectedViews();
+             p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextDeleteAllViews, kContextDeleteAllViews,
          [](CImpl& p, WPARAM, LPARAM) {
              p.m_commands.OnDeleteAllViews();
+             p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPrintContent, kContextPrintContent,

@@ -36,6 +36,7 @@ SHORT CTarvosCtrl::CImpl::DeleteSelectedElements()
     if (!m_views.IsActive())
         return static_cast<SHORT>(call.Returns(0));
     const int deleted = m_views.DeleteViews(m_systemConfiguration);
+    FitViewScroll();
     if (m_control.GetSafeHwnd() != nullptr)
         m_control.Invalidate(TRUE);
     return static_cast<SHORT>(call.Returns(deleted));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -149,6 +150,85 @@ TEST_F(ScreenSizes, ViewsArrangedOnALargeScreenKeepTheirRowsOnSmallerOnesAndShow
     std::string why = "no picture";
     ASSERT_NO_FATAL_FAILURE(RunOnScreen(1920, 1080, [&] { return EveryViewShown(why); })) << why;
     EXPECT_EQ(Rows(), kWideRows) << "after the run on 1920 x 1080";
+}
+
+// The control's client area in the main window's picture at a 640 x 480 desktop start (the
+// window 85 % of the screen, the soft keys below the control), and the strips of its scroll
+// bars along its right and bottom edges.
+constexpr int kSmallControlWidth = 536;
+constexpr int kSmallControlHeight = 333;
+constexpr int kSmallBarSize = 17;
+
+// Whether a pixel is a shade of grey, as the scroll bars are drawn; the views and the free
+// screen around them are not.
+bool IsGrey(QRgb pixel)
+{
+    constexpr int kTolerance = 6;
+    return std::abs(qRed(pixel) - qGreen(pixel)) <= kTolerance && std::abs(qGreen(pixel) - qBlue(pixel)) <= kTolerance;
+}
+
+// Whether the picture shows the control's two scroll bars: grey along the middle line of each
+// strip from end to end.
+bool ScrollBarsShown(const QImage& image, std::string& why)
+{
+    if (image.width() < kSmallControlWidth || image.height() < kSmallControlHeight) {
+        why = "a picture of " + std::to_string(image.width()) + " x " + std::to_string(image.height());
+        return false;
+    }
+    const int vertical = kSmallControlWidth - kSmallBarSize / 2 - 1;
+    const int horizontal = kSmallControlHeight - kSmallBarSize / 2 - 1;
+    for (int y = 0; y < kSmallControlHeight - kSmallBarSize; ++y) {
+        if (!IsGrey(image.pixel(vertical, y))) {
+            why = "no vertical bar at " + std::to_string(vertical) + "," + std::to_string(y);
+            return false;
+        }
+    }
+    for (int x = 0; x < kSmallControlWidth - kSmallBarSize; ++x) {
+        if (!IsGrey(image.pixel(x, horizontal))) {
+            why = "no horizontal bar at " + std::to_string(x) + "," + std::to_string(horizontal);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The installation as the demo leaves it: the views of Falcon.ibn on screen 1.
+class DemoViewsOnASmallScreen : public DemoProgram {};
+
+TEST_F(DemoViewsOnASmallScreen, TheControlScrollsToViewsBeyondItAndKeepsTheirRows)
+{
+    const std::vector<PagesRow> rows = Rows();
+    ASSERT_EQ(rows, kDemoRows);
+    const std::string file = m_root + "/screen-640x480.json";
+    std::ofstream(file) << R"({"screens": [{"name": "display", "x": 0, "y": 0, "width": 640, "height": 480, )"
+                        << R"("logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
+    m_process = Start({"QT_QPA_PLATFORM=offscreen:configfile=" + file}, "out-640.txt");
+    std::optional<platform::PublishedWindow> main;
+    ASSERT_TRUE(kvtest::WaitUntil(
+        [&] {
+            for (const platform::PublishedWindow& window : platform::ListPublishedWindows()) {
+                if (static_cast<pid_t>(window.processId) == m_process->Pid() && window.visible)
+                    main = window;
+            }
+            return main.has_value();
+        },
+        kvtest::kWorkBoundMs))
+        << Output("out-640.txt");
+    std::string why = "no picture";
+    EXPECT_TRUE(kvtest::WaitUntil(
+        [&] {
+            QImage image;
+            return image.load(QString::fromStdString(PictureFile())) && ScrollBarsShown(image, why);
+        },
+        kvtest::kWorkBoundMs))
+        << why;
+    // Screen 1 left scrolled to its origin and shown again: its rows are stored.
+    ASSERT_TRUE(platform::PostToPublishedWindow(*main, WM_TIMER, kScreenSizeShowPage2, 0));
+    ASSERT_TRUE(platform::PostToPublishedWindow(*main, WM_TIMER, kScreenSizeShowPage1, 0));
+    ASSERT_EQ(::kill(m_process->Pid(), SIGTERM), 0);
+    EXPECT_EQ(m_process->Wait(kvtest::kBoundMs), 0) << Output("out-640.txt");
+    m_process.reset();
+    EXPECT_EQ(Rows(), kDemoRows);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class RecordingHost final : public CPageNavigatorHost {
 public:
     bool HasWindow() const override { return m_window; }
     void Redraw() override { Add("redraw"); }
+    void ScreenLeaving() override {}
+    void ScreenShown(int) override {}
     void StartGagingSequence(LONG parameter) override { Add("gaging " + std::to_string(parameter)); }
     void DisplayLayerLoaded(int page) override { Add("layer " + std::to_string(page)); }
     void PrebalancingStateChanged(LONG address, LONG state, LONG info) override

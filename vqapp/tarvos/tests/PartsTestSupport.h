@@ -39,6 +39,8 @@ public:
     void ReturnToPreviousPage() override {}
     bool HasWindow() const override { return false; }
     void Redraw() override {}
+    void ScreenLeaving() override {}
+    void ScreenShown(int) override {}
     void StartGagingSequence(LONG) override {}
     void DisplayLayerLoaded(int) override {}
     void PrebalancingStateChanged(LONG, LONG, LONG) override {}

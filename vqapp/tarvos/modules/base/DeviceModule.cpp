@@ -479,6 +479,7 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
         return;
     _DLLView_ record{};
     const SIZE screen = ViewScreenSize();
+    const CPoint scrolled(control->GetScrollPos(SB_HORZ), control->GetScrollPos(SB_VERT));
     for (int order = 0; MDB_GetView(page, m_nAddress, static_cast<_ModuleType_>(m_nModuleType), &record) == 0;
          ++order) {
         // What the row holds is kept: a screen too small for the row is no change of the screen.
@@ -503,6 +504,9 @@ void CDeviceModule::LoadFreeScreenViews(int page, int previousPage)
             view->MoveBy(record.PosX, record.PosY);
         else
             view->MoveToRect(CRect(record.PosX, record.PosY, record.PosX + record.SizeX, record.PosY + record.SizeY));
+        // On a screen scrolled to bring its views into sight, the view takes its place in it.
+        if (scrolled != CPoint(0, 0))
+            view->MoveBy(-scrolled.x, -scrolled.y);
         if (DropsOverlap(previousPage, page) && IsAreaOccupied(view->GetWindowRect())) {
             view->DeleteView();
             LOG_MSG(::Tarvos::g_pLogTarvos, TARVOS_METHOD_LEVEL("CDeviceModule::LoadFreeScreenViews", 0x2u, "Warning"),

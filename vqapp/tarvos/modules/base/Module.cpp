@@ -188,8 +188,12 @@ ViewPlace CModule::ShownPlace(const CModuleView& view) const
     view.m_pWnd->GetClientRect(&client);
     POINT topLeft{window.left, window.top};
     CWnd* const parent = m_hWnd != nullptr ? GetParent() : view.m_pWnd->GetParent();
-    if (parent != nullptr)
+    if (parent != nullptr) {
         parent->ScreenToClient(&topLeft);
+        // A screen scrolled to bring views into sight moves none of them.
+        topLeft.x += parent->GetScrollPos(SB_HORZ);
+        topLeft.y += parent->GetScrollPos(SB_VERT);
+    }
     return ViewPlace{topLeft.x, topLeft.y, client.Width(), client.Height()};
 }
 
