@@ -5,6 +5,7 @@
 // run that takes the whole client area when a soft key starts it, drawn offscreen; a two-plane run
 // with its inactive plane hatched; the NC coupling with the simulated NC behind the OPC client.
 #include "SimModule.h"
+#include "SimTarvos.h"
 #include "SimWren.h"
 #include "TestPreBalancer.h"
 #include "TrimguideTestSupport.h"
@@ -16,6 +17,7 @@
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 #include "vqdlm/testing/SimPageFixture.h"
+#include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqprt/wren/Plane.h"
 #include "vqlib/vqprt/wren/Set.h"
@@ -263,6 +265,42 @@ TEST_F(TrimguidePage, StateRequestsWithoutARun)
     EXPECT_EQ(host->Send(kSetState, 0, 0), 1);
 }
 
+// The re-balance key without a run starts a re-balancing run of the calibrated configuration;
+// with that run going the key is the run's own: no second run starts and the run goes on.
+TEST_F(TrimguidePage, TheReBalanceKeyStartsARunOrIsPassedToTheRunningOne)
+{
+    Online();
+    host->Send(WM_MODULEACTION, 4499, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 2, 0); })) << "re-balancing";
+    EXPECT_FALSE(host->Page()->GetDlgItem(101)->IsWindowVisible()) << "the run draws the page";
+
+    host->ViewWindow().received.clear();
+    host->Send(WM_MODULEACTION, 4499, 0);
+    pagetest::Pump();
+    EXPECT_FALSE(HostGot(kSetMenu, static_cast<WPARAM>(-1), 0)) << "the run goes on";
+    EXPECT_FALSE(HostGot(kStateChanged, 1, 0)) << "no pre-balancing run replaces it";
+    EXPECT_FALSE(host->Page()->GetDlgItem(101)->IsWindowVisible());
+    EXPECT_EQ(host->Page()->GetDlgItem(103), nullptr);
+}
+
+// A configuration that is not calibrated cannot be re-balanced: the run the key made ends at once.
+class TrimguidePageNotCalibrated : public TrimguidePage {
+protected:
+    TrimguidePageNotCalibrated() { calibrated = false; }
+};
+
+TEST_F(TrimguidePageNotCalibrated, TheReBalanceKeyEndsTheRunItCouldNotStart)
+{
+    Online();
+    host->ViewWindow().received.clear();
+    host->Send(WM_MODULEACTION, 4499, 0);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kSetMenu, static_cast<WPARAM>(-1), 0); }));
+    EXPECT_TRUE(HostGot(kStateChanged, 0, 0)) << "no run, nothing calibrated";
+    EXPECT_FALSE(HostGot(kStateChanged, 2, 0));
+    EXPECT_TRUE(host->Page()->GetDlgItem(101)->IsWindowVisible()) << "the tabs are back";
+    EXPECT_EQ(ChildRect(103).left, 300) << "and the help beside them";
+}
+
 TEST_F(TrimguidePage, ASecondInitWindowOnlyRefreshesTheSpeedSettings)
 {
     Online();
@@ -338,6 +376,62 @@ TEST_F(TrimguidePage, TwoPlaneRunHatchesTheInactivePlane)
     const std::string folder = kvtest::BuildPath(KV_TRIMGUIDE_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(platform::RenderWindowToPng(host->PageHandle(), folder + "/trimguide-two-planes.png"));
+}
+
+// The page of a balancer (plane 1) whose set turns the speed by a factor: each run the page
+// makes is aborted at once, shown as the failure menu, and the operator ends it.
+class TrimguidePageOfAGearedBalancer : public pagetest::CSimPageFixture<simmodule::CSimTarvos> {
+protected:
+    TrimguidePageOfAGearedBalancer() : CSimPageFixture(kModule, simmodule::kTarvosTypeCode, "trimguide.dll") {}
+
+    void SetUp() override
+    {
+        trimguidetest::Installation();
+        trimguidetest::EmptyDatabase();
+        SetTransmitAddress(kPc);
+        ASSERT_NO_FATAL_FAILURE(CSimPageFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Load());
+    }
+    void PrepareDevice() override
+    {
+        device->SetIdentification(0x21, "0A1B2C", 17);
+        device->SetSet(4, kRPMFactor, 3);
+        device->SetModuleState(2, 0, 0, 0);
+        device->SetSpeed(2000);
+    }
+    void TearDown() override
+    {
+        CSimPageFixture::TearDown();
+        SetTransmitAddress(100);
+    }
+    bool HostGot(UINT message, WPARAM wParam) const
+    {
+        for (const auto& m : host->ParentMessages())
+            if (m.message == message && m.wParam == wParam)
+                return true;
+        return false;
+    }
+
+    static constexpr BYTE kRPMFactor = 2;
+    static constexpr LPARAM kBalancerPlane1 = (ModuleType_ZUV << 16) | 1;
+    platform::ScopedMessageBoxAnswer quietBoxes;
+};
+
+TEST_F(TrimguidePageOfAGearedBalancer, EveryRunIsAbortedAndEndsByTheOperator)
+{
+    EXPECT_EQ(host->Send(WM_INITWINDOW, kModule, kBalancerPlane1), 1);
+    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 0); })) << "the configuration is open";
+    constexpr WPARAM kFailureMenu = 7;
+    for (int run = 0; run < 2; ++run) {
+        host->ViewWindow().received.clear();
+        host->Send(WM_MODULEACTION, 102, 0);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kSetMenu, kFailureMenu); })) << "aborted";
+        EXPECT_FALSE(HostGot(kStateChanged, 1)) << "no step of the run is taken";
+        EXPECT_FALSE(host->Page()->GetDlgItem(101)->IsWindowVisible()) << "the run shows its failure";
+        host->Send(WM_MODULEACTION, 4501, 0);
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kSetMenu, static_cast<WPARAM>(-1)); }));
+        EXPECT_TRUE(host->Page()->GetDlgItem(101)->IsWindowVisible());
+    }
 }
 
 // The page with the simulated NC behind its OPC connection (request, notification and warning
