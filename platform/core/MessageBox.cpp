@@ -1,10 +1,11 @@
 #include "platform/core/MessageBox.h"
 
+#include "platform/core/MessageBoxTestSeam.h"
+
 #include "platform/core/CString.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/core/Unicode.h"
 
-#include <deque>
 #include <iterator>
 #include <mutex>
 
@@ -15,7 +16,6 @@ namespace {
 struct MessageBoxRoute {
     std::mutex mutex;
     std::shared_ptr<const platform::MessageBoxHandler> presenter;
-    std::shared_ptr<const platform::MessageBoxHandler> hook;
     std::string appTitle;
 };
 
@@ -74,16 +74,18 @@ int ButtonAt(UINT type, int index)
 
 int Show(const platform::MessageBoxRequest& box)
 {
-    std::shared_ptr<const platform::MessageBoxHandler> hook;
+    if (const platform::MessageBoxHandler answerer =
+            platform::TestSeamHandler(&platform::InstalledMessageBoxAnswerer)) {
+        const int answer = answerer(box);
+        return answer != 0 ? answer : platform::DefaultMessageBoxAnswer(box.type);
+    }
     std::shared_ptr<const platform::MessageBoxHandler> presenter;
     {
         std::lock_guard lock(BoxRoute().mutex);
-        hook = BoxRoute().hook;
         presenter = BoxRoute().presenter;
     }
-    const auto& handler = hook ? hook : presenter;
-    if (handler) {
-        const int answer = (*handler)(box);
+    if (presenter) {
+        const int answer = (*presenter)(box);
         return answer != 0 ? answer : platform::DefaultMessageBoxAnswer(box.type);
     }
     const int answer = platform::DefaultMessageBoxAnswer(box.type);
@@ -129,11 +131,6 @@ namespace platform {
 MessageBoxHandler SetMessageBoxPresenter(MessageBoxHandler presenter)
 {
     return Replace(BoxRoute().presenter, std::move(presenter));
-}
-
-MessageBoxHandler SetMessageBoxHook(MessageBoxHandler hook)
-{
-    return Replace(BoxRoute().hook, std::move(hook));
 }
 
 void SetMessageBoxAppTitle(const std::string& title)
@@ -182,70 +179,6 @@ const char* MessageBoxAnswerName(int answer)
     default:
         return "ID?";
     }
-}
-
-struct ScopedMessageBoxAnswer::State {
-    mutable std::mutex mutex;
-    std::vector<MessageBoxRequest> boxes;
-    std::deque<int> script;  // answers still to give, in order
-    MessageBoxHandler answerer;
-    int fixedAnswer = 0;  // 0: the box's default button
-};
-
-ScopedMessageBoxAnswer::ScopedMessageBoxAnswer(int answer) : m_state(std::make_shared<State>())
-{
-    m_state->fixedAnswer = answer;
-    m_previous = SetMessageBoxHook(MakeHook(m_state));
-}
-
-ScopedMessageBoxAnswer::ScopedMessageBoxAnswer(std::vector<int> answers) : m_state(std::make_shared<State>())
-{
-    m_state->script.assign(answers.begin(), answers.end());
-    m_previous = SetMessageBoxHook(MakeHook(m_state));
-}
-
-ScopedMessageBoxAnswer::ScopedMessageBoxAnswer(MessageBoxHandler answerer) : m_state(std::make_shared<State>())
-{
-    m_state->answerer = std::move(answerer);
-    m_previous = SetMessageBoxHook(MakeHook(m_state));
-}
-
-ScopedMessageBoxAnswer::~ScopedMessageBoxAnswer()
-{
-    SetMessageBoxHook(std::move(m_previous));
-}
-
-std::vector<MessageBoxRequest> ScopedMessageBoxAnswer::Boxes() const
-{
-    std::lock_guard lock(m_state->mutex);
-    return m_state->boxes;
-}
-
-size_t ScopedMessageBoxAnswer::Count() const
-{
-    std::lock_guard lock(m_state->mutex);
-    return m_state->boxes.size();
-}
-
-MessageBoxHandler ScopedMessageBoxAnswer::MakeHook(const std::shared_ptr<State>& state)
-{
-    return [state](const MessageBoxRequest& box) {
-        int answer = 0;
-        {
-            std::lock_guard lock(state->mutex);
-            state->boxes.push_back(box);
-            if (!state->script.empty()) {
-                answer = state->script.front();
-                state->script.pop_front();
-            } else {
-                answer = state->fixedAnswer;
-            }
-        }
-        // The answerer runs outside the lock: it may look at Boxes() itself.
-        if (state->answerer)
-            answer = state->answerer(box);
-        return answer != 0 ? answer : DefaultMessageBoxAnswer(box.type);
-    };
 }
 
 }  // namespace platform

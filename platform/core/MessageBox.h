@@ -1,8 +1,8 @@
 // Message boxes. The core has no widgets: the UI layer installs a presenter that shows the
-// box and returns the button pressed. Tests install a hook (ScopedMessageBoxAnswer) that
-// answers and records every box. With neither, the box is written to the debugger output and
+// box and returns the button pressed. A test program answers and records every box with
+// platform/testing/MessageBoxAnswer.h (asked before the presenter). With neither, the box is written to the debugger output and
 // answered with its default button, so no test and no headless run ever blocks.
-// Callable from any thread; the presenter or hook runs on the caller's thread (a presenter
+// Callable from any thread; the presenter or a test's answerer runs on the caller's thread (a presenter
 // that shows widgets must be called on the UI thread, as on Windows).
 #pragma once
 
@@ -85,9 +85,8 @@ struct MessageBoxRequest {
 // Returns the ID* of the button pressed; 0 means "the box's default button".
 using MessageBoxHandler = std::function<int(const MessageBoxRequest& box)>;
 
-// Each returns the previous handler; an empty handler removes it. A hook wins over the presenter.
+// Returns the previous presenter; an empty handler removes it.
 PLATFORM_API MessageBoxHandler SetMessageBoxPresenter(MessageBoxHandler presenter);
-PLATFORM_API MessageBoxHandler SetMessageBoxHook(MessageBoxHandler hook);
 
 // The caption AfxMessageBox uses (the program's name; empty until set).
 PLATFORM_API void SetMessageBoxAppTitle(const std::string& title);
@@ -98,31 +97,5 @@ PLATFORM_API std::string MessageBoxAppTitle();
 PLATFORM_API int DefaultMessageBoxAnswer(UINT type);
 // "IDOK", "IDCANCEL", ... ("ID?" for unknown values).
 PLATFORM_API const char* MessageBoxAnswerName(int answer);
-
-// For tests: answers every box while alive and records it; the previous hook comes back on
-// destruction (nest as a stack).
-class PLATFORM_API ScopedMessageBoxAnswer {
-public:
-    // The same answer for every box; 0 answers each with its default button.
-    explicit ScopedMessageBoxAnswer(int answer = 0);
-    // Answers in turn; boxes after the last scripted answer get their default button.
-    explicit ScopedMessageBoxAnswer(std::vector<int> answers);
-    // Answers computed per box.
-    explicit ScopedMessageBoxAnswer(MessageBoxHandler answerer);
-    ~ScopedMessageBoxAnswer();
-    ScopedMessageBoxAnswer(const ScopedMessageBoxAnswer&) = delete;
-    ScopedMessageBoxAnswer& operator=(const ScopedMessageBoxAnswer&) = delete;
-
-    // The boxes shown so far, in order.
-    std::vector<MessageBoxRequest> Boxes() const;
-    size_t Count() const;
-
-private:
-    struct State;
-    static MessageBoxHandler MakeHook(const std::shared_ptr<State>& state);
-
-    std::shared_ptr<State> m_state;
-    MessageBoxHandler m_previous;
-};
 
 }  // namespace platform

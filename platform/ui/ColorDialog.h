@@ -1,8 +1,8 @@
-// CColorDialog: the standard colour dialog. A person chooses in QColorDialog; a test or an
-// unattended run answers through the hook (platform::ScopedColorDialogAnswer); without either
+// CColorDialog: the standard colour dialog. A person chooses in QColorDialog; a test program
+// answers it (platform/testing/ui/DialogAnswers.h); without either
 // (no display that can interact) the dialog is cancelled and says so on the debug output.
 //
-// Threads: UI thread (the hook may be set from any thread). Ownership: the caller's object; no
+// Threads: UI thread. Ownership: the caller's object; no
 // window outlives DoModal.
 #pragma once
 
@@ -36,27 +36,6 @@ struct ColorDialogAnswer {
 };
 
 using ColorDialogHandler = std::function<ColorDialogAnswer(const ColorDialogRequest& request)>;
-
-// Returns the previous hook; an empty hook removes it.
-PLATFORM_API ColorDialogHandler SetColorDialogHook(ColorDialogHandler hook);
-
-// For tests: answers every colour dialog while alive (in turn; dialogs after the last answer are
-// cancelled) and records each request; the previous hook comes back on destruction.
-class PLATFORM_API ScopedColorDialogAnswer {
-public:
-    explicit ScopedColorDialogAnswer(std::vector<ColorDialogAnswer> answers);
-    ~ScopedColorDialogAnswer();
-    ScopedColorDialogAnswer(const ScopedColorDialogAnswer&) = delete;
-    ScopedColorDialogAnswer& operator=(const ScopedColorDialogAnswer&) = delete;
-
-    std::vector<ColorDialogRequest> Requests() const;
-    size_t Count() const;
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-    ColorDialogHandler m_previous;
-};
 
 }  // namespace platform
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/MessageBoxTestSeam.h"
 #include "platform/ui/DialogClass.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
@@ -357,14 +358,6 @@ private:
     HWND m_owner;
 };
 
-// The test hook of platform/core's message boxes, if one is installed.
-platform::MessageBoxHandler InstalledMessageBoxHook()
-{
-    platform::MessageBoxHandler hook = platform::SetMessageBoxHook({});
-    platform::SetMessageBoxHook(hook);
-    return hook;
-}
-
 }  // namespace
 
 // --- CDialog -------------------------------------------------------------------------------------
@@ -484,7 +477,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     if (!m_ended) {
-        const platform::MessageBoxHandler hook = InstalledMessageBoxHook();
+        const platform::MessageBoxHandler hook = platform::TestSeamHandler(&platform::InstalledMessageBoxAnswerer);
         // The program's main window is no question to answer: its loop runs on any display.
         const bool mainWindow = AfxGetMainWnd() == this;
         if (!mainWindow && (hook || !platform::IsUiInteractive())) {

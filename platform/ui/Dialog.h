@@ -5,7 +5,7 @@
 // Threads: dialogs live on the UI thread; the template registry may be filled from any
 // thread. Ownership: the program owns its CDialog objects; a modal dialog's window exists
 // from DoModal's start to its return. A modal dialog is answered without blocking when a
-// message-box hook is installed (platform::ScopedMessageBoxAnswer: the request's owner is
+// test program answers message boxes (platform/testing/MessageBoxAnswer.h: the request's owner is
 // the dialog window, its caption the dialog's, its type MB_OKCANCEL; IDOK runs OnOK,
 // IDCANCEL OnCancel, other answers end the dialog with that value; a dialog that the answerer
 // ended itself, by keys or its buttons, keeps that end) or when the UI cannot

@@ -4,6 +4,8 @@
 // file, overwrite question).
 #include "platform/ui/FileDialog.h"
 
+#include "platform/ui/DialogTestSeams.h"
+
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiServices.h"
@@ -27,15 +29,6 @@ namespace {
 constexpr size_t kFileBufferSize = 4096;  // characters of m_ofn.lpstrFile, '\0' included
 // A hook that keeps answering with refused names is cancelled after this many answers.
 constexpr int kMaxAnswers = 64;
-
-std::mutex g_fileHookLock;
-platform::FileDialogHandler g_fileHook;
-
-platform::FileDialogHandler InstalledFileHook()
-{
-    std::lock_guard<std::mutex> lock(g_fileHookLock);
-    return g_fileHook;
-}
 
 std::string Text(LPCSTR text)
 {
@@ -123,52 +116,6 @@ std::vector<FileDialogFilter> ParseFileDialogFilter(const std::string& filter)
         filters.push_back(FileDialogFilter{parts[i], parts[i + 1]});
     }
     return filters;
-}
-
-FileDialogHandler SetFileDialogHook(FileDialogHandler hook)
-{
-    std::lock_guard<std::mutex> lock(g_fileHookLock);
-    FileDialogHandler previous = std::move(g_fileHook);
-    g_fileHook = std::move(hook);
-    return previous;
-}
-
-struct ScopedFileDialogAnswer::State {
-    mutable std::mutex lock;
-    std::vector<FileDialogAnswer> answers;
-    size_t next = 0;
-    std::vector<FileDialogRequest> requests;
-};
-
-ScopedFileDialogAnswer::ScopedFileDialogAnswer(std::vector<FileDialogAnswer> answers)
-    : m_state(std::make_shared<State>())
-{
-    m_state->answers = std::move(answers);
-    std::shared_ptr<State> state = m_state;
-    m_previous = SetFileDialogHook([state](const FileDialogRequest& request) {
-        std::lock_guard<std::mutex> lock(state->lock);
-        state->requests.push_back(request);
-        if (state->next < state->answers.size())
-            return state->answers[state->next++];
-        return FileDialogAnswer::Cancel();
-    });
-}
-
-ScopedFileDialogAnswer::~ScopedFileDialogAnswer()
-{
-    SetFileDialogHook(std::move(m_previous));
-}
-
-std::vector<FileDialogRequest> ScopedFileDialogAnswer::Requests() const
-{
-    std::lock_guard<std::mutex> lock(m_state->lock);
-    return m_state->requests;
-}
-
-size_t ScopedFileDialogAnswer::Count() const
-{
-    std::lock_guard<std::mutex> lock(m_state->lock);
-    return m_state->requests.size();
 }
 
 }  // namespace platform
@@ -282,7 +229,8 @@ INT_PTR CFileDialog::DoModal()
     m_chosen.clear();
     for (int answers = 0; answers < kMaxAnswers; ++answers) {
         platform::FileDialogAnswer answer;
-        if (const platform::FileDialogHandler hook = InstalledFileHook()) {
+        if (const platform::FileDialogHandler hook =
+                platform::TestSeamHandler(&platform::InstalledFileDialogAnswerer)) {
             answer = hook(request);
         } else if (platform::ui::detail::IsUiThread() && platform::IsUiInteractive()) {
             answer = AskPerson(request);

@@ -3,11 +3,11 @@
 // file is chosen for saving, OFN_FILEMUSTEXIST refuses a missing file for opening).
 //
 // Threads: UI thread. Ownership: the caller owns the CFileDialog; its texts are copied.
-// A test answers the dialogs with platform::ScopedFileDialogAnswer (a chosen path, or
-// cancel); with no answer installed and a UI that cannot interact (offscreen; see
+// A test program answers the dialogs (platform/testing/ui/DialogAnswers.h: a chosen path,
+// or cancel); with no answer installed and a UI that cannot interact (offscreen; see
 // platform::IsUiInteractive) a dialog is cancelled and written to the debugger output, so no
 // test and no headless run waits. The overwrite question is a message box and is answered by
-// the message-box hook like any other.
+// a test's message-box answers like any other.
 #pragma once
 
 #include "platform/core/CString.h"
@@ -86,31 +86,6 @@ struct FileDialogAnswer {
 };
 
 using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest& request)>;
-
-// Returns the previous hook; an empty hook removes it.
-PLATFORM_API FileDialogHandler SetFileDialogHook(FileDialogHandler hook);
-
-// For tests: answers every file dialog while alive (in turn; dialogs after the last answer are
-// cancelled) and records each request; the previous hook comes back on destruction.
-class PLATFORM_API ScopedFileDialogAnswer {
-public:
-    explicit ScopedFileDialogAnswer(std::vector<FileDialogAnswer> answers);
-    explicit ScopedFileDialogAnswer(FileDialogAnswer answer)
-        : ScopedFileDialogAnswer(std::vector<FileDialogAnswer>{std::move(answer)})
-    {
-    }
-    ~ScopedFileDialogAnswer();
-    ScopedFileDialogAnswer(const ScopedFileDialogAnswer&) = delete;
-    ScopedFileDialogAnswer& operator=(const ScopedFileDialogAnswer&) = delete;
-
-    std::vector<FileDialogRequest> Requests() const;
-    size_t Count() const;
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-    FileDialogHandler m_previous;
-};
 
 }  // namespace platform
 

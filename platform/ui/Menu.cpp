@@ -1,6 +1,8 @@
 // Menus: the menu records behind HMENU, menu resources, tracking with QMenu and system menus.
 #include "platform/ui/Menu.h"
 
+#include "platform/ui/DialogTestSeams.h"
+
 #include "platform/core/DebugOutput.h"
 #include "platform/core/Window.h"
 #include "platform/ui/UiServices.h"
@@ -53,7 +55,6 @@ struct MenuStore {
     std::map<HWND, HMENU> systemMenus;
     std::map<UINT, std::vector<platform::MenuTemplateItem>> resources;
     uintptr_t next = 0x4000;
-    platform::TrackMenuHandler hook;
 };
 
 MenuStore& Menus()
@@ -268,13 +269,12 @@ namespace {
 
 BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, bool systemMenu)
 {
-    platform::TrackMenuHandler hook;
     {
         std::lock_guard guard(Menus().lock);
         if (!Find(menu))
             return FALSE;
-        hook = Menus().hook;
     }
+    const platform::TrackMenuHandler hook = platform::TestSeamHandler(&platform::InstalledTrackMenuAnswerer);
     // The owner prepares the menu (states, owner-drawn entries) before it shows.
     if (owner)
         ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
@@ -587,34 +587,6 @@ void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> entries)
 {
     std::lock_guard guard(Menus().lock);
     Menus().resources[id] = std::move(entries);
-}
-
-TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook)
-{
-    std::lock_guard guard(Menus().lock);
-    std::swap(Menus().hook, hook);
-    return hook;
-}
-
-ScopedTrackMenuAnswer::ScopedTrackMenuAnswer(std::vector<UINT> answers) : m_answers(std::move(answers))
-{
-    m_previous = SetTrackMenuHook([this](const TrackMenuRequest& request) {
-        m_requests.push_back(request);
-        return m_next < m_answers.size() ? m_answers[m_next++] : 0u;
-    });
-}
-
-ScopedTrackMenuAnswer::ScopedTrackMenuAnswer(TrackMenuHandler answerer) : m_answerer(std::move(answerer))
-{
-    m_previous = SetTrackMenuHook([this](const TrackMenuRequest& request) {
-        m_requests.push_back(request);
-        return m_answerer(request);
-    });
-}
-
-ScopedTrackMenuAnswer::~ScopedTrackMenuAnswer()
-{
-    SetTrackMenuHook(std::move(m_previous));
 }
 
 }  // namespace platform

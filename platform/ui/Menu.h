@@ -6,7 +6,8 @@
 // A tracked menu answers its chosen entry with the command identifier (TPM_RETURNCMD) or posts
 // WM_COMMAND with it to the owner window; a system menu posts WM_SYSCOMMAND. A window with
 // WS_SYSMENU shows its system menu on Alt+Space. When nobody can interact (offscreen, no
-// display) a tracked menu is dismissed at once; tests pick an entry with SetTrackMenuHook.
+// display) a tracked menu is dismissed at once; a test program picks an entry
+// (platform/testing/ui/DialogAnswers.h).
 //
 // Threads: menus are made and changed on any thread (one lock), tracked on the UI thread.
 // Ownership: a menu belongs to its creator until DestroyMenu, which also destroys its
@@ -150,34 +151,12 @@ struct TrackMenuRequest {
 // Answers the command identifier of the entry picked (0: dismissed). The layer then acts as if
 // that entry had been chosen (a disabled entry or an unknown identifier counts as dismissed).
 using TrackMenuHandler = std::function<UINT(const TrackMenuRequest& request)>;
-// Installs a hook that answers every tracked menu instead of showing it; returns the previous.
-PLATFORM_API TrackMenuHandler SetTrackMenuHook(TrackMenuHandler hook);
 
 // Draws the menu as it would be shown (its entries with their states, separators and submenu
 // arrows) into a PNG file; false when the menu is unknown or the file cannot be written. Owner-drawn
 // entries (separators too) are measured and drawn by `owner` (left empty without one). The entry
 // at position `selected` (-1: none) is shown selected, as under the mouse. UI thread.
 PLATFORM_API bool RenderMenuToPng(HMENU menu, const std::string& path, HWND owner = nullptr, int selected = -1);
-
-// For tests: answers every tracked menu while alive (scripted identifiers in turn, 0 after the
-// last) and records the requests; the previous hook comes back on destruction.
-class PLATFORM_API ScopedTrackMenuAnswer {
-public:
-    explicit ScopedTrackMenuAnswer(std::vector<UINT> answers);
-    explicit ScopedTrackMenuAnswer(TrackMenuHandler answerer);
-    ~ScopedTrackMenuAnswer();
-    ScopedTrackMenuAnswer(const ScopedTrackMenuAnswer&) = delete;
-    ScopedTrackMenuAnswer& operator=(const ScopedTrackMenuAnswer&) = delete;
-
-    const std::vector<TrackMenuRequest>& Requests() const { return m_requests; }
-
-private:
-    std::vector<UINT> m_answers;
-    size_t m_next = 0;
-    TrackMenuHandler m_answerer;
-    std::vector<TrackMenuRequest> m_requests;
-    TrackMenuHandler m_previous;
-};
 
 }  // namespace platform
 

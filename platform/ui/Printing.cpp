@@ -1,5 +1,7 @@
 #include "platform/ui/Printing.h"
 
+#include "platform/ui/DialogTestSeams.h"
+
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Wnd.h"
@@ -23,12 +25,6 @@ using platform::ui::detail::GdiRegistry;
 using platform::ui::detail::Surface;
 
 constexpr int kPrintDpi = 150;
-
-platform::PrintDialogHandler& Hook()
-{
-    static platform::PrintDialogHandler hook;
-    return hook;
-}
 
 QImage BlankPage(const QPrinter& printer)
 {
@@ -240,11 +236,6 @@ std::pair<DcState*, PrintSurface*> PrinterOf(HDC hdc)
 
 namespace platform {
 
-PrintDialogHandler SetPrintDialogHook(PrintDialogHandler hook)
-{
-    return std::exchange(Hook(), std::move(hook));
-}
-
 HDC CreateImagePrinterDC(int width, int height, int dotsPerInch, int colors)
 {
     if (width <= 0 || height <= 0 || dotsPerInch <= 0)
@@ -301,10 +292,10 @@ INT_PTR CPrintDialog::DoModal()
     const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
     if (noPrinter)
         printer->setOutputFormat(QPrinter::PdfFormat);
-    if (Hook()) {
+    if (const platform::PrintDialogHandler hook = platform::TestSeamHandler(&platform::InstalledPrintDialogAnswerer)) {
         platform::PrintDialogRequest request;
         request.flags = m_flags;
-        if (Hook()(request) != IDOK)
+        if (hook(request) != IDOK)
             return IDCANCEL;
         if (!request.outputFile.IsEmpty()) {
             printer->setOutputFormat(QPrinter::PdfFormat);

@@ -7,7 +7,8 @@
 // A printer context answers NUMCOLORS with 2 for a black-and-white printer, else 2^24.
 //
 // Threads: the user-interface thread. Ownership: the caller deletes the printer device context
-// it got from GetPrinterDC with DeleteDC. Tests answer the dialog with SetPrintDialogHook.
+// it got from GetPrinterDC with DeleteDC. A test program answers the dialog
+// (platform/testing/ui/DialogAnswers.h).
 #pragma once
 
 #include "platform/core/CString.h"
@@ -46,14 +47,12 @@ PLATFORM_API int AbortDoc(HDC hdc);
 
 namespace platform {
 
-// What a print dialog asks; a hook answers IDOK or IDCANCEL and may name a PDF file to print into.
+// What a print dialog asks; a test answers IDOK or IDCANCEL and may name a PDF file to print into.
 struct PrintDialogRequest {
     DWORD flags = 0;
     CString outputFile;
 };
 using PrintDialogHandler = std::function<int(PrintDialogRequest& request)>;
-// Installs a hook that answers every print dialog instead of showing it; returns the previous one.
-PLATFORM_API PrintDialogHandler SetPrintDialogHook(PrintDialogHandler hook);
 
 // A printer device context whose page is an image of width x height dots kept in memory
 // (GetPixel reads it; a new page starts white), answering HORZRES, VERTRES, LOGPIXELSX/Y and

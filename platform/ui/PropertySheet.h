@@ -14,7 +14,7 @@
 // A page can also live outside a sheet (Create): a program's form or dialog then calls its
 // activation (OnSetActive, OnKillActive) and wizard calls (OnWizardNext, OnWizardBack) itself.
 //
-// Under the message-box test hook (Dialog.h) a test works the sheet inside its answer:
+// While a test answers message boxes (Dialog.h) a test works the sheet inside its answer:
 // PressButton acts as a click (after the button changes posted before it), the pages' controls
 // as usual. An answer of IDOK, like the answer of a display that cannot interact, stands for
 // the operator going Next through the pages as they stand and pressing Finish; where Next does

@@ -2,6 +2,8 @@
 // bars, focus, capture, activation, system metrics, dialog items and the default procedure.
 #include "platform/ui/UserApi.h"
 
+#include "platform/ui/DialogTestSeams.h"
+
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/Menu.h"
@@ -865,29 +867,10 @@ HWND SetActiveWindow(HWND hwnd)
     return old;
 }
 
-namespace {
-
-platform::ForegroundWindowHook& ForegroundHook()
-{
-    static platform::ForegroundWindowHook hook;
-    return hook;
-}
-
-}  // namespace
-
-namespace platform {
-
-ForegroundWindowHook SetForegroundWindowHook(ForegroundWindowHook hook)
-{
-    return std::exchange(ForegroundHook(), std::move(hook));
-}
-
-}  // namespace platform
-
 HWND GetForegroundWindow()
 {
-    if (ForegroundHook())
-        return ForegroundHook()();
+    if (const platform::ForegroundWindowHook stand = platform::TestSeamHandler(&platform::InstalledForegroundWindow))
+        return stand();
     const HWND foreground = uidetail::Input().foreground;
     return IsWindow(foreground) ? foreground : GetActiveWindow();
 }

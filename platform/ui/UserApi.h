@@ -635,10 +635,8 @@ PLATFORM_API LONG GetDialogBaseUnits();
 
 namespace platform {
 
-// Answers GetForegroundWindow in place of the layer while set (a test stands in for another
-// program's window in front); returns the previous hook. An empty hook restores the layer's answer.
+// What a test program answers for GetForegroundWindow (platform/testing/ui/DialogAnswers.h).
 using ForegroundWindowHook = std::function<HWND()>;
-PLATFORM_API ForegroundWindowHook SetForegroundWindowHook(ForegroundWindowHook hook);
 
 // The default handling of the UI layer for a window's messages: erasing with the class
 // brush, validating on WM_PAINT, the class cursor on WM_SETCURSOR, WM_CONTEXTMENU after a

@@ -1,4 +1,5 @@
 #include "vqdlm/testing/ForegroundCockpit.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 

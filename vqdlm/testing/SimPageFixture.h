@@ -13,6 +13,7 @@
 #include "SimModule.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdlm/testing/PageTestHost.h"
 

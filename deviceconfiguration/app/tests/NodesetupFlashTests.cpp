@@ -21,6 +21,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Static.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include "server/TestServerIds.h"
 

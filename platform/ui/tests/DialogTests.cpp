@@ -8,6 +8,7 @@
 #include "platform/ui/BinaryResource.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/RangeCtrls.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <QApplication>
 #include <QTest>

@@ -6,6 +6,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 

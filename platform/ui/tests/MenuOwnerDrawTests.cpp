@@ -8,6 +8,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/OwnerDraw.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <QImage>
 

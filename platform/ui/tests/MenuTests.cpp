@@ -6,6 +6,7 @@
 
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Menu.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <QApplication>
 #include <QImage>

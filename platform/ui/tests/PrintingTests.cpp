@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/Printing.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <QTimer>
 

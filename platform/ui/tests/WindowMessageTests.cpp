@@ -9,6 +9,7 @@
 #include "platform/ui/Static.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <QApplication>
 #include <QCursor>

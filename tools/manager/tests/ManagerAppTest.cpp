@@ -12,6 +12,7 @@
 #include "platform/testing/StderrPipe.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/Wait.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerPageText.h"
 #include "tools/manager/ManagerTasks.h"

@@ -5,6 +5,7 @@
 
 #include "ManagerTestSupport.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerPageText.h"
 #include "tools/manager/PageComEnum.h"

@@ -5,6 +5,7 @@
 // are kept in the settings file.
 #include "ManagerTestSupport.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerFrm.h"
 #include "tools/manager/ManagerIds.h"

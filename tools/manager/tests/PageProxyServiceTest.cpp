@@ -10,6 +10,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/testing/TestPrivileges.h"
 #include "platform/testing/Wait.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerIds.h"

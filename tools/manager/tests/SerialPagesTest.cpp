@@ -11,6 +11,7 @@
 #include "platform/testing/PeImage.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "tools/manager/ManagerPageText.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "PageTasksFake.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "tools/manager/ManagerPageText.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"

@@ -16,6 +16,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/opc/simnc/SimNc.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

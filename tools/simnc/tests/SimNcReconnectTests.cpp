@@ -17,6 +17,7 @@
 #include "platform/opc/simnc/SimNc.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 
 #include <gtest/gtest.h>

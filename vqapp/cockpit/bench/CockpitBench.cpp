@@ -15,6 +15,7 @@
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"

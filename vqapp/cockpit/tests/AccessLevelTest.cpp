@@ -12,6 +12,7 @@
 #include "platform/testing/Wait.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/SystemNotifications.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"

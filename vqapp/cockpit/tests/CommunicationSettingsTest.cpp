@@ -11,6 +11,7 @@
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/cockpit/CommunicationSettingsDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 

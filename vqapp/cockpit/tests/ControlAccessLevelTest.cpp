@@ -17,6 +17,7 @@
 #include "platform/odbc/DatabaseScript.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"

@@ -20,6 +20,7 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/ListBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/cockpit/AboutDlg.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"

@@ -11,6 +11,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"

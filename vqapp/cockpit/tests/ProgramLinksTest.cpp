@@ -12,6 +12,8 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/cockpit/AboutDlg.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"

@@ -15,6 +15,8 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/cockpit/CockpitDlg.h"
 #include "vqapp/cockpit/CockpitIds.h"
 #include "vqapp/cockpit/CommandLineOptions.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/Wnd.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"

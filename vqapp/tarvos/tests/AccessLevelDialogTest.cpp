@@ -8,6 +8,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/ChangeAccessLevelDlg.h"
 #include "vqapp/tarvos/ChangePwdDlg.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"

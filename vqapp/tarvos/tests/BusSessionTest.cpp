@@ -8,6 +8,7 @@
 #include "vqapp/tarvos/modules/base/Module.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqbas/ModuleType.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

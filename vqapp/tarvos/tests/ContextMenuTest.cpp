@@ -9,6 +9,8 @@
 #include "ControlTestAccess.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Menu.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>

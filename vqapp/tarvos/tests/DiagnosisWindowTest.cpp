@@ -13,6 +13,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/LogEventDialog.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/LogEventPictures.h"

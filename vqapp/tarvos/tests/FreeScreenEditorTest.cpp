@@ -8,6 +8,7 @@
 #include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "platform/ui/Menu.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/ViewOutput.h"

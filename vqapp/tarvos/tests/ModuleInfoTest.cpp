@@ -9,6 +9,7 @@
 #include "SimFaultyModules.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqapp/tarvos/modules/base/ModuleMaster.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"

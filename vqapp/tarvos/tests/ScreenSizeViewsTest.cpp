@@ -5,6 +5,7 @@
 #include "ScreenViewsTestSupport.h"
 
 #include "platform/ui/Menu.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/ModuleType.h"

@@ -10,6 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestProcess.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/SysConfigDb.h"
 #include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"

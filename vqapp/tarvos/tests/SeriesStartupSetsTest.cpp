@@ -12,6 +12,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"

@@ -8,6 +8,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"

@@ -6,6 +6,7 @@
 #include "ScreenViewsTestSupport.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>

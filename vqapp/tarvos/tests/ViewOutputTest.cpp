@@ -16,6 +16,8 @@
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/ExportDlg.h"
 #include "vqapp/tarvos/HardCopy.h"

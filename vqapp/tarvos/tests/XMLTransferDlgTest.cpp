@@ -17,6 +17,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/base/DeviceModule.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/xmltransfer/XMLTransferDlg.h"

@@ -13,6 +13,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/OpcDatabase.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "vqdll/ncbridge/testing/ShortReconnectWaits.h"
 
 #include "platform/testing/Wait.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <algorithm>
 

@@ -9,6 +9,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqdlm/pageframe/PageWindow.h"
 #include "vqdlm/pageframe/SettingsPage.h"
 #include "vqdlm/pageframe/SpinRepeat.h"

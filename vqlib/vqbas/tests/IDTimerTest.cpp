@@ -6,6 +6,7 @@
 #include "VqbasTestSupport.h"
 #include "VqbasTestWindow.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/DebugOutput.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

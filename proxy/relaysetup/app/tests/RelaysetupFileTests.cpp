@@ -11,6 +11,8 @@
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 
 #include <gtest/gtest.h>

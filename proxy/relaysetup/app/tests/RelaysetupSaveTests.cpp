@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/Bounds.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRProfile.h"

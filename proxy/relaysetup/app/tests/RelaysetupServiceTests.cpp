@@ -14,6 +14,8 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 #include "proxy/relaysetup/model/PrxFile.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"

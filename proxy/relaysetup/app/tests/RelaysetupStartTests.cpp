@@ -8,6 +8,7 @@
 #include "RelaysetupTestSupport.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,8 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 #include "proxy/relaysetup/app/RelaysetupPictures.h"
 #include "proxy/relaysetup/model/ProxyItemRules.h"

@@ -16,6 +16,7 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "proxy/relaysetup/model/ProxyConfigStore.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "proxy/relaysetup/servicecontrol/ServiceBase.h"

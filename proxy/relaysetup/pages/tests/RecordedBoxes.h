@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ListBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/addview/AddViewWizard.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/ModuleDA.h"

@@ -9,6 +9,8 @@
 #include "platform/testing/TestTree.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/tarvos/modules/addview/AddViewWizard.h"
 #include "vqapp/tarvos/modules/CalibrixExchange.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"

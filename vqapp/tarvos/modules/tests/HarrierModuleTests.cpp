@@ -9,6 +9,7 @@
 #include "SimHarrier.h"
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/ModuleHarrier.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/lexicon/Lexicon.h"

@@ -6,6 +6,7 @@
 
 #include "SimMechBal.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqdll/lexicon/Lexicon.h"
 

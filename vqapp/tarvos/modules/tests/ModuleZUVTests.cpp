@@ -10,6 +10,7 @@
 #include "SimModule.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/devlink/Devlink.h"

@@ -16,6 +16,8 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqapp/tarvos/modules/addview/AddViewWizard.h"
 #include "vqapp/tarvos/modules/ModuleAE.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"

@@ -6,6 +6,7 @@
 #include "TarvosTestSupport.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 #include "vqdll/plantdata/MdbViews.h"
 #include "vqlib/vqbas/testing/OdbcTestInstall.h"

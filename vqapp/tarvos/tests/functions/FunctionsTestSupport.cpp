@@ -4,6 +4,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Button.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/SetupFunctionsDlg.h"
 #include "vqdll/lexicon/Lexicon.h"
 

@@ -9,6 +9,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqapp/tarvos/SetupFunctionsDlg.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqdll/lexicon/Lexicon.h"

@@ -3,6 +3,7 @@
 // names and the all-or-nothing write.
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "PreBalTestKit.h"
 

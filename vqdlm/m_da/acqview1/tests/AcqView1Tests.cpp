@@ -11,6 +11,8 @@
 #include "platform/testing/TempDir.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
 

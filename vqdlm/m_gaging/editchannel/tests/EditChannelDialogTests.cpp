@@ -12,6 +12,7 @@
 #include "platform/ui/Static.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/m_gaging/dialogtemplates/GagingDialogTemplates.h"
 
 #include <gtest/gtest.h>

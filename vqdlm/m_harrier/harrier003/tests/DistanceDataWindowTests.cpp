@@ -12,6 +12,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/ncbridge/testing/OpcTestInstallation.h"

@@ -10,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/ncbridge/testing/OpcTestInstallation.h"

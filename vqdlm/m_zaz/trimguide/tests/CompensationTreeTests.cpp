@@ -6,6 +6,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 
 #include "TrimguideTestHelpers.h"

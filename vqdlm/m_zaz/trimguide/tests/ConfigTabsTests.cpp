@@ -10,6 +10,7 @@
 #include "TrimguideTestSupport.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/m_zaz/trimguide/TrimguideMessages.h"
 
 #include <gtest/gtest.h>

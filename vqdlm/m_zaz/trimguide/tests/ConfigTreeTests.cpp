@@ -9,6 +9,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdll/plantdata/OpcDatabase.h"

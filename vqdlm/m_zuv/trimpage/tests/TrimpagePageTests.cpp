@@ -9,6 +9,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"

@@ -11,6 +11,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqlib/vqbas/Clipboard.h"
 #include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
 

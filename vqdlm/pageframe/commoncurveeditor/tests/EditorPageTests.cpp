@@ -6,6 +6,8 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Menu.h"
+#include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
 

@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/pageframe/recordspage/RecordsPage.h"
 #include "vqdlm/testing/PageTestHost.h"
 #include "vqlib/vqbas/PageMessages.h"

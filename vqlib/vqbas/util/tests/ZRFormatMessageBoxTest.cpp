@@ -3,6 +3,7 @@
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

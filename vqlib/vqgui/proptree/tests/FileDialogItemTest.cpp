@@ -5,6 +5,7 @@
 #include "ProptreeTestSupport.h"
 
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqlib/vqgui/proptree/PropTreeItemFileDialog.h"
 
 #include <gtest/gtest.h>

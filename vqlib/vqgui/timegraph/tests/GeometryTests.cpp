@@ -4,6 +4,7 @@
 #include "vqlib/vqgui/timegraph/SegmentGeometry.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 

@@ -5,6 +5,7 @@
 #include "platform/core/File.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Printing.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>

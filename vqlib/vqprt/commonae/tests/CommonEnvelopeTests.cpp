@@ -5,6 +5,7 @@
 #include "EnvelopeFixtures.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 #include "vqlib/vqprt/core/ProtocolLog.h"
 #include "vqlib/vqxml/XMLBase.h"

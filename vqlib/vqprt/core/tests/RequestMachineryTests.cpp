@@ -6,6 +6,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Window.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqlib/vqprt/core/ModuleTelegram.h"
 

@@ -9,6 +9,7 @@
 #include "vqlib/vqprt/harrier/TrendData.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "vqlib/vqprt/merlin/SequenceSettings.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "PalomirTestSupport.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/devlink/Devlink.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "platform/core/DebugOutput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/Recorder.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqlib/vqprt/tarvos/TarvosProtocol.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
 #include "platform/testing/loop/TestWindow.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/m_zaz/trimguide/communication/PlaneHandler.h"
 #include "vqdlm/m_zaz/trimguide/communication/WrenMapper.h"
 #include "vqdll/devlink/Devlink.h"

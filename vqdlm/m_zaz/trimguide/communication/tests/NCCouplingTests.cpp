@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PrebalancingLog.h"
 #include "vqdll/ncbridge/OPCConnection.h"
 #include "vqdll/ncbridge/PreBalItems.h"

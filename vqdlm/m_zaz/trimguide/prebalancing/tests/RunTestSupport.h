@@ -6,6 +6,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/loop/MessageLoop.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/PreBalMainWndInterface.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"

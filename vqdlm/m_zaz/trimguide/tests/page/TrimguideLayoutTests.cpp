@@ -11,6 +11,7 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/AfxGdi.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 #include "vqdlm/testing/PanelPlaces.h"

@@ -14,6 +14,7 @@
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Printing.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 #include "vqdlm/testing/SimPageFixture.h"

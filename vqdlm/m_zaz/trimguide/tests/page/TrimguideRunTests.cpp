@@ -12,6 +12,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdll/plantdata/prebaldb/PreBalDatabase.h"
 #include "vqdlm/m_zaz/trimguide/prebalancing/WeightPositionStore.h"
 #include "vqdlm/testing/SimPageFixture.h"

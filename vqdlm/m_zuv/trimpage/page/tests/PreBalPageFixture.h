@@ -11,6 +11,7 @@
 #include "SimModule.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalWindow.h"
 #include "vqdlm/testing/SimPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"

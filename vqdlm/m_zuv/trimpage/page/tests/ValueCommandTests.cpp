@@ -6,6 +6,7 @@
 #include "PreBalPageFixture.h"
 
 #include "platform/ui/UserApi.h"
+#include "platform/testing/ui/DialogAnswers.h"
 
 namespace trimpagetest::valuecommandtests {
 namespace {

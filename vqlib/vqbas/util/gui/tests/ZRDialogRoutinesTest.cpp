@@ -3,6 +3,7 @@
 #include "UtilGuiTestSupport.h"
 
 #include "platform/ui/FileDialog.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqlib/vqbas/util/gui/ZRDialogRoutines.h"
 
 #include <gtest/gtest.h>

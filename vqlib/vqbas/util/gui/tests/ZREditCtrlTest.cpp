@@ -7,6 +7,7 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqlib/vqbas/util/gui/ZREditCtrl.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Themes.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/ui/DialogAnswers.h"
 #include "vqlib/vqbas/util/gui/ZRMenuHook.h"
 #include "vqlib/vqbas/util/gui/ZRPopupMenu.h"
 #include "vqlib/vqbas/util/gui/ZRThemeColors.h"

@@ -10,6 +10,7 @@
 #include "platform/ui/Themes.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/UserApi.h"
+#include "platform/testing/MessageBoxAnswer.h"
 #include "vqlib/vqbas/util/gui/ZRStatusBar.h"
 #include "vqlib/vqbas/util/gui/ZRThemeColors.h"
 

@@ -5,6 +5,7 @@
 
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "platform/testing/MessageBoxAnswer.h"
 
 #include <gtest/gtest.h>
 
