@@ -7,6 +7,7 @@
 #include "deviceconfiguration/app/NodesetupIds.h"
 #include "deviceconfiguration/app/NodesetupListView.h"
 #include "deviceconfiguration/app/NodesetupLog.h"
+#include "deviceconfiguration/dll/firmwareloader/FirmwareFileCheck.h"
 #include "platform/core/MessageBox.h"
 #include "vqlib/vqcom/RS232.h"
 
@@ -282,6 +283,12 @@ void CNodesetupDoc::EndProgress()
         m_pMainFrame->EndProgress();
 }
 
+void CNodesetupDoc::EndHexLoaderUpdate()
+{
+    Disconnect();
+    EndProgress();
+}
+
 void CNodesetupDoc::SetStatus(LPCTSTR text)
 {
     if (m_pMainFrame != nullptr)
@@ -291,6 +298,14 @@ void CNodesetupDoc::SetStatus(LPCTSTR text)
 void CNodesetupDoc::ShowError(LPCTSTR text)
 {
     AfxMessageBox(text, MB_ICONERROR);
+}
+
+bool CNodesetupDoc::CheckFirmwareFile(const CString& path, CString& reason) const
+{
+    const Flash::SFirmwareFileCheck check = Flash::CheckFirmwareFile(
+        path.GetString(), IsFalconUPDevice() ? Flash::EFirmwareFormat::Binary : Flash::EFirmwareFormat::IntelHex);
+    reason = check.reason.c_str();
+    return check.fault == Flash::EFirmwareFileFault::None;
 }
 
 void CNodesetupDoc::FlashFile(const CString& path, int factorySettings)
@@ -334,7 +349,7 @@ void CNodesetupDoc::OnConnect(int ok)
 {
     Flash::CFlash::OnConnect(ok);
     if (!ok) {
-        EndProgress();
+        EndHexLoaderUpdate();
         ShowError("Connect failed!\nPlease check the file name and connection settings!");
         return;
     }
@@ -347,14 +362,14 @@ void CNodesetupDoc::OnConnect(int ok)
 void CNodesetupDoc::OnTransferHexFile(int ok)
 {
     if (!ok) {
-        EndProgress();
+        EndHexLoaderUpdate();
         ShowError("Transfer of hexfile failed!");
         return;
     }
     SetProgress(40);
     SetStatus("Programming...");
     if (!ProgramFlash()) {
-        EndProgress();
+        EndHexLoaderUpdate();
         ShowError("Programming failed!");
     }
 }
@@ -362,7 +377,7 @@ void CNodesetupDoc::OnTransferHexFile(int ok)
 void CNodesetupDoc::OnProgramFlash(int ok)
 {
     if (!ok) {
-        EndProgress();
+        EndHexLoaderUpdate();
         ShowError("Programming failed!");
         return;
     }
@@ -376,23 +391,25 @@ void CNodesetupDoc::OnSoftwareReset(int ok)
 {
     if (!ok) {
         SetProgress(90);
-        EndProgress();
+        EndHexLoaderUpdate();
         ShowError("Software reset failed!");
         return;
     }
     if (m_FactorySettings != 0) {
         SetProgress(75);
         SetStatus("Factory settings. Please wait.");
-        FactorySettings();
+        // A step that cannot start ends the update like a failed one.
+        if (!FactorySettings())
+            OnFactorySettings(0);
         return;
     }
     SetProgress(90);
-    EndProgress();
+    EndHexLoaderUpdate();
 }
 
 void CNodesetupDoc::OnFactorySettings(int ok)
 {
-    EndProgress();
+    EndHexLoaderUpdate();
     if (!ok)
         ShowError("Factory settings failed!");
 }

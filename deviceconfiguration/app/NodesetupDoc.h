@@ -87,6 +87,10 @@ public:
     bool IsFalconUPDevice() const;
     // Starts the update of the selected entry; an empty path: factory settings alone.
     void FlashFile(const CString& path, int factorySettings);
+    // Reads and checks the firmware file for the selected entry (Intel HEX for the hex loader,
+    // a binary image for a Falcon UP device) before anything is asked or sent; false with the
+    // reason for the operator when it cannot be flashed.
+    bool CheckFirmwareFile(const CString& path, CString& reason) const;
     Flash::FalconUPInstance& GetFalconUP() { return m_FalconUP; }
     // The text of a bootloader device error code.
     static CString DeviceErrorText(DWORD code);
@@ -112,6 +116,9 @@ private:
     int CurrentEntry() const;
     void SetProgress(int percent);
     void EndProgress();
+    // Every end of a hex-loader update, failed or not: the connection to the module is closed
+    // (so that the next update can connect), then the progress run ends.
+    void EndHexLoaderUpdate();
     void SetStatus(LPCTSTR text);
     void ShowError(LPCTSTR text);
 

@@ -95,6 +95,13 @@ void CNodesetupFlashView::OnFlash()
     CNodesetupDoc* document = GetNodesetupDoc();
     if (document == nullptr)
         return;
+    // The file is read whole first: a file that cannot be flashed is refused before the operator
+    // is sent to the module's switch and before anything goes to the module.
+    CString reason;
+    if (!document->CheckFirmwareFile(m_FilePath, reason)) {
+        AfxMessageBox(reason + "\n\nNothing was sent to the module.", MB_ICONERROR);
+        return;
+    }
     if (document->IsFalconUPDevice()) {
         const int answer = MessageBox("Do you want to proceed flashing with an automatic reset to factory settings?\n"
                                       "In this case all module settings will be lost!",

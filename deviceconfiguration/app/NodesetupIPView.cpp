@@ -274,6 +274,17 @@ void CNodesetupIPView::OnBnClickedSendConfiguration()
         AfxMessageBox(Lantronix::CSetupRequestRules::RefusedPortMessage(m_Port), MB_ICONERROR);
         return;
     }
+    // A fixed address the adapter could not use is refused before the adapter is touched (with
+    // DHCP the address shows 0.0.0.0 and the adapter is given none).
+    if (m_DHCP == 0) {
+        const CString refusal = Lantronix::CSetupRequestRules::RefusedAddressMessage(
+            IPViewReadControl(m_IPAddress).GetHostOrder(), IPViewReadControl(m_SubnetMask).GetHostOrder(),
+            IPViewReadControl(m_Gateway).GetHostOrder());
+        if (!refusal.IsEmpty()) {
+            AfxMessageBox(refusal, MB_ICONERROR);
+            return;
+        }
+    }
     const CDeviceInformation* device = SelectedDevice();
     CNodesetupDoc* document = GetNodesetupDoc();
     if (device == nullptr || document == nullptr)

@@ -1,12 +1,15 @@
 #include "deviceconfiguration/lib/XPortNetAdapter.h"
 
 #include "deviceconfiguration/lib/AdapterProtocol.h"
+#include "deviceconfiguration/lib/AnsweringAddressProbe.h"
 #include "deviceconfiguration/lib/LantronixLog.h"
 #include "deviceconfiguration/lib/XPort.h"
 #include "vqlib/vqbas/IPHelpers.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Lantronix {
 
@@ -181,8 +184,16 @@ bool CXPortNetAdapter::SetIPAddress(const CAdapterInformation& adapter, const Ba
         LX_LOG(LX_LEVEL_ERROR, "SetIPAddress failed due invalid state");
         return false;
     }
+    // The temporary address must be one nobody answers at: not a found adapter's, not one that
+    // answers the discovery query, not one in the neighbour table.
+    std::vector<DWORD> found;
+    for (INT_PTR i = 0; i < m_FoundAdapters.GetSize(); ++i)
+        found.push_back(m_FoundAdapters[i].AdapterIP.GetHostOrder());
+    Base::CNeighbourTableProbe neighbours;
+    CAnsweringAddressProbe probe(m_NetworkAdapterAddress, std::move(found), neighbours);
     Base::CIPAddress temporary;
-    if (!LX_CHECK(Base::CIPHelpers::GetFreeIPAddress(m_NetworkAdapterAddress, temporary), "GetFreeIPAddress failed"))
+    if (!LX_CHECK(Base::CIPHelpers::GetFreeIPAddress(m_NetworkAdapterAddress, temporary, probe),
+                  "GetFreeIPAddress failed"))
         return false;
     if (!SendChangeIPBroadcast(temporary, adapter.MACAddress[4], adapter.MACAddress[5]))
         return false;

@@ -1,4 +1,5 @@
 #include "tools/manager/ENVImport.h"
+#include "tools/manager/ConfigurationSafeCopy.h"
 
 #include "platform/core/FileNames.h"
 #include "platform/core/Time.h"
@@ -192,36 +193,61 @@ bool CVQENVImport::Import(CString& report)
     out << line << "Configuration Import Report, Created " << EnvImportLocalTime() << line;
     out << CString('=', 70) << line << line;
 
+    // The steps write over the current configuration: it is copied first, and a step that fails
+    // before the older installation is removed puts it back. From the removal on, the imported
+    // files are the only copy of the older installation's settings, so they stay.
+    CConfigurationSafeCopy previous;
+    const CString previousFolder = GetPreImportBackupDirectory(runTime);
+    if (!previous.Save(previousFolder)) {
+        out << "\t failed to save the current configuration to '" << previousFolder << "', nothing imported" << line;
+        return finish(false);
+    }
+    const auto putBack = [&] {
+        if (!out.GetText().IsEmpty() && out.GetText().Right(1) != "\n")
+            out << line;  // a step's last words may have no line end
+        if (previous.Restore())
+            out << "\t the configuration files were put back as they were before the import, from '" << previousFolder
+                << "'" << line;
+        else
+            out << "\t failed to put back the configuration files, their copy is in '" << previousFolder << "'" << line;
+        return finish(false);
+    };
+    const auto keepImported = [&] {
+        out << "\t the imported configuration files stay, the configuration before the import is in '" << previousFolder
+            << "'" << line;
+        return finish(false);
+    };
+
     out << "Step 1 - importing registry" << line;
     if (!ImportRegistry(out))
-        return finish(false);
+        return putBack();
     out << "Step 2 - importing cockpit.ini" << line;
     if (!ImportIniFile(out))
-        return finish(false);
+        return putBack();
     out << "Step 3 - importing database" << line;
     if (!ImportDatabases(out))
-        return finish(false);
+        return putBack();
     out << "Step 4 - updating configuration access rights" << line;
     if (!UpdateConfigurationAccessRights(out))
-        return finish(false);
+        return putBack();
     CZRPath userDefined(GetLogDirectory());
     DeleteFileEx(userDefined.Append("xdb_UserDefined.xdb").GetString(), false);
     out << "Step 5 - exporting registry data" << line;
     if (!ExportRegistryData(out, runTime))
-        return finish(false);
+        return putBack();
     RemoveOldInstallation(*this, m_folders);
 
     out << "Step 6 - validating installation" << line;
     CString message;
     if (!CheckInstallation(message)) {
         out << line << message << line;
-        return finish(false);
+        return keepImported();
     }
     out << "\t done" << line;
 
     out << "Step 7 - creating local backup" << line;
     if (BackupConfiguration(runTime, out))
-        return finish(false);
+        return keepImported();
 
     out << "Step 8 - cleaning registry" << line;
     HKEY software = nullptr;
@@ -236,13 +262,18 @@ bool CVQENVImport::Import(CString& report)
         out << "\t failed to clean registry '" << reason << "'" << line;
         if (software != nullptr)
             RegCloseKey(software);
-        return finish(false);
+        return keepImported();
     }
     // The current system keeps its feature switches below the maker's key: they stay.
     EnvImportDeleteKeepingSubkey(software, "Korvel Quellmark GmbH", "FeatureFlags");
     RegCloseKey(software);
     RemoveUninstallEntry();
     return finish(true);
+}
+
+CString GetPreImportBackupDirectory(int64_t runTime)
+{
+    return CZRPath(GetBackupDirectory(runTime)).Append("pre-import");
 }
 
 bool CVQENVImport::ImportRegistry(CZRStringStream& report)

@@ -37,6 +37,10 @@ public:
     // fails; the report text is then given to the caller whatever the result. False at once,
     // the caller's text unchanged, while no old installation is known. True when every step
     // succeeded (the old keys, files and uninstall entry are gone then).
+    // Before the first step the configuration files are copied into the pre-import folder of
+    // the run; when one of Steps 1 to 5 fails they are put back from there (the older
+    // installation is still whole then). A failure from Step 6 on keeps the imported files. The
+    // report's last line names the copy either way.
     bool Import(CString& report);
 
     // Step 1: the old key as the configuration store cnf/cockpit.xdb.
@@ -77,6 +81,9 @@ bool UpdateConfigurationAccessRights(CZRStringStream& report);
 // Step 5: the old keys exported in the registry file's text form into the backup folder of the
 // run time.
 bool ExportRegistryData(CZRStringStream& report, int64_t runTime);
+// The folder below the backup folder of the run time that keeps the configuration as it was
+// before that run's import (made when missing).
+CString GetPreImportBackupDirectory(int64_t runTime);
 // Step 7: the six configuration files copied into the backup folder of the time. True when a
 // copy FAILED (each failure writes its line, the other copies are still made).
 bool BackupConfiguration(int64_t time, CZRStringStream& report);

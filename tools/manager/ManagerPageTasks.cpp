@@ -29,6 +29,11 @@ public:
         CApp* app = GetManagerApp();
         return app != nullptr && app->GetEnvImport().IsInstallationKnown();
     }
+    CString GetOldInstallationFolder() const override
+    {
+        CApp* app = GetManagerApp();
+        return app != nullptr ? app->GetEnvImport().GetInstallPath() : CString();
+    }
     void OpenReport(const char* path) override { ::OpenReport(path); }
     CString GetRegisterReportPath() const override { return ::GetRegisterReportPath(); }
     CString GetImportReportPath() const override { return ::GetImportReportPath(); }

@@ -26,6 +26,8 @@ public:
     virtual int ValidateInstallation(CString& reportPath) = 0;
     // Whether the environment import found an older installation.
     virtual bool HasOldInstallation() const = 0;
+    // The older installation's folder; empty while none was found.
+    virtual CString GetOldInstallationFolder() const = 0;
     // Opens a report file for reading, without waiting.
     virtual void OpenReport(const char* path) = 0;
 

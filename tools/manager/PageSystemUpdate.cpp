@@ -4,7 +4,9 @@
 #include "tools/manager/ManagerIds.h"
 #include "tools/manager/ManagerPageTasks.h"
 #include "tools/manager/ManagerPageText.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 
 BEGIN_MESSAGE_MAP(CPageSystemUpdate, CManagerPage)
 ON_COMMAND(ID_SYSTEM_UPDATE, OnImport)
@@ -52,10 +54,31 @@ void CPageSystemUpdate::OnLinkClicked(const CString& target)
         tasks->OpenReport(tasks->GetValidateReportPath());
 }
 
+CString CPageSystemUpdate::GetImportQuestion(const CString& oldFolder)
+{
+    CString question;
+    question.Format("Import the configuration of the older installation in\n%s?\n\n"
+                    "The import replaces cockpit.xdb, cockpit.ini, PBConfig.mdb and SysConfig.mdb in %s "
+                    "(LanguageSetCenter.mdb and LanguageSetGaging.mdb only where they are missing) and the log "
+                    "settings files in %s.\n\n"
+                    "Then it removes the older installation: the older release's programs, libraries, "
+                    "cockpit.ini and databases in its folder (the folder too when nothing else is left in it), "
+                    "its fonts and start-up shortcuts, its registry keys and its uninstall entry.\n\n"
+                    "The current configuration files are copied into the backup folder %s first and are put "
+                    "back when the import fails.\n\nDo you want to start the import?",
+                    oldFolder.GetString(), GetConfigDirectory().GetString(), GetLogDirectory().GetString(),
+                    GetBackupDirectory().GetString());
+    return question;
+}
+
 void CPageSystemUpdate::OnImport()
 {
     CManagerPageTasks* tasks = GetManagerPageTasks();
     if (tasks == nullptr)
+        return;
+    // The import writes over the configuration and deletes the older installation: it runs only
+    // when the user, told what goes, says so (No is preselected).
+    if (QuestionYesNoMessageBox(IDNO, "%s", GetImportQuestion(tasks->GetOldInstallationFolder()).GetString()) != IDYES)
         return;
     RunReportAction(
         *tasks, tasks->GetImportReportPath(),

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+
 namespace NodesetupFlashTests {
 
 namespace {
@@ -45,6 +48,8 @@ public:
         EXPECT_TRUE(kvtest::WriteFile(path, text));
         return path;
     }
+    // The path of a file of the folder, written or not.
+    std::string Path(const std::string& name) const { return m_Dir.Path() + "/" + name; }
 
 private:
     kvtest::TempDir m_Dir;
@@ -246,7 +251,7 @@ TEST_F(NodesetupFlash, CancelInTheFalconUPQuestionStartsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     Select(EntryOf("127.0.0.101"));
-    TypeFile("/tmp/image.bin");
+    TypeFile(m_Install.WriteFile("image.bin", "image"));
     platform::ScopedMessageBoxAnswer answers(IDCANCEL);
     Click(IDC_FLASH);
     ASSERT_EQ(answers.Count(), 1u);
@@ -268,7 +273,7 @@ TEST_F(NodesetupFlash, CancelInThePrepareDialogStartsNothing)
                                    port == 2 ? com2.SlavePath() : "/nonexistent/nodesetup-com" + std::to_string(port));
     ASSERT_NO_FATAL_FAILURE(StartInUpdateMode());
     Select(EntryOf("COM2"));
-    TypeFile("/tmp/firmware.hex");
+    TypeFile(m_Install.WriteFile("firmware.hex", IntelHex(Firmware(64))));
     platform::ScopedMessageBoxAnswer answers(IDCANCEL);
     Click(IDC_FLASH);
     ASSERT_EQ(answers.Count(), 1u);
@@ -292,7 +297,7 @@ TEST_F(NodesetupFlash, AnAdapterWithoutSetupRecordFailsAtOnceThenTheFinishDialog
     ASSERT_GE(entry, 0);
     ASSERT_EQ(m_Program.Doc().GetDevice(entry)->FindConfiguration(), nullptr);
     Select(entry);
-    TypeFile("/tmp/firmware.hex");
+    TypeFile(m_Install.WriteFile("firmware.hex", IntelHex(Firmware(64))));
     ASSERT_TRUE(Enabled(IDC_FLASH));
     std::vector<platform::MessageBoxRequest> boxes;
     platform::ScopedMessageBoxAnswer answers([&](const platform::MessageBoxRequest& box) {
@@ -427,6 +432,136 @@ TEST_F(NodesetupFlash, AHexFileGoesThroughTheAdapterIntoTheModule)
     ASSERT_TRUE(sim.WaitUntil([&] { return sim.Received().size() == 18; }, std::chrono::seconds(10)));
     EXPECT_TRUE(Enabled(IDC_FLASH));
     EXPECT_TRUE(m_Program.Doc().GetListView()->IsWindowEnabled());
+}
+
+// A module in the hex loader's bootstrap mode behind an adapter's TCP port on loopback.
+class CHexLoaderModule {
+public:
+    CHexLoaderModule() : m_Sim({{9, 1}}) { PowerCycle(); }
+    // A fresh bootstrap mode, as the module is after the operator switched it off and on.
+    void PowerCycle()
+    {
+        auto mode = std::make_unique<simmodule::CSimHexLoader>(
+            simmodule::EHexLoaderBehaviour::kNormal, 9, [&](const simmodule::Bytes& b) { return m_Sim.SendRaw(b); },
+            [&](const simmodule::Bytes& t) { return m_Sim.SendTelegram(t); });
+        m_pLoader = mode.get();
+        m_Sim.SetByteMode(std::move(mode));
+    }
+    simmodule::CSimModule& Sim() { return m_Sim; }
+    simmodule::CSimHexLoader& Loader() { return *m_pLoader; }
+    std::string AdapterRow() const
+    {
+        return "00-20-4A-00-00-02/X7/127.0.0.1/" + std::to_string(m_Sim.Port()) + "/KVQ-X7MOD-0002";
+    }
+
+private:
+    simmodule::CSimModule m_Sim;
+    simmodule::CSimHexLoader* m_pLoader = nullptr;
+};
+
+// An update that fails after the module was connected (here its file vanished once the operator
+// had been sent to the switch) closes the connection: the next update, in the same run, goes
+// through.
+TEST_F(NodesetupFlash, AFailedUpdateClosesTheConnectionSoThatTheNextOneRuns)
+{
+    CHexLoaderModule module;
+    ASSERT_TRUE(module.Sim().ListenTcp());
+    kvtest::TestFlashTimeouts().hexFactoryWait = std::chrono::milliseconds(3000);
+    const std::vector<BYTE> data = Firmware(1500);
+    const std::string path = m_Install.WriteFile("module.hex", IntelHex(data));
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode({module.AdapterRow()}));
+    Select(EntryOf("127.0.0.1"));
+    TypeFile(path);
+    ASSERT_TRUE(Enabled(IDC_FLASH));
+
+    std::vector<platform::MessageBoxRequest> boxes;
+    {
+        platform::ScopedMessageBoxAnswer answers([&](const platform::MessageBoxRequest& box) {
+            boxes.push_back(box);
+            if (box.caption == "nodesetup - Prepare for software update")
+                std::filesystem::remove(path);
+            return IDOK;
+        });
+        Click(IDC_FLASH);
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return boxes.size() >= 3; }, std::chrono::seconds(60)));
+    }
+    EXPECT_EQ(boxes[1].text, "Transfer of hexfile failed!");
+    EXPECT_EQ(boxes[2].caption, "nodesetup - Software update");
+    EXPECT_EQ(module.Sim().LinksAccepted(), 1);
+    EXPECT_TRUE(module.Sim().WaitUntil([&] { return !module.Sim().IsLinked(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Enabled(IDC_FLASH));
+
+    // The operator power-cycles the module and flashes the right file.
+    module.PowerCycle();
+    m_Install.WriteFile("module.hex", IntelHex(data));
+    boxes.clear();
+    {
+        platform::ScopedMessageBoxAnswer answers([&](const platform::MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+        Click(IDC_FLASH);
+        ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return boxes.size() >= 2; }, std::chrono::seconds(60)));
+    }
+    EXPECT_EQ(boxes[1].caption, "nodesetup - Software update") << boxes[1].text;
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(module.Sim().LinksAccepted(), 2);
+    EXPECT_EQ(module.Loader().Image(), data);
+    EXPECT_EQ(module.Loader().TransfersCompleted(), 1);
+    // The good update's end closes its connection too.
+    EXPECT_TRUE(module.Sim().WaitUntil([&] { return !module.Sim().IsLinked(); }, std::chrono::seconds(10)));
+}
+
+// A file that cannot be flashed is refused with its reason before the operator is sent to the
+// module's switch and before the module is connected.
+TEST_F(NodesetupFlash, EachBadFileIsRefusedWithItsReasonAndNothingSent)
+{
+    CHexLoaderModule module;
+    ASSERT_TRUE(module.Sim().ListenTcp());
+    ASSERT_NO_FATAL_FAILURE(StartInUpdateMode({module.AdapterRow()}));
+    std::string good = IntelHex(Firmware(40));
+    std::string badChecksum = good;
+    badChecksum[9] = badChecksum[9] == '0' ? '1' : '0';  // first data byte of the first record
+    std::string lowerCase = good;
+    for (char& c : lowerCase)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const struct {
+        const char* name;
+        const char* content;  // null: no such file
+        const char* reason;   // a part of the box's text
+        bool falconUP;
+    } cases[] = {
+        {"missing.hex", nullptr, "does not exist", false},
+        {"empty.hex", "", "is empty", false},
+        {"text.hex", "firmware 2.1 for the X7 module\r\n", "is not an Intel HEX file: line 1", false},
+        {"lower.hex", lowerCase.c_str(), "no upper-case hexadecimal digit", false},
+        {"checksum.hex", badChecksum.c_str(), "wrong record checksum in line 1", false},
+        {"unended.hex", ":0100000041BE\r\n", "it has no end record", false},
+        {"missing.bin", nullptr, "does not exist", true},
+        {"empty.bin", "", "is empty", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(EntryOf(c.falconUP ? "127.0.0.101" : "127.0.0.1"));
+        const std::string path = c.content != nullptr ? m_Install.WriteFile(c.name, c.content) : m_Install.Path(c.name);
+        TypeFile(path);
+        ASSERT_TRUE(Enabled(IDC_FLASH));
+        platform::ScopedMessageBoxAnswer answers(IDOK);
+        Click(IDC_FLASH);
+        ASSERT_EQ(answers.Count(), 1u);
+        const platform::MessageBoxRequest box = answers.Boxes()[0];
+        EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("Nothing was sent to the module."), std::string::npos) << box.text;
+        EXPECT_FALSE(m_Program.Frame().IsProgressVisible());
+        EXPECT_TRUE(Enabled(IDC_FLASH));
+        EXPECT_TRUE(m_Program.Doc().GetListView()->IsWindowEnabled());
+    }
+    // Nothing reached the module: no connection was made.
+    kvtest::ui::PumpFor(std::chrono::milliseconds(200));  // a connect would have been accepted by now
+    EXPECT_EQ(module.Sim().LinksAccepted(), 0);
+    EXPECT_EQ(module.Loader().Phase(), simmodule::EHexLoaderPhase::kIdentify);
 }
 
 // The bootloader path: the image goes to port 45454 of the Falcon UP adapter's address.

@@ -207,6 +207,45 @@ TEST_F(NodesetupIPPage, SendChecksThePortAndFillsBlankFieldsBeforeAnythingIsSent
     EXPECT_TRUE(Address(IDC_SUBNET).IsBlank());
 }
 
+// A fixed address the adapter cannot use is refused with its reason, and nothing goes out: no
+// progress run, no change-IP broadcast, no record written.
+TEST_F(NodesetupIPPage, AnAddressTheAdapterCannotUseIsRefusedAndNothingSent)
+{
+    const struct {
+        BYTE address[4];
+        BYTE mask[4];
+        BYTE gateway[4];
+        const char* reason;
+    } cases[] = {
+        {{224, 1, 2, 3}, {255, 0, 255, 0}, {0, 0, 0, 0}, "multicast"},
+        {{255, 255, 255, 255}, {255, 0, 0, 0}, {0, 0, 0, 0}, "broadcast address"},
+        {{0, 0, 0, 9}, {255, 0, 0, 0}, {0, 0, 0, 0}, "this network"},
+        {{240, 1, 1, 1}, {255, 0, 0, 0}, {0, 0, 0, 0}, "reserved"},
+        {{127, 0, 0, 120}, {255, 0, 255, 0}, {0, 0, 0, 0}, "The subnet mask 255.0.255.0 is not valid"},
+        {{127, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 0, 0}, "network address of its subnet 127.0.0.0/24"},
+        {{127, 0, 0, 255}, {255, 255, 255, 0}, {0, 0, 0, 0}, "broadcast address of its subnet 127.0.0.0/24"},
+        {{127, 0, 0, 120}, {255, 255, 255, 0}, {127, 0, 1, 1}, "The gateway 127.0.1.1 is outside the subnet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Address(IDC_IPADDRESS).SetAddress(c.address[0], c.address[1], c.address[2], c.address[3]);
+        Address(IDC_SUBNET).SetAddress(c.mask[0], c.mask[1], c.mask[2], c.mask[3]);
+        Address(IDC_GATEWAY).SetAddress(c.gateway[0], c.gateway[1], c.gateway[2], c.gateway[3]);
+        platform::ScopedMessageBoxAnswer boxes(IDOK);
+        Click(IDC_SEND);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.reason), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_FALSE(m_Program.Frame().IsProgressVisible());
+        EXPECT_TRUE(m_Page->GetDlgItem(IDC_SEND)->IsWindowEnabled());
+    }
+    // The change-IP broadcast would be out before Click returned; the adapter needs a moment to
+    // log what it got.
+    kvtest::ui::PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(m_Program.Sim().LinesWith("CHANGEIP").empty());
+    EXPECT_TRUE(m_Program.Sim().LinesWith("WRITE").empty());
+}
+
 TEST_F(NodesetupIPPage, SendMovesTheAdapterThroughAFreeAddressAndSearchesAgain)
 {
     platform::ScopedMessageBoxAnswer boxes(IDOK);
@@ -231,6 +270,44 @@ TEST_F(NodesetupIPPage, SendMovesTheAdapterThroughAFreeAddressAndSearchesAgain)
     EXPECT_TRUE(m_Page->GetDlgItem(IDC_SEND)->IsWindowEnabled());
     ASSERT_TRUE(m_Program.WaitForSearchEnd());
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// With a second adapter at the first free-looking address of the interface (127.0.0.2, which no
+// neighbour table shows on loopback), the change-IP step passes it by: the adapter being set is
+// moved through 127.0.0.3, and the other one is left alone.
+TEST(NodesetupIPPageTwoAdapters, TheTemporaryAddressIsNeverOneThatAnswers)
+{
+    if (!nodesetuptest::NamespaceRefusal().empty())
+        GTEST_SKIP() << nodesetuptest::NamespaceRefusal();
+    CRunningNodesetup program;
+    ASSERT_TRUE(program.Start({"00-20-4A-00-00-02/X7/127.0.0.2/10002/KVQ-X7MOD-0002"}));
+    ASSERT_TRUE(program.WaitForSearchEnd());
+    kvtest::ui::PumpUntil([&] { return !program.Frame().IsProgressVisible(); }, std::chrono::seconds(3));
+    CNodesetupIPView* page = program.Doc().GetIPView();
+    ASSERT_NE(page, nullptr);
+    CListCtrl& entries = program.Doc().GetListView()->GetListCtrl();
+    int own = -1;
+    for (int i = 0; i < entries.GetItemCount(); ++i) {
+        if (entries.GetItemText(i, 0) == "127.0.0.101")
+            own = i;
+    }
+    ASSERT_GE(own, 0);
+    ASSERT_EQ(entries.GetItemCount(), 2);  // both adapters (the proxy service is not listed)
+    program.Doc().GetListView()->SelectEntry(own);
+    program.Doc().GetDeviceView();
+
+    platform::ScopedMessageBoxAnswer boxes(IDOK);
+    static_cast<CIPAddressCtrl*>(page->GetDlgItem(IDC_IPADDRESS))->SetAddress(127, 0, 0, 120);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND, BN_CLICKED), 0);
+    size_t from = 0;
+    const std::string change = program.Sim().WaitForLine("CHANGEIP", from);
+    EXPECT_EQ(change, "CHANGEIP 127.0.0.3 taken");
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return !program.Sim().LinesWith("WRITE 00204A000001").empty(); },
+                                      std::chrono::seconds(10)));
+    EXPECT_TRUE(program.Sim().LinesWith("WRITE 00204A000002").empty());
+    EXPECT_EQ(boxes.Count(), 0u);
+    program.Frame().EndProgress();
+    EXPECT_TRUE(program.WaitForSearchEnd());
 }
 
 TEST_F(NodesetupIPPage, UnacknowledgedSetupEndsTheRunWithTheFailure)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -249,6 +250,55 @@ TEST(SetupRecord, TerminalNamePieces)
     channel.SetTerminalName("KV");
     EXPECT_EQ(channel.GetDeviceDesignation(), "");
     EXPECT_EQ(channel.GetSerialNumber(), "");
+}
+
+// Fixed settings an adapter cannot use, each refused with its reason, beside settings it can.
+TEST(SetupRequest, AddressesAnAdapterCannotTakeAreRefusedWithTheReason)
+{
+    const auto ip = [](const char* text) {
+        Base::CIPAddress address;
+        EXPECT_TRUE(address.SetFromString(text)) << text;
+        return address.GetHostOrder();
+    };
+    const struct {
+        const char* address;
+        const char* mask;
+        const char* gateway;
+        const char* reason;  // a part of the message; null: taken
+    } cases[] = {
+        {"192.168.1.20", "255.255.255.0", "0.0.0.0", nullptr},
+        {"192.168.1.20", "255.255.255.0", "192.168.1.1", nullptr},
+        {"10.1.2.3", "255.0.0.0", "10.255.255.254", nullptr},
+        {"172.16.5.1", "255.255.255.252", "172.16.5.2", nullptr},
+        {"127.0.0.120", "255.0.0.0", "0.0.0.0", nullptr},  // the simulated adapters' network
+        {"0.0.0.0", "255.0.0.0", "0.0.0.0", "stand for this network"},
+        {"0.1.2.3", "255.255.0.0", "0.0.0.0", "stand for this network"},
+        {"224.1.2.3", "255.0.0.0", "0.0.0.0", "multicast"},
+        {"239.255.255.250", "255.255.255.0", "0.0.0.0", "multicast"},
+        {"255.255.255.255", "255.255.255.0", "0.0.0.0", "it is the broadcast address."},
+        {"240.0.0.1", "255.0.0.0", "0.0.0.0", "reserved"},
+        {"10.0.0.5", "255.0.255.0", "0.0.0.0", "The subnet mask 255.0.255.0 is not valid"},
+        {"10.0.0.5", "255.255.255.253", "0.0.0.0", "The subnet mask 255.255.255.253 is not valid"},
+        {"192.168.1.0", "255.255.255.0", "0.0.0.0", "network address of its subnet 192.168.1.0/24"},
+        {"192.168.1.255", "255.255.255.0", "0.0.0.0", "broadcast address of its subnet 192.168.1.0/24"},
+        {"10.0.0.7", "255.255.255.255", "0.0.0.0", "network address of its subnet 10.0.0.7/32"},
+        {"192.168.1.20", "255.255.255.0", "192.168.2.1",
+         "The gateway 192.168.2.1 is outside the subnet 192.168.1.0/24"},
+        {"172.16.5.1", "255.255.255.252", "172.16.5.4", "outside the subnet 172.16.5.0/30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " " + c.mask + " " + c.gateway);
+        const CString message =
+            Lantronix::CSetupRequestRules::RefusedAddressMessage(ip(c.address), ip(c.mask), ip(c.gateway));
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(message.IsEmpty()) << message.GetString();
+        } else {
+            EXPECT_NE(std::string(message.GetString()).find(c.reason), std::string::npos) << message.GetString();
+        }
+    }
+    EXPECT_EQ(Lantronix::CSetupRequestRules::RefusedAddressMessage(ip("224.1.2.3"), ip("255.0.255.0"), 0),
+              "The IP address 224.1.2.3 cannot be given to a device: it is a multicast address (224.0.0.0 to "
+              "239.255.255.255).");
 }
 
 TEST(SetupRequest, PortSubnetAndUserSerialRules)

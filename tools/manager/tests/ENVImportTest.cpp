@@ -16,8 +16,11 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -108,6 +111,20 @@ protected:
     }
     void TearDown() override { CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "", "SOFTWARE", KEY_ALL_ACCESS); }
     std::string Cnf(const std::string& name) const { return m_install.Root() + "/cnf/" + name; }
+    // The pre-import copy of the one run so far.
+    std::string PreImportFolder() const
+    {
+        for (const auto& stamp : fs::directory_iterator(m_install.Root() + "/bak")) {
+            if (fs::is_directory(stamp.path() / "pre-import"))
+                return (stamp.path() / "pre-import").string();
+        }
+        return "(none)";
+    }
+    std::string PutBackLine() const
+    {
+        return "\t the configuration files were put back as they were before the import, from '" + PreImportFolder() +
+               "'\r\n";
+    }
     std::string Log(const std::string& name) const { return m_install.Root() + "/log/" + name; }
     std::set<std::string> BackupFiles() const
     {
@@ -219,10 +236,16 @@ TEST_F(ENVImportTest, ACompleteImportMovesEverythingAndCleansUp)
     EXPECT_EQ(EnvModeOf(Cnf("SysConfig.db")), 0660u);
 
     // The backup: the six files and the four exports (readable by the group only).
-    EXPECT_EQ(BackupFiles(), (std::set<std::string>{"cockpit.xdb", "LanguageSetCenter.db", "LanguageSetGaging.db",
-                                                    "PBConfig.db", "SysConfig.db", "cockpit.ini",
-                                                    "anselm-korvel-gmbh.reg", "anselm-korvel-gmbh-x64.reg",
-                                                    "korvel-quellmark-gmbh.reg", "korvel-quellmark-gmbh-x64.reg"}));
+    EXPECT_EQ(BackupFiles(), (std::set<std::string>{
+                                 "cockpit.xdb", "LanguageSetCenter.db", "LanguageSetGaging.db", "PBConfig.db",
+                                 "SysConfig.db", "cockpit.ini", "anselm-korvel-gmbh.reg", "anselm-korvel-gmbh-x64.reg",
+                                 "korvel-quellmark-gmbh.reg", "korvel-quellmark-gmbh-x64.reg", "pre-import"}));
+    // Beside it, the configuration as it was before: what existed then.
+    std::set<std::string> previous;
+    for (const auto& file : fs::directory_iterator(PreImportFolder()))
+        previous.insert(file.path().filename().string());
+    EXPECT_EQ(previous, (std::set<std::string>{"LanguageSetCenter.db", "SysConfig.db", "xdb_UserDefined.xdb"}));
+    EXPECT_EQ(kvtest::ReadFile(PreImportFolder() + "/SysConfig.db"), "current system");
     for (const auto& stamp : fs::directory_iterator(m_install.Root() + "/bak")) {
         const std::string exported = kvtest::ReadFile(stamp.path().string() + "/anselm-korvel-gmbh.reg");
         EXPECT_EQ(exported.rfind("REGEDIT4\r\n", 0), 0u);
@@ -244,17 +267,75 @@ TEST_F(ENVImportTest, ACompleteImportMovesEverythingAndCleansUp)
     EXPECT_FALSE(m_import.ReadInstallPath());
 }
 
-TEST_F(ENVImportTest, AMissingOldIniFileEndsTheReportWithoutALineEnd)
+TEST_F(ENVImportTest, AMissingOldIniFileEndsTheRunAtStepTwo)
 {
     fs::remove(m_old + "/cockpit.ini");
     CString report;
     EXPECT_FALSE(m_import.Import(report));
     const std::string text = report.GetString();
-    const std::string tail = "Step 2 - importing cockpit.ini\r\n\t source no found";
+    const std::string tail = "Step 2 - importing cockpit.ini\r\n\t source no found\r\n" + PutBackLine();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_TRUE(fs::exists(Cnf("cockpit.xdb")));  // step 1 stays done
+    EXPECT_FALSE(fs::exists(Cnf("cockpit.xdb")));  // step 1 is undone: there was none before
     EXPECT_TRUE(EnvKeyExists(kEnvOldKey));
+}
+
+// Every file of cnf and log with its bytes and permission bits.
+std::map<std::string, std::pair<std::string, mode_t>> EnvFilesOf(const std::string& root)
+{
+    std::map<std::string, std::pair<std::string, mode_t>> files;
+    for (const char* folder : {"/cnf", "/log"}) {
+        for (const auto& file : fs::directory_iterator(root + folder)) {
+            const std::string path = file.path().string();
+            files[path] = {kvtest::ReadFile(path), EnvModeOf(path)};
+        }
+    }
+    return files;
+}
+
+TEST_F(ENVImportTest, AStepThatFailsPutsTheConfigurationBackAsItWas)
+{
+    const struct {
+        const char* step;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"Step 1",
+         [] {
+             CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Anselm Korvel GmbH", "Korvel System 4700",
+                                      KEY_ALL_ACCESS);
+         }},
+        {"Step 2", [&] { fs::remove(m_old + "/cockpit.ini"); }},
+        {"Step 3",
+         [] {
+             CZRRegistryEx::DeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI", "Cockpit_PBConfig",
+                                      KEY_ALL_ACCESS);
+         }},
+    };
+    // A configuration of its own beside the fixture's (LanguageSetGaging.db missing: step 3 would
+    // make it), a log settings file that step 1 would replace.
+    ASSERT_TRUE(kvtest::WriteFile(Cnf("cockpit.xdb"), "<current store/>"));
+    ASSERT_TRUE(kvtest::WriteFile(Cnf("cockpit.ini"), "[cockpit]\r\nLanguage=en\r\n"));
+    ASSERT_TRUE(kvtest::WriteFile(Cnf("PBConfig.db"), "current pre-balancing"));
+    ASSERT_TRUE(kvtest::WriteFile(Log("xdb_Comm.xdb"), "current comm"));
+    fs::permissions(Log("xdb_Comm.xdb"), fs::perms::owner_read | fs::perms::owner_write);
+    const auto before = EnvFilesOf(m_install.Root());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        SetUp();  // the older installation whole again
+        c.breakIt();
+        fs::remove_all(m_install.Root() + "/bak");
+        CString report;
+        EXPECT_FALSE(m_import.Import(report));
+        const std::string text = report.GetString();
+        EXPECT_NE(text.find(std::string(c.step) + " - "), std::string::npos) << text;
+        const std::string tail = PutBackLine();
+        ASSERT_GE(text.size(), tail.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+        EXPECT_EQ(EnvFilesOf(m_install.Root()), before);
+        // The copy stays where the report says.
+        EXPECT_EQ(kvtest::ReadFile(PreImportFolder() + "/cockpit.xdb"), "<current store/>");
+        EXPECT_EQ(kvtest::ReadFile(PreImportFolder() + "/xdb_Comm.xdb"), "current comm");
+    }
 }
 
 TEST_F(ENVImportTest, DataSourceFailuresAreAllReportedBeforeTheRunEnds)
@@ -267,7 +348,8 @@ TEST_F(ENVImportTest, DataSourceFailuresAreAllReportedBeforeTheRunEnds)
     const std::string text = report.GetString();
     const std::string tail = "Step 3 - importing database\r\n\t failed due to missing file '" + m_old +
                              "/data/missing.mdb'\r\n\t failed to find odbc dsn location of Cockpit_PBConfig\r\n"
-                             "\t failed to find odbc dsn location of Cockpit_SysConfig\r\n";
+                             "\t failed to find odbc dsn location of Cockpit_SysConfig\r\n" +
+                             PutBackLine();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
 }
@@ -287,9 +369,14 @@ TEST_F(ENVImportTest, AFailedBackupCopyEndsTheRunAndKeepsTheOldKeys)
     CString report;
     EXPECT_FALSE(m_import.Import(report));
     const std::string text = report.GetString();
-    const std::string tail = "Step 7 - creating local backup\r\n\t failed to backup 'korvel/cnf/cockpit.xdb'\r\n";
+    // The older installation's files are gone by now: the imported files stay.
+    const std::string tail = "Step 7 - creating local backup\r\n\t failed to backup 'korvel/cnf/cockpit.xdb'\r\n"
+                             "\t the imported configuration files stay, the configuration before the import is in '" +
+                             PreImportFolder() + "'\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    EXPECT_EQ(kvtest::ReadFile(Cnf("SysConfig.db")), "old SysConfig");
+    EXPECT_EQ(kvtest::ReadFile(PreImportFolder() + "/SysConfig.db"), "current system");
     EXPECT_TRUE(EnvKeyExists(kEnvOldKey));
     EXPECT_TRUE(EnvKeyExists("SOFTWARE\\Korvel Quellmark GmbH\\Old Tool"));
 }

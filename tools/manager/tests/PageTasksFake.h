@@ -27,6 +27,7 @@ public:
     int ImportOldInstallation(CString& reportPath) override;
     int ValidateInstallation(CString& reportPath) override;
     bool HasOldInstallation() const override { return oldInstallation; }
+    CString GetOldInstallationFolder() const override { return oldFolder.c_str(); }
     void OpenReport(const char* path) override { opened.emplace_back(path != nullptr ? path : ""); }
     CString GetRegisterReportPath() const override { return (m_log / "env_register.txt").c_str(); }
     CString GetImportReportPath() const override { return (m_log / "env_import.txt").c_str(); }
@@ -41,6 +42,7 @@ public:
     int result = 1;
     std::string message;
     bool oldInstallation = false;
+    std::string oldFolder;
     int allPorts = 0;
     std::string sysfsRoot;
 

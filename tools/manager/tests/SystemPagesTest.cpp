@@ -199,10 +199,11 @@ TEST_F(SystemPagesTest, ImportAndValidationTellTheirOutcome)
     CPageSystemUpdate page;
     ASSERT_TRUE(page.Create(0, &host));
     {
-        platform::ScopedMessageBoxAnswer answer(IDOK);
+        platform::ScopedMessageBoxAnswer answer(std::vector<int>{IDYES, IDOK, IDOK});
         ClickLink(page, "about:SYSTEM_UPDATE_RUN");
         ClickLink(page, "about:SYSTEM_VALIDATE_RUN");
-        EXPECT_EQ(Texts(answer), (std::vector<std::string>{"The configuration has been imported successfully.",
+        EXPECT_EQ(Texts(answer), (std::vector<std::string>{CPageSystemUpdate::GetImportQuestion("").GetString(),
+                                                           "The configuration has been imported successfully.",
                                                            "The configuration has been validated successfully."}));
     }
     EXPECT_EQ(tasks.calls, (std::vector<std::string>{"import", "validate"}));
@@ -220,11 +221,12 @@ TEST_F(SystemPagesTest, ImportAndValidationTellTheirOutcome)
     EXPECT_EQ(tasks.opened, std::vector<std::string>{tasks.GetValidateReportPath().GetString()});
     EXPECT_TRUE(Shows(page, "Review Validation Report..."));
     {
-        platform::ScopedMessageBoxAnswer answer(IDNO);
+        platform::ScopedMessageBoxAnswer answer(std::vector<int>{IDYES, IDNO});
         ClickLink(page, "about:SYSTEM_UPDATE_RUN");
         EXPECT_EQ(Texts(answer),
-                  std::vector<std::string>{
-                      "An error was detected while importing the configuration. Do you want to review the report?"});
+                  (std::vector<std::string>{
+                      CPageSystemUpdate::GetImportQuestion("").GetString(),
+                      "An error was detected while importing the configuration. Do you want to review the report?"}));
     }
     EXPECT_EQ(tasks.opened.size(), 1U);
     EXPECT_TRUE(Shows(page, "Review Update Report..."));
@@ -233,6 +235,37 @@ TEST_F(SystemPagesTest, ImportAndValidationTellTheirOutcome)
     EXPECT_EQ(tasks.opened, (std::vector<std::string>{tasks.GetValidateReportPath().GetString(),
                                                       tasks.GetImportReportPath().GetString(),
                                                       tasks.GetValidateReportPath().GetString()}));
+}
+
+// The import writes over the configuration and removes the older installation: it asks first,
+// naming the folder and what goes, with No preselected; only Yes starts it.
+TEST_F(SystemPagesTest, TheImportAsksFirstAndNoStartsNothing)
+{
+    tasks.oldInstallation = true;
+    tasks.oldFolder = "/srv/OldPC/Korvel";
+    CPageSystemUpdate page;
+    ASSERT_TRUE(page.Create(0, &host));
+    for (const int refusal : {IDNO, IDCANCEL}) {
+        platform::ScopedMessageBoxAnswer answer(refusal);
+        ClickLink(page, "about:SYSTEM_UPDATE_RUN");
+        ASSERT_EQ(answer.Count(), 1U);
+        const platform::MessageBoxRequest box = answer.Boxes()[0];
+        EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
+        EXPECT_EQ(box.type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+        for (const std::string& named :
+             {tasks.oldFolder, std::string(GetConfigDirectory().GetString()), std::string("cockpit.xdb"),
+              std::string("cockpit.ini"), std::string("SysConfig.mdb"), std::string("registry keys"),
+              std::string("uninstall entry"), std::string(GetBackupDirectory().GetString())})
+            EXPECT_NE(box.text.find(named), std::string::npos) << named << " in " << box.text;
+    }
+    EXPECT_TRUE(tasks.calls.empty());
+    EXPECT_FALSE(IsFile(tasks.GetImportReportPath()));
+
+    platform::ScopedMessageBoxAnswer answer(std::vector<int>{IDYES, IDOK});
+    ClickLink(page, "about:SYSTEM_UPDATE_RUN");
+    EXPECT_EQ(tasks.calls, std::vector<std::string>{"import"});
+    EXPECT_EQ(answer.Count(), 2U);
 }
 
 TEST_F(SystemPagesTest, TheTestFacilityBoxFollowsAndSetsTheMarker)
