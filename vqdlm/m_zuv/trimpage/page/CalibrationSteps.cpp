@@ -10,7 +10,6 @@
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
 #include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
-#include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
@@ -37,10 +36,10 @@ int CPreBalProcedure::FirstTestRun() const
     return IsTwoPlaneSet() ? 21 : 2;
 }
 
-void CPreBalProcedure::SetDisplaysActive(BOOL active)
+void CPreBalProcedure::SetDisplaysActive(bool active)
 {
-    m_Views.AngleDisplay1().SetActive(active);
-    m_Views.AngleDisplay2().SetActive(active);
+    m_Screen.SetDisplayActive(1, active);
+    m_Screen.SetDisplayActive(2, active);
 }
 
 void CPreBalProcedure::PassTestAnglesAgain()
@@ -48,9 +47,8 @@ void CPreBalProcedure::PassTestAnglesAgain()
     if (!IsTwoPlaneSet())
         return;
     if (m_Host.IsWeightCompensation())
-        TwoPlaneCalculateTransformationMatrixFromDrawAngles(
-            m_Views.AngleDisplay1().GetAngle1(), m_Views.AngleDisplay1().GetAngle2(),
-            m_Views.AngleDisplay2().GetAngle1(), m_Views.AngleDisplay2().GetAngle2());
+        TwoPlaneCalculateTransformationMatrixFromDrawAngles(ShownAngles(1)(0, 0), ShownAngles(1)(1, 0),
+                                                            ShownAngles(2)(0, 0), ShownAngles(2)(1, 0));
     else
         m_Correction.Calculations().ResetTransformations();
 }
@@ -201,7 +199,7 @@ void CPreBalProcedure::HandleTestMasses(int event)
         PassTestAnglesAgain();
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysAll);
     } else if (event == PreBalProcedure::kEventNext) {
-        SetDisplaysActive(FALSE);
+        SetDisplaysActive(false);
         m_nStep = first ? 11 : 16;
         if (IsSpeedInTolerance()) {
             HandleCalibrationStep(PreBalProcedure::kEventSpeed);
@@ -225,7 +223,7 @@ void CPreBalProcedure::HandleMovingTestMasses(int event)
         MoveWeights(event, !first && twoPlanes ? 2 : 1);
     } else if (event == PreBalProcedure::kEventSave) {
         if (twoPlanes)
-            SetDisplaysActive(FALSE);
+            SetDisplaysActive(false);
         if (first)
             TakeFirstTestMassAngles(twoPlanes);
         ShowCorrectionScreen(0);
@@ -236,13 +234,13 @@ void CPreBalProcedure::HandleMovingTestMasses(int event)
         // run 22; the first test run's would put plane 2's masses opposite each other).
         ShowCorrectionScreen(first ? FirstTestRun() : 22);
         if (twoPlanes)
-            SetDisplaysActive(FALSE);
+            SetDisplaysActive(false);
         m_nStep = first ? 9 : 14;
         m_SoftKeys.SendMenu(PreBalProcedure::kMenuSave, 0);
     } else if (event == PreBalProcedure::kEventSpeed && m_Detection.GetCurrentRpm() > PreBalProcedure::kStartRpm) {
         m_nStep = first ? 8 : 13;
         if (twoPlanes)
-            SetDisplaysActive(FALSE);
+            SetDisplaysActive(false);
         SetupStopSpindle(2);
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuSave, PreBalProcedure::kKeysNoStore);
     }
@@ -251,8 +249,8 @@ void CPreBalProcedure::HandleMovingTestMasses(int event)
 void CPreBalProcedure::TakeFirstTestMassAngles(bool twoPlanes)
 {
     math::matrix<int>& angles = m_Correction.MassAngles();
-    angles(0, 0) = m_Views.AngleDisplay1().GetAngle1();
-    angles(1, 0) = m_Views.AngleDisplay1().GetAngle2();
+    angles(0, 0) = ShownAngles(1)(0, 0);
+    angles(1, 0) = ShownAngles(1)(1, 0);
     if (twoPlanes)
         SetTwoPlaneCurrentAngles(angles(0, 0), angles(1, 0), angles(2, 0), angles(3, 0));
 }
@@ -312,16 +310,16 @@ void CPreBalProcedure::HandleCheckRun(int event)
         ShowCheckRunValues();
     } else if (event == PreBalProcedure::kEventOK) {
         m_Set.MarkCalibratedNow();
-        m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+        m_Screen.SetTabs(static_cast<int>(m_Set.Data().m_nMode), true);
         m_nStep = 1;
         ReturnToParameterTab();
         m_Host.UpdateValues(-1);
     } else if (event == PreBalProcedure::kEventRebalance) {
         m_Set.MarkCalibratedNow();
         m_Set.Save();
-        m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+        m_Screen.SetTabs(static_cast<int>(m_Set.Data().m_nMode), true);
         m_Host.SetCurrentTab(2);
-        m_Views.TabCtrl().SetCurSel(2);
+        m_Screen.SelectTab(2);
         ContinueRebalancing(4, 4);
     }
 }

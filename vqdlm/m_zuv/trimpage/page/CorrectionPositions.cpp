@@ -10,7 +10,6 @@
 #include "vqdlm/m_zuv/trimpage/page/Correction.h"
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
 #include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
-#include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
@@ -135,7 +134,7 @@ void CPreBalProcedure::MemoUnbalanceValues(int n)
                 math::matrix<double> angles;
                 math::matrix<double> weights;
                 SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-                (plane == 1 ? m_Views.ScrewDisplay1() : m_Views.ScrewDisplay2()).SetScrews(angles, weights);
+                m_Screen.SetScrews(plane, angles, weights);
                 for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
                     resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
                     resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
@@ -177,41 +176,41 @@ int CPreBalProcedure::TwoPlaneCalculateWeights()
 void CPreBalProcedure::ShowProcedurePositionGrids()
 {
     const bool twoPlanes = IsTwoPlaneSet();
-    m_Views.PositionGrid1().ShowWindow(SW_SHOW);
-    m_Views.ValueGrid1().ShowWindow(SW_HIDE);
+    m_Screen.Show(ProcedureView::kPositionGrid1, true);
+    m_Screen.Show(ProcedureView::kValueGrid1, false);
     if (twoPlanes) {
-        m_Views.PlaneLabel1().ShowWindow(SW_SHOW);
-        m_Views.PlaneLabel2().ShowWindow(SW_SHOW);
-        m_Views.PositionGrid2().ShowWindow(SW_SHOW);
-        m_Views.ValueGrid2().ShowWindow(SW_HIDE);
+        m_Screen.Show(ProcedureView::kPlaneLabel1, true);
+        m_Screen.Show(ProcedureView::kPlaneLabel2, true);
+        m_Screen.Show(ProcedureView::kPositionGrid2, true);
+        m_Screen.Show(ProcedureView::kValueGrid2, false);
     }
     ShowSpeedGroups();
-    m_Views.WarnGroup().SetWarning("");
-    m_Host.PageWindow().Invalidate();
+    m_Screen.SetWarning("");
+    m_Screen.InvalidatePage();
 }
 
 void CPreBalProcedure::ShowCorrectionDisplays(int n, bool screws)
 {
     if (n == 4) {
-        m_Views.CalibratedRPMGroup().SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
-        m_Views.ArrowCursor().Show(SW_SHOW);
+        ShowCalibratedRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
+        m_Screen.Show(ProcedureView::kArrowCursor, true);
     } else {
-        m_Views.ArrowCursor().Show(SW_HIDE);
+        m_Screen.Show(ProcedureView::kArrowCursor, false);
     }
     SetRunTitle(n);
-    m_Views.OrderGroup().SetText(::GetText(PreBalProcedure::CorrectionInstructionKey(n, screws)));
-    CWnd* const angles[2] = {&m_Views.AngleDisplay1(), &m_Views.AngleDisplay2()};
-    CWnd* const screwDisplays[2] = {&m_Views.ScrewDisplay1(), &m_Views.ScrewDisplay2()};
-    CWnd* const* shown = screws ? screwDisplays : angles;
-    CWnd* const* hidden = screws ? angles : screwDisplays;
-    hidden[0]->ShowWindow(SW_HIDE);
-    hidden[1]->ShowWindow(SW_HIDE);
+    m_Screen.SetInstruction(::GetText(PreBalProcedure::CorrectionInstructionKey(n, screws)));
+    const ProcedureView angles[2] = {ProcedureView::kAngleDisplay1, ProcedureView::kAngleDisplay2};
+    const ProcedureView screwDisplays[2] = {ProcedureView::kScrewDisplay1, ProcedureView::kScrewDisplay2};
+    const ProcedureView* shown = screws ? screwDisplays : angles;
+    const ProcedureView* hidden = screws ? angles : screwDisplays;
+    m_Screen.Show(hidden[0], false);
+    m_Screen.Show(hidden[1], false);
     if (IsTwoPlaneSet()) {
-        const int show = TwoPlaneDisplaysFit() ? SW_SHOW : SW_HIDE;
-        shown[0]->ShowWindow(show);
-        shown[1]->ShowWindow(show);
+        const bool show = TwoPlaneDisplaysFit();
+        m_Screen.Show(shown[0], show);
+        m_Screen.Show(shown[1], show);
     } else {
-        shown[0]->ShowWindow(SW_SHOW);
+        m_Screen.Show(shown[0], true);
     }
 }
 
@@ -232,13 +231,13 @@ void CPreBalProcedure::SetupMoveWeightsToIndicatedPosition(int n)
             m_Correction.SinglePlaneMath().SetTestWeightAngles(plane1);
         }
     } else if (n == 22) {
-        m_Views.AngleDisplay1().GetAngles(plane1);
+        plane1 = ShownAngles(1);
         plane2 = Angles(0, 120);
         m_Correction.Calculations().SetTestWeightAngles(1, 0, 120);
         TP_LOG(TP_LEVEL_MATH, "SetMeasurementWeights@5 called with Angles %d %d", 0, 120);
     } else if (n == 0) {
-        m_Views.AngleDisplay1().GetAngles(plane1);
-        m_Views.AngleDisplay2().GetAngles(plane2);
+        plane1 = ShownAngles(1);
+        plane2 = ShownAngles(2);
     } else {
         math::matrix<int> stored;
         m_Set.GetWeightPositions(stored);
@@ -254,15 +253,15 @@ void CPreBalProcedure::SetupMoveWeightsToIndicatedPosition(int n)
         m_Correction.Calculations().GetWeightAngles(1, angles);
         plane2 = Angles(angles[0], angles[1]);
     }
-    m_Views.AngleDisplay1().SetAngles(plane1);
+    ShowAngles(1, plane1);
     ShowPlane1Positions(plane1);
     if (twoPlanes) {
-        m_Views.AngleDisplay2().SetAngles(plane2);
+        ShowAngles(2, plane2);
         ShowPlane2Positions(plane2);
     }
     ShowCorrectionDisplays(n, false);
-    m_Views.AngleDisplay1().Invalidate();
-    m_Views.AngleDisplay2().Invalidate();
+    m_Screen.Invalidate(ProcedureView::kAngleDisplay1);
+    m_Screen.Invalidate(ProcedureView::kAngleDisplay2);
     ShowProcedurePositionGrids();
 }
 
@@ -270,7 +269,7 @@ void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
 {
     const bool twoPlanes = IsTwoPlaneSet();
     const CPreBalSetData& data = m_Set.Data();
-    m_Views.ApplyScrewSettings(data);
+    m_Screen.ApplyScrewSettings(data);
 
     math::matrix<double> angles1;
     math::matrix<double> weights1;
@@ -296,55 +295,51 @@ void CPreBalProcedure::SetupMoveScrewsToIndicatedPosition(int n)
     } else {
         m_Correction.ScrewSearch().GetResult(angles1, weights1);
     }
-    m_Views.ScrewDisplay1().SetScrews(angles1, weights1);
-    ShowScrewPositions(&m_Views.PositionGrid1(), n, angles1, weights1);
+    m_Screen.SetScrews(1, angles1, weights1);
+    ShowScrewPositions(1, n, angles1, weights1);
     if (twoPlanes) {
-        m_Views.ScrewDisplay2().SetScrews(angles2, weights2);
-        ShowScrewPositions(&m_Views.PositionGrid2(), n, angles2, weights2);
+        m_Screen.SetScrews(2, angles2, weights2);
+        ShowScrewPositions(2, n, angles2, weights2);
     }
     ShowCorrectionDisplays(n, true);
-    if (twoPlanes && PreBalProcedure::ShownStep(n) == 3) {
-        math::matrix<double> shownAngles;
-        math::matrix<double> shownWeights;
-        m_Views.ScrewDisplay1().GetScrews(shownAngles, shownWeights);
-        ShowScrewPositions(&m_Views.PositionGrid1(), n, shownAngles, shownWeights);
-    }
-    m_Views.ScrewDisplay1().Invalidate();
-    m_Views.ScrewDisplay2().Invalidate();
+    // Plane 1's cells again from the screws its display shows.
+    if (twoPlanes && PreBalProcedure::ShownStep(n) == 3)
+        ShowScrewPositions(1, n, angles1, weights1);
+    m_Screen.Invalidate(ProcedureView::kScrewDisplay1);
+    m_Screen.Invalidate(ProcedureView::kScrewDisplay2);
     ShowProcedurePositionGrids();
 }
 
-void CPreBalProcedure::ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
+void CPreBalProcedure::ShowScrewPositions(int plane, int n, const math::matrix<double>& angles,
                                           const math::matrix<double>& weights)
 {
-    if (grid == nullptr)
-        return;
+    const ProcedureView grid = plane == 2 ? ProcedureView::kPositionGrid2 : ProcedureView::kPositionGrid1;
     const CPreBalSetData& data = m_Set.Data();
-    const int holes = static_cast<int>((grid == &m_Views.PositionGrid2() ? data.m_Holes2 : data.m_Holes1).GetValue());
+    const int holes = static_cast<int>((plane == 2 ? data.m_Holes2 : data.m_Holes1).GetValue());
     const int shown = PreBalProcedure::ScrewsShown(n);
     for (int i = 0; i < shown && static_cast<std::size_t>(i) < angles.RowNo(); ++i) {
         if (angles(i, 0) == -1.0) {
-            grid->SetItemText(1, i + 1, "--");
-            grid->SetItemText(2, i + 1, "--");
+            m_Screen.SetCell(grid, 1, i + 1, "--");
+            m_Screen.SetCell(grid, 2, i + 1, "--");
             break;
         }
         const double weight = static_cast<std::size_t>(i) < weights.RowNo() ? weights(i, 0) : 0.0;
-        grid->SetItemText(1, i + 1, PreBalProcedure::ScrewWeightText(weight).GetString());
+        m_Screen.SetCell(grid, 1, i + 1, PreBalProcedure::ScrewWeightText(weight));
         CString hole;
         hole.Format("%d", PreBalProcedure::HoleNumber(holes, angles(i, 0)));
-        grid->SetItemText(2, i + 1, hole.GetString());
+        m_Screen.SetCell(grid, 2, i + 1, hole);
     }
 }
 
 void CPreBalProcedure::MoveWeights(int event, int plane)
 {
     const bool second = plane == 2;
-    CAngleDisplay* display = second ? &m_Views.AngleDisplay2() : &m_Views.AngleDisplay1();
-    CDisplayOnlyGridCtrl* grid = second ? &m_Views.PositionGrid2() : &m_Views.PositionGrid1();
+    const ProcedureView display = second ? ProcedureView::kAngleDisplay2 : ProcedureView::kAngleDisplay1;
+    const ProcedureView grid = second ? ProcedureView::kPositionGrid2 : ProcedureView::kPositionGrid1;
     const CPreBalSetData& data = m_Set.Data();
     const int scaling = static_cast<int>((second ? data.m_ScalingDir2 : data.m_ScalingDir1).GetValue());
-    int first = display->GetAngle1();
-    int other = display->GetAngle2();
+    int first = ShownAngles(plane)(0, 0);
+    int other = ShownAngles(plane)(1, 0);
     PreBalProcedure::MoveMasses(event, scaling, first, other);
     if (IsTwoPlaneSet()) {
         m_Correction.Calculations().SetTestWeightAngles(plane - 1, first, other);
@@ -352,14 +347,15 @@ void CPreBalProcedure::MoveWeights(int event, int plane)
     } else {
         m_Correction.SinglePlaneMath().SetTestWeightAngles(Angles(first, other));
     }
-    display->SetAngles(Angles(first, other));
+    ShowAngles(plane, Angles(first, other));
     CString text1;
     CString text2;
-    display->GetAngleTexts(text1, text2);
-    grid->SetItemText(1, 1, text1.GetString());
-    grid->SetItemText(2, 1, text2.GetString());
-    display->Invalidate();
-    grid->Invalidate();
+    text1.Format("%d", first);
+    text2.Format("%d", other);
+    m_Screen.SetCell(grid, 1, 1, text1);
+    m_Screen.SetCell(grid, 2, 1, text2);
+    m_Screen.Invalidate(display);
+    m_Screen.Invalidate(grid);
 }
 
 void CPreBalProcedure::ShowScrewCorrection()
@@ -378,11 +374,10 @@ void CPreBalProcedure::ShowScrewCorrection()
         math::matrix<double> angles;
         math::matrix<double> weights;
         SearchScrews(plane, Rows(ua, plane == 1 ? 0 : 2), angles, weights);
-        CScrewDisplay* display = plane == 1 ? &m_Views.ScrewDisplay1() : &m_Views.ScrewDisplay2();
-        display->SetRadius(static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()));
-        display->SetScaleDirection(
+        m_Screen.ScaleScrewDisplay(
+            plane, static_cast<int>((plane == 1 ? data.m_Radius1 : data.m_Radius2).GetValue()),
             static_cast<BYTE>((plane == 1 ? data.m_ScalingDir1 : data.m_ScalingDir2).GetValue()));
-        display->SetScrews(angles, weights);
+        m_Screen.SetScrews(plane, angles, weights);
         for (std::size_t i = 0; i < 2 && i < angles.RowNo(); ++i) {
             resultAngles(2 * (plane - 1) + i, 0) = angles(i, 0);
             resultWeights(2 * (plane - 1) + i, 0) = weights(i, 0);
@@ -394,19 +389,15 @@ void CPreBalProcedure::ShowScrewCorrection()
 void CPreBalProcedure::ShowCompensationGrid()
 {
     if (!m_Host.IsWeightCompensation()) {
-        m_Views.ScrewGrid().ShowWindow(SW_SHOW);
-        m_Views.WeightGrid().ShowWindow(SW_HIDE);
+        m_Screen.Show(ProcedureView::kScrewGrid, true);
+        m_Screen.Show(ProcedureView::kWeightGrid, false);
         m_Host.PlaceArrowCursor();
         ShowScrewCorrection();
         return;
     }
-    m_Views.ScrewGrid().ShowWindow(SW_HIDE);
-    m_Views.WeightGrid().ShowWindow(SW_SHOW);
-    CRect grid;
-    m_Views.ScrewGrid().GetWindowRect(&grid);
-    m_Host.PageWindow().ScreenToClient(&grid);
-    int rows[2] = {grid.top + m_Views.ScrewGrid().GetRowMidY(1), grid.top + m_Views.ScrewGrid().GetRowMidY(2)};
-    m_Views.ArrowCursor().SetRowPositions(3, rows, IsTwoPlaneSet() ? 2 : 1);
+    m_Screen.Show(ProcedureView::kScrewGrid, false);
+    m_Screen.Show(ProcedureView::kWeightGrid, true);
+    m_Screen.PlaceWeightCursorRows(IsTwoPlaneSet() ? 2 : 1);
 }
 
 #undef TP_LEVEL_DEBUG

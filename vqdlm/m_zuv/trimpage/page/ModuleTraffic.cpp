@@ -175,7 +175,12 @@ void CPreBalWindow::HandleSpeedTelegram(const BYTE* t, int length)
 {
     if (length != kSpeedLength || t[3] != ModuleTelegram::kDataBlock1 || t[4] != m_pLink->GetMasterAddress())
         return;
-    m_pDetection->TakeSpeed(t[kData] | (t[kData + 1] << 8));
+    TakeSpeed(t[kData] | (t[kData + 1] << 8));
+}
+
+void CPreBalWindow::TakeSpeed(int rpm)
+{
+    m_pDetection->TakeSpeed(rpm);
     m_pViews->CurrentRPMGroup().SetRpm(m_pDetection->GetCurrentRpm());
     HandleProcedureEvent(4);
 }

@@ -9,13 +9,13 @@
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
 #include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
-#include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
 
-CPreBalProcedure::CPreBalProcedure(IPreBalProcedureHost& host, const CPreBalProcedureParts& parts)
-    : m_Host(host), m_Views(parts.views), m_Set(parts.set), m_Link(parts.link), m_Detection(parts.detection),
+CPreBalProcedure::CPreBalProcedure(IPreBalProcedureHost& host, IPreBalProcedureScreen& screen,
+                                   const CPreBalProcedureParts& parts)
+    : m_Host(host), m_Screen(screen), m_Set(parts.set), m_Link(parts.link), m_Detection(parts.detection),
       m_Correction(parts.correction), m_SoftKeys(parts.softKeys)
 {
 }
@@ -38,8 +38,7 @@ void CPreBalProcedure::HandleProcedureEvent(int event)
 
 bool CPreBalProcedure::IsSpeedInTolerance() const
 {
-    return PreBalProcedure::InSpeedTolerance(m_Detection.GetCurrentRpm(), m_Views.CalibratedRPMGroup().GetRpm(),
-                                             m_Set.GetRPMTolerance());
+    return PreBalProcedure::InSpeedTolerance(m_Detection.GetCurrentRpm(), m_nCalibratedRpm, m_Set.GetRPMTolerance());
 }
 
 bool CPreBalProcedure::IsTwoPlaneSet() const
@@ -62,16 +61,14 @@ void CPreBalProcedure::OpenConfiguration()
 void CPreBalProcedure::ReturnToParameterTab()
 {
     m_Host.SetCurrentTab(0);
-    m_Views.TabCtrl().SetCurSel(0);
+    m_Screen.SelectTab(0);
     m_Host.OnTabSelected();
 }
 
 void CPreBalProcedure::EndScrewTableEdit()
 {
-    if (m_nStep == 2 && m_Views.ScrewTableAdmin().IsEditing()) {
-        m_Views.ScrewTableAdmin().CancelEntry();
-        m_Views.ScrewTableAdmin().EndEdit();
-    }
+    if (m_nStep == 2 && m_Screen.IsEditingScrewEntry())
+        m_Screen.CancelScrewEntry();
 }
 
 void CPreBalProcedure::HandleTabEvent(int event)
@@ -82,7 +79,7 @@ void CPreBalProcedure::HandleTabEvent(int event)
     const BYTE rotation = static_cast<BYTE>(data.m_RotationDir.GetValue());
     switch (event) {
     case PreBalProcedure::kEventTab0:
-        m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
+        m_Screen.Show(ProcedureView::kScrewTableEditor, false);
         ClearWarnings();
         if (m_nStep == 108)
             OpenConfiguration();
@@ -97,25 +94,23 @@ void CPreBalProcedure::HandleTabEvent(int event)
         EndScrewTableEdit();
         if (m_nStep == 108)
             m_Set.MarkCalibratedNow();
-        m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
+        m_Screen.Show(ProcedureView::kScrewTableEditor, false);
         m_Host.SetCurrentTab(1);
         m_Host.StartTab();
         break;
     case PreBalProcedure::kEventTab2: {
-        m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
+        m_Screen.Show(ProcedureView::kScrewTableEditor, false);
         m_Host.SetCurrentTab(2);
         ClearWarnings();
-        m_Views.ArrowCursor().Show(SW_HIDE);
+        m_Screen.Show(ProcedureView::kArrowCursor, false);
         EndScrewTableEdit();
-        m_Views.AngleDisplay1().SetRotationDirection(rotation);
-        m_Views.AngleDisplay1().SetScaleDirection(scaling1);
+        m_Screen.OrientAngleDisplay(1, rotation, scaling1);
         m_Correction.SinglePlaneMath().SetDirection(scaling1);
         m_Correction.WeightCompensation().SetDirection(scaling1);
         m_Set.GetInvA(m_Correction.WorkInvA());
         m_Set.GetUA(m_Correction.WorkUA());
         if (IsTwoPlaneSet()) {
-            m_Views.AngleDisplay2().SetRotationDirection(rotation);
-            m_Views.AngleDisplay2().SetScaleDirection(scaling2);
+            m_Screen.OrientAngleDisplay(2, rotation, scaling2);
             m_Correction.Calculations().SetDirection(0, scaling1);
             m_Correction.Calculations().SetDirection(1, scaling2);
             m_Correction.Calculations().SetInvA(m_Correction.WorkInvA());
@@ -164,7 +159,7 @@ void CPreBalProcedure::EnterTab()
         break;
     case 2:
         if (!IsSpindleStopped()) {
-            m_Views.CalibratedRPMGroup().SetRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
+            ShowCalibratedRpm(static_cast<int>(m_Set.GetCalibratedRPM()));
             SetupMeasureUnbalance(4);
             m_Detection.RestartMasterCount();
             m_nStep = 104;
@@ -195,7 +190,7 @@ void CPreBalProcedure::HandleParameterStep(int event)
         m_nStep = 1;
         ShowScrewCorrection();
         ShowCompensationGrid();
-        m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), m_Set.Data().m_Calibrated.GetValue() == 1);
+        m_Screen.SetTabs(static_cast<int>(m_Set.Data().m_nMode), m_Set.Data().m_Calibrated.GetValue() == 1);
         m_Host.UpdateControlStates();
         m_Host.UpdateValues(-1);
         return;
@@ -203,7 +198,7 @@ void CPreBalProcedure::HandleParameterStep(int event)
     switch (event) {
     case PreBalProcedure::kEventShown:
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuParameters, PreBalProcedure::kKeysNoEditTable);
-        m_Views.ArrowCursor().Show(SW_SHOW);
+        m_Screen.Show(ProcedureView::kArrowCursor, true);
         break;
     case PreBalProcedure::kEventUp:
         m_Host.MoveArrowCursor(1);
@@ -212,7 +207,7 @@ void CPreBalProcedure::HandleParameterStep(int event)
         m_Host.MoveArrowCursor(0);
         break;
     case PreBalProcedure::kEventSaveAsKey:
-        if (m_Views.ArrowCursor().GetColumn() == 3)
+        if (m_Screen.ArrowCursorKind() == 3)
             m_Host.EditSetName();
         break;
     case PreBalProcedure::kEventSave:
@@ -230,11 +225,10 @@ void CPreBalProcedure::HandleParameterStep(int event)
         break;
     case PreBalProcedure::kEventEditScrewTable: {
         const CString name = m_Set.GetScrewTableName();
-        m_Views.ScrewTableAdmin().ShowWindow(SW_SHOW);
-        m_Views.ArrowCursor().Show(SW_HIDE);
+        m_Screen.Show(ProcedureView::kScrewTableEditor, true);
+        m_Screen.Show(ProcedureView::kArrowCursor, false);
         m_nStep = 2;
-        m_Views.ScrewTableAdmin().SetPageWindow(&m_Host.PageWindow());
-        m_Views.SetNameGrid().ShowWindow(SW_HIDE);
+        m_Screen.Show(ProcedureView::kSetNameGrid, false);
         FillScrewTableEditor(name);
         m_SoftKeys.SendMenu(PreBalProcedure::kMenuScrewTable, static_cast<LPARAM>(PreBalProcedure::kKeysAll));
         break;
@@ -249,17 +243,16 @@ void CPreBalProcedure::FillScrewTableEditor(const CString& name)
     // The editor starts from the selected table (empty for a new one).
     CStringList weights;
     m_Set.GetScrewWeightTexts(weights);
-    m_Views.ScrewTableAdmin().SetTableName(name);
-    m_Views.ScrewTableAdmin().SetScrewWeights(weights);
+    m_Screen.OpenScrewTableEditor(name, weights);
 }
 
 void CPreBalProcedure::LeaveScrewTableEditor()
 {
-    m_Views.ScrewTableAdmin().EndEdit();
-    m_Views.ScrewTableAdmin().ShowWindow(SW_HIDE);
-    m_Views.SetNameGrid().ShowWindow(SW_SHOW);
-    m_Views.ArrowCursor().Show(SW_SHOW);
-    m_Views.ArrowCursor().MoveToRow(3, 0, 0);
+    m_Screen.EndScrewTableEdit();
+    m_Screen.Show(ProcedureView::kScrewTableEditor, false);
+    m_Screen.Show(ProcedureView::kSetNameGrid, true);
+    m_Screen.Show(ProcedureView::kArrowCursor, true);
+    m_Screen.MoveArrowCursorTo(3, 0);
     m_nStep = 1;
     m_SoftKeys.SendMenu(PreBalProcedure::kMenuParameters, static_cast<LPARAM>(PreBalProcedure::kKeysAll));
 }
@@ -268,30 +261,29 @@ void CPreBalProcedure::HandleScrewEditorStep(int event)
 {
     switch (event) {
     case PreBalProcedure::kEventBack:
-        if (m_Views.ScrewTableAdmin().IsEditing()) {
-            m_Views.ScrewTableAdmin().CancelEntry();
-            m_Views.ScrewTableAdmin().EndEdit();
+        if (m_Screen.IsEditingScrewEntry()) {
+            m_Screen.CancelScrewEntry();
         } else {
             LeaveScrewTableEditor();
         }
         break;
     case PreBalProcedure::kEventUp:
-        m_Views.ScrewTableAdmin().MoveCursor(1);
+        m_Screen.MoveScrewTableCursor(1);
         break;
     case PreBalProcedure::kEventDown:
-        m_Views.ScrewTableAdmin().MoveCursor(0);
+        m_Screen.MoveScrewTableCursor(0);
         break;
     case PreBalProcedure::kEventIncPressed:
-        m_Views.ScrewTableAdmin().AddEntry();
+        m_Screen.AddScrewEntry();
         break;
     case PreBalProcedure::kEventSave: {
-        if (m_Views.ScrewTableAdmin().IsEditing()) {
-            m_Views.ScrewTableAdmin().ConfirmEntry();
+        if (m_Screen.IsEditingScrewEntry()) {
+            m_Screen.ConfirmScrewEntry();
             break;
         }
         CStringList weights;
-        m_Views.ScrewTableAdmin().GetScrewWeights(weights);
-        const CString name = m_Views.ScrewTableAdmin().GetTableName();
+        m_Screen.GetScrewTableWeights(weights);
+        const CString name = m_Screen.ScrewTableName();
         if (weights.IsEmpty())
             m_Host.ShowMessage(::GetText("PB_NO_SCREW_ENTRIES_TEXT"), MB_OK);
         else

@@ -1,45 +1,45 @@
-// CPreBalProcedure: the calibration and re-balancing procedure of the balancer pre-balancing page.
-// It keeps the step the procedure stands at, takes the procedure's events (soft keys, tabs,
-// module data, speed and averaged vectors), moves from step to step and puts each step's screen
-// on the page: instructions, menus and key masks, measured values, the test and correction
-// positions of masses and screws, and the results it writes into the data set.
+// CPreBalProcedure: the calibration and re-balancing procedure of the balancer pre-balancing page,
+// a state machine over the page's data. It keeps the step the procedure stands at and what its
+// screens have shown (the masses' angles, the calibrated speed), takes the procedure's events
+// (soft keys, tabs, module data, speed and averaged vectors), moves from step to step and tells
+// its screen what each step shows: instructions, measured values, the test and correction
+// positions of masses and screws; it sends the soft-key menus and key masks and writes its
+// results into the data set.
 //
 // Steps: 0 waiting for the modules, 1 parameters, 2 screw-table editor (parameter tab); 4 to 21
 // calibration; 100 to 108 re-balancing.
 //
-// It works on the page's parts, which the page owns and hands it at construction (views, data
-// set, module link, detection, correction, soft keys), and asks its host (IPreBalProcedureHost,
-// the page window) for what is the page's: the current tab, the grids' values and states, the
-// arrow cursor, the set-name dialog, the warning line, message boxes.
+// It works on the page's parts, which the page owns and hands it at construction (data set,
+// module link, detection, correction, soft keys); it uses no window. What the page shows it
+// tells its screen (IPreBalProcedureScreen, ProcedureScreen.h); what is the page's own it asks of
+// its host (IPreBalProcedureHost, the page window): the current tab, the grids' values and
+// states, the arrow cursor's moves, the set-name dialog, the warning line, message boxes.
 //
 // Files: PreBalProcedure.cpp (event dispatch, tab events and each tab's first step, steps 0-2),
 // CalibrationSteps.cpp (steps 4-21, the test-run checks), RebalancingSteps.cpp (steps 100-108),
 // CorrectionPositions.cpp (memo, test and correction positions), ProcedureScreens.cpp (screens).
 //
 // Thread: the page window's (the host's user-interface thread). Owned by CPreBalWindow; it
-// holds references to its host and the parts, which outlive it.
+// holds references to its host, its screen and the parts, which outlive it.
 #pragma once
 
-#include "platform/core/Collections.h"
+#include "platform/core/CString.h"
 #include "platform/matrix/Matrix.h"
-#include "platform/ui/AfxGdi.h"
+#include "vqdlm/m_zuv/trimpage/page/ProcedureScreen.h"
 
 #include <cstdint>
 
 namespace Trimpage {
 
-class CDisplayOnlyGridCtrl;
 class CPreBalCorrection;
 class CPreBalDetection;
 class CPreBalModuleLink;
 class CPreBalSet;
 class CPreBalSoftKeys;
-class CPreBalViews;
 class IPreBalProcedureHost;
 
 // The page's parts the procedure works on (owned by the window).
 struct CPreBalProcedureParts {
-    CPreBalViews& views;
     CPreBalSet& set;
     CPreBalModuleLink& link;
     CPreBalDetection& detection;
@@ -49,7 +49,7 @@ struct CPreBalProcedureParts {
 
 class CPreBalProcedure {
 public:
-    CPreBalProcedure(IPreBalProcedureHost& host, const CPreBalProcedureParts& parts);
+    CPreBalProcedure(IPreBalProcedureHost& host, IPreBalProcedureScreen& screen, const CPreBalProcedureParts& parts);
     CPreBalProcedure(const CPreBalProcedure&) = delete;
     CPreBalProcedure& operator=(const CPreBalProcedure&) = delete;
 
@@ -97,8 +97,7 @@ public:
     // What both kinds of correction show at step n: the calibrated speed (step 4), the titles, and
     // the displays of the kind (screws or weight angles) in place of the other kind's.
     void ShowCorrectionDisplays(int n, bool screws);
-    void ShowScrewPositions(CDisplayOnlyGridCtrl* grid, int n, const math::matrix<double>& angles,
-                            const math::matrix<double>& weights);
+    void ShowScrewPositions(int plane, int n, const math::matrix<double>& angles, const math::matrix<double>& weights);
     void MoveWeights(int event, int plane);
     void ShowScrewCorrection();
     void ShowCompensationGrid();
@@ -142,7 +141,7 @@ private:
     void LeaveScrewTableEditor();
     void ShowCorrectionScreen(int n);
     int FirstTestRun() const;
-    void SetDisplaysActive(BOOL active);
+    void SetDisplaysActive(bool active);
     void PassTestAnglesAgain();
     void StartMeasuring(int step, int n, int menu);
     void ShowCheckRunValues();
@@ -159,10 +158,14 @@ private:
     void ShowSpeedGroups();
     void FinishNeutralScreen(const char* instruction);
     void ResetSampleRings();
-    void ShowPositions(CDisplayOnlyGridCtrl& grid, const math::matrix<int>& angles);
+    void ShowPositions(ProcedureView grid, const math::matrix<int>& angles);
+    // The masses' angles of plane 1 or 2 shown and kept as the display's.
+    void ShowAngles(int plane, const math::matrix<int>& angles);
+    const math::matrix<int>& ShownAngles(int plane) const;
+    void ShowCalibratedRpm(int rpm);
 
     IPreBalProcedureHost& m_Host;
-    CPreBalViews& m_Views;
+    IPreBalProcedureScreen& m_Screen;
     CPreBalSet& m_Set;
     CPreBalModuleLink& m_Link;
     CPreBalDetection& m_Detection;
@@ -170,6 +173,10 @@ private:
     CPreBalSoftKeys& m_SoftKeys;
     int m_nStep = 0;
     bool m_bConfigurationLoaded = false;
+    // What the screens have shown: the angle displays' masses (2 x 1 each) and the calibrated
+    // speed (-1 none), which the steps go on from.
+    math::matrix<int> m_ShownAngles[2] = {math::matrix<int>(2, 1), math::matrix<int>(2, 1)};
+    int m_nCalibratedRpm = -1;
 };
 
 }  // namespace Trimpage

@@ -56,8 +56,9 @@ CPreBalWindow::CPreBalWindow()
       m_pSoftKeys(std::make_unique<CPreBalSoftKeys>(*this)),
       m_pCorrection(std::make_unique<CPreBalCorrection>(*m_pSet)),
       m_pAccessLevels(std::make_unique<CPageAccessLevels>(4)), m_pDetection(std::make_unique<CPreBalDetection>()),
+      m_pScreen(std::make_unique<CPreBalScreen>(*m_pViews, *this)),
       m_pProcedure(std::make_unique<CPreBalProcedure>(
-          *this, CPreBalProcedureParts{*m_pViews, *m_pSet, *m_pLink, *m_pDetection, *m_pCorrection, *m_pSoftKeys}))
+          *this, *m_pScreen, CPreBalProcedureParts{*m_pSet, *m_pLink, *m_pDetection, *m_pCorrection, *m_pSoftKeys}))
 {
     TP_LOG(TP_LEVEL_CALC, "PB started");
 }

@@ -4,7 +4,7 @@
 // calibration and re-balancing procedure on the other two tabs. CPreBalTabCtrl is its tab
 // control, CPageAccessLevels its access-level record.
 //
-// Seven owned helpers carry jobs of their own, and the window forwards to them:
+// Eight owned helpers carry jobs of their own, and the window forwards to them:
 //   CPreBalModuleLink (ModuleLink.h)   the connection: addresses, registration, sending, the
 //                                      modules' sets, configurations and identifications
 //   CPreBalDetection (Detection.h)     what the modules detect: speed, lock, status, averages
@@ -13,8 +13,10 @@
 //   CPreBalGridValues (GridValues.h)   the grids' labels and values, the tabs' and spins' states
 //   CPreBalCorrection (Correction.h)   the correction mathematics and its working state
 //   CPreBalProcedure (PreBalProcedure.h) the calibration and re-balancing procedure: its step,
-//                                      events and screens (own files listed in its header); the
-//                                      window is its host (IPreBalProcedureHost, ProcedureHost.h)
+//                                      events and screens (own files listed in its header), over
+//                                      data; the window is its host (IPreBalProcedureHost,
+//                                      ProcedureHost.h), CPreBalScreen (Screen.h) puts what it
+//                                      asks to show on the views
 //
 // The window itself is implemented in several files of this folder:
 //   PreBalWindow.cpp        construction, message map, init, activation, texts, save-as,
@@ -52,6 +54,7 @@
 #include "vqdlm/m_zuv/trimpage/page/ModuleLink.h"
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 #include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
+#include "vqdlm/m_zuv/trimpage/page/Screen.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
 #include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/records/MBARecords.h"
@@ -146,6 +149,8 @@ public:
     void SendRestoreTelegram();
     // The warning line: over limit, acceleration pickup, out of lock, limit 2, or empty.
     void UpdateWarning(bool overLimit) override;
+    // A speed the master reported: taken, shown and handed to the procedure (event 4).
+    void TakeSpeed(int rpm);
     // The progress check of steps 7, 12 and 17 (key mask 224 or 160).
     void CheckMeasuringProgress();
     // The set check (named mutex, speed input, sensor adaptation).
@@ -192,8 +197,7 @@ public:
     // Access level.
     BYTE SetAccessLevel(BYTE level);
 
-    // The procedure's host: this window, and its message boxes with the page's caption.
-    CWnd& PageWindow() override { return *this; }
+    // The procedure's message boxes, with the page's caption.
     int ShowMessage(const CString& text, UINT type) override;
 
     // --- The page's parts and state, to be looked at (its owner's checks, the page's own tests) ---
@@ -275,6 +279,8 @@ protected:
 protected:
     // The parts to work on, for a subclass that prepares a page without its modules (the page's
     // tests and benchmark); the page itself reaches them directly.
+    // The views, where such a subclass plays the operator's or the layout's part (moving, typing).
+    CPreBalViews& EditableViews() { return *m_pViews; }
     CPreBalSet& EditableSet() { return *m_pSet; }
     CPreBalModuleLink& EditableLink() { return *m_pLink; }
     CPreBalDetection& EditableDetection() { return *m_pDetection; }
@@ -313,6 +319,7 @@ private:
     int m_nRepeatCount = 0;
     int16_t m_nAccessLevel = 0;
     BYTE m_bSetChanged = 0;
+    std::unique_ptr<CPreBalScreen> m_pScreen;        // the procedure's screen on the views
     std::unique_ptr<CPreBalProcedure> m_pProcedure;  // the procedure: events, steps, screens
 };
 

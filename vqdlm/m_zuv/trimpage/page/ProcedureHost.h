@@ -1,14 +1,15 @@
 // IPreBalProcedureHost: what the pre-balancing procedure asks of the page that runs it. The
-// procedure works on the page's parts itself (views, data set, module link, detection,
-// correction, soft keys); the page keeps the tab shown, the grids' values and states, the arrow
-// cursor, the held value key, the set-name dialog, the warning line and its message boxes, and
-// the procedure reaches those only through this interface. CPreBalWindow implements it.
+// procedure works on the page's data parts itself (data set, module link, detection, correction,
+// soft keys) and tells its screen (ProcedureScreen.h) what to show; the page keeps the tab shown,
+// the grids' values and states, the arrow cursor's moves, the held value key, the set-name
+// dialog, the warning line and its message boxes, and the procedure reaches those only through
+// this interface. CPreBalWindow implements it.
 //
 // Thread: the page window's (the host's user-interface thread).
 #pragma once
 
 #include "platform/core/CString.h"
-#include "platform/ui/Wnd.h"
+#include "platform/core/Types.h"
 
 namespace Trimpage {
 
@@ -16,8 +17,6 @@ class IPreBalProcedureHost {
 public:
     virtual ~IPreBalProcedureHost() = default;
 
-    // The page's window: the views' parent, whose coordinates the arrow cursor uses.
-    virtual CWnd& PageWindow() = 0;
     // A message box over the page with the page's caption; the button pressed.
     virtual int ShowMessage(const CString& text, UINT type) = 0;
 

@@ -9,7 +9,6 @@
 #include "vqdlm/m_zuv/trimpage/page/Detection.h"
 #include "vqdlm/m_zuv/trimpage/page/ProcedureHost.h"
 #include "vqdlm/m_zuv/trimpage/page/SoftKeys.h"
-#include "vqdlm/m_zuv/trimpage/page/Views.h"
 #include "vqdlm/m_zuv/trimpage/procedure/ProcedureRules.h"
 
 namespace Trimpage {
@@ -23,10 +22,10 @@ void CPreBalProcedure::EnterRebalancingCorrection(int n)
     m_nStep = 101;
     if (!IsTwoPlaneSet() && m_Host.IsWeightCompensation()) {
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysAll);
-        m_Views.ArrowCursor().Show(SW_SHOW);
+        m_Screen.Show(ProcedureView::kArrowCursor, true);
     } else {
         m_SoftKeys.SetPrebalMenu(PreBalProcedure::kMenuCorrection, PreBalProcedure::kKeysJumpStore);
-        m_Views.ArrowCursor().Show(SW_HIDE);
+        m_Screen.Show(ProcedureView::kArrowCursor, false);
     }
 }
 
@@ -55,9 +54,9 @@ void CPreBalProcedure::StoreRebalancedUA()
 
 void CPreBalProcedure::StepMassByOneDegree(int event)
 {
-    if (m_Views.ArrowCursor().GetColumn() != 5)
+    if (m_Screen.ArrowCursorKind() != 5)
         return;
-    const int mass = m_Views.ArrowCursor().GetRow() == 1 ? 1 : 0;
+    const int mass = m_Screen.ArrowCursorRow() == 1 ? 1 : 0;
     math::matrix<int> stored;
     m_Set.GetWeightPositions(stored);
     math::matrix<int> angles(2, 1);
@@ -74,10 +73,10 @@ void CPreBalProcedure::StepMassByOneDegree(int event)
         stored = angles;
     }
     m_Set.SetWeightPositions(stored);
-    m_Views.AngleDisplay1().SetAngles(angles);
-    m_Views.AngleDisplay1().Invalidate();
+    ShowAngles(1, angles);
+    m_Screen.Invalidate(ProcedureView::kAngleDisplay1);
     ShowPlane1Positions(angles);
-    m_Views.PositionGrid1().Invalidate();
+    m_Screen.Invalidate(ProcedureView::kPositionGrid1);
     m_Correction.SinglePlaneMath().SetCurrentWeightAngles(angles);
 }
 
@@ -117,13 +116,13 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
     case 101:
         if (event == PreBalProcedure::kEventSpeed && IsSpeedInTolerance()) {
             StartMeasuring(104, 4, PreBalProcedure::kMenuCheckWeights);
-            m_Views.ArrowCursor().Show(SW_HIDE);
+            m_Screen.Show(ProcedureView::kArrowCursor, false);
         } else if (event == PreBalProcedure::kEventUp) {
             m_Host.MoveArrowCursor(1);
         } else if (event == PreBalProcedure::kEventDown) {
             m_Host.MoveArrowCursor(0);
         } else if (event == PreBalProcedure::kEventOK) {
-            m_Views.ArrowCursor().Show(SW_HIDE);
+            m_Screen.Show(ProcedureView::kArrowCursor, false);
             m_nStep = 103;
             if (IsSpeedInTolerance()) {
                 HandleRebalancingStep(PreBalProcedure::kEventSpeed);
@@ -155,7 +154,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
             ShowUnbalanceValues();
             if (m_Detection.MasterMagnitude() > PreBalProcedure::kRepositionMagnitude) {
                 m_SoftKeys.EnableKeys(PreBalProcedure::kKeysNoStore);
-                m_Views.WarnGroup().SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
+                m_Screen.SetWarning(::GetText("PB_REPOSITION_WEIGHTS"));
             } else if (IsSpeedInTolerance()) {
                 m_SoftKeys.EnableKeys(PreBalProcedure::kKeysAll);
             }
@@ -221,7 +220,7 @@ void CPreBalProcedure::HandleRebalancingStep(int event)
         } else if (event == PreBalProcedure::kEventOK || event == PreBalProcedure::kEventSave) {
             m_nStep = 1;
             StoreRebalancedUA();
-            m_Views.TabCtrl().SetTabs(static_cast<int>(m_Set.Data().m_nMode), TRUE);
+            m_Screen.SetTabs(static_cast<int>(m_Set.Data().m_nMode), true);
             m_Set.Save();
             ReturnToParameterTab();
             m_Host.UpdateValues(-1);

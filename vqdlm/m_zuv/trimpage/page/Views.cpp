@@ -17,7 +17,7 @@ constexpr UINT kViewsPlaneLabelId = 0xFFFF;
 
 // One grid of the parameter tab as Create makes it.
 struct ViewsGridRow {
-    CCockpitGrid& (CPreBalViews::*grid)() const;
+    CCockpitGrid& (CPreBalViews::*grid)();
     UINT spinId;
     int columns;
     int rows;

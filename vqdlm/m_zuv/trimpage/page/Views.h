@@ -3,7 +3,8 @@
 // the plane labels and the groups of the procedure tabs, the screw-table editor), the arrow
 // cursor beside them, and the two fonts they use. It makes them, places them for the shown tab
 // and step, and says which grid an arrow-cursor kind stands for. What the views show (texts,
-// values, angles) is written by the page window's operations.
+// values, angles) is written by the page window's operations and by its procedure's screen
+// (CPreBalScreen, Screen.h); a const holder gets them only as const.
 //
 // Thread: the host's user-interface thread. Owned by CPreBalWindow, made with it (children
 // without windows); Create makes the windows as children of the page, and they go with the
@@ -58,31 +59,56 @@ public:
     // Whether the two planes' displays fit under the grids (the 551-pixel rule).
     bool TwoPlaneDisplaysFit() const;
 
-    // The child windows (made at construction, their windows by Create).
-    CCockpitGrid& DataSetGrid() const { return *m_pSetGrid; }
-    CCockpitGrid& SetNameGrid() const { return *m_pSetNameGrid; }
-    CCockpitGrid& MachineGrid() const { return *m_pMachineGrid; }
-    CCockpitGrid& ParamGrid() const { return *m_pParamGrid; }
-    CScrewCockpitGrid& ScrewGrid() const { return *m_pScrewGrid; }
-    CCockpitGrid& WeightGrid() const { return *m_pWeightGrid; }
-    CPreBalTabCtrl& TabCtrl() const { return *m_pTabCtrl; }
-    CDisplayOnlyGridCtrl& PositionGrid1() const { return *m_pPositionGrid1; }
-    CDisplayOnlyGridCtrl& PositionGrid2() const { return *m_pPositionGrid2; }
-    CDisplayOnlyGridCtrl& ValueGrid1() const { return *m_pValueGrid1; }
-    CDisplayOnlyGridCtrl& ValueGrid2() const { return *m_pValueGrid2; }
-    CAngleDisplay& AngleDisplay1() const { return *m_pAngleDisplay1; }
-    CAngleDisplay& AngleDisplay2() const { return *m_pAngleDisplay2; }
-    CScrewDisplay& ScrewDisplay1() const { return *m_pScrewDisplay1; }
-    CScrewDisplay& ScrewDisplay2() const { return *m_pScrewDisplay2; }
-    CTitleGroup& TitleGroup() const { return *m_pTitleGroup; }
-    COrderGroup& OrderGroup() const { return *m_pOrderGroup; }
-    CWarnGroup& WarnGroup() const { return *m_pWarnGroup; }
-    CRPMGroup& CalibratedRPMGroup() const { return *m_pCalibratedRPMGroup; }
-    CRPMGroup& CurrentRPMGroup() const { return *m_pCurrentRPMGroup; }
-    CStatic& PlaneLabel1() const { return *m_pPlaneLabel1; }
-    CStatic& PlaneLabel2() const { return *m_pPlaneLabel2; }
-    CScrewTableAdmin& ScrewTableAdmin() const { return *m_pScrewTableAdmin; }
-    CArrowCursor& ArrowCursor() const { return *m_pArrowCursor; }
+    // The child windows (made at construction, their windows by Create); the page window fills
+    // them, its owner and tests look at them.
+    CCockpitGrid& DataSetGrid() { return *m_pSetGrid; }
+    const CCockpitGrid& DataSetGrid() const { return *m_pSetGrid; }
+    CCockpitGrid& SetNameGrid() { return *m_pSetNameGrid; }
+    const CCockpitGrid& SetNameGrid() const { return *m_pSetNameGrid; }
+    CCockpitGrid& MachineGrid() { return *m_pMachineGrid; }
+    const CCockpitGrid& MachineGrid() const { return *m_pMachineGrid; }
+    CCockpitGrid& ParamGrid() { return *m_pParamGrid; }
+    const CCockpitGrid& ParamGrid() const { return *m_pParamGrid; }
+    CScrewCockpitGrid& ScrewGrid() { return *m_pScrewGrid; }
+    const CScrewCockpitGrid& ScrewGrid() const { return *m_pScrewGrid; }
+    CCockpitGrid& WeightGrid() { return *m_pWeightGrid; }
+    const CCockpitGrid& WeightGrid() const { return *m_pWeightGrid; }
+    CPreBalTabCtrl& TabCtrl() { return *m_pTabCtrl; }
+    const CPreBalTabCtrl& TabCtrl() const { return *m_pTabCtrl; }
+    CDisplayOnlyGridCtrl& PositionGrid1() { return *m_pPositionGrid1; }
+    const CDisplayOnlyGridCtrl& PositionGrid1() const { return *m_pPositionGrid1; }
+    CDisplayOnlyGridCtrl& PositionGrid2() { return *m_pPositionGrid2; }
+    const CDisplayOnlyGridCtrl& PositionGrid2() const { return *m_pPositionGrid2; }
+    CDisplayOnlyGridCtrl& ValueGrid1() { return *m_pValueGrid1; }
+    const CDisplayOnlyGridCtrl& ValueGrid1() const { return *m_pValueGrid1; }
+    CDisplayOnlyGridCtrl& ValueGrid2() { return *m_pValueGrid2; }
+    const CDisplayOnlyGridCtrl& ValueGrid2() const { return *m_pValueGrid2; }
+    CAngleDisplay& AngleDisplay1() { return *m_pAngleDisplay1; }
+    const CAngleDisplay& AngleDisplay1() const { return *m_pAngleDisplay1; }
+    CAngleDisplay& AngleDisplay2() { return *m_pAngleDisplay2; }
+    const CAngleDisplay& AngleDisplay2() const { return *m_pAngleDisplay2; }
+    CScrewDisplay& ScrewDisplay1() { return *m_pScrewDisplay1; }
+    const CScrewDisplay& ScrewDisplay1() const { return *m_pScrewDisplay1; }
+    CScrewDisplay& ScrewDisplay2() { return *m_pScrewDisplay2; }
+    const CScrewDisplay& ScrewDisplay2() const { return *m_pScrewDisplay2; }
+    CTitleGroup& TitleGroup() { return *m_pTitleGroup; }
+    const CTitleGroup& TitleGroup() const { return *m_pTitleGroup; }
+    COrderGroup& OrderGroup() { return *m_pOrderGroup; }
+    const COrderGroup& OrderGroup() const { return *m_pOrderGroup; }
+    CWarnGroup& WarnGroup() { return *m_pWarnGroup; }
+    const CWarnGroup& WarnGroup() const { return *m_pWarnGroup; }
+    CRPMGroup& CalibratedRPMGroup() { return *m_pCalibratedRPMGroup; }
+    const CRPMGroup& CalibratedRPMGroup() const { return *m_pCalibratedRPMGroup; }
+    CRPMGroup& CurrentRPMGroup() { return *m_pCurrentRPMGroup; }
+    const CRPMGroup& CurrentRPMGroup() const { return *m_pCurrentRPMGroup; }
+    CStatic& PlaneLabel1() { return *m_pPlaneLabel1; }
+    const CStatic& PlaneLabel1() const { return *m_pPlaneLabel1; }
+    CStatic& PlaneLabel2() { return *m_pPlaneLabel2; }
+    const CStatic& PlaneLabel2() const { return *m_pPlaneLabel2; }
+    CScrewTableAdmin& ScrewTableAdmin() { return *m_pScrewTableAdmin; }
+    const CScrewTableAdmin& ScrewTableAdmin() const { return *m_pScrewTableAdmin; }
+    CArrowCursor& ArrowCursor() { return *m_pArrowCursor; }
+    const CArrowCursor& ArrowCursor() const { return *m_pArrowCursor; }
 
 private:
     std::unique_ptr<CCockpitGrid> m_pSetGrid;

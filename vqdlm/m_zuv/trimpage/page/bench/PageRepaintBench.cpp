@@ -46,7 +46,7 @@ void RunRepaint(benchmark::State& state, bool capture)
     page->EditableSet().Data().m_CompMethod1.SetValue(0);
     page->EditableSet().Data().m_CompMethod2.SetValue(0);
     page->SetCurrentTab(1);
-    page->Views().TabCtrl().SetCurSel(1);
+    page->EditableViews().TabCtrl().SetCurSel(1);
     page->EditableProcedure().SetStep(5);
     page->FillGrids(1);
     page->EditableProcedure().SetupMoveWeightsToNeutral();
@@ -62,8 +62,8 @@ void RunRepaint(benchmark::State& state, bool capture)
         angles(0, 0) = turn;
         angles(1, 0) = (turn + 120) % 360;
         const auto start = std::chrono::steady_clock::now();
-        page->Views().AngleDisplay1().SetAngles(angles);
-        page->Views().AngleDisplay2().SetAngles(angles);
+        page->EditableViews().AngleDisplay1().SetAngles(angles);
+        page->EditableViews().AngleDisplay2().SetAngles(angles);
         page->EditableProcedure().ShowPlane1Positions(angles);
         page->EditableProcedure().ShowPlane2Positions(angles);
         page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);

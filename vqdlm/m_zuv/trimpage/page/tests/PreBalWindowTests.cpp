@@ -45,7 +45,7 @@ TEST_F(PreBalWindow, TheSelectedViewHasTheActiveFrame)
 {
     MakePage(false);
     // Where the layout puts the tab control: 4 pixels inside the page.
-    page->Views().TabCtrl().MoveWindow(4, 4, 592, 432);
+    page->EditableViews().TabCtrl().MoveWindow(4, 4, 592, 432);
     const struct {
         WPARAM select;
         COLORREF frame;

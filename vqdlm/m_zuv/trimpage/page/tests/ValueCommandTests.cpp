@@ -17,7 +17,7 @@ using ValueCommands = PreBalPageTest;
 
 void SelectTab(CPreBalTestWindow& page, int tab)
 {
-    page.Views().TabCtrl().SetCurSel(tab);
+    page.EditableViews().TabCtrl().SetCurSel(tab);
     NMHDR header{page.Views().TabCtrl().GetSafeHwnd(), trimpage::kTabCtrlId, TCN_SELCHANGE};
     page.SendMessage(WM_NOTIFY, trimpage::kTabCtrlId, reinterpret_cast<LPARAM>(&header));
 }
@@ -222,7 +222,7 @@ TEST_F(ValueCommands, SetNameGridStepsThroughTheStoredNames)
     StartPage(false);
     page->EditableSet().SaveAs("B-set");
     page->EditableSet().PDB_GetAllSetNamesForAMachineNameWithCurrentSensorAdaptation(3, 0);
-    page->Views().SetNameGrid().SetItemText(0, 1, "B-set");
+    page->EditableViews().SetNameGrid().SetItemText(0, 1, "B-set");
     page->SendMessage(trimpage::kMsgCellNext, 0, reinterpret_cast<LPARAM>(&page->Views().SetNameGrid()));
     EXPECT_STRNE(page->Views().SetNameGrid().GetItemText(0, 1), "B-set");
     EXPECT_EQ(page->Views().ArrowCursor().GetColumn(), 4);

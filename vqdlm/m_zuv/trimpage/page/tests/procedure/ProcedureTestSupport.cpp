@@ -118,9 +118,7 @@ void ProcedurePage::Command(int command)
 
 void ProcedurePage::Speed(int rpm)
 {
-    m_page->EditableDetection().TakeSpeed(rpm);
-    m_page->Views().CurrentRPMGroup().SetRpm(rpm);
-    m_page->HandleProcedureEvent(4);
+    m_page->TakeSpeed(rpm);
 }
 
 void ProcedurePage::Measure(cd master, cd slave)
@@ -143,7 +141,7 @@ void ProcedurePage::Measure(cd master, cd slave)
 void ProcedurePage::SelectTab(int tab)
 {
     m_page->SetCurrentTab(tab);
-    m_page->Views().TabCtrl().SetCurSel(tab);
+    m_page->EditableViews().TabCtrl().SetCurSel(tab);
     m_page->OnTabSelected();
 }
 

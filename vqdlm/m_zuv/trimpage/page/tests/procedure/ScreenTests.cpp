@@ -47,12 +47,19 @@ int ColoursIn(const platform::ImageData& image, const CRect& r)
     return 1;
 }
 
-CRect InTab(CPreBalTestWindow& page, CWnd& child)
+CRect InTab(CPreBalTestWindow& page, const CWnd& child)
 {
     CRect r;
     child.GetWindowRect(&r);
     page.Views().TabCtrl().ScreenToClient(&r);
     return r;
+}
+
+// The set calibrated in memory and the tabs shown for it: the procedure tabs open.
+void OpenProcedureTabs(CPreBalTestWindow& page)
+{
+    page.EditableSet().Data().m_Calibrated.SetValue(1);
+    page.UpdateControlStates();
 }
 
 TEST_F(ScreenTest, TwoPlaneDisplaysNeedATabHigherThan550)
@@ -158,7 +165,7 @@ TEST_F(ScreenTest, TabAndCommandEdges)
     EXPECT_EQ(p.Step(), 1);
     EXPECT_EQ(p.Control().menus.size(), menus);
     // Jump from the last tab goes back to the parameters.
-    p.Page().Views().TabCtrl().SetTabs(0, TRUE);
+    OpenProcedureTabs(p.Page());
     p.SelectTab(2);
     ASSERT_EQ(p.Page().GetCurrentTab(), 2);
     p.Command(17);
@@ -207,10 +214,11 @@ TEST_F(ScreenTest, RebalanceAtStep108OutOfToleranceShowsStopSpindleOfRun3)
     ProcedurePage p(false);
     p.Start(false);
     CPreBalTestWindow& page = p.Page();
-    page.Views().TabCtrl().SetTabs(0, TRUE);
+    OpenProcedureTabs(page);
     page.SetCurrentTab(2);
     page.EditableProcedure().SetStep(108);
-    page.Views().CalibratedRPMGroup().SetRpm(1000);
+    page.EditableDetection().TakeSpeed(1000);
+    page.EditableProcedure().StoreCalibratedRPM();
     page.EditableDetection().TakeSpeed(2000);
     p.Command(5);
     EXPECT_EQ(p.Step(), 100);
@@ -225,7 +233,7 @@ TEST_F(ScreenTest, LeavingTheRebalancingCheckRunByTab)
     ProcedurePage p(false);
     p.Start(false);
     CPreBalTestWindow& page = p.Page();
-    page.Views().TabCtrl().SetTabs(0, TRUE);
+    OpenProcedureTabs(page);
     // Tab 1 while step 108 is active: the calibration time is stored.
     page.EditableProcedure().SetStep(108);
     p.SelectTab(1);

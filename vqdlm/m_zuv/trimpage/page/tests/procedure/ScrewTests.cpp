@@ -38,7 +38,7 @@ TEST_F(ScrewTest, OnePlaneCalibrationWithScrews)
     p.Command(15);
     p.Measure(u);
     p.Command(1);
-    page.Views().PositionGrid1().SetItemText(2, 2, "x");
+    page.EditableViews().PositionGrid1().SetItemText(2, 2, "x");
     p.Speed(0);
     ASSERT_EQ(p.Step(), 9);
     // One test screw of the selected weight in hole 1; the second column is left alone.
@@ -159,8 +159,8 @@ TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
     page.Views().ScrewTableAdmin().GetScrewWeights(shown);
     EXPECT_EQ(shown.GetCount(), 2);
     // A table without screws is refused with a message; the editor closes.
-    page.Views().ScrewTableAdmin().SetTableName("Empty");
-    page.Views().ScrewTableAdmin().SetScrewWeights(CStringList());
+    page.EditableViews().ScrewTableAdmin().SetTableName("Empty");
+    page.EditableViews().ScrewTableAdmin().SetScrewWeights(CStringList());
     p.Command(15);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Boxes()[0].text, std::string(::GetText("PB_NO_SCREW_ENTRIES_TEXT").GetString()));
@@ -171,11 +171,11 @@ TEST_F(ScrewTest, TheScrewTableEditorStoresOnlyTablesWithScrews)
     EXPECT_LT(page.Set().GetScrewTableNames().Find("Empty"), 0);
     // A table with screws is stored under its name.
     p.Command(24);
-    page.Views().ScrewTableAdmin().SetTableName("Quote's");
+    page.EditableViews().ScrewTableAdmin().SetTableName("Quote's");
     CStringList weights;
     weights.AddTail("1.5");
     weights.AddTail("3");
-    page.Views().ScrewTableAdmin().SetScrewWeights(weights);
+    page.EditableViews().ScrewTableAdmin().SetScrewWeights(weights);
     p.Command(15);
     EXPECT_EQ(answers.Count(), 1u);
     EXPECT_EQ(p.Step(), 1);
