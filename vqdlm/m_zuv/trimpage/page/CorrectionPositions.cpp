@@ -4,6 +4,7 @@
 // (CalibrationSteps.cpp).
 #include "vqdlm/m_zuv/trimpage/page/PreBalProcedure.h"
 
+#include "platform/core/MessageBox.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_zuv/trimpage/data/PreBalSet.h"
 #include "vqdlm/m_zuv/trimpage/math/TrimMathLog.h"
