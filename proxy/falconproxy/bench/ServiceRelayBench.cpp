@@ -237,8 +237,10 @@ bool Install(Installation& installation)
                                                 "KV_REGISTRY_FILE=" + installation.root + "/registry.reg",
                                                 "KV_EVENTLOG_DIR=" + installation.root + "/log/events"});
     const std::string build = kvtest::ThisTestTree().build.string();
-    if (RunTool({KV_CMAKE_COMMAND, "--install", build, "--prefix", installation.root, "--component", "runtime"},
-                installation.environment) != 0) {
+    // Stripped, as an installation ships: the same code, a fraction of the disk of every run.
+    if (RunTool(
+            {KV_CMAKE_COMMAND, "--install", build, "--prefix", installation.root, "--component", "runtime", "--strip"},
+            installation.environment) != 0) {
         std::fprintf(stderr, "cmake --install of %s failed: is the target 'runtime' built?\n", build.c_str());
         return false;
     }

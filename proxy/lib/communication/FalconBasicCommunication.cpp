@@ -25,8 +25,8 @@ CString CFalconBasicCommunication::GetName()
 
 bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSize)
 {
-    const CString name = GetName();
-    if (!COMM_CHECK(!m_bInProgress, name.GetString(), "ReceiveDataBuffer is in progress"))
+    // The name only where it is logged: this runs for every read.
+    if (!COMM_CHECK(!m_bInProgress, GetName().GetString(), "ReceiveDataBuffer is in progress"))
         return false;
     m_bInProgress = true;
     data = m_ReceiveBuffer.data() + m_nBytes;
@@ -36,11 +36,10 @@ bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSiz
 
 void CFalconBasicCommunication::NewDataReceived(DWORD count)
 {
-    const CString name = GetName();
-    if (!COMM_CHECK(m_bInProgress, name.GetString(), "ReceiveDataBuffer not progress"))
+    if (!COMM_CHECK(m_bInProgress, GetName().GetString(), "ReceiveDataBuffer not progress"))
         return;
     m_bInProgress = false;
-    if (!COMM_CHECK(count <= kReceiveBufferSize - m_nBytes, name.GetString(), "to much bytes received: %u",
+    if (!COMM_CHECK(count <= kReceiveBufferSize - m_nBytes, GetName().GetString(), "to much bytes received: %u",
                     static_cast<unsigned>(count)))
         return;
     m_nBytes += count;
@@ -57,8 +56,8 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
     // A full buffer without a frame end would leave no room to read into: the peer sends
     // something else than frames. Its bytes are dropped so that the next frame gets through.
     if (m_nBytes == kReceiveBufferSize) {
-        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "receive buffer full without a complete frame: %u bytes dropped",
-                 static_cast<unsigned>(m_nBytes));
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING,
+                 "receive buffer full without a complete frame: %u bytes dropped", static_cast<unsigned>(m_nBytes));
         m_nBytes = 0;
     }
 }
@@ -96,16 +95,22 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
                 m_pReceiver->OnShortFrame();
             continue;
         }
-        Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};
-        if (!Proxy::DecodeMessage(buffer)) {
-            // The decode changed the bytes; they are consumed with the frame.
-            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error");
-            continue;
+        // A frame as its sender's encoder lays it out (every sender's) goes on as it came; any
+        // other one that passes the check goes on as the encoder lays out its telegram.
+        DWORD relayedLength = frameLength;
+        if (!Proxy::IsCanonicalFrame(frame, frameLength)) {
+            Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};
+            if (!Proxy::DecodeMessage(buffer)) {
+                // The decode changed the bytes; they are consumed with the frame.
+                COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error");
+                continue;
+            }
+            Proxy::EncodeMessage(buffer);
+            relayedLength = buffer.m_nLength;
         }
-        Proxy::EncodeMessage(buffer);
         const BYTE firstByte = frame[0];
         const BYTE source = frame[1];
-        OnCommand(firstByte, source, frame[2], frame, buffer.m_nLength);
+        OnCommand(firstByte, source, frame[2], frame, relayedLength);
         if (firstByte == kKeepAliveFirstByte)
             OnKeepAliveReceived(source);
     }

@@ -31,14 +31,44 @@ DWORD PackedLength(DWORD count)
     return count + (count + kGroup - 1) / kGroup;
 }
 
+uint16_t CrcStep(uint16_t crc, BYTE byte)
+{
+    return static_cast<uint16_t>((crc << 8) ^ kTable[static_cast<BYTE>(byte ^ (crc >> 8))]);
+}
+
 }  // namespace
 
 uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
 {
     uint16_t crc = 0;
     for (DWORD i = 0; i < length; ++i)
-        crc = static_cast<uint16_t>((crc << 8) ^ kTable[static_cast<BYTE>(data[i] ^ (crc >> 8))]);
+        crc = CrcStep(crc, data[i]);
     return crc;
+}
+
+bool IsCanonicalFrame(const BYTE* frame, DWORD length)
+{
+    if (frame == nullptr || length < kMinFrameLength)
+        return false;
+    uint16_t crc = CrcStep(0, static_cast<BYTE>(frame[0] & ~kMark));
+    crc = CrcStep(crc, frame[1]);
+    crc = CrcStep(crc, frame[2]);
+    DWORD read = kFrameHeaderLength;
+    DWORD unpacked = kFrameHeaderLength;
+    while (read < length) {
+        const BYTE collector = frame[read++];
+        const DWORD n = length - read < kGroup ? length - read : kGroup;
+        // A group without bytes, or a collector bit (bit 7 included) for a byte it lacks.
+        if (n == 0 || (collector >> n) != 0)
+            return false;
+        for (DWORD k = 0; k < n; ++k) {
+            const BYTE low = static_cast<BYTE>(frame[read + k] & ~kMark);
+            crc = CrcStep(crc, static_cast<BYTE>(low | (((collector >> k) & 1u) << 7)));
+        }
+        read += n;
+        unpacked += n;
+    }
+    return unpacked >= kFrameHeaderLength + kFrameCrcLength && crc == 0;
 }
 
 DWORD GetEncodedFrameLength(DWORD telegramLength)
