@@ -4,6 +4,7 @@
 #include "proxy/lib/communication/ProxyFrameCodec.h"
 #include "proxy/lib/communication/SendBatch.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,22 @@ constexpr DWORD kMinFrameLength = 5;
 bool HasMark(BYTE b)
 {
     return (b & kMark) != 0;
+}
+
+// The first position from `i` on (below `length`) whose byte has the mark, else `length`; eight
+// bytes a step, since frames hold few such bytes.
+DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
+{
+    constexpr uint64_t kMarks = 0x8080808080808080ull;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i, sizeof(word));
+        if ((word & kMarks) != 0)
+            break;
+    }
+    while (i < length && !HasMark(data[i]))
+        ++i;
+    return i;
 }
 
 }  // namespace
@@ -69,6 +86,10 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
     bool startReported = false;
     DWORD start = 0;
     for (DWORD i = 0; i < length; ++i) {
+        // Bytes without the mark neither open nor end a frame.
+        i = NextMark(data, i, length);
+        if (i == length)
+            break;
         const bool last = i + 1 == length;
         if (!inFrame) {
             if (!last && HasMark(data[i]) && !HasMark(data[i + 1])) {
