@@ -34,11 +34,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
-using namespace std::chrono_literals;
 
-constexpr auto kBound = 10s;           // for a connection, the first answer, any read
-constexpr auto kKeepAlivePeriod = 1s;  // the proxy closes a center silent for 9 s
-constexpr uint8_t kMark = 0x80;        // opens and ends a frame
+constexpr auto kBound = std::chrono::seconds(10);           // for a connection, the first answer, any read
+constexpr auto kKeepAlivePeriod = std::chrono::seconds(1);  // the proxy closes a center silent for 9 s
+constexpr uint8_t kMark = 0x80;                             // opens and ends a frame
 
 bool ParseHex(const char* text, Bytes& bytes)
 {
@@ -88,7 +87,7 @@ public:
             }
             ::close(m_fd);
             m_fd = -1;
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }

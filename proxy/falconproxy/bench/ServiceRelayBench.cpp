@@ -42,7 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<BYTE>;
-using namespace std::chrono_literals;
 
 constexpr BYTE kModule = 5;  // the module's bus address
 constexpr BYTE kCenter = 101;
@@ -50,9 +49,9 @@ constexpr BYTE kRequestCommand = 0x08;  // module state: the module answers it a
 constexpr size_t kRequestSize = 16;
 constexpr unsigned kComNumber = 61;  // the COM name the service's link opens for a pty source
 constexpr int kPipelined = 32;
-constexpr int kBlock = 50;    // rounds of kPipelined round trips in one lane's turn
-constexpr int kRounds = 36;   // turns of every lane: 57 600 round trips each
-constexpr auto kBound = 30s;  // a start on a loaded machine, not a measure of the pace
+constexpr int kBlock = 50;                         // rounds of kPipelined round trips in one lane's turn
+constexpr int kRounds = 36;                        // turns of every lane: 57 600 round trips each
+constexpr auto kBound = std::chrono::seconds(30);  // a start on a loaded machine, not a measure of the pace
 
 const char* const kSocatProgram = "/usr/bin/socat";
 const char* const kSer2netProgram = "/usr/sbin/ser2net";
@@ -180,7 +179,7 @@ private:
                     ::waitpid(m_pid, nullptr, 0);
                     break;
                 }
-                std::this_thread::sleep_for(5ms);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
         if (m_output >= 0)
