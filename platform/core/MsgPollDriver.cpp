@@ -60,6 +60,8 @@ public:
 
     bool IsQt() const override { return false; }
 
+    void OnWatchesChanged() override { m_pollSetBuilt = false; }
+
     bool WakeLocked() override
     {
         // Only a sleeping owner needs the system call, and only once; a busy one looks at its
@@ -129,6 +131,16 @@ private:
     // every watch with events; m_pollIds holds the watch id of each entry after those.
     void BuildPollSet(bool withOwnFds)
     {
+        // Kept from the last wake-up while the watches and the own fds are the same: a busy
+        // relay sleeps and wakes thousands of times a second on an unchanged set.
+        const int timerFd = withOwnFds && m_deadlineTimer->IsValid() ? m_deadlineTimer->Fd() : -1;
+        if (m_pollSetBuilt && m_builtWithOwnFds == withOwnFds &&
+            (!withOwnFds || (m_builtEventFd == m_eventFd && m_builtTimerFd == timerFd)))
+            return;
+        m_pollSetBuilt = true;
+        m_builtWithOwnFds = withOwnFds;
+        m_builtEventFd = m_eventFd;
+        m_builtTimerFd = timerFd;
         m_pollSet.clear();
         m_pollIds.clear();
         if (withOwnFds) {
@@ -182,6 +194,11 @@ private:
     std::optional<DeadlineTimer> m_deadlineTimer;
     std::vector<pollfd> m_pollSet;
     size_t m_ownFds = 0;  // entries of m_pollSet before the watches
+    // What m_pollSet was built from; false after the watches changed.
+    bool m_pollSetBuilt = false;
+    bool m_builtWithOwnFds = false;
+    int m_builtEventFd = -1;
+    int m_builtTimerFd = -1;
     std::vector<FdWatchId> m_pollIds;
     std::vector<std::pair<FdWatchId, short>> m_spareFired;
     std::chrono::steady_clock::time_point m_lastPoll;

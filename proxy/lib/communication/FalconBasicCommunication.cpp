@@ -4,6 +4,7 @@
 #include "proxy/lib/communication/ProxyFrameCodec.h"
 #include "proxy/lib/communication/SendBatch.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,22 @@ bool HasMark(BYTE b)
     return (b & kMark) != 0;
 }
 
+// The first position from `i` on (below `length`) whose byte has the mark, else `length`; eight
+// bytes a step, since frames hold few such bytes.
+DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
+{
+    constexpr uint64_t kMarks = 0x8080808080808080ull;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i, sizeof(word));
+        if ((word & kMarks) != 0)
+            break;
+    }
+    while (i < length && !HasMark(data[i]))
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 CString CFalconBasicCommunication::GetName()
@@ -25,8 +42,8 @@ CString CFalconBasicCommunication::GetName()
 
 bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSize)
 {
-    const CString name = GetName();
-    if (!COMM_CHECK(!m_bInProgress, name.GetString(), "ReceiveDataBuffer is in progress"))
+    // The name only where it is logged: this runs for every read.
+    if (!COMM_CHECK(!m_bInProgress, GetName().GetString(), "ReceiveDataBuffer is in progress"))
         return false;
     m_bInProgress = true;
     data = m_ReceiveBuffer.data() + m_nBytes;
@@ -36,11 +53,10 @@ bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSiz
 
 void CFalconBasicCommunication::NewDataReceived(DWORD count)
 {
-    const CString name = GetName();
-    if (!COMM_CHECK(m_bInProgress, name.GetString(), "ReceiveDataBuffer not progress"))
+    if (!COMM_CHECK(m_bInProgress, GetName().GetString(), "ReceiveDataBuffer not progress"))
         return;
     m_bInProgress = false;
-    if (!COMM_CHECK(count <= kReceiveBufferSize - m_nBytes, name.GetString(), "to much bytes received: %u",
+    if (!COMM_CHECK(count <= kReceiveBufferSize - m_nBytes, GetName().GetString(), "to much bytes received: %u",
                     static_cast<unsigned>(count)))
         return;
     m_nBytes += count;
@@ -57,8 +73,8 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
     // A full buffer without a frame end would leave no room to read into: the peer sends
     // something else than frames. Its bytes are dropped so that the next frame gets through.
     if (m_nBytes == kReceiveBufferSize) {
-        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "receive buffer full without a complete frame: %u bytes dropped",
-                 static_cast<unsigned>(m_nBytes));
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING,
+                 "receive buffer full without a complete frame: %u bytes dropped", static_cast<unsigned>(m_nBytes));
         m_nBytes = 0;
     }
 }
@@ -70,6 +86,10 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
     bool startReported = false;
     DWORD start = 0;
     for (DWORD i = 0; i < length; ++i) {
+        // Bytes without the mark neither open nor end a frame.
+        i = NextMark(data, i, length);
+        if (i == length)
+            break;
         const bool last = i + 1 == length;
         if (!inFrame) {
             if (!last && HasMark(data[i]) && !HasMark(data[i + 1])) {
@@ -96,16 +116,22 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
                 m_pReceiver->OnShortFrame();
             continue;
         }
-        Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};
-        if (!Proxy::DecodeMessage(buffer)) {
-            // The decode changed the bytes; they are consumed with the frame.
-            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error");
-            continue;
+        // A frame as its sender's encoder lays it out (every sender's) goes on as it came; any
+        // other one that passes the check goes on as the encoder lays out its telegram.
+        DWORD relayedLength = frameLength;
+        if (!Proxy::IsCanonicalFrame(frame, frameLength)) {
+            Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};
+            if (!Proxy::DecodeMessage(buffer)) {
+                // The decode changed the bytes; they are consumed with the frame.
+                COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error");
+                continue;
+            }
+            Proxy::EncodeMessage(buffer);
+            relayedLength = buffer.m_nLength;
         }
-        Proxy::EncodeMessage(buffer);
         const BYTE firstByte = frame[0];
         const BYTE source = frame[1];
-        OnCommand(firstByte, source, frame[2], frame, buffer.m_nLength);
+        OnCommand(firstByte, source, frame[2], frame, relayedLength);
         if (firstByte == kKeepAliveFirstByte)
             OnKeepAliveReceived(source);
     }

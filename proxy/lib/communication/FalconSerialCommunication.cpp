@@ -108,13 +108,13 @@ int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
         if (!m_bDataReceived)
             return 0;
     }
-    const CString name = GetName();
+    // The name only where it is logged: this runs for every frame.
     if (!IsPortOpen()) {
-        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "not connected --> Send is impossible in this state");
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "not connected --> Send is impossible in this state");
         return 0;
     }
     if (!RS232::CRS232::IsConnected()) {
-        COMM_LOG(name.GetString(), COMM_LEVEL_WARNING, "RS232 not active");
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "RS232 not active");
         return 0;
     }
     if (!CSendBatch::IsOpen())

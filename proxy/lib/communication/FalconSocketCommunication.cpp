@@ -255,9 +255,9 @@ void CFalconSocketCommunication::OnKeepAliveReceived(BYTE source)
 
 void CFalconSocketCommunication::OnReceive(int errorCode)
 {
-    const CString name = GetName();
+    // The name only where it is logged: this runs for every read.
     if (errorCode != 0) {
-        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "OnReceive(Error)\n");
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "OnReceive(Error)\n");
         return;
     }
     BYTE* data = nullptr;
@@ -270,7 +270,7 @@ void CFalconSocketCommunication::OnReceive(int errorCode)
         return;
     }
     if (received == 0) {
-        COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "SocketError\n");
+        COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "SocketError\n");
         NewDataReceived(0);
         m_pReceiver->OnCommunicationError();
         return;
@@ -280,7 +280,7 @@ void CFalconSocketCommunication::OnReceive(int errorCode)
     if (error == WSAEWOULDBLOCK)
         return;  // nothing waited after all
     const char* text = platform::AsyncSocketReceiveErrorText(error);
-    COMM_LOG(name.GetString(), COMM_LEVEL_ERROR, "OnReceive Error: %s", text != nullptr ? text : "");
+    COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "OnReceive Error: %s", text != nullptr ? text : "");
     m_pReceiver->OnCommunicationError();
 }
 

@@ -26,9 +26,34 @@ constexpr std::array<uint16_t, 256> BuildTable()
 
 constexpr std::array<uint16_t, 256> kTable = BuildTable();
 
+// kSlices[k][b]: the CRC of byte b followed by k zero bytes, for eight bytes a step.
+constexpr std::array<std::array<uint16_t, 256>, 8> BuildSlices()
+{
+    std::array<std::array<uint16_t, 256>, 8> slices{};
+    slices[0] = kTable;
+    for (size_t k = 1; k < slices.size(); ++k) {
+        for (unsigned b = 0; b < 256; ++b) {
+            const uint16_t previous = slices[k - 1][b];
+            slices[k][b] = static_cast<uint16_t>((previous << 8) ^ kTable[previous >> 8]);
+        }
+    }
+    return slices;
+}
+
+constexpr std::array<std::array<uint16_t, 256>, 8> kSlices = BuildSlices();
+
+// The longest frame whose telegram IsCanonicalFrame unpacks on the stack to check it; a longer
+// one goes the way of any other frame.
+constexpr DWORD kMaxCheckedFrame = 8192;
+
 DWORD PackedLength(DWORD count)
 {
     return count + (count + kGroup - 1) / kGroup;
+}
+
+uint16_t CrcStep(uint16_t crc, BYTE byte)
+{
+    return static_cast<uint16_t>((crc << 8) ^ kTable[static_cast<BYTE>(byte ^ (crc >> 8))]);
 }
 
 }  // namespace
@@ -36,9 +61,42 @@ DWORD PackedLength(DWORD count)
 uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
 {
     uint16_t crc = 0;
-    for (DWORD i = 0; i < length; ++i)
-        crc = static_cast<uint16_t>((crc << 8) ^ kTable[static_cast<BYTE>(data[i] ^ (crc >> 8))]);
+    DWORD i = 0;
+    // Eight bytes a step: the register's two bytes go into the first two, and each byte's share
+    // is that of the byte followed by the bytes after it in the step.
+    for (; i + 8 <= length; i += 8) {
+        const BYTE* d = data + i;
+        crc = static_cast<uint16_t>(kSlices[7][d[0] ^ (crc >> 8)] ^ kSlices[6][d[1] ^ (crc & 0xFF)] ^ kSlices[5][d[2]] ^
+                                    kSlices[4][d[3]] ^ kSlices[3][d[4]] ^ kSlices[2][d[5]] ^ kSlices[1][d[6]] ^
+                                    kSlices[0][d[7]]);
+    }
+    for (; i < length; ++i)
+        crc = CrcStep(crc, data[i]);
     return crc;
+}
+
+bool IsCanonicalFrame(const BYTE* frame, DWORD length)
+{
+    if (frame == nullptr || length < kMinFrameLength || length > kMaxCheckedFrame)
+        return false;
+    BYTE telegram[kMaxCheckedFrame];
+    telegram[0] = static_cast<BYTE>(frame[0] & ~kMark);
+    telegram[1] = frame[1];
+    telegram[2] = frame[2];
+    DWORD read = kFrameHeaderLength;
+    DWORD unpacked = kFrameHeaderLength;
+    while (read < length) {
+        const BYTE collector = frame[read++];
+        const DWORD n = length - read < kGroup ? length - read : kGroup;
+        // A group without bytes, or a collector bit (bit 7 included) for a byte it lacks.
+        if (n == 0 || (collector >> n) != 0)
+            return false;
+        for (DWORD k = 0; k < n; ++k)
+            telegram[unpacked + k] = static_cast<BYTE>((frame[read + k] & ~kMark) | (((collector >> k) & 1u) << 7));
+        read += n;
+        unpacked += n;
+    }
+    return unpacked >= kFrameHeaderLength + kFrameCrcLength && ComputeFrameCrc(telegram, unpacked) == 0;
 }
 
 DWORD GetEncodedFrameLength(DWORD telegramLength)

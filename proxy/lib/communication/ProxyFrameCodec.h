@@ -30,5 +30,9 @@ bool DecodeMessage(CMessageBuffer& buffer);
 // Telegram -> wire frame in place. False (buffer unchanged) for fewer than 3 bytes or when the
 // frame does not fit the capacity.
 bool EncodeMessage(CMessageBuffer& buffer);
+// Whether the wire frame's CRC holds and its bytes are those EncodeMessage makes of its telegram
+// (no group without bytes, no collector bit for a byte the group lacks): such a frame goes on as
+// it came, without the decode and encode in place. Reads the bytes only.
+bool IsCanonicalFrame(const BYTE* frame, DWORD length);
 
 }  // namespace Proxy

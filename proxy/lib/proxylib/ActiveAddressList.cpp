@@ -1,10 +1,11 @@
 #include "proxy/lib/proxylib/ActiveAddressList.h"
 
-#include "platform/core/Time.h"
 #include "proxy/lib/communication/ProxyTimings.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
 
 #include <algorithm>
+
+#include <time.h>
 
 CActiveAddressList::~CActiveAddressList()
 {
@@ -15,6 +16,20 @@ CActiveAddressList::~CActiveAddressList()
     }
 }
 
+namespace {
+
+// The list's milliseconds: the coarse monotonic clock, read without the time counter, since the
+// list is stamped for every frame relayed and ages its addresses in seconds.
+DWORD ListTicks()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<DWORD>(static_cast<ULONGLONG>(now.tv_sec) * 1000u +
+                              static_cast<ULONGLONG>(now.tv_nsec) / 1'000'000u);
+}
+
+}  // namespace
+
 BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
 {
     if (!refresh) {
@@ -24,8 +39,10 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
         }
         return FALSE;
     }
-    const DWORD now = GetTickCount();
-    const DWORD limit = Proxy::GetProxyTimings().msKeepAliveTimeout;
+    const DWORD now = ListTicks();
+    // Read only for an entry silent since an earlier millisecond: most are stamped in this one.
+    DWORD limit = 0;
+    bool limitRead = false;
     BOOL found = FALSE;
     for (size_t i = 0; i < m_Modules.size();) {
         CModule& entry = m_Modules[i];
@@ -35,7 +52,11 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
             const DWORD silent = now - entry.m_Tick;  // unsigned: survives the wrap-around
             if (entry.m_Address == address)
                 entry.m_Tick = now;
-            if (silent > limit) {
+            if (silent > 0 && !limitRead) {
+                limit = Proxy::GetProxyTimings().msKeepAliveTimeout;
+                limitRead = true;
+            }
+            if (silent > 0 && silent > limit) {
                 const BYTE removed = entry.m_Address;
                 m_Modules.erase(m_Modules.begin() + static_cast<long>(i));
                 OnAddressListChanged();
@@ -56,7 +77,7 @@ BOOL CActiveAddressList::AddAddress(BYTE address)
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_ERROR, "Address already exists");
         return FALSE;
     }
-    m_Modules.push_back(CModule{address, GetTickCount()});
+    m_Modules.push_back(CModule{address, ListTicks()});
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d added to list", address);
     return TRUE;

@@ -15,7 +15,7 @@ class CActiveAddressList {
 public:
     struct CModule {
         BYTE m_Address = 0;
-        DWORD m_Tick = 0;  // GetTickCount when last heard, 0 = not stamped yet
+        DWORD m_Tick = 0;  // the list's milliseconds when last heard, 0 = not stamped yet
     };
 
     CActiveAddressList() = default;

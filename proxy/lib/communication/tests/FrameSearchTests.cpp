@@ -184,6 +184,58 @@ TEST(ProxyFrameCodec, DecodeThenEncodeGivesTheSameBytes)
     }
 }
 
+// Which frames go on as they came: the check agrees with a decode and encode in place giving
+// back the same bytes, for frames as the coder makes them and for frames it never makes.
+TEST(ProxyFrameCodec, AFrameIsCanonicalExactlyWhenDecodeAndEncodeGiveItBackUnchanged)
+{
+    const Bytes state = kState;  // 6 bytes of data and 2 of CRC: a group of 7 and one of 1
+    Bytes badCrc = state;
+    badCrc[4] ^= 0x01;
+    Bytes spareCollectorBit = state;  // the last group holds one byte: its collector's bit 1 is spare
+    spareCollectorBit[state.size() - 2] |= 0x02;
+    // Five bytes of data and two of CRC fill one group; a collector without bytes behind it ends
+    // the frame.
+    Bytes emptyGroup = Frame({8, 5, 100, 1, 2, 3, 4, 5});
+    emptyGroup.back() &= 0x7F;
+    emptyGroup.push_back(0x80);
+    const struct {
+        const char* name;
+        Bytes frame;
+        bool canonical;
+    } cases[] = {
+        {"keep-alive", kKeepAlive, true},
+        {"state", state, true},
+        {"long", kLong, true},
+        {"CRC broken", badCrc, false},
+        {"spare collector bit", spareCollectorBit, false},
+        {"group without bytes", emptyGroup, false},
+        {"too short", Bytes{0x84, 100, 0x80}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Proxy::IsCanonicalFrame(c.frame.data(), DWORD(c.frame.size())), c.canonical);
+        Bytes frame = c.frame;
+        Proxy::CMessageBuffer buffer{frame.data(), DWORD(frame.size()), DWORD(frame.size())};
+        const bool same = frame.size() > 4 && Proxy::DecodeMessage(buffer) && Proxy::EncodeMessage(buffer) &&
+                          Bytes(frame.begin(), frame.begin() + buffer.m_nLength) == c.frame;
+        EXPECT_EQ(same, c.canonical);
+    }
+}
+
+// A frame whose check holds but that its coder would lay out otherwise goes on as the coder
+// lays out its telegram; the frames around it go on unchanged.
+TEST(FrameSearch, AFrameLaidOutOtherwiseGoesOnAsTheCoderLaysItOut)
+{
+    Bytes odd = kState;
+    odd[odd.size() - 2] |= 0x02;  // a spare collector bit: the check still holds
+    CRecordingSearch search;
+    search.Feed(Join({kKeepAlive, odd, kLong}), 4096);
+    ASSERT_EQ(search.m_frames.size(), 3u);
+    EXPECT_EQ(search.m_frames[0].frame, kKeepAlive);
+    EXPECT_EQ(search.m_frames[1].frame, kState);
+    EXPECT_EQ(search.m_frames[2].frame, kLong);
+}
+
 TEST(ProxyFrameCodec, EncodeMatchesTheBusCoderAndRefusesASmallBuffer)
 {
     Bytes telegram = {5, 120, 0, 1, 2, 9, 3, 'a', 'b', 'c'};
