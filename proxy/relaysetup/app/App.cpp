@@ -87,9 +87,10 @@ BOOL CApp::InitInstance()
     if (!m_TreeImages.Create(RelaySetup::IDB_TREEIMAGES, 16, 0, RGB(255, 0, 255)) ||
         !m_EventImages.Create(RelaySetup::IDB_EVENTIMAGES, 16, 0, RGB(255, 0, 255)))
         return FALSE;
+    // The framework's start-up makes the service page, which takes the flag when it is made.
+    m_Administrator = HasServiceManagerRights() == 0 ? TRUE : FALSE;
     if (!CZRApp::InitInstance())
         return FALSE;
-    m_Administrator = HasServiceManagerRights() == 0 ? TRUE : FALSE;
     if (m_pMainWnd == nullptr)
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);

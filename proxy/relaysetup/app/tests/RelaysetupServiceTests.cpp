@@ -18,6 +18,7 @@
 #include "platform/testing/ui/DialogAnswers.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 #include "proxy/relaysetup/model/PrxFile.h"
+#include "proxy/relaysetup/pages/PageConfigService.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,41 @@ TEST_F(RelaysetupService, InstallWithoutTheServiceProgramFails)
     ASSERT_EQ(m_Boxes.size(), 1u);
     EXPECT_EQ(m_Boxes[0], "Failed to install Service");
     EXPECT_FALSE(IsProxyServiceInstalled());
+}
+
+// The service page is made during the start-up: for an administrator its service controls are
+// there to use, and its state line says nothing of rights.
+TEST_F(RelaysetupService, TheServicePageLetsAnAdministratorControlTheService)
+{
+    ASSERT_TRUE(LinkService());
+    ASSERT_TRUE(InstallProxyService(TRUE, TRUE, nullptr, nullptr));
+    ASSERT_TRUE(m_Installation.Start());
+    ASSERT_TRUE(m_Installation.App().IsAdministrator());
+    CPageConfigService* page = m_Installation.View().GetServicePage();
+    ASSERT_NE(page, nullptr);
+    const auto enabled = [page](int id) {
+        CWnd* control = page->GetDlgItem(id);
+        return control != nullptr && control->IsWindowEnabled() != FALSE;
+    };
+    const auto stateLine = [page] {
+        CString text;
+        page->GetDlgItemText(CPageConfigService::kStateLine, text);
+        return std::string(text.GetString());
+    };
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return stateLine() == "Service stopped."; })) << stateLine();
+    EXPECT_TRUE(enabled(CPageConfigService::kStartService));
+    EXPECT_FALSE(enabled(CPageConfigService::kStopService));
+    EXPECT_TRUE(enabled(CPageConfigService::kStartMode));
+    EXPECT_TRUE(enabled(CPageConfigService::kBinding));
+    EXPECT_TRUE(enabled(CPageConfigService::kAlwaysConnect));
+
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CPageConfigService::kStartService, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(page->GetDlgItem(CPageConfigService::kStartService)->GetSafeHwnd()));
+    EXPECT_TRUE(m_Boxes.empty());
+    ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return stateLine() == "Service running."; })) << stateLine();
+    EXPECT_TRUE(enabled(CPageConfigService::kStopService));
+    EXPECT_FALSE(enabled(CPageConfigService::kStartService));
+    EXPECT_TRUE(enabled(CPageConfigService::kBinding));
 }
 
 TEST_F(RelaysetupService, StartServiceStoresTheImportAndTheServiceRelays)
