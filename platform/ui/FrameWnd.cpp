@@ -92,6 +92,7 @@ ON_WM_SIZE()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopupMessage)
+ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
 ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
 END_MESSAGE_MAP()
 
@@ -125,8 +126,10 @@ BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const
     const auto extent = [](LONG from, LONG to) {
         return static_cast<int>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
     };
+    // A top-level frame shows its menu as its menu bar.
+    HMENU menu = (style & WS_CHILD) ? nullptr : m_hMenuDefault;
     return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, extent(rect.left, rect.right),
-                    extent(rect.top, rect.bottom), parent != nullptr ? parent->m_hWnd : nullptr, nullptr, context);
+                    extent(rect.top, rect.bottom), parent != nullptr ? parent->m_hWnd : nullptr, menu, context);
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& create)
@@ -345,6 +348,22 @@ LRESULT CFrameWnd::OnQueryEndSession(WPARAM /*wParam*/, LPARAM /*lParam*/)
 LRESULT CFrameWnd::OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam)
 {
     OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam) != 0);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT flags = HIWORD(wParam);
+    if (flags == 0xFFFFu && lParam == 0) {
+        // The menu closed: the bar shows the idle message again.
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+    } else if ((flags & (MF_POPUP | MF_SEPARATOR)) || id >= 0xF000u) {
+        m_nIDTracking = 0;  // a submenu or a system command has no prompt
+    } else {
+        m_nIDTracking = id;
+    }
+    SetMessageText(m_nIDTracking);
     return 0;
 }
 

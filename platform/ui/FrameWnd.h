@@ -5,7 +5,8 @@
 // WM_SETMESSAGESTRING texts, commands routed view first, then the frame, then the application,
 // and the idle update: WM_IDLEUPDATECMDUI to the frame and its bars, which ask the command
 // targets for their items' state (CN_UPDATE_COMMAND_UI). Menu entries are asked when their
-// popup is about to open (WM_INITMENUPOPUP). The idle update runs from the thread's message
+// popup is about to open (WM_INITMENUPOPUP). A top-level frame shows its menu as its menu bar
+// and the prompt of the highlighted entry in the message bar (WM_MENUSELECT). The idle update runs from the thread's message
 // loop every 50 ms (a timer of the layer), never while the frame is disabled by a modal dialog.
 // Threads: UI thread. Ownership: a frame is created with new and deletes itself after its
 // window is gone (PostNcDestroy); the menu made by LoadFrame is the frame's.
@@ -93,6 +94,8 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInitMenuPopupMessage(WPARAM wParam, LPARAM lParam);
+    // A highlighted menu entry: its prompt in the message bar; the idle message when the menu closed.
+    afx_msg LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
     // The frame agrees to the end of the session (TRUE).
     afx_msg LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

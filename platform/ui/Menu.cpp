@@ -17,6 +17,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QVariant>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -167,6 +168,8 @@ HMENU BuildFromTemplate(const std::vector<platform::MenuTemplateItem>& entries, 
     return menu;
 }
 
+constexpr char kMenuProperty[] = "kvMenu";  // the HMENU that holds an action's entry
+
 // Whether `id` names an entry of the menu (or its submenus) that can be chosen.
 bool IsChoosable(HMENU menu, UINT id)
 {
@@ -189,6 +192,7 @@ void FillQMenu(QMenu& target, HMENU menu, HWND owner, UINT* chosen)
         } else if (entry.flags & MF_POPUP) {
             QMenu* sub = target.addMenu(QString::fromUtf8(entry.text.c_str()));
             sub->setEnabled(!(entry.flags & (MF_GRAYED | MF_DISABLED)));
+            sub->menuAction()->setProperty(kMenuProperty, QVariant::fromValue(reinterpret_cast<quintptr>(menu)));
             FillQMenu(*sub, entry.sub, owner, chosen);
             if (owner) {
                 // The owner prepares the submenu when it opens; it is filled again from the record.
@@ -204,9 +208,14 @@ void FillQMenu(QMenu& target, HMENU menu, HWND owner, UINT* chosen)
             // An owner-drawn separator is drawn by the owner too, and never chosen.
             const UINT state = (entry.flags & kStateFlags) | ((entry.flags & MF_SEPARATOR) ? MF_DISABLED : 0u);
             platform::ui::detail::AddOwnerDrawAction(target, {owner, menu, entry.id, state, entry.data}, chosen);
+            // The text the owner draws keeps its underlined letter for the keyboard.
+            QAction* action = target.actions().constLast();
+            action->setText(QString::fromUtf8(entry.text.c_str()));
+            action->setProperty(kMenuProperty, QVariant::fromValue(reinterpret_cast<quintptr>(menu)));
         } else {
             QAction* action = target.addAction(QString::fromUtf8(entry.text.c_str()));
             action->setData(entry.id);
+            action->setProperty(kMenuProperty, QVariant::fromValue(reinterpret_cast<quintptr>(menu)));
             action->setEnabled(!(entry.flags & (MF_GRAYED | MF_DISABLED)));
             if (entry.flags & MF_CHECKED) {
                 action->setCheckable(true);
@@ -234,7 +243,13 @@ UINT ShowWithQt(const platform::TrackMenuRequest& request)
         if (auto* host = platform::ui::detail::WindowHost::Of(request.owner); host && host->Widget())
             menu.setParent(host->Widget()->window(), menu.windowFlags());
     }
+    const HWND owner = request.owner;
+    if (owner)
+        QObject::connect(&menu, &QMenu::hovered, &menu,
+                         [owner](QAction* action) { platform::ui::detail::ReportHighlighted(owner, action); });
     QAction* chosen = menu.exec(QPoint(request.x, request.y));
+    if (owner && ::IsWindow(owner))
+        platform::ui::detail::ReportMenuClosed(owner);
     return chosen ? chosen->data().toUInt() : ownerDrawn;
 }
 
@@ -602,6 +617,41 @@ void ForgetSystemMenu(HWND hwnd)
         return;
     DestroyLocked(it->second);
     store.systemMenus.erase(it);
+}
+
+void FillMenu(QMenu& target, HMENU menu, HWND owner, UINT* chosen)
+{
+    std::lock_guard guard(Menus().lock);
+    FillQMenu(target, menu, owner, chosen);
+}
+
+bool IsChoosableEntry(HMENU menu, UINT id)
+{
+    return IsChoosable(menu, id);
+}
+
+void ReportHighlighted(HWND owner, const QAction* action)
+{
+    if (owner == nullptr || action == nullptr)
+        return;
+    const auto menu = reinterpret_cast<HMENU>(action->property(kMenuProperty).value<quintptr>());
+    if (menu == nullptr)
+        return;
+    UINT flags = action->isEnabled() ? 0u : static_cast<UINT>(MF_GRAYED);
+    if (action->isChecked())
+        flags |= MF_CHECKED;
+    UINT id = action->data().toUInt();
+    if (action->menu() != nullptr) {
+        flags |= MF_POPUP;
+        id = 0;
+    }
+    ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(menu));
+}
+
+void ReportMenuClosed(HWND owner)
+{
+    if (owner != nullptr)
+        ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
 }
 
 void ShowSystemMenu(HWND hwnd)

@@ -1,6 +1,7 @@
 // Menus: popup and menu-bar menus with their entries (command identifier, text, state, submenu),
 // menus loaded from menu resources that the program registers in code, tracked popup menus
-// (shown with Qt's QMenu) and the system menu of a window. The Win32 calls and the class
+// (shown with Qt's QMenu), the menu bar of a top-level window (Qt's QMenuBar) and the system
+// menu of a window. The Win32 calls and the class
 // library's CMenu over them.
 //
 // A tracked menu answers its chosen entry with the command identifier (TPM_RETURNCMD) or posts
@@ -124,6 +125,15 @@ PLATFORM_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reser
 PLATFORM_API HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // A menu made from a registered menu resource; NULL when none is registered under the id.
 PLATFORM_API HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+// The menu bar of a top-level window (also the menu given to CreateWindowEx): shown along the
+// top of the window above its client area; its popups are prepared by the window
+// (WM_INITMENUPOPUP) each time they open, a highlighted entry is reported as WM_MENUSELECT and
+// a chosen one posted as WM_COMMAND; Alt with an entry's underlined letter opens it. The window
+// destroys its menu when it goes; SetMenu (NULL removes the bar) leaves the old one to the caller.
+PLATFORM_API BOOL SetMenu(HWND hwnd, HMENU menu);
+PLATFORM_API HMENU GetMenu(HWND hwnd);
+// Shows the menu's top-level entries again after they changed.
+PLATFORM_API BOOL DrawMenuBar(HWND hwnd);
 
 namespace platform {
 

@@ -85,6 +85,11 @@ protected:
     {
         m_hovered = true;
         update();
+        if (m_entry.owner != nullptr && m_entry.id != 0)
+            ::SendMessage(
+                m_entry.owner, WM_MENUSELECT,
+                MAKEWPARAM(m_entry.id, (m_entry.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_OWNERDRAW),
+                reinterpret_cast<LPARAM>(m_entry.menu));
     }
     void leaveEvent(QEvent*) override
     {

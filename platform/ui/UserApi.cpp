@@ -9,6 +9,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/internal/ActivationClock.h"
 #include "platform/ui/internal/Display.h"
+#include "platform/ui/internal/MenuBar.h"
 #include "platform/ui/internal/MenuInternal.h"
 #include "platform/ui/internal/WindowHost.h"
 
@@ -1177,20 +1178,24 @@ LRESULT UiDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(point.x, point.y));
         return 0;
     }
-    case WM_SYSKEYDOWN:
-        // Alt+Space opens the system menu of the top-level window.
-        if (wParam != VK_SPACE)
+    case WM_SYSKEYDOWN: {
+        // Alt+Space opens the system menu of the top-level window, Alt and a letter or digit the
+        // entry of its menu bar that underlines it.
+        const bool letter = (wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9');
+        if (wParam != VK_SPACE && !letter)
             return ::DefWindowProc(hwnd, message, wParam, lParam);
-        {
-            const HWND root = GetAncestor(hwnd, GA_ROOT);
-            SendMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-        }
+        const HWND root = GetAncestor(hwnd, GA_ROOT);
+        SendMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_KEYMENU,
+                    wParam == VK_SPACE ? ' ' : static_cast<LPARAM>(wParam));
         return 0;
+    }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_KEYMENU:
             if (lParam == ' ')
                 platform::ui::detail::ShowSystemMenu(hwnd);
+            else if (platform::ui::detail::WindowMenuBar* bar = host ? host->MenuBar() : nullptr)
+                bar->OpenByLetter(static_cast<char>(lParam));
             return 0;
         case SC_CLOSE:
             return SendMessage(hwnd, WM_CLOSE, 0, 0);

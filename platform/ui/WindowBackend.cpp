@@ -107,6 +107,9 @@ public:
         if (IsUiThread())
             EnsureKeyFilter();
         host->Attach(parentWidget);
+        // The menu of a top-level window is its menu bar.
+        if (!(static_cast<DWORD>(create.style) & WS_CHILD) && create.hMenu != nullptr && ::IsMenu(create.hMenu))
+            host->SetMenuBar(create.hMenu);
         if (QWidget* widget = host->Widget()) {
             // Windows made by CreateWindowEx directly are completed at the next turn of the
             // loop; CWnd and the dialogs complete theirs when CreateWindowEx returns.

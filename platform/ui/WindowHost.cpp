@@ -6,6 +6,7 @@
 #include "platform/ui/internal/BandedScrollBar.h"
 #include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/HostedWidget.h"
+#include "platform/ui/internal/MenuBar.h"
 #include "platform/ui/internal/ShownTexts.h"
 #include "platform/ui/internal/SurfaceImage.h"
 
@@ -370,6 +371,12 @@ void WindowHost::Destroy()
         input.mouseWindow = nullptr;
     ForgetHost(m_surface);
     ForgetHost(m_wholeWindow);
+    if (m_menuBar) {
+        // The window's menu goes with the window.
+        const HMENU menu = m_menuBar->Menu();
+        m_menuBar.reset();
+        ::DestroyMenu(menu);
+    }
     if (QWidget* widget = m_widget) {
         if (auto* hosted = dynamic_cast<HostedWidgetBase*>(widget))
             hosted->Detach();
@@ -461,7 +468,8 @@ QSize WindowHost::ClientSize() const
     }
     QRect client = m_headlessRect.marginsRemoved(m_frame);
     if (!IsChildWindow())
-        client = m_headlessRect.marginsRemoved(NotionalFrame(Style(), ExStyle()));
+        client = m_headlessRect.marginsRemoved(NotionalFrame(Style(), ExStyle()) +
+                                               QMargins(0, m_menuBar ? m_menuBar->Height() : 0, 0, 0));
     return QSize(std::max(0, client.width()), std::max(0, client.height()));
 }
 
@@ -590,6 +598,29 @@ void WindowHost::SendSizeAndMove(bool force)
         m_sentPos = position;
         SendMessage(m_hwnd, WM_MOVE, 0, MAKELPARAM(position.x(), position.y()));
     }
+}
+
+// --- Menu bar --------------------------------------------------------------------------------
+
+bool WindowHost::SetMenuBar(HMENU menu)
+{
+    if (IsChildWindow() || (menu != nullptr && !::IsMenu(menu)))
+        return false;
+    if (menu == MenuBarMenu())
+        return true;
+    m_menuBar.reset();
+    if (menu != nullptr)
+        m_menuBar = std::make_unique<WindowMenuBar>(m_hwnd, menu, m_widget.data());
+    Busy busy(*this);
+    Relayout();
+    if (!m_destroyed)
+        SendSizeAndMove(false);
+    return true;
+}
+
+HMENU WindowHost::MenuBarMenu() const
+{
+    return m_menuBar ? m_menuBar->Menu() : nullptr;
 }
 
 // --- Styles, text, font ----------------------------------------------------------------------
@@ -776,6 +807,12 @@ void WindowHost::Relayout()
     const bool vertical = (style & WS_VSCROLL) != 0;
     const bool horizontal = (style & WS_HSCROLL) != 0;
     QMargins frame = (IsChildWindow() && !PaintsNatively()) ? BorderMargins(style, ExStyle()) : QMargins();
+    if (m_menuBar) {
+        // The menu bar lies above the client area, inside the widget.
+        frame.setTop(frame.top() + m_menuBar->Height());
+        if (m_widget)
+            m_menuBar->Place(m_widget->width());
+    }
     const QMargins border = frame;
     if (vertical)
         frame.setRight(frame.right() + kScrollBarSize);

@@ -67,6 +67,12 @@ int CFrm::OnCreate(LPCREATESTRUCT create)
 {
     if (CZRFrameWnd::OnCreate(create) == -1)
         return -1;
+    // No menu bar: the tool bar and the pages' links are the window's commands.
+    if (::GetMenu(m_hWnd) != nullptr) {
+        ::SetMenu(m_hWnd, nullptr);
+        ::DestroyMenu(m_hMenuDefault);
+        m_hMenuDefault = nullptr;
+    }
     if (!m_wndToolBar.Create(this, CBRS_TOP, AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDB_PAGE_IMAGES, kFrmButtons, static_cast<int>(std::size(kFrmButtons)),
                                   kFrmImageMask))

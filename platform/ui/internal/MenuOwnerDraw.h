@@ -1,7 +1,7 @@
 // Owner-drawn menu entries in a Qt menu: an entry whose height (and least width: the entry spans
 // the menu's width) the owner window gives on WM_MEASUREITEM and whose picture it draws on
 // WM_DRAWITEM (ODT_MENU) into a memory context,
-// selected while the mouse is over it; a click on an enabled entry records its command and
+// selected while the mouse is over it (the owner gets WM_MENUSELECT); a click on an enabled entry records its command and
 // closes the menu (private to libplatform_ui).
 // UI thread. The action belongs to the menu it is added to.
 #pragma once

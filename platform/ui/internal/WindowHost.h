@@ -33,6 +33,7 @@ class QPainter;
 namespace platform::ui::detail {
 
 class WindowHost;
+class WindowMenuBar;
 
 // Implemented by every widget that stands for a window, so that a widget (or one of its
 // inner children, such as a combo box's line edit) finds its window.
@@ -186,6 +187,14 @@ public:
     // between two window scroll bars.
     void PaintFrame();
 
+    // --- Menu bar (top-level windows) -------------------------------------------------------
+    // Gives the window its menu (NULL: none), shown as a bar above the client area; the old
+    // menu is left to the caller. False for a child window or a handle that is no menu.
+    bool SetMenuBar(HMENU menu);
+    HMENU MenuBarMenu() const;
+    // The bar of the window's menu; null when it has none.
+    WindowMenuBar* MenuBar() const { return m_menuBar.get(); }
+
     // --- Scroll bars ------------------------------------------------------------------------
     ScrollModel& Bar(int bar) { return bar == SB_HORZ ? m_hModel : m_vModel; }
     int SetScrollInfo(int bar, const SCROLLINFO& info, bool redraw);
@@ -311,6 +320,8 @@ private:
     std::shared_ptr<Surface> m_surface;
     std::shared_ptr<Surface> m_overlay;      // drawn after the default paint of a control, this paint only
     std::shared_ptr<Surface> m_wholeWindow;  // the whole window: frame drawn by WM_NCPAINT, window contexts
+
+    std::unique_ptr<WindowMenuBar> m_menuBar;  // the menu of a top-level window
 
     ScrollModel m_vModel;
     ScrollModel m_hModel;
