@@ -187,6 +187,8 @@ bool CNTService::Uninstall()
     }
     if (!RunSystemctl({"stop", m_serviceName + ".service"}))
         CommandFailed(Text_UninstallStopFailed, 0);
+    // The automatic start's links go before the unit they point to (a unit never enabled has none).
+    RunSystemctl({"disable", m_serviceName + ".service"});
     if (::unlink(path.c_str()) != 0) {
         CommandFailed(Text_UninstallDeleteFailed, errno);
         return false;

@@ -1,6 +1,7 @@
 // The service kit's "install" command against the fake systemctl of tests/fixtures: the unit is
 // written, and on a disk without room (a file-size limit stops the file growing as a full disk
-// does) the command fails with its text on standard error and leaves no unit file behind.
+// does) the command fails with its text on standard error and leaves no unit file behind; "remove"
+// of a service started automatically disables it (its start links go) and deletes its unit.
 #include "platform/service/NTService.h"
 
 #include "platform/testing/FileSizeLimit.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,6 +76,28 @@ TEST(NTService, InstallFailsWhenTheUnitFindsNoRoom)
                       service.MakeUnitText(std::filesystem::read_symlink("/proc/self/exe").string()));
         }
     }
+}
+
+TEST(NTService, RemoveDisablesTheAutomaticStart)
+{
+    kvtest::TempDir dir;
+    const std::string units = dir / "units";
+    ASSERT_EQ(::mkdir(units.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "events").c_str(), 0755), 0);
+    kvtest::ScopedEnv unitEnv("KV_SYSTEMD_UNIT_DIR", units.c_str());
+    kvtest::ScopedEnv systemctl("KV_SYSTEMCTL", kvtest::SourcePath(KV_FAKE_SYSTEMCTL).c_str());
+    kvtest::ScopedEnv events("KV_EVENTLOG_DIR", (dir / "events").c_str());
+    CProbeService service;
+    ASSERT_EQ(service.ProcessShellCommand({"/install"}), 0);
+    const std::string enabled = units + "/.fake-systemctl/ProbeService.service.enabled";
+    ASSERT_EQ(std::system((kvtest::SourcePath(KV_FAKE_SYSTEMCTL) + " enable ProbeService.service").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(enabled));
+
+    EXPECT_EQ(service.ProcessShellCommand({"/remove"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(enabled));
+    EXPECT_FALSE(std::filesystem::exists(service.GetUnitFilePath()));
+    const std::string calls = kvtest::ReadFile(units + "/.fake-systemctl/calls");
+    EXPECT_NE(calls.find("disable ProbeService.service\n"), std::string::npos) << calls;
 }
 
 }  // namespace
