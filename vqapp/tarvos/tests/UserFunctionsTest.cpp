@@ -1,5 +1,5 @@
 // CUserFunctions on its own: real records of the machine database (a SQLite file through ODBC,
-// opened by a control object) run through a recording host, so that what a function asks of the
+// opened without a control) run through a recording host, so that what a function asks of the
 // control (set switch, page, module selection, the way back) and the next menu are seen directly.
 #include "vqapp/tarvos/UserFunctions.h"
 
