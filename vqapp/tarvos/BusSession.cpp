@@ -4,13 +4,9 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Sync.h"
-#include "vqapp/tarvos/AccessLevel.h"
-#include "vqapp/tarvos/BusConnection.h"
-#include "vqapp/tarvos/GagingKeys.h"
-#include "vqapp/tarvos/LogEventHandler.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/ModuleDiscovery.h"
 #include "vqapp/tarvos/NcCoupling.h"
-#include "vqapp/tarvos/PageNavigator.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
@@ -27,8 +23,6 @@ namespace {
 // Timer 1 of the control window: the keep-alive telegram.
 constexpr UINT_PTR kTimeOfLiveTimer = 1;
 constexpr UINT kTimeOfLiveMs = 1000;
-// Timer 2: the gauging module's pending screen key.
-constexpr UINT_PTR kGagingScreenTimer = CGagingKeys::kScreenTimer;
 
 // Module state 1 (leaves pre-balancing) as the two data bytes of command 8.
 constexpr BYTE kLeavePrebalancing[] = {1, 0};
@@ -51,27 +45,26 @@ constexpr char kSessionBoxCaption[] = "Korvel Cockpit";
 
 void CBusSession::CreateQ5ModuleWhenEnabled()
 {
-    if (m_host.ControlWindow().GetSafeHwnd() == nullptr ||
-        m_systemConfiguration.FindModule(CQ5Module::kAddress) != nullptr)
+    if (m_host.ControlWindow().GetSafeHwnd() == nullptr || m_model.Modules().FindModule(CQ5Module::kAddress) != nullptr)
         return;
     CVQXMLConfig store;
     if (!store.Open() || store.GetInt("system_4700", "EnableVOXA", 0) == 0)
         return;
-    m_systemConfiguration.AddModule(new CQ5Module(&m_host.ControlWindow(), "     Q5"));
+    m_model.Modules().AddModule(new CQ5Module(&m_host.ControlWindow(), "     Q5"));
     m_host.ControlWindow().Invalidate(FALSE);
 }
 
 void CBusSession::SwitchOff()
 {
-    m_logEventHandler.CloseDialog();
+    m_model.LogEvents().CloseDialog();
     const HWND window = m_host.ControlWindow().GetSafeHwnd();
     if (window != nullptr) {
         m_host.ControlWindow().KillTimer(kTimeOfLiveTimer);
-        m_systemConfiguration.SendDestroyPending();
+        m_model.Modules().SendDestroyPending();
         ::Sleep(kDestroyPendingPauseMs);
     }
-    if (m_pages.CurrentPage() == 110 || m_pages.CurrentPage() == 120) {
-        CModule* const selected = m_systemConfiguration.GetSelectedModule();
+    if (m_model.Pages().CurrentPage() == 110 || m_model.Pages().CurrentPage() == 120) {
+        CModule* const selected = m_model.Modules().GetSelectedModule();
         if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).planeBalancer &&
             selected->m_nModuleState == kPrebalancingState) {
             SendData(ModuleTelegram::kModuleState, selected->m_nAddress, kLeavePrebalancing, sizeof kLeavePrebalancing);
@@ -82,18 +75,18 @@ void CBusSession::SwitchOff()
         }
         ::Sleep(kLeavePausMs);
     }
-    m_access.SetFollowsNc(false);
-    m_connection.CloseChannels();
+    m_model.Access().SetFollowsNc(false);
+    m_model.Connection().CloseChannels();
     m_nc.Detach();
     ::Sleep(kFinalPauseMs);
-    m_connection.Reset();
+    m_model.Connection().Reset();
 }
 
 LRESULT CBusSession::OnConnect(WPARAM report)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnConnect";
-    m_logEventHandler.Init(&m_host.ControlWindow());
-    const CBusConnection::Report answer = m_connection.OnReport(report);
+    m_model.LogEvents().Init(&m_host.ControlWindow());
+    const CBusConnection::Report answer = m_model.Connection().OnReport(report);
     if (answer == CBusConnection::Report::kLost) {
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireActiveXState(0) [reason: %s]",
                         report == kReportTerminated ? "connection terminated" : "connection refused");
@@ -108,19 +101,19 @@ LRESULT CBusSession::OnConnect(WPARAM report)
         if (::Tarvos::g_pLogTarvos != nullptr)
             ::Tarvos::g_pLogTarvos->LogEvent(kTarvosLogSource, static_cast<DWORD>(__LINE__), kFunction,
                                              kTarvosInformation.bit, kTarvosInformation.name, "%s",
-                                             GetText("STATUS_CONNECTED").GetString());
+                                             m_model.Text("STATUS_CONNECTED").GetString());
         m_host.ActiveXState(1);
         if (m_host.ControlWindow().SetTimer(kTimeOfLiveTimer, kTimeOfLiveMs) == 0)
             ReportFailedSessionCheck(kFunction, "SetTimer(TIME_OF_LIVE_TIMER, 1000, NULL)",
                                      "CTarvosCtrl::OnConnect: SetTimer failed!");
     }
-    const CModuleList& modules = m_systemConfiguration.GetModules();
+    const CModuleList& modules = m_model.Modules().GetModules();
     for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {
         CModule* const module = modules.GetNext(pos);
         if (module != nullptr)
             CModuleDiscovery::SendIdentificationRequest(module->m_nAddress);
     }
-    m_systemConfiguration.ConfigModuleDataRates();
+    m_model.Modules().ConfigModuleDataRates();
     return 1;
 }
 
@@ -128,8 +121,6 @@ void CBusSession::OnTimer(UINT_PTR id)
 {
     if (id == kTimeOfLiveTimer)
         SendData(ModuleTelegram::kKeepAlive, 0, nullptr, 0);
-    else if (id == kGagingScreenTimer)
-        m_gagingKeys.OnScreenTimer();
 }
 
 LRESULT CBusSession::OnAddressConflict()
@@ -137,13 +128,13 @@ LRESULT CBusSession::OnAddressConflict()
     if (m_bAddressConflictShown)
         return 1;
     const int pcAddress = GetTransmitAddress() & 0xFF;
-    if (m_systemConfiguration.FindModule(pcAddress) == nullptr)
+    if (m_model.Modules().FindModule(pcAddress) == nullptr)
         return 1;
     // Set before the box: its loop may deliver the next report, which must not show another.
     m_bAddressConflictShown = 1;
     CString text;
-    text.Format("%s '%d' %s", GetText("ADDRESS_CONFLICT1").GetString(), pcAddress,
-                GetText("ADDRESS_CONFLICT2").GetString());
+    text.Format("%s '%d' %s", m_model.Text("ADDRESS_CONFLICT1").GetString(), pcAddress,
+                m_model.Text("ADDRESS_CONFLICT2").GetString());
     ::MessageBox(m_host.ControlWindow().GetSafeHwnd(), text.GetString(), kSessionBoxCaption, MB_ICONWARNING);
     return 1;
 }

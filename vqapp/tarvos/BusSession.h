@@ -9,13 +9,8 @@
 
 #include "platform/core/Types.h"
 
-class CAccessLevel;
-class CBusConnection;
-class CGagingKeys;
-class CLogEventHandler;
+class CControlModel;
 class CNcCoupling;
-class CPageNavigator;
-class CSystemConfiguration;
 class CWnd;
 
 // What the session needs of the control.
@@ -38,11 +33,8 @@ public:
     static constexpr WPARAM kReportTerminated = 1;
     static constexpr WPARAM kReportRefused = 2;
 
-    CBusSession(CBusSessionHost& host, CBusConnection& connection, CNcCoupling& nc, CAccessLevel& access,
-                CSystemConfiguration& modules, CLogEventHandler& logEvents, CGagingKeys& gagingKeys,
-                const CPageNavigator& pages)
-        : m_host(host), m_connection(connection), m_nc(nc), m_access(access), m_systemConfiguration(modules),
-          m_logEventHandler(logEvents), m_gagingKeys(gagingKeys), m_pages(pages)
+    // The model and the NC coupling outlive this object.
+    CBusSession(CBusSessionHost& host, CControlModel& model, CNcCoupling& nc) : m_host(host), m_model(model), m_nc(nc)
     {
     }
 
@@ -56,8 +48,8 @@ public:
 
     // WM_DEVICE_CONNECTION: 0 connected, 1 terminated, 2 refused or lost; answers 1.
     LRESULT OnConnect(WPARAM report);
-    // WM_TIMER: the keep-alive telegram and the gauging module's pending screen key. The default
-    // handling follows.
+    // WM_TIMER: the keep-alive telegram (timer 1; the gauging keys' timer is theirs). The
+    // default handling follows.
     void OnTimer(UINT_PTR id);
     // WM_ADDRESSCONFLICT: warns once (until the next enabling) when a module object has the PC's
     // own bus address; answers 1.
@@ -65,12 +57,7 @@ public:
 
 private:
     CBusSessionHost& m_host;
-    CBusConnection& m_connection;
+    CControlModel& m_model;
     CNcCoupling& m_nc;
-    CAccessLevel& m_access;
-    CSystemConfiguration& m_systemConfiguration;
-    CLogEventHandler& m_logEventHandler;
-    CGagingKeys& m_gagingKeys;
-    const CPageNavigator& m_pages;
     int m_bAddressConflictShown = 0;
 };

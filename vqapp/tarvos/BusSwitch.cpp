@@ -27,14 +27,15 @@ SHORT CBusSwitch::SelectMedium(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, 
     CInterfaceCallLog call("SelectCommMedia", "pcAddress=%ld, mediaID=%ld, lpszParam1=%s, lpszParam2=%s",
                            static_cast<long>(pcAddress), static_cast<long>(mediaID),
                            lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2)));
+    return static_cast<SHORT>(
+        call.Returns(m_model.Connection().SelectMedium(pcAddress, mediaID, lpszParam1, lpszParam2)));
 }
 
 SHORT CBusSwitch::SelectMedium2(LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2)
 {
     CInterfaceCallLog call("SelectCommMedia2", "mediaID=%ld, lpszParam1=%s, lpszParam2=%s", static_cast<long>(mediaID),
                            lpszParam1 != nullptr ? lpszParam1 : "", lpszParam2 != nullptr ? lpszParam2 : "");
-    return static_cast<SHORT>(call.Returns(m_connection.SelectMedium2(mediaID, lpszParam1, lpszParam2)));
+    return static_cast<SHORT>(call.Returns(m_model.Connection().SelectMedium2(mediaID, lpszParam1, lpszParam2)));
 }
 
 LONG CBusSwitch::Enable(SHORT bEnable)
@@ -55,19 +56,19 @@ LONG CBusSwitch::Enable(SHORT bEnable)
         return call.Returns(0);
     }
 
-    if (m_connection.IsActive()) {
+    if (m_model.Connection().IsActive()) {
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "calling EnableActiveX(0) {%d,%d,%d} bEnable=%d",
-                        m_connection.Connecting(), m_connection.Connected(), m_connection.LastEnable(),
-                        static_cast<int>(bEnable));
+                        m_model.Connection().Connecting(), m_model.Connection().Connected(),
+                        m_model.Connection().LastEnable(), static_cast<int>(bEnable));
         m_session.SwitchOff();
     }
-    m_logEventHandler.ClearLogEvents();
+    m_model.LogEvents().ClearLogEvents();
     m_session.Begin();
-    m_access.SetFollowsNc(false);
+    m_model.Access().SetFollowsNc(false);
 
     bool reportItself = false;
     bool failed = false;
-    const LONG result = m_connection.Open(reportItself, failed);
+    const LONG result = m_model.Connection().Open(reportItself, failed);
     m_nc.Attach();
     m_session.CreateQ5ModuleWhenEnabled();
     if (reportItself) {
@@ -79,6 +80,6 @@ LONG CBusSwitch::Enable(SHORT bEnable)
     }
     if (window != nullptr)
         m_host.Redraw();
-    m_connection.SetLastEnable(bEnable);
+    m_model.Connection().SetLastEnable(bEnable);
     return call.Returns(result);
 }

@@ -8,10 +8,8 @@
 
 #include "platform/core/Types.h"
 
-class CAccessLevel;
-class CBusConnection;
 class CBusSession;
-class CLogEventHandler;
+class CControlModel;
 class CNcCoupling;
 
 // What the switch needs of the control.
@@ -30,11 +28,9 @@ protected:
 
 class CBusSwitch {
 public:
-    // The parts are the control's; they outlive this object.
-    CBusSwitch(CBusSwitchHost& host, CBusConnection& connection, CBusSession& session, CNcCoupling& nc,
-               CAccessLevel& access, CLogEventHandler& logEvents)
-        : m_host(host), m_connection(connection), m_session(session), m_nc(nc), m_access(access),
-          m_logEventHandler(logEvents)
+    // The model, the session and the NC coupling outlive this object.
+    CBusSwitch(CBusSwitchHost& host, CControlModel& model, CBusSession& session, CNcCoupling& nc)
+        : m_host(host), m_model(model), m_session(session), m_nc(nc)
     {
     }
 
@@ -47,9 +43,7 @@ public:
 
 private:
     CBusSwitchHost& m_host;
-    CBusConnection& m_connection;
+    CControlModel& m_model;
     CBusSession& m_session;
     CNcCoupling& m_nc;
-    CAccessLevel& m_access;
-    CLogEventHandler& m_logEventHandler;
 };

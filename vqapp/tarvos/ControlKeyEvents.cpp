@@ -9,14 +9,11 @@
 #include "vqapp/tarvos/ControlKeyEvents.h"
 
 #include "platform/core/MessageBox.h"
-#include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/ChangeAccessLevelDlg.h"
 #include "vqapp/tarvos/ChangePwdDlg.h"
-#include "vqapp/tarvos/MenuTable.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/SetupFunctionsDlg.h"
-#include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/modules/base/Module.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
@@ -68,23 +65,30 @@ constexpr char kAccessBoxCaption[] = "Korvel Cockpit";
 
 }  // namespace
 
-CControlKeyEvents::CControlKeyEvents(CControlKeyHost& host, CSoftkeyBar& softkeys, CAccessLevel& access,
-                                     CSystemConfiguration& modules, CUserFunctions& functions)
-    : m_host(host), m_softkeys(softkeys), m_access(access), m_modules(modules), m_functions(functions)
+CControlKeyEvents::CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& functionHost, CControlModel& model)
+    : m_host(host), m_model(model), m_functions(functionHost, model)
 {
+    m_model.captionsReloaded.Connect([this] {
+        RefreshFunctionsKey();
+        m_functions.BuildMenu();
+    });
+    m_model.userFunctionsReplaced.Connect([this] {
+        FunctionsChanged();
+        m_model.Menu().Show(0);
+    });
 }
 
 void CControlKeyEvents::Process(int execState, int event, int softkeyState)
 {
     if (softkeyState != static_cast<SHORT>(execState))
         return;
-    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
     const int next = ActOn(event);
     if (next == kMenuMain)
         RefreshFunctionsKey();
     if (next < 0 || next >= kMenuCount)
         return;
-    m_softkeys.OverlayMenu(next);
+    m_model.Softkeys().OverlayMenu(next);
 }
 
 int CControlKeyEvents::ActOn(int event)
@@ -97,26 +101,27 @@ int CControlKeyEvents::ActOn(int event)
 
     switch (event) {
     case kEventModuleMode:
-        m_modules.DeselectModules();
+        m_model.Modules().DeselectModules();
         [[fallthrough]];
     case kEventNextModule:
-        return m_modules.SelectNextModule(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners()) != 0
+        return m_model.Modules().SelectNextModule(m_model.Softkeys().Codes(), m_model.Softkeys().Captions(),
+                                                  m_model.Softkeys().Owners()) != 0
                    ? kMenuModule
                    : kMenuMain;
     case kEventAccessLevel:
-        m_access.PrepareMenu(m_softkeys.Menus());
+        m_model.Access().PrepareMenu(m_model.Softkeys().Menus());
         return kMenuAccess;
     case kEventFunctions:
         return m_functions.ShowFirstPage();
     case kEventManagement:
         return kMenuManagement;
     case kEventCurrentMenu:
-        return m_softkeys.CurrentMenu();
+        return m_model.Softkeys().CurrentMenu();
     case kEventChangePassword:
         ChangePassword();
         return kMenuAccess;
     case kEventBack:
-        m_modules.DeselectModules();
+        m_model.Modules().DeselectModules();
         return kMenuMain;
     case kEventMenuOk:
     case kEventDialogOk:
@@ -130,7 +135,7 @@ int CControlKeyEvents::ActOn(int event)
         return EndModulePage(event);
     case kEventSetupFunctions: {
         // Modal; the dialog stores each change itself. It reads the module list while it runs.
-        CSetupFunctionsDlg dialog(&m_modules.GetModules(), &m_host.DialogParent());
+        CSetupFunctionsDlg dialog(&m_model.Modules().GetModules(), &m_host.DialogParent());
         dialog.DoModal();
         return kMenuMain;
     }
@@ -152,23 +157,23 @@ int CControlKeyEvents::ActOn(int event)
 void CControlKeyEvents::RefreshFunctionsKey()
 {
     if (MDB_GetNumberOfFunctions() > 0)
-        m_softkeys.Menus().SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, GetText(kFunctionsCaptionKey));
+        m_model.Softkeys().Menus().SetKey(kMenuMain, kFunctionsKey, kFunctionsCode, m_model.Text(kFunctionsCaptionKey));
     else
-        m_softkeys.Menus().SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
+        m_model.Softkeys().Menus().SetKey(kMenuMain, kFunctionsKey, kEmptySoftkey, CString());
 }
 
 void CControlKeyEvents::FunctionsChanged()
 {
     RefreshFunctionsKey();
-    if (m_softkeys.CurrentMenu() != kMenuMain)
+    if (m_model.Softkeys().CurrentMenu() != kMenuMain)
         return;
-    m_softkeys.Codes()[kFunctionsKey] = m_softkeys.Menus().Code(kMenuMain, kFunctionsKey);
-    m_softkeys.Captions()[kFunctionsKey] = m_softkeys.Menus().Caption(kMenuMain, kFunctionsKey);
+    m_model.Softkeys().Codes()[kFunctionsKey] = m_model.Softkeys().Menus().Code(kMenuMain, kFunctionsKey);
+    m_model.Softkeys().Captions()[kFunctionsKey] = m_model.Softkeys().Menus().Caption(kMenuMain, kFunctionsKey);
 }
 
 int CControlKeyEvents::ChooseAccessLevel(int event)
 {
-    if (!m_access.MayChoose(event == kEventService))
+    if (!m_model.Access().MayChoose(event == kEventService))
         return kMenuAccess;
     RequestAccessLevel(CAccessLevel::LevelOfKey(event - kEventObserver));
     return kMenuManagement;
@@ -181,15 +186,16 @@ void CControlKeyEvents::RequestAccessLevel(int requested)
     const CString requestedName = CAccessLevel::Name(requested);
     int granted = requested;
     bool withPassword = false;  // a lower level needs no password
-    if (requested >= m_access.Level()) {
+    if (requested >= m_model.Access().Level()) {
         CChangeAccessLevelDlg dialog(&parent);
-        dialog.m_strCurrentLevel = CAccessLevel::Name(m_access.Level());
+        dialog.m_strCurrentLevel = CAccessLevel::Name(m_model.Access().Level());
         dialog.m_strNewLevel = requestedName;
         dialog.SetNewLevel(static_cast<DWORD>(requested));
         if (dialog.DoModal() != IDOK)
             return;
         if (!dialog.GetPasswordAccepted()) {
-            ::MessageBox(parent.GetSafeHwnd(), GetText("PASSWORD_REJECTED"), kAccessBoxCaption, MB_OK | MB_ICONERROR);
+            ::MessageBox(parent.GetSafeHwnd(), m_model.Text("PASSWORD_REJECTED"), kAccessBoxCaption,
+                         MB_OK | MB_ICONERROR);
             TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "Tarvos.ocx: WARNING: Wrong password (%s)!",
                             requestedName.GetString());
             return;
@@ -197,11 +203,11 @@ void CControlKeyEvents::RequestAccessLevel(int requested)
         granted = static_cast<int>(dialog.GetNewLevel());
         withPassword = true;  // the password of the level was given
     }
-    m_access.Grant(granted, withPassword);
+    m_model.Access().Grant(granted, withPassword);
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)", static_cast<long>(granted));
     m_host.AnnounceAccessLevel(granted);
-    m_modules.BroadcastAccessLevel(granted);
-    ::MessageBox(parent.GetSafeHwnd(), GetText("CURRENT_LEVEL") + ": " + requestedName, kAccessBoxCaption,
+    m_model.Modules().BroadcastAccessLevel(granted);
+    ::MessageBox(parent.GetSafeHwnd(), m_model.Text("CURRENT_LEVEL") + ": " + requestedName, kAccessBoxCaption,
                  MB_OK | MB_ICONINFORMATION);
 }
 
@@ -209,20 +215,21 @@ void CControlKeyEvents::ChangePassword()
 {
     CWnd& parent = m_host.DialogParent();
     CChangePwdDlg dialog(&parent);
-    dialog.SetLevel(static_cast<DWORD>(m_access.Level()));
-    dialog.SetNoOldPassword(m_access.LoweredWithoutPassword() ? 1 : 0);
+    dialog.SetLevel(static_cast<DWORD>(m_model.Access().Level()));
+    dialog.SetNoOldPassword(m_model.Access().LoweredWithoutPassword() ? 1 : 0);
     if (dialog.DoModal() != IDOK)
         return;
     if (dialog.GetPasswordChanged())
-        ::MessageBox(parent.GetSafeHwnd(), GetText("NEW_PASSWORD_ACCEPTED"), kAccessBoxCaption,
+        ::MessageBox(parent.GetSafeHwnd(), m_model.Text("NEW_PASSWORD_ACCEPTED"), kAccessBoxCaption,
                      MB_OK | MB_ICONINFORMATION);
     else
-        ::MessageBox(parent.GetSafeHwnd(), GetText("NEW_PASSWORD_REJECTED"), kAccessBoxCaption, MB_OK | MB_ICONERROR);
+        ::MessageBox(parent.GetSafeHwnd(), m_model.Text("NEW_PASSWORD_REJECTED"), kAccessBoxCaption,
+                     MB_OK | MB_ICONERROR);
 }
 
 int CControlKeyEvents::EndModulePage(int event)
 {
-    CModule* module = m_modules.GetSelectedModule();
+    CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return kNoMenu;
     switch (event) {

@@ -7,11 +7,10 @@
 // Owned by the control (CTarvosCtrl); its user-interface thread.
 #pragma once
 
-class CAccessLevel;
+#include "vqapp/tarvos/UserFunctions.h"
+
+class CControlModel;
 class CModule;
-class CSoftkeyBar;
-class CSystemConfiguration;
-class CUserFunctions;
 class CWnd;
 
 // What the control's keys need of the control.
@@ -34,10 +33,10 @@ protected:
 
 class CControlKeyEvents {
 public:
-    // The keys, the access level, the module list and the user functions are the control's;
-    // they outlive this object.
-    CControlKeyEvents(CControlKeyHost& host, CSoftkeyBar& softkeys, CAccessLevel& access, CSystemConfiguration& modules,
-                      CUserFunctions& functions);
+    // The model outlives this object; the user functions are its own, on `functionHost`. New
+    // captions and replaced user functions (the model's announcements) make the functions key
+    // and the function menu again.
+    CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& functionHost, CControlModel& model);
     CControlKeyEvents(const CControlKeyEvents&) = delete;
     CControlKeyEvents& operator=(const CControlKeyEvents&) = delete;
 
@@ -49,6 +48,9 @@ public:
     // The machine database's user functions were replaced: the functions key as above, and on
     // the keys shown while the main menu is current.
     void FunctionsChanged();
+
+    CUserFunctions& Functions() { return m_functions; }
+    const CUserFunctions& Functions() const { return m_functions; }
 
 private:
     // Carries out `event`; the next menu, or a value outside 0..14 to keep the menu.
@@ -63,8 +65,6 @@ private:
     void SendPrebalancingEnd(const CModule& module);
 
     CControlKeyHost& m_host;
-    CSoftkeyBar& m_softkeys;
-    CAccessLevel& m_access;
-    CSystemConfiguration& m_modules;
-    CUserFunctions& m_functions;
+    CControlModel& m_model;
+    CUserFunctions m_functions;
 };

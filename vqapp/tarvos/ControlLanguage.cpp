@@ -1,13 +1,8 @@
 // The control's language and online help.
 #include "vqapp/tarvos/ControlLanguage.h"
 
-#include "vqapp/tarvos/ControlKeyEvents.h"
-#include "vqapp/tarvos/ControlMenu.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
-#include "vqapp/tarvos/NcCoupling.h"
-#include "vqapp/tarvos/PageNavigator.h"
-#include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
 #include "platform/com/Bstr.h"
@@ -67,7 +62,7 @@ SHORT CControlLanguage::SelectLanguage(LPCSTR lpszLanguageName)
         language = GetCurrentLanguage();
     if (language.CompareNoCase("cockpit") == 0)
         language = LanguageOfProgram(language);
-    m_nc.SetLanguageFromNc(fromNc);
+    m_model.languageSourceChosen(fromNc);
     if (!LanguageIsOffered(language))
         return static_cast<SHORT>(call.Returns(0));  // the texts stay as they are
     return static_cast<SHORT>(call.Returns(Change(language.GetString())));
@@ -77,20 +72,19 @@ int CControlLanguage::Change(const char* language)
 {
     if (::SelectLanguage(language) == 0)
         return 0;
-    m_softkeys.Menus().ReloadCaptions();
-    m_keyEvents.RefreshFunctionsKey();
-    m_systemConfiguration.UpdateMenuTexts();
-    m_userFunctions.BuildMenu();
+    m_model.ReloadCaptions();
+    m_model.Modules().UpdateMenuTexts();
+    m_model.captionsReloaded();
 
-    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
-    m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());
-    CModule* const selected = m_systemConfiguration.GetSelectedModule();
-    if (m_pages.CurrentPage() == kLanguageMenuPage && selected != nullptr &&
+    m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
+    m_model.Softkeys().OverlayMenu(m_model.Softkeys().CurrentMenu());
+    CModule* const selected = m_model.Modules().GetSelectedModule();
+    if (m_model.Pages().CurrentPage() == kLanguageMenuPage && selected != nullptr &&
         GetModuleTypeFacts(selected->m_nModuleType).menuBack == EMenuBack::kMenuAndLanguagePage)
-        m_softkeys.Captions()[7] = GetText("MENU_BACK");
+        m_model.Softkeys().Captions()[7] = m_model.Text("MENU_BACK");
     if (selected != nullptr)
-        selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
-    m_menu.Show(0);
+        selected->GetMenu(m_model.Softkeys().Codes(), m_model.Softkeys().Captions(), m_model.Softkeys().Owners());
+    m_model.Menu().Show(0);
     if (m_host.HasWindow())
         m_host.Redraw();
     return 1;
@@ -100,20 +94,20 @@ LONG CControlLanguage::OnlineHelp(BSTR* OnlineHelpFile, BSTR* OnlineHelpIndex)
 {
     CInterfaceCallLog call("OnlineHelp", "OnlineHelpFile=%p, OnlineHelpIndex=%p",
                            static_cast<const void*>(OnlineHelpFile), static_cast<const void*>(OnlineHelpIndex));
-    const CString prefix = GetText("ONLINE_HELP_PREFIX");
+    const CString prefix = m_model.Text("ONLINE_HELP_PREFIX");
     CString file = prefix + kLanguageHelpFile;
-    if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
+    if (CModule* const selected = m_model.Modules().GetSelectedModule(); selected != nullptr) {
         if (GetModuleTypeFacts(selected->m_nModuleType).gagingControl)
             file = prefix + kLanguageGagingHelpFile;
-        if (m_pages.CurrentPage() != kLanguageMenuPage) {
+        if (m_model.Pages().CurrentPage() != kLanguageMenuPage) {
             const int context = selected->GetHelpContext();
             if (context != kLanguageNoModuleTopic)
-                m_pages.OnSetHelpContext(static_cast<WPARAM>(static_cast<DWORD>(context)));
+                m_model.Pages().SetHelpContext(static_cast<DWORD>(context));
         }
     } else {
-        m_pages.ClearHelpTopic();
+        m_model.Pages().ClearHelpTopic();
     }
     LanguageSetText(OnlineHelpFile, file);
-    LanguageSetText(OnlineHelpIndex, m_pages.HelpTopic());
-    return call.ReturnsWithWord("returnd", m_pages.HelpTopic().IsEmpty() ? 1 : 0);
+    LanguageSetText(OnlineHelpIndex, m_model.Pages().HelpTopic());
+    return call.ReturnsWithWord("returnd", m_model.Pages().HelpTopic().IsEmpty() ? 1 : 0);
 }

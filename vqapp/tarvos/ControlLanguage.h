@@ -10,13 +10,7 @@
 #include "platform/com/OleTypes.h"
 #include "platform/core/Types.h"
 
-class CControlKeyEvents;
-class CControlMenu;
-class CNcCoupling;
-class CPageNavigator;
-class CSoftkeyBar;
-class CSystemConfiguration;
-class CUserFunctions;
+class CControlModel;
 
 // What the language needs of the control.
 class CControlLanguageHost {
@@ -32,14 +26,9 @@ protected:
 
 class CControlLanguage {
 public:
-    // The parts are the control's; they outlive this object.
-    CControlLanguage(CControlLanguageHost& host, CSoftkeyBar& softkeys, CControlKeyEvents& keyEvents,
-                     CSystemConfiguration& modules, CUserFunctions& userFunctions, CControlMenu& menu,
-                     CPageNavigator& pages, CNcCoupling& nc)
-        : m_host(host), m_softkeys(softkeys), m_keyEvents(keyEvents), m_systemConfiguration(modules),
-          m_userFunctions(userFunctions), m_menu(menu), m_pages(pages), m_nc(nc)
-    {
-    }
+    // The model outlives this object; the source of the language chosen and the captions read
+    // again are its announcements.
+    CControlLanguage(CControlLanguageHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
     // SelectLanguage: 1 selected, 0 refused (the texts stay).
     SHORT SelectLanguage(LPCSTR lpszLanguageName);
@@ -52,11 +41,5 @@ public:
 
 private:
     CControlLanguageHost& m_host;
-    CSoftkeyBar& m_softkeys;
-    CControlKeyEvents& m_keyEvents;
-    CSystemConfiguration& m_systemConfiguration;
-    CUserFunctions& m_userFunctions;
-    CControlMenu& m_menu;
-    CPageNavigator& m_pages;
-    CNcCoupling& m_nc;
+    CControlModel& m_model;
 };

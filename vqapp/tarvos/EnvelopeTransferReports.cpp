@@ -1,13 +1,13 @@
 // The end of an envelope file transfer told to the container.
 #include "vqapp/tarvos/EnvelopeTransferReports.h"
 
-#include "vqapp/tarvos/EnvelopeTransfer.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 
 LRESULT CEnvelopeTransferReports::OnEnvelopeReceived(WPARAM wParam, LPARAM lParam)
 {
     int success = 0;
-    if (m_transfer.OnEnvelopeReceived(wParam, lParam, success))
+    if (m_model.EnvelopeTransfer().OnEnvelopeReceived(wParam, lParam, success))
         End(success);
     return 1;
 }
@@ -15,7 +15,7 @@ LRESULT CEnvelopeTransferReports::OnEnvelopeReceived(WPARAM wParam, LPARAM lPara
 LRESULT CEnvelopeTransferReports::OnEnvelopeSent(WPARAM wParam, LPARAM lParam)
 {
     int success = 0;
-    if (m_transfer.OnEnvelopeSent(wParam, lParam, success))
+    if (m_model.EnvelopeTransfer().OnEnvelopeSent(wParam, lParam, success))
         End(success);
     return 1;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/core/Types.h"
 
-class CEnvelopeTransfer;
+class CControlModel;
 
 // What the reports need of the control.
 class CEnvelopeTransferReportHost {
@@ -20,10 +20,8 @@ protected:
 
 class CEnvelopeTransferReports {
 public:
-    CEnvelopeTransferReports(CEnvelopeTransferReportHost& host, CEnvelopeTransfer& transfer)
-        : m_host(host), m_transfer(transfer)
-    {
-    }
+    // The model (whose envelope transfer this reports) outlives this object.
+    CEnvelopeTransferReports(CEnvelopeTransferReportHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
     // WM_COMMONAE_ENVELOPE_RECEIVED (wParam 1/0, lParam the envelope); answers 1.
     LRESULT OnEnvelopeReceived(WPARAM wParam, LPARAM lParam);
@@ -35,5 +33,5 @@ private:
     void End(int success);
 
     CEnvelopeTransferReportHost& m_host;
-    CEnvelopeTransfer& m_transfer;
+    CControlModel& m_model;
 };

@@ -2,13 +2,11 @@
 // views.
 #include "vqapp/tarvos/FreeScreenCommands.h"
 
-#include "vqapp/tarvos/AccessLevel.h"
-#include "vqapp/tarvos/FreeScreenEditor.h"
-#include "vqapp/tarvos/PageNavigator.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/TarvosContextMenu.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,11 +51,17 @@ int ContextToRaster(int value, int minimum)
 
 }  // namespace
 
+void CFreeScreenCommands::EndSelection(CWnd& control)
+{
+    m_model.Views().Clear();
+    control.Invalidate(TRUE);
+}
+
 void CFreeScreenCommands::OnContextPage(UINT id)
 {
     const int page = ContextMenuPageOf(id);
     if (page > 0)
-        m_pages.OnSelectModulePage(static_cast<WPARAM>(page), 0);
+        m_host.ControlWindow().SendMessage(WM_SELECTMODULEPAGE, static_cast<WPARAM>(page), 0);
 }
 
 void CFreeScreenCommands::OnDeleteSelectedViews()
@@ -67,18 +71,20 @@ void CFreeScreenCommands::OnDeleteSelectedViews()
 
 void CFreeScreenCommands::OnDeleteAllViews()
 {
-    if (m_access.Level() == 0)
+    if (m_model.Access().Level() == 0)
         return;
-    m_editor.EndSelection();
-    m_systemConfiguration.DeleteAllViews(1);
-    m_host.ControlWindow().Invalidate(TRUE);
+    CWnd& controlWindow = m_host.ControlWindow();
+    EndSelection(controlWindow);
+    m_model.Modules().DeleteAllViews(1);
+    controlWindow.Invalidate(TRUE);
 }
 
 void CFreeScreenCommands::OnAlignRaster()
 {
-    if (m_access.Level() == 0 || m_systemConfiguration.GetModuleCount() == 0)
+    if (m_model.Access().Level() == 0 || m_model.Modules().GetModuleCount() == 0)
         return;
-    m_editor.EndSelection();
+    CWnd& controlWindow = m_host.ControlWindow();
+    EndSelection(controlWindow);
     // Nearest the screen origin first; equal distances keep the list order.
     struct Placed {
         CWnd* window;
@@ -96,7 +102,7 @@ void CFreeScreenCommands::OnAlignRaster()
     ContextShowWindows(SW_HIDE);
 
     CRect control;
-    m_host.ControlWindow().GetWindowRect(&control);
+    controlWindow.GetWindowRect(&control);
     std::vector<CRect> aligned;  // relative to the control
     for (const Placed& placed : windows) {
         const int width = placed.rect.Width();
@@ -156,7 +162,7 @@ void CFreeScreenCommands::OnAlignRaster()
             aligned.push_back(stays);
         }
     }
-    const CModuleList& modules = m_systemConfiguration.GetModules();
+    const CModuleList& modules = m_model.Modules().GetModules();
     for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;)
         modules.GetNext(pos)->SaveViews();
     ContextShowWindows(SW_SHOW);
@@ -164,15 +170,16 @@ void CFreeScreenCommands::OnAlignRaster()
 
 void CFreeScreenCommands::OnRearrangeViews()
 {
-    if (m_access.Level() == 0 || m_systemConfiguration.GetModuleCount() == 0)
+    if (m_model.Access().Level() == 0 || m_model.Modules().GetModuleCount() == 0)
         return;
-    m_editor.EndSelection();
+    CWnd& controlWindow = m_host.ControlWindow();
+    EndSelection(controlWindow);
     ContextShowWindows(SW_HIDE);
     CRect screen;
-    m_host.ControlWindow().GetClientRect(&screen);
-    m_host.ControlWindow().ClientToScreen(&screen);
+    controlWindow.GetClientRect(&screen);
+    controlWindow.ClientToScreen(&screen);
     std::vector<CRect> placed;  // screen coordinates
-    const CModuleList& modules = m_systemConfiguration.GetModules();
+    const CModuleList& modules = m_model.Modules().GetModules();
     for (POSITION pos = modules.GetHeadPosition(); pos != nullptr;) {
         CModule* const module = modules.GetNext(pos);
         std::vector<CModuleView*> views;

@@ -7,10 +7,7 @@
 
 #include "platform/core/Types.h"
 
-class CAccessLevel;
-class CFreeScreenEditor;
-class CPageNavigator;
-class CSystemConfiguration;
+class CControlModel;
 class CWnd;
 
 // What the commands need of the control.
@@ -27,13 +24,10 @@ protected:
 
 class CFreeScreenCommands {
 public:
-    CFreeScreenCommands(CFreeScreenCommandsHost& host, CFreeScreenEditor& editor, CSystemConfiguration& modules,
-                        const CAccessLevel& access, CPageNavigator& pages)
-        : m_host(host), m_editor(editor), m_systemConfiguration(modules), m_access(access), m_pages(pages)
-    {
-    }
+    // The model outlives this object.
+    CFreeScreenCommands(CFreeScreenCommandsHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
-    // A page command (pages 1 to 20) selects its page as WM_SELECTMODULEPAGE does.
+    // A page command (pages 1 to 20): WM_SELECTMODULEPAGE of its page to the control window.
     void OnContextPage(UINT id);
     void OnAlignRaster();
     void OnRearrangeViews();
@@ -42,9 +36,9 @@ public:
     void OnDeleteAllViews();
 
 private:
+    // The rubber-band selection ends and `control` is drawn again (erased first).
+    void EndSelection(CWnd& control);
+
     CFreeScreenCommandsHost& m_host;
-    CFreeScreenEditor& m_editor;
-    CSystemConfiguration& m_systemConfiguration;
-    const CAccessLevel& m_access;
-    CPageNavigator& m_pages;
+    CControlModel& m_model;
 };

@@ -3,13 +3,10 @@
 #include "vqapp/tarvos/FreeScreenEditor.h"
 
 #include "platform/ui/Menu.h"
-#include "vqapp/tarvos/AccessLevel.h"
-#include "vqapp/tarvos/PageNavigator.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/TarvosContextMenu.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/ViewOutput.h"
-#include "vqapp/tarvos/ViewSelection.h"
-#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 namespace {
@@ -23,7 +20,7 @@ constexpr char kEditingBoxCaption[] = "Korvel Cockpit";
 
 void CFreeScreenEditor::StopSelectedModuleTimer()
 {
-    CModule* const selected = m_systemConfiguration.GetSelectedModule();
+    CModule* const selected = m_model.Modules().GetSelectedModule();
     if (selected != nullptr && selected->GetSafeHwnd() != nullptr)
         selected->KillTimer(kEditingRepeatTimer);
 }
@@ -31,11 +28,11 @@ void CFreeScreenEditor::StopSelectedModuleTimer()
 bool CFreeScreenEditor::OnLButtonDown(CPoint point)
 {
     StopSelectedModuleTimer();
-    CRectTracker* const tracker = m_views.Tracker();
-    if (tracker == nullptr || m_pages.IsModuleScreen() || m_access.Level() == 0)
+    CRectTracker* const tracker = m_model.Views().Tracker();
+    if (tracker == nullptr || m_model.Pages().IsModuleScreen() || m_model.Access().Level() == 0)
         return false;
     const int hit = tracker->HitTest(point);
-    if (hit != CRectTracker::hitNothing && m_views.IsActive()) {
+    if (hit != CRectTracker::hitNothing && m_model.Views().IsActive()) {
         if (hit == CRectTracker::hitMiddle)
             TrackSelectionMove(point);
         else
@@ -49,40 +46,40 @@ bool CFreeScreenEditor::OnLButtonDown(CPoint point)
 
 void CFreeScreenEditor::TrackSelectionResize(CPoint point)
 {
-    CModuleView* const view = m_views.ResizableView();
+    CModuleView* const view = m_model.Views().ResizableView();
     if (view == nullptr)
         return;
-    CRectTracker& tracker = *m_views.Tracker();
+    CRectTracker& tracker = *m_model.Views().Tracker();
     const CRect before = tracker.m_rect;
     tracker.Track(&m_host.ControlWindow(), point, TRUE);
     tracker.NormalizeRect();
-    if (!m_views.PlaceView(*view, tracker.m_rect, before, m_systemConfiguration))
+    if (!m_model.Views().PlaceView(*view, tracker.m_rect, before, m_model.Modules()))
         ReportOverlap(before);
 }
 
 void CFreeScreenEditor::TrackSelectionMove(CPoint point)
 {
-    CRectTracker& tracker = *m_views.Tracker();
+    CRectTracker& tracker = *m_model.Views().Tracker();
     const CRect before = tracker.m_rect;
     tracker.Track(&m_host.ControlWindow(), point, TRUE);
     const int dx = tracker.m_rect.left - before.left;
     const int dy = tracker.m_rect.top - before.top;
     if (dx == 0 && dy == 0)
         return;
-    if (!m_views.MoveBy(dx, dy, m_systemConfiguration))
+    if (!m_model.Views().MoveBy(dx, dy, m_model.Modules()))
         ReportOverlap(before);
 }
 
 void CFreeScreenEditor::TrackRubberBandSelection(CPoint point)
 {
     CWnd& window = m_host.ControlWindow();
-    CRectTracker& tracker = *m_views.Tracker();
-    m_views.BeginRubberBand();
+    CRectTracker& tracker = *m_model.Views().Tracker();
+    m_model.Views().BeginRubberBand();
     tracker.TrackRubberBand(&window, point, TRUE);
     tracker.NormalizeRect();
     CRect band = tracker.m_rect;
     window.ClientToScreen(&band);
-    if (m_views.SelectIn(band, m_systemConfiguration)) {
+    if (m_model.Views().SelectIn(band, m_model.Modules())) {
         window.ScreenToClient(&band);
         tracker.m_rect = band;
     }
@@ -92,28 +89,29 @@ void CFreeScreenEditor::TrackRubberBandSelection(CPoint point)
 void CFreeScreenEditor::ReportOverlap(const CRect& rect)
 {
     TARVOS_CTRL_LOG("CTarvosCtrl::OnLButtonDown", kTarvosInformation, "views would overlap: change taken back");
-    m_views.Tracker()->m_rect = rect;
-    m_host.MessageToOperator(GetText("ERR_OVERLAPPED_REGIONS").GetString(), kEditingBoxCaption, MB_ICONINFORMATION);
+    m_model.Views().Tracker()->m_rect = rect;
+    m_host.MessageToOperator(m_model.Text("ERR_OVERLAPPED_REGIONS").GetString(), kEditingBoxCaption,
+                             MB_ICONINFORMATION);
     m_host.InvalidateControl(true);
 }
 
 bool CFreeScreenEditor::OnSetCursor(const CWnd* window, UINT hitTest)
 {
     CWnd& control = m_host.ControlWindow();
-    return window == &control && m_views.IsActive() && m_views.Tracker() != nullptr &&
-           m_views.Tracker()->SetCursor(&control, hitTest);
+    return window == &control && m_model.Views().IsActive() && m_model.Views().Tracker() != nullptr &&
+           m_model.Views().Tracker()->SetCursor(&control, hitTest);
 }
 
 void CFreeScreenEditor::EndSelection()
 {
-    m_views.Clear();
+    m_model.Views().Clear();
     m_host.InvalidateControl(true);
 }
 
 void CFreeScreenEditor::OnRButtonDown(CPoint point)
 {
     StopSelectedModuleTimer();
-    if (m_pages.IsModuleScreen())
+    if (m_model.Pages().IsModuleScreen())
         return;
     HMENU popup = nullptr;
     HMENU bar = LoadContextMenu(&popup);
@@ -122,7 +120,8 @@ void CFreeScreenEditor::OnRButtonDown(CPoint point)
         return;
     }
     // Only a view whose page writes export files can be exported.
-    ::EnableMenuItem(popup, kContextExportData, MF_BYCOMMAND | (m_output.CanExport() ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(popup, kContextExportData,
+                     MF_BYCOMMAND | (CViewOutput::CanExport(m_model) ? MF_ENABLED : MF_GRAYED));
     CWnd& window = m_host.ControlWindow();
     window.ClientToScreen(&point);
     ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, window.GetSafeHwnd(), nullptr);

@@ -10,11 +10,7 @@
 
 #include "platform/ui/Geometry.h"
 
-class CAccessLevel;
-class CPageNavigator;
-class CSystemConfiguration;
-class CViewOutput;
-class CViewSelection;
+class CControlModel;
 class CWnd;
 
 // What the editor needs of the control.
@@ -34,12 +30,8 @@ protected:
 
 class CFreeScreenEditor {
 public:
-    CFreeScreenEditor(CFreeScreenEditorHost& host, CViewSelection& views, CSystemConfiguration& modules,
-                      const CAccessLevel& access, const CPageNavigator& pages, const CViewOutput& output)
-        : m_host(host), m_views(views), m_systemConfiguration(modules), m_access(access), m_pages(pages),
-          m_output(output)
-    {
-    }
+    // The model outlives this object.
+    CFreeScreenEditor(CFreeScreenEditorHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
     // Left button: false when the click is no editing (the default handling takes it).
     bool OnLButtonDown(CPoint point);
@@ -60,9 +52,5 @@ private:
     void ReportOverlap(const CRect& rect);
 
     CFreeScreenEditorHost& m_host;
-    CViewSelection& m_views;
-    CSystemConfiguration& m_systemConfiguration;
-    const CAccessLevel& m_access;
-    const CPageNavigator& m_pages;
-    const CViewOutput& m_output;
+    CControlModel& m_model;
 };

@@ -1,6 +1,7 @@
 // The gauging module's key sequences of ChangeModuleSettings and the pending screen key.
 #include "vqapp/tarvos/GagingKeys.h"
 
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
@@ -29,10 +30,7 @@ void CGagingKeys::SendState(const CModule& module, BYTE state, BYTE byte6)
     ::SendData(ModuleTelegram::kModuleState, module.m_nAddress, telegram, sizeof telegram);
 }
 
-CGagingKeys::CGagingKeys(CGagingKeyHost& host, const CSoftkeyBar& softkeys, CSystemConfiguration& modules)
-    : m_host(host), m_softkeys(softkeys), m_modules(modules)
-{
-}
+CGagingKeys::CGagingKeys(CGagingKeyHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
 void CGagingKeys::Change(CModuleGaging& module, LONG parameter, LONG value)
 {
@@ -55,11 +53,11 @@ void CGagingKeys::Change(CModuleGaging& module, LONG parameter, LONG value)
         m_host.StartScreenTimer(kScreenKeyDelayMs);
         return;
     case 4:
-        if (m_host.CurrentPage() >= kModulePages)
+        if (m_model.Pages().CurrentPage() >= kModulePages)
             return;
         if (value != 0) {
             run(0);
-            if ((m_softkeys.Codes()[0] & kSoftkeyDisabledBit) == 0) {
+            if ((m_model.Softkeys().Codes()[0] & kSoftkeyDisabledBit) == 0) {
                 run(kEventZeroAdjustEnd);
                 run(kEventValueAdjustStart);
             }
@@ -69,7 +67,7 @@ void CGagingKeys::Change(CModuleGaging& module, LONG parameter, LONG value)
         }
         break;
     case 5:
-        if (m_host.CurrentPage() >= kModulePages)
+        if (m_model.Pages().CurrentPage() >= kModulePages)
             return;
         run(kEventValueAdjustEnd);
         run(value != 0 ? kEventZeroAdjustStart : kEventZeroAdjustEnd);
@@ -77,14 +75,14 @@ void CGagingKeys::Change(CModuleGaging& module, LONG parameter, LONG value)
     default:
         return;
     }
-    m_host.ModuleKeysChanged(module);
+    m_model.moduleKeysChanged(module);
 }
 
 void CGagingKeys::OnScreenTimer()
 {
     m_host.StopScreenTimer();
     // The module may have gone meanwhile: it is looked up again.
-    auto* module = dynamic_cast<CModuleGaging*>(m_modules.FindModule(m_nPendingModule));
+    auto* module = dynamic_cast<CModuleGaging*>(m_model.Modules().FindModule(m_nPendingModule));
     if (module != nullptr)
         module->ProcessEvent(1, kEventFirstScreen + m_nPendingScreen, 1);
 }

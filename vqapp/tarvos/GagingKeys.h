@@ -3,27 +3,22 @@
 // 50 ms later (from the control's timer, so that the module's loop runs on meanwhile); 4 and 5
 // start or end the value and the zero adjustment on a free screen. The module's keys are then
 // filled in again.
-// Owned by the control (CTarvosCtrl), which it reaches through CGagingKeyHost; its
-// user-interface thread.
+// Owned by the module settings (CModuleSettings); it reaches the control through
+// CGagingKeyHost. The control's user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
 
+class CControlModel;
 class CModule;
 class CModuleGaging;
-class CSoftkeyBar;
-class CSystemConfiguration;
 
 // What the gauging keys need of the control.
 class CGagingKeyHost {
 public:
-    // The page shown.
-    virtual int CurrentPage() const = 0;
     // Calls OnScreenTimer after `milliseconds`, once.
     virtual void StartScreenTimer(UINT milliseconds) = 0;
     virtual void StopScreenTimer() = 0;
-    // `module` changed its keys: the control fills them in again where they are shown.
-    virtual void ModuleKeysChanged(CModule& module) = 0;
 
 protected:
     ~CGagingKeyHost() = default;
@@ -38,8 +33,8 @@ public:
     // bits 16-23 of the module's state word.
     static void SendState(const CModule& module, BYTE state, BYTE byte6);
 
-    // The keys and the module list are the control's; they outlive this object.
-    CGagingKeys(CGagingKeyHost& host, const CSoftkeyBar& softkeys, CSystemConfiguration& modules);
+    // The model outlives this object; a module's changed keys are its announcement.
+    CGagingKeys(CGagingKeyHost& host, CControlModel& model);
     CGagingKeys(const CGagingKeys&) = delete;
     CGagingKeys& operator=(const CGagingKeys&) = delete;
 
@@ -50,8 +45,7 @@ public:
 
 private:
     CGagingKeyHost& m_host;
-    const CSoftkeyBar& m_softkeys;
-    CSystemConfiguration& m_modules;
+    CControlModel& m_model;
     int m_nPendingModule = 0;  // bus address of the gauging module of the pending screen key
     int m_nPendingScreen = 0;  // 0..4
 };

@@ -1,7 +1,7 @@
 // The measurement blocks of acoustic-emission modules on their way to the container.
 #include "vqapp/tarvos/MeasurementFeed.h"
 
-#include "vqapp/tarvos/MeasurementRecorder.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/internal/MessageOffsets.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
@@ -29,6 +29,11 @@ constexpr LONG kMaskNotAe = -2;
 
 }  // namespace
 
+CMeasurementFeed::CMeasurementFeed(CMeasurementFeedHost& host, CControlModel& model) : m_host(host), m_model(model)
+{
+    m_model.moduleAnnounced.Connect([this](int address) { UpdateDevlinkNotifyMask(address); });
+}
+
 LRESULT CMeasurementFeed::OnModuleData(WPARAM wParam, LPARAM lParam)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnModuleData";
@@ -36,20 +41,20 @@ LRESULT CMeasurementFeed::OnModuleData(WPARAM wParam, LPARAM lParam)
     if (message == nullptr)
         return 1;
     const int address = lParam > static_cast<LPARAM>(kSender) ? message[kSender] : -1;
-    CModule* const module = address >= 0 ? m_systemConfiguration.FindModule(address) : nullptr;
+    CModule* const module = address >= 0 ? m_model.Modules().FindModule(address) : nullptr;
     // A block without its position bytes carries nothing to report.
     if (lParam >= static_cast<LPARAM>(kFirstSample) && message[kCommand] == ModuleTelegram::kDataBlock1 &&
         module != nullptr && GetModuleTypeFacts(module->m_nModuleType).measurementBlocks &&
-        m_measurement.WantsBlocksOf(address)) {
+        m_model.Measurement().WantsBlocksOf(address)) {
         const int samples = static_cast<int>(lParam) - static_cast<int>(kFirstSample);
         if (samples > kMeasurementSamples) {
             // The block holds 1024 samples; the rest of a longer telegram is not reported.
             TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "measurement block of %d samples from module %d cut to %d",
                             samples, address, kMeasurementSamples);
         }
-        m_measurement.Record(address, module->m_nModuleType, message[kPosition] | (message[kPosition + 1] << 8),
-                             message + kFirstSample, samples);
-        const CMeasurementBlock& block = m_measurement.Block();
+        m_model.Measurement().Record(address, module->m_nModuleType, message[kPosition] | (message[kPosition + 1] << 8),
+                                     message + kFirstSample, samples);
+        const CMeasurementBlock& block = m_model.Measurement().Block();
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug,
                         "calling FireNewMeasurementData(moduleId=%d, channelId=%d, positionNumber=%d, "
                         "numberOfSamples=%d)",
@@ -64,10 +69,10 @@ void CMeasurementFeed::UpdateDevlinkNotifyMask(int address)
 {
     if (address < 0 || address >= kMeasurementModules || m_host.TelegramWindow() == nullptr)
         return;
-    CModule* const module = m_systemConfiguration.FindModule(address);
+    CModule* const module = m_model.Modules().FindModule(address);
     if (module == nullptr || !GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
         return;
-    const int mask = m_measurement.ChannelMask(address);
+    const int mask = m_model.Measurement().ChannelMask(address);
     TARVOS_CTRL_LOG("CTarvosCtrl::updateDevlinkNotifyMask", kTarvosInterface,
                     "update Devlink notify mask for module %d to: %d", address, mask);
     Notify(m_host.TelegramWindow(), mask != 0 ? Devlink::kNotifyModuleData : 0, address);
@@ -75,7 +80,7 @@ void CMeasurementFeed::UpdateDevlinkNotifyMask(int address)
 
 CMeasurementFeed::Readable CMeasurementFeed::ReadableOf(int address, int channel) const
 {
-    const CModule* const module = m_systemConfiguration.FindModule(address);
+    const CModule* const module = m_model.Modules().FindModule(address);
     if (module == nullptr)
         return Readable::kNoModule;
     if (!GetModuleTypeFacts(module->m_nModuleType).measurementBlocks)
@@ -95,7 +100,7 @@ LONG CMeasurementFeed::Sample(int address, int channel, LONG index, LONG* value)
     case Readable::kRead:
         break;
     }
-    return m_measurement.Sample(index, value);
+    return m_model.Measurement().Sample(index, value);
 }
 
 LONG CMeasurementFeed::CopySamples(int address, int channel, VARIANT* samples) const
@@ -110,13 +115,13 @@ LONG CMeasurementFeed::CopySamples(int address, int channel, VARIANT* samples) c
     case Readable::kRead:
         break;
     }
-    return m_measurement.CopySamples(samples);
+    return m_model.Measurement().CopySamples(samples);
 }
 
 LONG CMeasurementFeed::SetChannelMask(int address, LONG mask)
 {
     // Masks are kept for the bus addresses of modules only; any other address has none.
-    if (!m_measurement.SetChannelMask(address, mask))
+    if (!m_model.Measurement().SetChannelMask(address, mask))
         return kMaskNoModule;
     UpdateDevlinkNotifyMask(address);
     const Readable readable = ReadableOf(address, 0);

@@ -8,8 +8,7 @@
 #include "platform/com/OleTypes.h"
 #include "platform/core/Types.h"
 
-class CMeasurementRecorder;
-class CSystemConfiguration;
+class CControlModel;
 
 // What the feed needs of the control.
 class CMeasurementFeedHost {
@@ -25,10 +24,9 @@ protected:
 
 class CMeasurementFeed {
 public:
-    CMeasurementFeed(CMeasurementFeedHost& host, const CSystemConfiguration& modules, CMeasurementRecorder& measurement)
-        : m_host(host), m_systemConfiguration(modules), m_measurement(measurement)
-    {
-    }
+    // The model outlives this object; a module announced (its announcement) is registered for
+    // its data telegrams as UpdateDevlinkNotifyMask registers it.
+    CMeasurementFeed(CMeasurementFeedHost& host, CControlModel& model);
 
     // WM_MODULEDATA: a measurement block (wParam the message, lParam its length); gives the
     // receive slot back and answers 1.
@@ -55,6 +53,5 @@ private:
     Readable ReadableOf(int address, int channel) const;
 
     CMeasurementFeedHost& m_host;
-    const CSystemConfiguration& m_systemConfiguration;
-    CMeasurementRecorder& m_measurement;
+    CControlModel& m_model;
 };

@@ -1,7 +1,7 @@
 // The control's soft-key menus and their captions.
 #include "vqapp/tarvos/MenuTable.h"
 
-#include "vqdll/lexicon/Lexicon.h"
+#include "vqapp/tarvos/CaptionSource.h"
 
 #include <cstring>
 
@@ -64,17 +64,17 @@ CMenuTable::CMenuTable()
     }
 }
 
-void CMenuTable::Build()
+void CMenuTable::Build(const CCaptionSource& captions)
 {
     *this = CMenuTable();
     for (const KeyRow& row : kKeys) {
         m_codes[row.menu][row.key] = row.code;
         m_captionKeys[row.menu][row.key] = row.caption;
     }
-    ReloadCaptions();
+    ReloadCaptions(captions);
 }
 
-void CMenuTable::ReloadCaptions()
+void CMenuTable::ReloadCaptions(const CCaptionSource& captions)
 {
     for (const KeyRow& row : kKeys) {
         if (m_captionKeys[row.menu][row.key] != row.caption)
@@ -82,7 +82,8 @@ void CMenuTable::ReloadCaptions()
         if (IsIconName(row.caption))
             m_captions[row.menu][row.key] = row.caption;
         else
-            m_captions[row.menu][row.key] = row.gagingText ? GetGagingText(row.caption) : GetText(row.caption);
+            m_captions[row.menu][row.key] =
+                row.gagingText ? captions.GagingText(row.caption) : captions.Text(row.caption);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/CString.h"
 
+class CCaptionSource;
+
 inline constexpr int kMenuKeyCount = 8;
 inline constexpr int kMenuCount = 15;
 inline constexpr int kMenuCaptionCount = 9;
@@ -40,10 +42,10 @@ public:
     // Every key empty.
     CMenuTable();
 
-    // Fills every menu with its codes and reads the captions of the current language.
-    void Build();
+    // Fills every menu with its codes and reads the captions from `captions`.
+    void Build(const CCaptionSource& captions);
     // Reads the text captions again (icon captions stay).
-    void ReloadCaptions();
+    void ReloadCaptions(const CCaptionSource& captions);
 
     int Code(int menu, int key) const { return m_codes[menu][key]; }
     const CString& Caption(int menu, int key) const { return m_captions[menu][key]; }

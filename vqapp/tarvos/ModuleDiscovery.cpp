@@ -4,14 +4,8 @@
 // once its settings are known, and shows the proxy service's state reports.
 #include "vqapp/tarvos/ModuleDiscovery.h"
 
-#include "vqapp/tarvos/AccessLevel.h"
-#include "vqapp/tarvos/ControlMenu.h"
-#include "vqapp/tarvos/MeasurementFeed.h"
-#include "vqapp/tarvos/ModuleDetector.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/ModuleFactory.h"
-#include "vqapp/tarvos/PageNavigator.h"
-#include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/UserFunctions.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/ProxyStateText.h"
 #include "platform/ui/Wnd.h"
@@ -58,27 +52,27 @@ void CModuleDiscovery::OnModuleStateTelegram(const BYTE* message, LPARAM /*lengt
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnModuleState";
     const int address = message[kSender];
-    CModule* const module = m_systemConfiguration.FindModule(address);
+    CModule* const module = m_model.Modules().FindModule(address);
     if (module == nullptr && address < kFirstMasterAddress) {
-        if (m_detector.TakeIdentificationTurn(address, CModuleDetector::CurrentStamp()))
+        if (m_model.Detector().TakeIdentificationTurn(address, CModuleDetector::CurrentStamp()))
             SendIdentificationRequest(address);
         return;
     }
     if (module == nullptr) {
-        m_systemConfiguration.AddModule(new CModuleMaster(m_host.ModuleParent(), address, MasterLabel(address)));
+        m_model.Modules().AddModule(new CModuleMaster(m_host.ModuleParent(), address, MasterLabel(address)));
         m_host.ModulesChanged();
         return;
     }
-    if (module->GetSetting(0) == kSettingUnknown || !m_detector.MarkDetected(address))
+    if (module->GetSetting(0) == kSettingUnknown || !m_model.Detector().MarkDetected(address))
         return;
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewModuleDetected(address: %d, type:%d)", address,
                     module->m_nDeviceType);
     m_host.NewModuleDetected(static_cast<SHORT>(address), static_cast<SHORT>(module->m_nDeviceType));
-    m_measurement.UpdateDevlinkNotifyMask(address);
-    if (const int startPage = m_detector.TakeStartPage(address); startPage != 0) {
+    m_model.moduleAnnounced(address);
+    if (const int startPage = m_model.Detector().TakeStartPage(address); startPage != 0) {
         // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
-        m_host.ShowStartPage(startPage, address, m_access.Level());
+        m_host.ShowStartPage(startPage, address, m_model.Access().Level());
     }
 }
 
@@ -118,23 +112,18 @@ void CModuleDiscovery::OnIdentificationAnswer(const BYTE* message, LPARAM length
     const int address = message[kSender];
     const int code = message[kSecondData];
     const CModuleFactoryRow& row = FindModuleFactoryRow(code);
-    if (CModule* const existing = m_systemConfiguration.FindModule(address)) {
+    if (CModule* const existing = m_model.Modules().FindModule(address)) {
         if (existing->m_nModuleType == row.moduleType)
             return;
-        m_menu.Reset(m_systemConfiguration);
-        m_systemConfiguration.RemoveModule(existing);
+        m_model.Menu().Reset(m_model.Modules());
+        m_model.Modules().RemoveModule(existing);
     }
     CModuleIdentification id;
     id.record = message + kIdentificationRecord;
     id.length = static_cast<int>(length) - static_cast<int>(kIdentificationRecord);
-    m_systemConfiguration.AddModule(MakeModule(m_host.ModuleParent(), code, address, m_pages.CurrentPage(), id));
+    m_model.Modules().AddModule(MakeModule(m_host.ModuleParent(), code, address, m_model.Pages().CurrentPage(), id));
     m_host.ModulesChanged();
-    if (m_softkeys.CurrentMenu() == kMenuFunctions) {
-        // Modules came: the function menu is built again and shown.
-        m_userFunctions.BuildMenu();
-        m_menu.SetCurrent(kMenuFunctions);
-        m_menu.Show(0);
-    }
+    m_model.moduleAdded(address);
 }
 
 void CModuleDiscovery::ReportProxyState(const Proxy::CProxyStateIndication& indication)

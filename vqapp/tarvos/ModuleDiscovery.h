@@ -13,14 +13,7 @@ namespace Proxy {
 class CProxyStateIndication;
 }
 
-class CAccessLevel;
-class CControlMenu;
-class CMeasurementFeed;
-class CModuleDetector;
-class CPageNavigator;
-class CSoftkeyBar;
-class CSystemConfiguration;
-class CUserFunctions;
+class CControlModel;
 class CWnd;
 
 // What the discovery needs of the control.
@@ -44,13 +37,9 @@ public:
     // The identification request (17 [8]) to one address.
     static void SendIdentificationRequest(int address);
 
-    CModuleDiscovery(CModuleDiscoveryHost& host, CSystemConfiguration& modules, CModuleDetector& detector,
-                     const CAccessLevel& access, CControlMenu& menu, const CSoftkeyBar& softkeys,
-                     CUserFunctions& userFunctions, const CPageNavigator& pages, CMeasurementFeed& measurement)
-        : m_host(host), m_systemConfiguration(modules), m_detector(detector), m_access(access), m_menu(menu),
-          m_softkeys(softkeys), m_userFunctions(userFunctions), m_pages(pages), m_measurement(measurement)
-    {
-    }
+    // The model outlives this object; a module made and a module announced are its
+    // announcements.
+    CModuleDiscovery(CModuleDiscoveryHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
     // WM_MODULESTATE: state telegrams and the proxy's state reports; answers 1.
     LRESULT OnModuleState(WPARAM wParam, LPARAM lParam);
@@ -65,12 +54,5 @@ private:
     static void ReportProxyState(const Proxy::CProxyStateIndication& indication);
 
     CModuleDiscoveryHost& m_host;
-    CSystemConfiguration& m_systemConfiguration;
-    CModuleDetector& m_detector;
-    const CAccessLevel& m_access;
-    CControlMenu& m_menu;
-    const CSoftkeyBar& m_softkeys;
-    CUserFunctions& m_userFunctions;
-    const CPageNavigator& m_pages;
-    CMeasurementFeed& m_measurement;
+    CControlModel& m_model;
 };

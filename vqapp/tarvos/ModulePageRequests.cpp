@@ -1,9 +1,8 @@
 // The requests that pass between the container and the hosted pages and modules.
 #include "vqapp/tarvos/ModulePageRequests.h"
 
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
-#include "vqapp/tarvos/ModuleDetector.h"
-#include "vqapp/tarvos/PageNavigator.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosMessages.h"
@@ -40,8 +39,8 @@ bool IsWindowOf(const CWnd* window)
 SHORT CModulePageRequests::SetPrebalancingState(LONG address, LONG newState)
 {
     CInterfaceCallLog call("SetPrebalancingState", "address=%d, newState=%d", address, newState);
-    CModule* const module = m_systemConfiguration.FindModule(address);
-    if (m_pages.CurrentPage() != kSettingsPage || module == nullptr)
+    CModule* const module = m_model.Modules().FindModule(address);
+    if (m_model.Pages().CurrentPage() != kSettingsPage || module == nullptr)
         return static_cast<SHORT>(call.Returns(1));
     if (!TakesPrebalancingState(*module))
         return static_cast<SHORT>(call.Returns(0));
@@ -54,7 +53,7 @@ SHORT CModulePageRequests::SetPrebalancingState(LONG address, LONG newState)
 void CModulePageRequests::SetStartPage(SHORT moduleID, SHORT Page)
 {
     CInterfaceCallLog call("SetStartPage", "moduleID=%d, Page=%d", static_cast<int>(moduleID), static_cast<int>(Page));
-    m_detector.SetStartPage(moduleID, Page);
+    m_model.Detector().SetStartPage(moduleID, Page);
     call.ReturnsNothing();
 }
 
@@ -62,7 +61,7 @@ LONG CModulePageRequests::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* 
 {
     CInterfaceCallLog call("GetCurrentDataRates", "dr1=%p, dr2=%p, dr3=%p, dr4=%p", static_cast<void*>(dr1),
                            static_cast<void*>(dr2), static_cast<void*>(dr3), static_cast<void*>(dr4));
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-1);
     double rates[4] = {0, 0, 0, 0};
@@ -81,7 +80,7 @@ LONG CModulePageRequests::GetCurrentDataRates(DOUBLE* dr1, DOUBLE* dr2, DOUBLE* 
 LONG CModulePageRequests::ConfigModuleDataRates()
 {
     CInterfaceCallLog call("ConfigModuleDataRates", nullptr);
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return call.Returns(kDataRatesNoModule);
     return call.Returns(module->ConfigModuleDataRate(1) != 0 ? 0 : kDataRatesNotSent);
@@ -89,9 +88,9 @@ LONG CModulePageRequests::ConfigModuleDataRates()
 
 void CModulePageRequests::OnSize(int cx, int cy)
 {
-    if (m_pages.CurrentPage() != kSettingsPage)
+    if (m_model.Pages().CurrentPage() != kSettingsPage)
         return;
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_model.Modules().GetSelectedModule();
     CModuleView* const guide = module != nullptr ? module->FindView(kGuidePage) : nullptr;
     if (guide != nullptr)
         guide->MoveToRect(

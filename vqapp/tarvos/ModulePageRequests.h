@@ -7,17 +7,12 @@
 
 #include "platform/core/Types.h"
 
-class CModuleDetector;
-class CPageNavigator;
-class CSystemConfiguration;
+class CControlModel;
 
 class CModulePageRequests {
 public:
-    // The module list, the detector and the pages are the control's; they outlive this object.
-    CModulePageRequests(CSystemConfiguration& modules, CModuleDetector& detector, const CPageNavigator& pages)
-        : m_systemConfiguration(modules), m_detector(detector), m_pages(pages)
-    {
-    }
+    // The model outlives this object.
+    explicit CModulePageRequests(CControlModel& model) : m_model(model) {}
 
     // The dispatch methods of the same names.
     SHORT SetPrebalancingState(LONG address, LONG newState);
@@ -28,7 +23,5 @@ public:
     void OnSize(int cx, int cy);
 
 private:
-    CSystemConfiguration& m_systemConfiguration;
-    CModuleDetector& m_detector;
-    const CPageNavigator& m_pages;
+    CControlModel& m_model;
 };

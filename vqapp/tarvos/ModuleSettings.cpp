@@ -1,7 +1,7 @@
 // The selected module's state and settings, and a module's set switch by address.
 #include "vqapp/tarvos/ModuleSettings.h"
 
-#include "vqapp/tarvos/GagingKeys.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/ModuleSettingsMap.h"
 #include "vqapp/tarvos/SetTelegram.h"
@@ -27,7 +27,7 @@ bool SettingsIsBusy(const CModule& module)
 SHORT CModuleSettings::ShowScreen(SHORT nScreen)
 {
     CInterfaceCallLog call("ShowScreen", "nScreen=%d", static_cast<int>(nScreen));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(2));
     auto* gaging = dynamic_cast<CModuleGaging*>(module);
@@ -40,7 +40,7 @@ SHORT CModuleSettings::ShowScreen(SHORT nScreen)
 LONG CModuleSettings::GetModuleState()
 {
     CInterfaceCallLog call("GetModuleState", nullptr);
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return call.Returns(0);
     // The gauging module's upper bits are its own; the caller sees its state alone.
@@ -52,7 +52,7 @@ LONG CModuleSettings::GetModuleState()
 SHORT CModuleSettings::SetModuleState(SHORT state)
 {
     CInterfaceCallLog call("SetModuleState", "state=%d", static_cast<int>(state));
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(-2));
     const auto stateByte = static_cast<BYTE>(state & 0xFF);
@@ -71,7 +71,7 @@ SHORT CModuleSettings::SetModuleState(SHORT state)
 SHORT CModuleSettings::SwitchToSet(SHORT set)
 {
     CInterfaceCallLog call("SwitchToSet", "set=%d", static_cast<int>(set));
-    const CModule* module = m_systemConfiguration.GetSelectedModule();
+    const CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return static_cast<SHORT>(call.Returns(-2));
     if (SettingsIsBusy(*module))
@@ -87,7 +87,7 @@ SHORT CModuleSettings::SwitchToSet(SHORT set)
 
 void CModuleSettings::SwitchModuleSet(int address, int set)
 {
-    const CModule* module = m_systemConfiguration.FindModule(address);
+    const CModule* module = m_model.Modules().FindModule(address);
     if (module == nullptr || SettingsIsBusy(*module))
         return;
     const int type = module->m_nModuleType;
@@ -102,7 +102,7 @@ LONG CModuleSettings::ChangeModuleSettings(LONG parameter, LONG value)
 {
     CInterfaceCallLog call("ChangeModuleSettings", "parameter=%ld, value=%ld", static_cast<long>(parameter),
                            static_cast<long>(value));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
     if (SettingsIsBusy(*module))
@@ -134,7 +134,7 @@ LONG CModuleSettings::GetModuleSettings(LONG parameter)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::GetModuleSettings";
     CInterfaceCallLog call("GetModuleSettings", "parameter=%ld", static_cast<long>(parameter));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return call.Returns(0);
     const int type = module->m_nModuleType;
@@ -156,7 +156,7 @@ LONG CModuleSettings::SaveModuleSettings(LONG set)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::SaveModuleSettings";
     CInterfaceCallLog call("SaveModuleSettings", "set=%ld", static_cast<long>(set));
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return call.Returns(-2);
     if (SettingsIsBusy(*module))

@@ -4,20 +4,19 @@
 // module's screen switch). The settings go to the module as set telegrams (CSetTelegram) and are
 // written into its settings table at once; the module classes update the table again when the
 // device answers. A busy module (bit 15 of its state word) takes no change but the gauging state
-// telegram; a gauging module's settings are its key sequences (CGagingKeys). Owned with the
-// control; its user-interface thread.
+// telegram; a gauging module's settings are its key sequences (CGagingKeys, owned here). Owned
+// with the control; its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqapp/tarvos/GagingKeys.h"
 
-class CGagingKeys;
-class CSystemConfiguration;
+class CControlModel;
 
 class CModuleSettings {
 public:
-    // The module list and the gauging keys are the control's; they outlive this object.
-    CModuleSettings(CSystemConfiguration& modules, CGagingKeys& gagingKeys)
-        : m_systemConfiguration(modules), m_gagingKeys(gagingKeys)
+    // The model outlives this object; the gauging keys are its own, on `gagingHost`.
+    CModuleSettings(CControlModel& model, CGagingKeyHost& gagingHost) : m_model(model), m_gagingKeys(gagingHost, model)
     {
     }
 
@@ -35,7 +34,10 @@ public:
     // Harrier or ZAZ module, nothing for another type.
     void SwitchModuleSet(int address, int set);
 
+    // The gauging module's key sequences (their screen timer is the control's).
+    CGagingKeys& GagingKeys() { return m_gagingKeys; }
+
 private:
-    CSystemConfiguration& m_systemConfiguration;
-    CGagingKeys& m_gagingKeys;
+    CControlModel& m_model;
+    CGagingKeys m_gagingKeys;
 };

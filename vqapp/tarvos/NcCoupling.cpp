@@ -2,7 +2,7 @@
 // language, access level and screen as its items report them.
 #include "vqapp/tarvos/NcCoupling.h"
 
-#include "vqapp/tarvos/AccessLevel.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/OpcConnectionLink.h"
 #include "vqapp/tarvos/OpcLink.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
@@ -26,7 +26,10 @@ const char* CNcCoupling::LanguageName(int language)
     return kNcLanguageNames[language];
 }
 
-CNcCoupling::CNcCoupling(CNcCouplingHost& host, CAccessLevel& access) : m_host(host), m_access(access) {}
+CNcCoupling::CNcCoupling(CNcCouplingHost& host, CControlModel& model) : m_host(host), m_model(model)
+{
+    m_model.languageSourceChosen.Connect([this](bool fromNc) { SetLanguageFromNc(fromNc); });
+}
 
 CNcCoupling::~CNcCoupling() = default;
 
@@ -50,11 +53,11 @@ void CNcCoupling::Attach()
         int startLevel = 0;
         config.GetStartLevel(ncMode, passwordAtStart, startLevel);
         if (ncMode) {
-            config.GetStartRightsTable(m_access.NcRights(), 8);
+            config.GetStartRightsTable(m_model.Access().NcRights(), 8);
             m_host.StartNcAccessLevel();
             // An NC not there yet is tried again: the level follows it from its first value.
             if (m_link->ConnectAccessRights() == 1)
-                m_access.SetFollowsNc(true);
+                m_model.Access().SetFollowsNc(true);
             else
                 m_levelAwaitsNc = true;
         }
@@ -106,12 +109,12 @@ void CNcCoupling::OnAccessRightsChanged(const CString& /*text*/, int level)
     // Only the NC's own values come here: the item has connected.
     if (m_levelAwaitsNc) {
         m_levelAwaitsNc = false;
-        m_access.SetFollowsNc(true);
+        m_model.Access().SetFollowsNc(true);
     }
-    const int newLevel = m_access.LevelFromNc(level);
+    const int newLevel = m_model.Access().LevelFromNc(level);
     if (newLevel < 0)
         return;
-    m_access.SetLevel(newLevel);
+    m_model.Access().SetLevel(newLevel);
     m_host.FollowNcAccessLevel(newLevel);
 }
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class CAccessLevel;
+class CControlModel;
 class COpcLink;
 
 // What the NC coupling needs of the control.
@@ -40,8 +40,9 @@ public:
     // Screens 1 to 99 are switched to; the NC's other numbers are only logged.
     static bool SwitchesScreen(int screen) { return screen >= 1 && screen <= 99; }
 
-    // The access level is the control's; it outlives this object.
-    CNcCoupling(CNcCouplingHost& host, CAccessLevel& access);
+    // The model outlives this object; the container's choice of the NC's language is its
+    // announcement.
+    CNcCoupling(CNcCouplingHost& host, CControlModel& model);
     ~CNcCoupling();
     CNcCoupling(const CNcCoupling&) = delete;
     CNcCoupling& operator=(const CNcCoupling&) = delete;
@@ -69,7 +70,7 @@ private:
     void EnableLanguage(bool on);
 
     CNcCouplingHost& m_host;
-    CAccessLevel& m_access;
+    CControlModel& m_model;
     std::unique_ptr<COpcLink> m_link;  // made at the first enabling
     bool m_languageFromNc = false;
     // NC mode with the NC not reached at the enabling: the level follows it once its item connects.

@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr int kPageMenu = 100;      // the module's menu page
-constexpr int kPageSettings = 110;  // pre-balancing, acoustic-emission set-up, gauging settings
-constexpr int kPageSpecial = 120;   // spectrum, envelope editor, sensor configuration
-constexpr int kPageGagingFirst = 200;
-constexpr int kPageGagingLast = 299;
-
 // Pages that do not become the previous page when they are left: the module pages return to the
 // page shown before them, and so do the gauging module's four screens.
 constexpr int kPagesNotRemembered[] = {100, 110, 120, 200, 210, 220, 230};
@@ -109,58 +103,58 @@ LONG CPageNavigator::SelectPage(LONG pageID, LONG functID, LONG instID, LONG par
         TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "GetSafeHwnd() == NULL");
         return call.Returns(1);
     }
-    if (m_bDoNotDisturb) {
+    if (m_state.m_bDoNotDisturb) {
         TARVOS_CTRL_LOG(kFunction, kTarvosError, "Currently not allowed!");
         return call.Returns(2);
     }
-    if (pageID == m_nCurrentPage && pageID != 0 && !m_bForceReselect) {
+    if (pageID == m_state.m_nCurrentPage && pageID != 0 && !m_state.m_bForceReselect) {
         TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "No new pageID (newPage = %d).", static_cast<int>(pageID));
         return call.Returns(0);
     }
-    m_bForceReselect = 0;
+    m_state.m_bForceReselect = 0;
 
     // From one module page to another the modules pass the free screen 0, so that every
     // module leaves its own pages before another page of a module is built. The pages stay
     // what they were: the module pages return to the page before the first of them.
-    if (PagesIsModulePage(m_nCurrentPage) && PagesIsModulePage(pageID)) {
-        const int previousPage = m_nPreviousPage;
-        const int currentPage = m_nCurrentPage;
-        SelectPage(0, 0, 0, 0, 0, 0, m_access.Level(), 0);  // a level code as security: the level stays
-        m_nPreviousPage = previousPage;
-        m_nCurrentPage = currentPage;
+    if (PagesIsModulePage(m_state.m_nCurrentPage) && PagesIsModulePage(pageID)) {
+        const int previousPage = m_state.m_nPreviousPage;
+        const int currentPage = m_state.m_nCurrentPage;
+        SelectPage(0, 0, 0, 0, 0, 0, m_model.Access().Level(), 0);  // a level code as security: the level stays
+        m_state.m_nPreviousPage = previousPage;
+        m_state.m_nCurrentPage = currentPage;
     }
 
-    m_bNavigation = bNavigation;
-    m_systemConfiguration.ResetModuleSelection();
-    m_systemConfiguration.SelectModuleAt(cycle);
-    CModule* const module = m_systemConfiguration.FindModule(cycle);
+    m_state.m_bNavigation = bNavigation;
+    m_model.Modules().ResetModuleSelection();
+    m_model.Modules().SelectModuleAt(cycle);
+    CModule* const module = m_model.Modules().FindModule(cycle);
 
-    if (!CAccessLevel::IsService(m_access.Level())) {
+    if (!CAccessLevel::IsService(m_model.Access().Level())) {
         // A module of the "LA" kind keeps its pages to the service.
         if (module != nullptr && module->m_strLabel.Find("LA") >= 0 && PagesIsModulePage(pageID))
             return call.Returns(2);
         // The NC decides the level while it is coupled; the container hears of no change here.
-        if (!m_access.FollowsNc())
-            m_access.SetLevel(CAccessLevel::LevelOfSecurity(security, m_access.Level()));
+        if (!m_model.Access().FollowsNc())
+            m_model.Access().SetLevel(CAccessLevel::LevelOfSecurity(security, m_model.Access().Level()));
     }
 
     if (PagesIsModulePage(pageID)) {
         const int menu = PagesMenuOfModulePage(pageID, module);
         if (menu < 0)
             return call.Returns(6);
-        m_menu.SetCurrent(menu);
+        m_model.Menu().SetCurrent(menu);
         if (pageID == kPageMenu && GetModuleTypeFacts(module->m_nModuleType).menuBack != EMenuBack::kNone)
-            m_softkeys.Captions()[7] = GetText("MENU_BACK");
+            m_model.Softkeys().Captions()[7] = m_model.Text("MENU_BACK");
         module->SetSelected(1, 0);
         ShowScreen(static_cast<int>(pageID));
-        module->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
+        module->GetMenu(m_model.Softkeys().Codes(), m_model.Softkeys().Captions(), m_model.Softkeys().Owners());
     } else {
-        m_bDoNotDisturb = 0;
-        m_menu.SetCurrent(kMenuMain);
-        m_systemConfiguration.DeselectModules();
+        m_state.m_bDoNotDisturb = 0;
+        m_model.Menu().SetCurrent(kMenuMain);
+        m_model.Modules().DeselectModules();
         ShowScreen(static_cast<int>(pageID));
         SelectModule(cycle);
-        const CModule* const selected = m_systemConfiguration.GetSelectedModule();
+        const CModule* const selected = m_model.Modules().GetSelectedModule();
         if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).gagingControl) {
             if (functID == 1)
                 m_host.StartGagingSequence(kPagesGagingValueAdjust);
@@ -169,12 +163,12 @@ LONG CPageNavigator::SelectPage(LONG pageID, LONG functID, LONG instID, LONG par
         }
     }
 
-    m_views.Clear();
-    if (std::find(std::begin(kPagesNotRemembered), std::end(kPagesNotRemembered), m_nCurrentPage) ==
+    m_model.Views().Clear();
+    if (std::find(std::begin(kPagesNotRemembered), std::end(kPagesNotRemembered), m_state.m_nCurrentPage) ==
         std::end(kPagesNotRemembered))
-        m_nPreviousPage = m_nCurrentPage;
-    m_nCurrentPage = static_cast<int>(pageID);
-    m_menu.Show(0);
+        m_state.m_nPreviousPage = m_state.m_nCurrentPage;
+    m_state.m_nCurrentPage = static_cast<int>(pageID);
+    m_model.Menu().Show(0);
     m_host.Redraw();
     return call.Returns(0);
 }
@@ -190,19 +184,19 @@ LONG CPageNavigator::ShowDisplayLayer(LONG displayLayer, LONG parameter, LONG se
 SHORT CPageNavigator::SelectModule(LONG address)
 {
     CInterfaceCallLog call("SelectModule", "address=%ld", static_cast<long>(address));
-    if (PagesIsModulePage(m_nCurrentPage))
+    if (PagesIsModulePage(m_state.m_nCurrentPage))
         return static_cast<SHORT>(call.Returns(0));
     if (address == -1) {
-        m_systemConfiguration.ResetModuleSelection();
-        m_menu.SetCurrent(kMenuMain);
-        m_menu.Show(0);
+        m_model.Modules().ResetModuleSelection();
+        m_model.Menu().SetCurrent(kMenuMain);
+        m_model.Menu().Show(0);
     } else {
-        if (m_systemConfiguration.SelectModuleAt(static_cast<int>(address)) == 0)
+        if (m_model.Modules().SelectModuleAt(static_cast<int>(address)) == 0)
             return static_cast<SHORT>(call.Returns(1));
-        if (CModule* const selected = m_systemConfiguration.GetSelectedModule(); selected != nullptr) {
-            m_menu.SetCurrent(kMenuModule);
-            selected->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
-            m_menu.Show(0);
+        if (CModule* const selected = m_model.Modules().GetSelectedModule(); selected != nullptr) {
+            m_model.Menu().SetCurrent(kMenuModule);
+            selected->GetMenu(m_model.Softkeys().Codes(), m_model.Softkeys().Captions(), m_model.Softkeys().Owners());
+            m_model.Menu().Show(0);
         }
     }
     if (m_host.HasWindow())
@@ -220,10 +214,10 @@ LONG CPageNavigator::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT
     if (static_cast<ULONG>(pageID) > static_cast<ULONG>(kPageMenu))
         result = 2;
     else
-        valid = pageID == m_nCurrentPage ? 1 : 0;
+        valid = pageID == m_state.m_nCurrentPage ? 1 : 0;
     if (validPage != nullptr)
         *validPage = valid;
-    if (!m_connection.Connected())
+    if (!m_model.Connection().Connected())
         result = 1;
     return call.Returns(result);
 }
@@ -231,27 +225,21 @@ LONG CPageNavigator::IsValidPage(LONG pageID, LONG functID, LONG instID, VARIANT
 LRESULT CPageNavigator::OnSelectModulePage(WPARAM page, LPARAM address)
 {
     SelectPage(static_cast<LONG>(page), 0, 0, 0, static_cast<LONG>(address), 1,
-               CAccessLevel::SecurityOf(m_access.Level()), 0);
+               CAccessLevel::SecurityOf(m_model.Access().Level()), 0);
     return 1;
 }
 
 void CPageNavigator::ReturnToPreviousPage()
 {
-    ShowScreen(m_nPreviousPage);
-    m_nCurrentPage = m_nPreviousPage;
+    ShowScreen(m_state.m_nPreviousPage);
+    m_state.m_nCurrentPage = m_state.m_nPreviousPage;
 }
 
 void CPageNavigator::ShowScreen(int page)
 {
     m_host.ScreenLeaving();
-    m_systemConfiguration.SelectPage(page);
+    m_model.Modules().SelectPage(page);
     m_host.ScreenShown(page);
-}
-
-bool CPageNavigator::IsModuleScreen() const
-{
-    return m_nCurrentPage == kPageMenu || m_nCurrentPage == kPageSettings || m_nCurrentPage == kPageSpecial ||
-           (m_nCurrentPage >= kPageGagingFirst && m_nCurrentPage <= kPageGagingLast);
 }
 
 // --- what the pages report --------------------------------------------------------------------
@@ -259,26 +247,27 @@ bool CPageNavigator::IsModuleScreen() const
 LRESULT CPageNavigator::OnDoNotDisturb(WPARAM set)
 {
     if (set == 0 || set == 1)
-        m_bDoNotDisturb = static_cast<int>(set);
+        m_state.m_bDoNotDisturb = static_cast<int>(set);
     else
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented!");
     TARVOS_CTRL_LOG("CTarvosCtrl::OnDoNotDisturb", kTarvosDebug, "new state: %s",
-                    m_bDoNotDisturb ? "W_PAR_DISALLOW" : "W_PAR_ALL_ALLOWED");
+                    m_state.m_bDoNotDisturb ? "W_PAR_DISALLOW" : "W_PAR_ALL_ALLOWED");
     return 1;
 }
 
 LRESULT CPageNavigator::OnSetHelpContext(WPARAM context)
 {
-    m_strHelpTopic = HelpTopicOfContext(static_cast<DWORD>(context));
+    m_state.SetHelpContext(static_cast<DWORD>(context));
     return 1;
 }
 
 LRESULT CPageNavigator::OnDisplayLayerLoaded()
 {
-    TARVOS_CTRL_LOG("CTarvosCtrl::OnDisplayLayerLoaded", kTarvosDebug, "FireDisplayLayerLoaded: %d", m_nCurrentPage);
-    if (m_nCurrentPage < 0)
+    TARVOS_CTRL_LOG("CTarvosCtrl::OnDisplayLayerLoaded", kTarvosDebug, "FireDisplayLayerLoaded: %d",
+                    m_state.m_nCurrentPage);
+    if (m_state.m_nCurrentPage < 0)
         ReportFailedPageCheck("m_currentPage >= 0", "Invalid current page/display layer!");
-    m_host.DisplayLayerLoaded(m_nCurrentPage);
+    m_host.DisplayLayerLoaded(m_state.m_nCurrentPage);
     return 0;
 }
 
@@ -286,9 +275,9 @@ LRESULT CPageNavigator::OnPrebalStateChanged(WPARAM state, LPARAM info)
 {
     static constexpr char kFunction[] = "CTarvosCtrl::OnPrebalstateChanged";
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "OnPrebalstateChanged called.");
-    if (m_nCurrentPage != kPageSettings)
+    if (m_state.m_nCurrentPage != kPageSettings)
         return 0;
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_model.Modules().GetSelectedModule();
     if (module == nullptr) {
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "impossible");
         return 0;

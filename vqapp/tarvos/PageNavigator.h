@@ -14,12 +14,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
-class CAccessLevel;
-class CBusConnection;
-class CControlMenu;
-class CSoftkeyBar;
-class CSystemConfiguration;
-class CViewSelection;
+#include "vqapp/tarvos/ControlModel.h"
 
 // What the page selection needs of the control.
 class CPageNavigatorHost {
@@ -46,10 +41,9 @@ protected:
 
 class CPageNavigator {
 public:
-    CPageNavigator(CPageNavigatorHost& host, CControlMenu& menu, CSoftkeyBar& softkeys, CAccessLevel& access,
-                   CSystemConfiguration& modules, CViewSelection& views, const CBusConnection& connection)
-        : m_host(host), m_menu(menu), m_softkeys(softkeys), m_access(access), m_systemConfiguration(modules),
-          m_views(views), m_connection(connection)
+    // The page state is the model's; this object changes it.
+    CPageNavigator(CPageNavigatorHost& host, CControlModel& model)
+        : m_host(host), m_model(model), m_state(model.Pages())
     {
     }
 
@@ -79,35 +73,17 @@ public:
     // information) to the container; answers 0.
     LRESULT OnPrebalStateChanged(WPARAM state, LPARAM info);
 
-    int CurrentPage() const { return m_nCurrentPage; }
-    int PreviousPage() const { return m_nPreviousPage; }
-    int Navigation() const { return m_bNavigation; }
-    bool DoNotDisturb() const { return m_bDoNotDisturb != 0; }
-    const CString& HelpTopic() const { return m_strHelpTopic; }
-    void ClearHelpTopic() { m_strHelpTopic.Empty(); }
-    // Pages 100, 110, 120 and 200..299: a module's pages, on which no views are edited.
-    bool IsModuleScreen() const;
-
-    // For the control's tests: the page and the flag as a page would have left them.
-    void SetCurrentPage(int page) { m_nCurrentPage = page; }
-    void SetDoNotDisturb(int set) { m_bDoNotDisturb = set; }
+    // The model's page state (CPageState), read here for the control's own use.
+    int CurrentPage() const { return m_state.CurrentPage(); }
+    int PreviousPage() const { return m_state.PreviousPage(); }
+    int Navigation() const { return m_state.Navigation(); }
+    bool DoNotDisturb() const { return m_state.DoNotDisturb(); }
 
 private:
     // The modules' views of `page` built, the host told before and after.
     void ShowScreen(int page);
 
     CPageNavigatorHost& m_host;
-    CControlMenu& m_menu;
-    CSoftkeyBar& m_softkeys;
-    CAccessLevel& m_access;
-    CSystemConfiguration& m_systemConfiguration;
-    CViewSelection& m_views;
-    const CBusConnection& m_connection;
-
-    int m_nCurrentPage = 1;
-    int m_nPreviousPage = 1;
-    int m_bForceReselect = 1;  // the first selection happens even for the page shown
-    int m_bNavigation = 0;
-    int m_bDoNotDisturb = 0;
-    CString m_strHelpTopic;
+    CControlModel& m_model;
+    CPageState& m_state;  // the model's
 };

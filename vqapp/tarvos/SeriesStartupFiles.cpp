@@ -2,10 +2,9 @@
 #include "vqapp/tarvos/SeriesStartupFiles.h"
 
 #include "platform/core/MessageBox.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
-#include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
-#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
 #include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
 #include "vqapp/tarvos/modules/xmltransfer/XMLTransferDlg.h"
@@ -195,13 +194,13 @@ SHORT CSeriesStartupFiles::Create(LPCSTR strXMLFile)
         if (MDB_GetFunction(position, &function) != 0)
             document->AddFunction(position, function);
     }
-    document->SetLogEvent(m_logEventHandler.GetDoAutoShow(), m_logEventHandler.GetDoAutoHide());
+    document->SetLogEvent(m_model.LogEvents().GetDoAutoShow(), m_model.LogEvents().GetDoAutoHide());
     ExportOpcSettings(*document);
 
     {
-        CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
+        CGagingTransferBracket bracket(m_model.Modules().GetModules());
         CXMLTransferDlg transfer(&m_host.DialogParent());
-        transfer.SetExportToDocument(&m_systemConfiguration.GetModules(), document.get());
+        transfer.SetExportToDocument(&m_model.Modules().GetModules(), document.get());
         transfer.DoModal();
     }
     return static_cast<SHORT>(call.Returns(document->Save(strXMLFile) ? 1 : 0));
@@ -226,10 +225,10 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
 
     if (numberOfModules > 0 && moduleConfiguration != nullptr) {
         std::vector<WORD> addresses(moduleConfiguration, moduleConfiguration + numberOfModules);
-        CGagingTransferBracket bracket(m_systemConfiguration.GetModules());
+        CGagingTransferBracket bracket(m_model.Modules().GetModules());
         CXMLTransferDlg transfer(&m_host.DialogParent());
         transfer.SetImportFromDocument(addresses.data(), static_cast<int>(addresses.size()), &document,
-                                       &m_systemConfiguration);
+                                       &m_model.Modules());
         transfer.DoModal();
     }
     // The machine database's part (views, user functions, OPC connections) is one transaction:
@@ -255,15 +254,15 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
         }
     }
     if ((dbImport & 2) != 0) {
-        m_host.UserFunctionsReplaced();
+        m_model.userFunctionsReplaced();
     }
     if ((dbImport & 4) != 0) {
         int autoShow = 0;
         int autoHide = 0;
         if (document.GetLogEvent(&autoShow, &autoHide)) {
             LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_DEBUG, "importing log event settings ...");
-            m_logEventHandler.SetDoAutoShow(autoShow);
-            m_logEventHandler.SetDoAutoHide(autoHide);
+            m_model.LogEvents().SetDoAutoShow(autoShow);
+            m_model.LogEvents().SetDoAutoHide(autoHide);
         }
         if (CString reason; !ImportAccessRights(document, reason))
             TellImportNotStored(m_host.DialogParent(), reason);
@@ -276,7 +275,7 @@ void CSeriesStartupFiles::ReplaceViews(CSeriesStartupDocument& document)
     // The screen shown loses its views as with the context menu's "delete all views"; the
     // rubber-band selection ends first, as it names views that go now.
     m_host.EndViewSelection();
-    m_systemConfiguration.DeleteAllViews(1);
+    m_model.Modules().DeleteAllViews(1);
     MDB_DeleteViews(-1, -1, ModuleType_Unknown);
     // Stored together: one write to the disk for all rows instead of one per row; a row the
     // database refuses is left out as a single insert leaves it out.

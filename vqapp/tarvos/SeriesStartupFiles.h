@@ -10,9 +10,8 @@
 
 #include "platform/core/Types.h"
 
-class CLogEventHandler;
+class CControlModel;
 class CSeriesStartupDocument;
-class CSystemConfiguration;
 class CWnd;
 
 // What the series start-up files need of the control.
@@ -22,8 +21,6 @@ public:
     virtual CWnd& DialogParent() = 0;
     // The views of the screen shown are about to go: the selection that names them ends.
     virtual void EndViewSelection() = 0;
-    // The user functions were replaced: their key and the keys shown are made again.
-    virtual void UserFunctionsReplaced() = 0;
 
 protected:
     ~CSeriesStartupHost() = default;
@@ -31,11 +28,8 @@ protected:
 
 class CSeriesStartupFiles {
 public:
-    // The module list and the diagnosis log are the control's; they outlive this object.
-    CSeriesStartupFiles(CSeriesStartupHost& host, CSystemConfiguration& modules, CLogEventHandler& logEvents)
-        : m_host(host), m_systemConfiguration(modules), m_logEventHandler(logEvents)
-    {
-    }
+    // The model outlives this object; replaced user functions are its announcement.
+    CSeriesStartupFiles(CSeriesStartupHost& host, CControlModel& model) : m_host(host), m_model(model) {}
 
     // CreateSeriesStartup: 1 the file was written, 0 not.
     SHORT Create(LPCSTR strXMLFile);
@@ -51,6 +45,5 @@ private:
     void ReplaceViews(CSeriesStartupDocument& document);
 
     CSeriesStartupHost& m_host;
-    CSystemConfiguration& m_systemConfiguration;
-    CLogEventHandler& m_logEventHandler;
+    CControlModel& m_model;
 };

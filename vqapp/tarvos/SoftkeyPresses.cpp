@@ -2,9 +2,8 @@
 #include "vqapp/tarvos/SoftkeyPresses.h"
 
 #include "vqapp/tarvos/ControlKeyEvents.h"
-#include "vqapp/tarvos/ControlMenu.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
-#include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/modules/base/Module.h"
 
 namespace {
@@ -20,18 +19,18 @@ SHORT CSoftkeyPresses::Press(SHORT execState, LONG eventID, SHORT softkeyState)
     if (static_cast<ULONG>(eventID) > 7u)
         return static_cast<SHORT>(call.Returns(2));
     const int key = static_cast<int>(eventID);
-    if (m_menu.IsLocked(key) != 0)
+    if (m_model.Menu().IsLocked(key) != 0)
         return static_cast<SHORT>(call.Returns(1));
-    const int code = m_softkeys.Codes()[key];
+    const int code = m_model.Softkeys().Codes()[key];
     if (code == kEmptySoftkey)
         return static_cast<SHORT>(call.Returns(0));
-    if (CModule* owner = m_softkeys.Owners()[key]; owner != nullptr) {
+    if (CModule* owner = m_model.Softkeys().Owners()[key]; owner != nullptr) {
         owner->ProcessEvent(execState, code & kEventCodeMask, softkeyState);
-        if (CModule* still = m_softkeys.Owners()[key]; still != nullptr)
-            still->GetMenu(m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
+        if (CModule* still = m_model.Softkeys().Owners()[key]; still != nullptr)
+            still->GetMenu(m_model.Softkeys().Codes(), m_model.Softkeys().Captions(), m_model.Softkeys().Owners());
     } else {
         m_keyEvents.Process(execState, code & kEventCodeMask, softkeyState);
     }
-    m_menu.Show(0);
+    m_model.Menu().Show(0);
     return static_cast<SHORT>(call.Returns(0));
 }

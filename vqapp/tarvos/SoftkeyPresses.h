@@ -7,22 +7,17 @@
 #include "platform/core/Types.h"
 
 class CControlKeyEvents;
-class CControlMenu;
-class CSoftkeyBar;
+class CControlModel;
 
 class CSoftkeyPresses {
 public:
     // The parts are the control's; they outlive this object.
-    CSoftkeyPresses(CSoftkeyBar& softkeys, CControlMenu& menu, CControlKeyEvents& keyEvents)
-        : m_softkeys(softkeys), m_menu(menu), m_keyEvents(keyEvents)
-    {
-    }
+    CSoftkeyPresses(CControlModel& model, CControlKeyEvents& keyEvents) : m_model(model), m_keyEvents(keyEvents) {}
 
     // SoftkeyEvent: 2 no such key (0..7), 1 the key is locked, 0 otherwise.
     SHORT Press(SHORT execState, LONG eventID, SHORT softkeyState);
 
 private:
-    CSoftkeyBar& m_softkeys;
-    CControlMenu& m_menu;
+    CControlModel& m_model;
     CControlKeyEvents& m_keyEvents;
 };

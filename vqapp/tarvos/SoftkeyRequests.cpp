@@ -2,7 +2,7 @@
 #include "vqapp/tarvos/SoftkeyRequests.h"
 
 #include "vqapp/tarvos/ControlKeyEvents.h"
-#include "vqapp/tarvos/ControlMenu.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
@@ -30,44 +30,50 @@ bool UsesOldPrebalancing(const CModule& module)
 
 }  // namespace
 
+CSoftkeyRequests::CSoftkeyRequests(CControlModel& model, CControlKeyEvents& keyEvents)
+    : m_model(model), m_keyEvents(keyEvents)
+{
+    m_model.moduleKeysChanged.Connect([this](CModule& module) { OnModuleChanged(&module); });
+}
+
 LRESULT CSoftkeyRequests::OnModuleChanged(CModule* module)
 {
     // The message is posted: only a module still in the list is asked.
     bool listed = false;
-    for (POSITION pos = m_systemConfiguration.GetModules().GetHeadPosition(); pos != nullptr && !listed;)
-        listed = m_systemConfiguration.GetModules().GetNext(pos) == module;
+    for (POSITION pos = m_model.Modules().GetModules().GetHeadPosition(); pos != nullptr && !listed;)
+        listed = m_model.Modules().GetModules().GetNext(pos) == module;
     if (!listed)
         return 0;
-    if (m_softkeys.HasKeysOf(module, kSoftkeyCount - 2)) {
-        m_softkeys.FillFrom(*module);
-        m_menu.Show(0);
+    if (m_model.Softkeys().HasKeysOf(module, kSoftkeyCount - 2)) {
+        m_model.Softkeys().FillFrom(*module);
+        m_model.Menu().Show(0);
     }
     return 0;
 }
 
 LRESULT CSoftkeyRequests::OnEnableButtons(WPARAM wParam, LPARAM lParam)
 {
-    if (CModule* module = m_systemConfiguration.GetSelectedModule(); module != nullptr) {
+    if (CModule* module = m_model.Modules().GetSelectedModule(); module != nullptr) {
         module->OnEnableButtons(static_cast<int>(wParam), static_cast<int>(lParam));
-        m_softkeys.FillFrom(*module);
-        m_menu.Show(0);
+        m_model.Softkeys().FillFrom(*module);
+        m_model.Menu().Show(0);
     }
     return 0;
 }
 
 LRESULT CSoftkeyRequests::OnEnableButtonsEx(WPARAM wParam, LPARAM lParam)
 {
-    if (CModule* module = m_systemConfiguration.GetSelectedModule(); module != nullptr) {
+    if (CModule* module = m_model.Modules().GetSelectedModule(); module != nullptr) {
         module->OnEnableButtonsEx(static_cast<int>(wParam), static_cast<int>(lParam));
-        m_softkeys.FillFrom(*module);
-        m_menu.Show(0);
+        m_model.Softkeys().FillFrom(*module);
+        m_model.Menu().Show(0);
     }
     return 0;
 }
 
 LRESULT CSoftkeyRequests::OnSetPrebalMenu(WPARAM number, int currentPage)
 {
-    CModule* module = m_systemConfiguration.GetSelectedModule();
+    CModule* module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return 1;
     const int n = static_cast<int>(number);
@@ -81,14 +87,15 @@ LRESULT CSoftkeyRequests::OnSetPrebalMenu(WPARAM number, int currentPage)
         LOG_ASSERT(::Tarvos::g_pLogTarvos, false, "not implemented");
         return 1;
     }
-    module->SetCurrentMenu(menu, m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
+    module->SetCurrentMenu(menu, m_model.Softkeys().Codes(), m_model.Softkeys().Captions(),
+                           m_model.Softkeys().Owners());
     if (currentPage == kPrebalancingPage) {
         const bool ends = (facts.speaksWren && n == 5) || (facts.planeBalancer && n == 3);
-        m_softkeys.Captions()[7] =
-            ends ? GetText("MENU_SAVE") + " && " + GetText("MENU_END") : GetText("END_PREBALANCING");
+        m_model.Softkeys().Captions()[7] =
+            ends ? m_model.Text("MENU_SAVE") + " && " + m_model.Text("MENU_END") : m_model.Text("END_PREBALANCING");
     }
-    m_softkeys.Menus().SetCaption(kMenuPrebalancing, 7, m_softkeys.Captions()[7]);
-    m_menu.Show(0);
+    m_model.Softkeys().Menus().SetCaption(kMenuPrebalancing, 7, m_model.Softkeys().Captions()[7]);
+    m_model.Menu().Show(0);
     return 1;
 }
 
@@ -97,24 +104,25 @@ LRESULT CSoftkeyRequests::OnPrebalTerminate()
     // The page ends its run as the key END_PREBALANCING would; the keys that leaving gives are
     // shown as after a key press, so that the container does not keep the page's keys.
     m_keyEvents.Process(1, kEndPrebalancingEvent, 1);
-    m_menu.Show(0);
+    m_model.Menu().Show(0);
     return 1;
 }
 
 LRESULT CSoftkeyRequests::OnSetGagingMenu(WPARAM menu)
 {
-    CModule* const module = m_systemConfiguration.GetSelectedModule();
+    CModule* const module = m_model.Modules().GetSelectedModule();
     if (module == nullptr)
         return 1;
     if (GetModuleTypeFacts(module->m_nModuleType).gagingControl && menu <= kLastGagingMenu)
-        module->SetCurrentMenu(static_cast<int>(menu), m_softkeys.Codes(), m_softkeys.Captions(), m_softkeys.Owners());
-    m_menu.Show(0);
+        module->SetCurrentMenu(static_cast<int>(menu), m_model.Softkeys().Codes(), m_model.Softkeys().Captions(),
+                               m_model.Softkeys().Owners());
+    m_model.Menu().Show(0);
     return 1;
 }
 
 LRESULT CSoftkeyRequests::OnSetQ5Menu(WPARAM menu, int currentPage)
 {
-    CModule* selected = m_systemConfiguration.GetSelectedModule();
+    CModule* selected = m_model.Modules().GetSelectedModule();
     if (auto* q5 = dynamic_cast<CQ5Module*>(selected); currentPage < 100 && q5 != nullptr)
         q5->SetMenu(reinterpret_cast<CQ5Menu*>(menu));
     return 0;

@@ -8,18 +8,14 @@
 #include "platform/core/Types.h"
 
 class CControlKeyEvents;
-class CControlMenu;
+class CControlModel;
 class CModule;
-class CSoftkeyBar;
-class CSystemConfiguration;
 
 class CSoftkeyRequests {
 public:
-    CSoftkeyRequests(CSoftkeyBar& softkeys, CControlMenu& menu, CControlKeyEvents& keyEvents,
-                     CSystemConfiguration& modules)
-        : m_softkeys(softkeys), m_menu(menu), m_keyEvents(keyEvents), m_systemConfiguration(modules)
-    {
-    }
+    // The model and the control's keys outlive this object; a module's changed keys (the
+    // model's announcement) are filled in again as WM_MODULECHANGED fills them.
+    CSoftkeyRequests(CControlModel& model, CControlKeyEvents& keyEvents);
 
     // WM_MODULECHANGED: the keys of `module` (still in the list) filled again when it owns one
     // of the first six; answers 0.
@@ -39,8 +35,6 @@ public:
     LRESULT OnSetQ5Menu(WPARAM menu, int currentPage);
 
 private:
-    CSoftkeyBar& m_softkeys;
-    CControlMenu& m_menu;
+    CControlModel& m_model;
     CControlKeyEvents& m_keyEvents;
-    CSystemConfiguration& m_systemConfiguration;
 };

@@ -117,51 +117,51 @@ void CTarvosCtrl::CImpl::Start()
     if (!tryOpenSysConfigDb())
         m_bStartupError = TRUE;
     Base::CreateBoldGuiFont(&m_fontBold);
-    m_softkeys.Menus().Build();
-    loadIOSettings(GetIniFilePath().GetString(), m_connection.Settings());
+    m_model.BuildMenus();
+    loadIOSettings(GetIniFilePath().GetString(), m_model.Connection().Settings());
     DeletePrebalancingWeightsFile();
-    m_menu.SetCurrent(kMenuMain);
+    m_model.Menu().SetCurrent(kMenuMain);
 }
 
 bool CTarvosCtrl::CImpl::NeedsSwitchOff()
 {
-    if (m_pages.DoNotDisturb())
+    if (m_parts.Pages().DoNotDisturb())
         TARVOS_CTRL_LOG("CTarvosCtrl::~CTarvosCtrl", kTarvosError,
                         "Current page: %d (please do not destroy the ActiveX control in this state)!",
-                        m_pages.CurrentPage());
-    if (!m_connection.IsActive())
+                        m_parts.Pages().CurrentPage());
+    if (!m_model.Connection().IsActive())
         return false;
     if (m_control.GetSafeHwnd() != nullptr)
         return true;
     // Without a window the switch-off cannot run; the channels are closed all the same so that
     // the library does not keep a bus link nobody reads.
-    m_connection.CloseChannels();
+    m_model.Connection().CloseChannels();
     return false;
 }
 
 void CTarvosCtrl::CImpl::OnCreate()
 {
     Notify(m_control.GetSafeHwnd(), kControlTelegrams, Devlink::kAllAddresses);
-    m_keyEvents.RefreshFunctionsKey();
-    m_views.CreateTracker();
+    m_parts.KeyEvents().RefreshFunctionsKey();
+    m_model.Views().CreateTracker();
 }
 
 void CTarvosCtrl::CImpl::OnDestroy()
 {
     Notify(m_control.GetSafeHwnd(), 0, Devlink::kAllAddresses);
     // A transfer that still runs has no window left to report to.
-    m_envelopeTransfer.Release();
+    m_model.EnvelopeTransfer().Release();
     TARVOS_CTRL_LOG("CTarvosCtrl::OnDestroy", kTarvosDebug, "deleting all visible views...");
-    m_systemConfiguration.DeleteAllViews(0);
+    m_model.Modules().DeleteAllViews(0);
 }
 
 void CTarvosCtrl::CImpl::RemoveModule(CModule* module)
 {
     // The keys of a module that goes away are emptied, so that no press reaches it afterwards.
-    const bool ownedKeys = m_softkeys.EmptyKeysOf(module);
-    m_systemConfiguration.RemoveModule(module);
+    const bool ownedKeys = m_model.Softkeys().EmptyKeysOf(module);
+    m_model.Modules().RemoveModule(module);
     if (ownedKeys)
-        m_menu.Show(0);
+        m_model.Menu().Show(0);
     if (m_control.GetSafeHwnd() != nullptr)
         m_control.Invalidate(FALSE);
 }

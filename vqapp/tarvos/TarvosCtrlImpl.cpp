@@ -21,24 +21,9 @@ constexpr char kShowMenuFunction[] = "CTarvosCtrl::ShowMenu";
 }  // namespace
 
 CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
-    : m_control(control), m_viewScroll(control), m_gagingKeys(*this, m_softkeys, m_systemConfiguration),
-      m_settings(m_systemConfiguration, m_gagingKeys), m_nc(*this, m_access),
-      m_userFunctions(*this, m_softkeys, m_systemConfiguration),
-      m_keyEvents(*this, m_softkeys, m_access, m_systemConfiguration, m_userFunctions),
-      m_menu(m_softkeys, m_access, *this),
-      m_pages(*this, m_menu, m_softkeys, m_access, m_systemConfiguration, m_views, m_connection),
-      m_softkeyRequests(m_softkeys, m_menu, m_keyEvents, m_systemConfiguration),
-      m_presses(m_softkeys, m_menu, m_keyEvents), m_pageRequests(m_systemConfiguration, m_detector, m_pages),
-      m_language(*this, m_softkeys, m_keyEvents, m_systemConfiguration, m_userFunctions, m_menu, m_pages, m_nc),
-      m_feed(*this, m_systemConfiguration, m_measurement),
-      m_discovery(*this, m_systemConfiguration, m_detector, m_access, m_menu, m_softkeys, m_userFunctions, m_pages,
-                  m_feed),
-      m_session(*this, m_connection, m_nc, m_access, m_systemConfiguration, m_logEventHandler, m_gagingKeys, m_pages),
-      m_switch(*this, m_connection, m_session, m_nc, m_access, m_logEventHandler), m_windowHost(control),
-      m_output(m_windowHost, m_views, m_systemConfiguration),
-      m_editor(m_windowHost, m_views, m_systemConfiguration, m_access, m_pages, m_output),
-      m_commands(*this, m_editor, m_systemConfiguration, m_access, m_pages),
-      m_envelopeReports(*this, m_envelopeTransfer), m_seriesStartup(*this, m_systemConfiguration, m_logEventHandler)
+    : m_control(control), m_model(LexiconCaptions(), *this), m_viewScroll(control), m_windowHost(control),
+      m_parts(m_model, CControlPartHosts{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                                         m_windowHost, m_windowHost, *this, *this, *this})
 {
 }
 
@@ -60,7 +45,7 @@ void CTarvosCtrl::CImpl::ScreenShown(int page)
 
 void CTarvosCtrl::CImpl::FitViewScroll()
 {
-    ScreenShown(m_pages.CurrentPage());
+    ScreenShown(m_model.Pages().CurrentPage());
 }
 
 // --- the soft keys' events ----------------------------------------------------------------------
@@ -95,22 +80,17 @@ void CTarvosCtrl::CImpl::UpdateSoftkeyList()
 
 void CTarvosCtrl::CImpl::ShowPage(int page, int parameter)
 {
-    m_pages.ShowDisplayLayer(page, parameter, CAccessLevel::SecurityOf(m_access.Level()));
+    m_parts.Pages().ShowDisplayLayer(page, parameter, CAccessLevel::SecurityOf(m_model.Access().Level()));
 }
 
 void CTarvosCtrl::CImpl::SelectModule(int address)
 {
-    m_pages.SelectModule(address);
-}
-
-int CTarvosCtrl::CImpl::PreviousPage() const
-{
-    return m_pages.PreviousPage();
+    m_parts.Pages().SelectModule(address);
 }
 
 void CTarvosCtrl::CImpl::ReturnToPreviousPage()
 {
-    m_pages.ReturnToPreviousPage();
+    m_parts.Pages().ReturnToPreviousPage();
 }
 
 // --- the NC coupling ----------------------------------------------------------------------------
@@ -119,7 +99,7 @@ void CTarvosCtrl::CImpl::FollowNcLanguage(const char* name)
 {
     // The control's own selection, not the dispatch method: the NC still chooses the language
     // afterwards, and its item stays (this runs inside the item's callback).
-    if (m_language.Change(name) != 0)
+    if (m_parts.Language().Change(name) != 0)
         m_control.FireNewLanguageSelected(name);
 }
 
@@ -128,22 +108,22 @@ void CTarvosCtrl::CImpl::FollowNcAccessLevel(int level)
     static constexpr char kFunction[] = "CTarvosCtrl::OnAccessRightsChanged";
     TARVOS_CTRL_LOG(kFunction, kTarvosInterface, "calling FireNewAccessLevel(%d)", level);
     m_control.FireNewAccessLevel(level);
-    m_systemConfiguration.BroadcastAccessLevel(level);
-    m_access.MarkLevelKeys(m_softkeys.Menus());
-    m_softkeys.OverlayMenu(m_softkeys.CurrentMenu());
-    m_menu.Show(1);
+    m_model.Modules().BroadcastAccessLevel(level);
+    m_model.Access().MarkLevelKeys(m_model.Softkeys().Menus());
+    m_model.Softkeys().OverlayMenu(m_model.Softkeys().CurrentMenu());
+    m_model.Menu().Show(1);
 }
 
 void CTarvosCtrl::CImpl::StartNcAccessLevel()
 {
     static constexpr char kFunction[] = "CTarvosCtrl::EnableActiveX";
-    CAccessLevel& access = m_access;
+    CAccessLevel& access = m_model.Access();
     access.SetLevel(kNcStartLevel);
     TARVOS_CTRL_LOG(kFunction, kTarvosDebug, "calling FireNewAccessLevel(accessLevel=%ld)",
                     static_cast<long>(access.Level()));
     m_control.FireNewAccessLevel(access.Level());
-    m_systemConfiguration.BroadcastAccessLevel(access.Level());
-    m_menu.Show(1);
+    m_model.Modules().BroadcastAccessLevel(access.Level());
+    m_model.Menu().Show(1);
 }
 
 void CTarvosCtrl::CImpl::SwitchToNcScreen(int screen)
@@ -157,11 +137,6 @@ void CTarvosCtrl::CImpl::SwitchToNcScreen(int screen)
 void CTarvosCtrl::CImpl::AnnounceAccessLevel(int level)
 {
     m_control.FireNewAccessLevel(level);
-}
-
-void CTarvosCtrl::CImpl::ShowDiagnosis()
-{
-    m_logEventHandler.ShowDialog();
 }
 
 void CTarvosCtrl::CImpl::SendPrebalancingEnd(int address)
@@ -180,11 +155,6 @@ void CTarvosCtrl::CImpl::ModulePageLeft(bool keepFocus)
 
 // --- the gauging keys ---------------------------------------------------------------------------
 
-int CTarvosCtrl::CImpl::CurrentPage() const
-{
-    return m_pages.CurrentPage();
-}
-
 void CTarvosCtrl::CImpl::StartScreenTimer(UINT milliseconds)
 {
     m_control.SetTimer(CGagingKeys::kScreenTimer, milliseconds, nullptr);
@@ -195,15 +165,10 @@ void CTarvosCtrl::CImpl::StopScreenTimer()
     m_control.KillTimer(CGagingKeys::kScreenTimer);
 }
 
-void CTarvosCtrl::CImpl::ModuleKeysChanged(CModule& module)
-{
-    m_softkeyRequests.OnModuleChanged(&module);
-}
-
 // --- the series start-up files ------------------------------------------------------------------
 
-void CTarvosCtrl::CImpl::UserFunctionsReplaced()
+void CTarvosCtrl::CImpl::EndViewSelection()
 {
-    m_keyEvents.FunctionsChanged();
-    m_menu.Show(0);
+    m_model.Views().Clear();
+    m_windowHost.InvalidateControl(true);
 }

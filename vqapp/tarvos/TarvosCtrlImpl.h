@@ -1,47 +1,22 @@
 // CTarvosCtrl::CImpl: everything the control owns, behind one pointer so that the control's header
-// names none of it. It keeps the state the control's jobs share, owns the parts that carry the
-// jobs out, hands the control's dispatch methods the part of their topic (one accessor per part)
-// and carries out those that log the call, check or use the shared state, routes the control
-// window's messages to the parts, and is the host each part asks for what it needs of the control
-// (the parts' own small interfaces); no part sees the control. The members are made in the order
-// given, each after everything it refers to, and destroyed in the reverse order. Made and gone
-// with the control; the control's user-interface thread.
+// names none of it. It owns the model of the state the control's jobs share (CControlModel) and
+// the parts that carry the jobs out (made by CControlParts), hands the control's dispatch methods
+// the part of their topic (one accessor per part) and carries out those that log the call, check
+// or use the shared state, routes the control window's messages to the parts, and is the host
+// each part asks for what it needs of the control (the parts' own small interfaces): each host
+// method acts on the control, its window or the model, none only passes a call on to another
+// part. No part sees the control. The members are made in the order given, each after
+// everything it refers to, and destroyed in the reverse order. Made and gone with the control;
+// the control's user-interface thread.
 #pragma once
 
 #include "platform/ui/GdiObjects.h"
-#include "vqapp/tarvos/AccessLevel.h"
-#include "vqapp/tarvos/BusConnection.h"
-#include "vqapp/tarvos/BusSession.h"
-#include "vqapp/tarvos/BusSwitch.h"
 #include "vqapp/tarvos/ContainerValues.h"
-#include "vqapp/tarvos/ControlKeyEvents.h"
-#include "vqapp/tarvos/ControlLanguage.h"
-#include "vqapp/tarvos/ControlMenu.h"
+#include "vqapp/tarvos/ControlModel.h"
+#include "vqapp/tarvos/ControlParts.h"
 #include "vqapp/tarvos/ControlWindowHost.h"
-#include "vqapp/tarvos/EnvelopeTransfer.h"
-#include "vqapp/tarvos/EnvelopeTransferReports.h"
-#include "vqapp/tarvos/FreeScreenCommands.h"
-#include "vqapp/tarvos/FreeScreenEditor.h"
-#include "vqapp/tarvos/GagingKeys.h"
-#include "vqapp/tarvos/LogEventHandler.h"
-#include "vqapp/tarvos/MeasurementFeed.h"
-#include "vqapp/tarvos/MeasurementRecorder.h"
-#include "vqapp/tarvos/ModuleDetector.h"
-#include "vqapp/tarvos/ModuleDiscovery.h"
-#include "vqapp/tarvos/ModulePageRequests.h"
-#include "vqapp/tarvos/ModuleSettings.h"
-#include "vqapp/tarvos/NcCoupling.h"
-#include "vqapp/tarvos/PageNavigator.h"
-#include "vqapp/tarvos/SeriesStartupFiles.h"
-#include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/SoftkeyPresses.h"
-#include "vqapp/tarvos/SoftkeyRequests.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
-#include "vqapp/tarvos/UserFunctions.h"
-#include "vqapp/tarvos/ViewOutput.h"
 #include "vqapp/tarvos/ViewScroll.h"
-#include "vqapp/tarvos/ViewSelection.h"
-#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 
 class CTarvosCtrl::CImpl final : public CSoftkeyEvents,
                                  public CUserFunctionHost,
@@ -69,9 +44,9 @@ public:
     // What the control's destructor leaves: a do-not-disturb page logged, the channels closed
     // when no window is left for the switch-off (true: the switch-off is the caller's).
     bool NeedsSwitchOff();
-    int ValidAccessLevel() const { return m_access.ValidLevel(); }
+    int ValidAccessLevel() const { return m_model.Access().ValidLevel(); }
     void RemoveModule(CModule* module);
-    CSystemConfiguration& Modules() { return m_systemConfiguration; }
+    CSystemConfiguration& Modules() { return m_model.Modules(); }
     // The start-up screen, the page box of a free screen and the module tiles (TarvosDraw.cpp).
     void Draw(CDC& dc, const CRect& rcBounds);
     // The window's messages: true with *result when a part took the message
@@ -79,13 +54,13 @@ public:
     bool Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     // --- the parts the dispatch methods call in one line (each in the file of its topic) --------
-    CBusSwitch& BusSwitch() { return m_switch; }
-    CSoftkeyPresses& SoftkeyPresses() { return m_presses; }
-    CPageNavigator& Pages() { return m_pages; }
-    CControlLanguage& Language() { return m_language; }
-    CModuleSettings& ModuleSettings() { return m_settings; }
-    CModulePageRequests& PageRequests() { return m_pageRequests; }
-    CSeriesStartupFiles& SeriesStartup() { return m_seriesStartup; }
+    CBusSwitch& BusSwitch() { return m_parts.Switch(); }
+    CSoftkeyPresses& SoftkeyPresses() { return m_parts.Presses(); }
+    CPageNavigator& Pages() { return m_parts.Pages(); }
+    CControlLanguage& Language() { return m_parts.Language(); }
+    CModuleSettings& ModuleSettings() { return m_parts.Settings(); }
+    CModulePageRequests& PageRequests() { return m_parts.PageRequests(); }
+    CSeriesStartupFiles& SeriesStartup() { return m_parts.SeriesStartup(); }
 
     // --- the dispatch methods carried out here (each in the file of its topic) ------------------
     // Each logs its call, checks, or reads the state the jobs share, not only one part's method.
@@ -114,10 +89,9 @@ private:
     void UpdateSoftkeyList() override;
 
     // CUserFunctionHost
-    void SwitchModuleSet(int address, int set) override { m_settings.SwitchModuleSet(address, set); }
+    void SwitchModuleSet(int address, int set) override { m_parts.Settings().SwitchModuleSet(address, set); }
     void ShowPage(int page, int parameter) override;
     void SelectModule(int address) override;
-    int PreviousPage() const override;
     void ReturnToPreviousPage() override;
 
     // CNcCouplingHost
@@ -129,15 +103,13 @@ private:
     // CControlKeyHost, CSeriesStartupHost
     CWnd& DialogParent() override { return m_control; }
     void AnnounceAccessLevel(int level) override;
-    void ShowDiagnosis() override;
+    void ShowDiagnosis() override { m_model.LogEvents().ShowDialog(); }
     void SendPrebalancingEnd(int address) override;
     void ModulePageLeft(bool keepFocus) override;
 
     // CGagingKeyHost
-    int CurrentPage() const override;
     void StartScreenTimer(UINT milliseconds) override;
     void StopScreenTimer() override;
-    void ModuleKeysChanged(CModule& module) override;
 
     // CPageNavigatorHost, CBusSwitchHost, CControlLanguageHost
     bool HasWindow() const override { return m_control.GetSafeHwnd() != nullptr; }
@@ -146,7 +118,7 @@ private:
     void ScreenShown(int page) override;
     // WM_SIZE and a change of the views: the scroll bars fitted to the screen shown.
     void FitViewScroll();
-    void StartGagingSequence(LONG parameter) override { m_settings.ChangeModuleSettings(parameter, 1); }
+    void StartGagingSequence(LONG parameter) override { m_parts.Settings().ChangeModuleSettings(parameter, 1); }
     void DisplayLayerLoaded(int page) override { m_control.FireDisplayLayerLoaded(page); }
     void PrebalancingStateChanged(LONG address, LONG state, LONG info) override
     {
@@ -169,7 +141,7 @@ private:
     }
     void ShowStartPage(int page, int address, int securityLevel) override
     {
-        m_pages.ShowDisplayLayer(page, address, securityLevel);
+        m_parts.Pages().ShowDisplayLayer(page, address, securityLevel);
     }
 
     // CBusSessionHost, CFreeScreenCommandsHost
@@ -185,8 +157,7 @@ private:
     bool StartupFailed() const override { return m_bStartupError != FALSE; }
 
     // CSeriesStartupHost
-    void EndViewSelection() override { m_editor.EndSelection(); }
-    void UserFunctionsReplaced() override;
+    void EndViewSelection() override;
 
     // WM_CREATE after the window's own creation, WM_DESTROY after its own destruction.
     void OnCreate();
@@ -194,41 +165,11 @@ private:
 
     CTarvosCtrl& m_control;
 
-    // The state the jobs share; each refers to nothing else of the control.
-    CSystemConfiguration m_systemConfiguration;  // the module objects, their views and the selection
-    CFont m_fontBold;                            // bold GUI font of every text the control draws
-    BOOL m_bStartupError = FALSE;                // set when the database did not open; never cleared
-    CBusConnection m_connection;                 // the bus settings and the two channels
-    CModuleDetector m_detector;                  // request pacing, modules announced, the /startpage option
-    CMeasurementRecorder m_measurement;          // the last measurement block and the channel masks
-    CSoftkeyBar m_softkeys;                      // the menus, the current keys and the keys fired last
-    CAccessLevel m_access;                       // the level, how it was reached, and the NC's say in it
-    CContainerValues m_values;                   // the container's language codes and the fallback language
-    CLogEventHandler m_logEventHandler;          // the diagnosis log: the process's event sink and its window
-    CViewSelection m_views;                      // the free screen's view selection and its rectangle tracker
-    CEnvelopeTransfer m_envelopeTransfer;        // the envelope transfer that runs
-    CViewScroll m_viewScroll;                    // the bars that bring a free screen's views into sight
-
-    // The parts, each after what it uses; this object is their host.
-    CGagingKeys m_gagingKeys;                    // a gauging module's key sequences and its pending screen key
-    CModuleSettings m_settings;                  // the selected module's state and settings
-    CNcCoupling m_nc;                            // the NC link and the NC's language, access level and screen
-    CUserFunctions m_userFunctions;              // the function menu and the user function running
-    CControlKeyEvents m_keyEvents;               // what the control's own keys do
-    CControlMenu m_menu;                         // the soft keys shown at the access level
-    CPageNavigator m_pages;                      // the page shown, the page before and the pages' flags
-    CSoftkeyRequests m_softkeyRequests;          // what modules and pages ask of the keys
-    CSoftkeyPresses m_presses;                   // the container's key presses
-    CModulePageRequests m_pageRequests;          // what passes between the container and the pages
-    CControlLanguage m_language;                 // the language selected and the online help
-    CMeasurementFeed m_feed;                     // measurement blocks to the container
-    CModuleDiscovery m_discovery;                // state telegrams and identification answers
-    CBusSession m_session;                       // connection reports, keep-alive, switch-off
-    CBusSwitch m_switch;                         // the channels' media, switching on and off
-    CControlWindowHost m_windowHost;             // the window parts' host: drawing, message boxes, the window
-    CViewOutput m_output;                        // printing and export of the free screens
-    CFreeScreenEditor m_editor;                  // view editing with the mouse, the context menu
-    CFreeScreenCommands m_commands;              // the context menu's page and arrangement commands
-    CEnvelopeTransferReports m_envelopeReports;  // the end of an envelope transfer
-    CSeriesStartupFiles m_seriesStartup;         // the series start-up files written and read
+    CFont m_fontBold;                 // bold GUI font of every text the control draws
+    BOOL m_bStartupError = FALSE;     // set when the database did not open; never cleared
+    CContainerValues m_values;        // the container's language codes and the fallback language
+    CControlModel m_model;            // the state the parts share; its soft keys are fired here
+    CViewScroll m_viewScroll;         // the bars that bring a free screen's views into sight
+    CControlWindowHost m_windowHost;  // the window parts' host: drawing, message boxes, the window
+    CControlParts m_parts;            // the parts, over the model, with this object and m_windowHost as hosts
 };

@@ -133,7 +133,7 @@ BYTE CTarvosCtrl::IsEnabled()
 BYTE CTarvosCtrl::CImpl::IsEnabled()
 {
     CInterfaceCallLog call("IsEnabled", nullptr);
-    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_connection.LastEnable())));
+    return static_cast<BYTE>(call.Returns(static_cast<BYTE>(m_model.Connection().LastEnable())));
 }
 
 LONG CTarvosCtrl::GetNumberOfDetectedModules()
@@ -144,7 +144,7 @@ LONG CTarvosCtrl::GetNumberOfDetectedModules()
 LONG CTarvosCtrl::CImpl::GetNumberOfDetectedModules()
 {
     CInterfaceCallLog call("GetNumberOfDetectedModules", nullptr);
-    return call.ReturnsWithoutDuration(m_systemConfiguration.GetModuleCount());
+    return call.ReturnsWithoutDuration(m_model.Modules().GetModuleCount());
 }
 
 LONG CTarvosCtrl::GetSelectedPage()
@@ -155,7 +155,7 @@ LONG CTarvosCtrl::GetSelectedPage()
 LONG CTarvosCtrl::CImpl::GetSelectedPage()
 {
     CInterfaceCallLog call("GetSelectedPage", nullptr);
-    return call.Returns(m_pages.CurrentPage());
+    return call.Returns(m_parts.Pages().CurrentPage());
 }
 
 void CTarvosCtrl::UpdateCurrentMenu()
@@ -166,7 +166,7 @@ void CTarvosCtrl::UpdateCurrentMenu()
 void CTarvosCtrl::CImpl::UpdateCurrentMenu()
 {
     CInterfaceCallLog call("UpdateCurrentMenu", nullptr);
-    m_menu.Show(1);
+    m_model.Menu().Show(1);
     call.ReturnsNothing();
 }
 

@@ -116,18 +116,18 @@ void CTarvosCtrl::CImpl::Draw(CDC& dc, const CRect& rcBounds)
 
     dc.FillSolidRect(&rcBounds, CZRColor(kBackgroundLightness));
     const int right = rcBounds.right;
-    if (m_pages.CurrentPage() >= 1 && m_pages.CurrentPage() <= 99) {
+    if (m_parts.Pages().CurrentPage() >= 1 && m_parts.Pages().CurrentPage() <= 99) {
         for (int t = 1; t <= 5; t += 2)
             dc.Rectangle(right - kPageBoxLeft + t, t, right - kPageBoxRight + t, t + kPageBoxHeight);
         const int oldMode = dc.SetBkMode(TRANSPARENT);
         CString number;
-        number.Format("%3d", m_pages.CurrentPage());
+        number.Format("%3d", m_parts.Pages().CurrentPage());
         DrawText(dc, right - kPageNumberLeft, kPageNumberTop, number);
         dc.SetBkMode(oldMode);
     }
-    DrawStartupTexts(dc, m_bStartupError, m_systemConfiguration);
-    if (m_views.IsActive() && m_views.Tracker() != nullptr)
-        m_views.Tracker()->Draw(&dc);
-    LayoutModuleTiles(m_systemConfiguration, right);
+    DrawStartupTexts(dc, m_bStartupError, m_model.Modules());
+    if (m_model.Views().IsActive() && m_model.Views().Tracker() != nullptr)
+        m_model.Views().Tracker()->Draw(&dc);
+    LayoutModuleTiles(m_model.Modules(), right);
     dc.SelectObject(oldFont);
 }

@@ -38,11 +38,11 @@ SHORT CTarvosCtrl::CImpl::ExportEnvelopeToFile(LPCSTR lpszFile, SHORT moduleID, 
 {
     CInterfaceCallLog call("ExportEnvelopeToFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
-    const SHORT attached = AttachForEnvelopeTransfer(m_connection, m_envelopeTransfer, m_control.GetSafeHwnd(),
-                                                     m_systemConfiguration, moduleID);
+    const SHORT attached = AttachForEnvelopeTransfer(m_model.Connection(), m_model.EnvelopeTransfer(),
+                                                     m_control.GetSafeHwnd(), m_model.Modules(), moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartExport(lpszFile, static_cast<BYTE>(set))));
+    return static_cast<SHORT>(call.Returns(m_model.EnvelopeTransfer().StartExport(lpszFile, static_cast<BYTE>(set))));
 }
 
 SHORT CTarvosCtrl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID, SHORT set)
@@ -54,9 +54,9 @@ SHORT CTarvosCtrl::CImpl::ImportEnvelopeFromFile(LPCSTR lpszFile, SHORT moduleID
 {
     CInterfaceCallLog call("ImportEnvelopeFromFile", "lpszFile=%s, moduleID=%d, set=%d",
                            EnvelopeTransferFileText(lpszFile), static_cast<int>(moduleID), static_cast<int>(set));
-    const SHORT attached = AttachForEnvelopeTransfer(m_connection, m_envelopeTransfer, m_control.GetSafeHwnd(),
-                                                     m_systemConfiguration, moduleID);
+    const SHORT attached = AttachForEnvelopeTransfer(m_model.Connection(), m_model.EnvelopeTransfer(),
+                                                     m_control.GetSafeHwnd(), m_model.Modules(), moduleID);
     if (attached != CEnvelopeTransfer::kStarted)
         return static_cast<SHORT>(call.Returns(attached));
-    return static_cast<SHORT>(call.Returns(m_envelopeTransfer.StartImport(lpszFile, static_cast<BYTE>(set))));
+    return static_cast<SHORT>(call.Returns(m_model.EnvelopeTransfer().StartImport(lpszFile, static_cast<BYTE>(set))));
 }

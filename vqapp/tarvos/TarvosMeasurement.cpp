@@ -14,7 +14,7 @@ LONG CTarvosCtrl::CImpl::GetMeasurementData(SHORT moduleID, SHORT channelId, LON
 {
     CInterfaceCallLog call("GetMeasurementData", "moduleID=%d, channelId=%d, index=%d, value=%p",
                            static_cast<int>(moduleID), static_cast<int>(channelId), index, static_cast<void*>(value));
-    return call.Returns(m_feed.Sample(moduleID, channelId, index, value));
+    return call.Returns(m_parts.Feed().Sample(moduleID, channelId, index, value));
 }
 
 LONG CTarvosCtrl::GetMeasurementDataSamples(SHORT moduleID, SHORT channelId, VARIANT* samples)
@@ -26,7 +26,7 @@ LONG CTarvosCtrl::CImpl::GetMeasurementDataSamples(SHORT moduleID, SHORT channel
 {
     CInterfaceCallLog call("GetMeasurementDataSamples", "moduleID=%d, channelId=%d, samples=%p",
                            static_cast<int>(moduleID), static_cast<int>(channelId), static_cast<void*>(samples));
-    return call.Returns(m_feed.CopySamples(moduleID, channelId, samples));
+    return call.Returns(m_parts.Feed().CopySamples(moduleID, channelId, samples));
 }
 
 LONG CTarvosCtrl::SetChannelMaskForNewMeasurementDataEvent(SHORT moduleID, LONG channelMask)
@@ -38,5 +38,5 @@ LONG CTarvosCtrl::CImpl::SetChannelMaskForNewMeasurementDataEvent(SHORT moduleID
 {
     CInterfaceCallLog call("SetChannelMaskForNewMeasurementDataEvent", "moduleID=%d, channelMask=%d",
                            static_cast<int>(moduleID), channelMask);
-    return call.Returns(m_feed.SetChannelMask(moduleID, channelMask));
+    return call.Returns(m_parts.Feed().SetChannelMask(moduleID, channelMask));
 }

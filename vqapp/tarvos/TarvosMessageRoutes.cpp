@@ -53,7 +53,7 @@ LRESULT CTarvosCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (message >= WM_VIEWPARAM0 && message <= WM_SAVEVIEWS) {
-        CModule* q5 = m_systemConfiguration.FindModule(CQ5Module::kAddress);
+        CModule* q5 = m_model.Modules().FindModule(CQ5Module::kAddress);
         *result = q5 != nullptr && ::IsWindow(q5->GetSafeHwnd()) ? q5->SendMessage(message, wParam, lParam) : 0;
         return true;
     }
@@ -85,7 +85,7 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         {WM_SIZE, 0, 0,
          [](CImpl& p, WPARAM, LPARAM l) {
              p.m_control.Default();
-             p.m_pageRequests.OnSize(LOWORD(l), HIWORD(l));
+             p.m_parts.PageRequests().OnSize(LOWORD(l), HIWORD(l));
              p.FitViewScroll();
              return Handled(0);
          }},
@@ -100,121 +100,131 @@ bool CTarvosCtrl::CImpl::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESU
              return Handled(0);
          }},
         // Connection reports and the keep-alive timer.
-        {WM_DEVICE_CONNECTION, 0, 0, [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_session.OnConnect(w)); }},
+        {WM_DEVICE_CONNECTION, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_parts.Session().OnConnect(w)); }},
         {WM_TIMER, 0, 0,
          [](CImpl& p, WPARAM w, LPARAM) {
-             p.m_session.OnTimer(static_cast<UINT_PTR>(w));
+             p.m_parts.Session().OnTimer(static_cast<UINT_PTR>(w));
+             if (static_cast<UINT_PTR>(w) == CGagingKeys::kScreenTimer)
+                 p.m_parts.Settings().GagingKeys().OnScreenTimer();
              return kDefaultAfterZero;
          }},
-        {WM_ADDRESSCONFLICT, 0, 0, [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_session.OnAddressConflict()); }},
+        {WM_ADDRESSCONFLICT, 0, 0,
+         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_parts.Session().OnAddressConflict()); }},
         // Module detection and measurement blocks.
-        {WM_MODULESTATE, 0, 0, [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleState(w, l)); }},
-        {WM_MODULESET, 0, 0, [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_discovery.OnModuleSet(w, l)); }},
-        {WM_MODULEDATA, 0, 0, [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_feed.OnModuleData(w, l)); }},
+        {WM_MODULESTATE, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.Discovery().OnModuleState(w, l)); }},
+        {WM_MODULESET, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.Discovery().OnModuleSet(w, l)); }},
+        {WM_MODULEDATA, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.Feed().OnModuleData(w, l)); }},
         // Pages.
         {WM_SELECTMODULEPAGE, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnSelectModulePage(w, l)); }},
-        {WM_SETHELPCONTEXT, 0, 0, [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnSetHelpContext(w)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.Pages().OnSelectModulePage(w, l)); }},
+        {WM_SETHELPCONTEXT, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_parts.Pages().OnSetHelpContext(w)); }},
         {WM_PREBALSTATECHANGED, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_pages.OnPrebalStateChanged(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.Pages().OnPrebalStateChanged(w, l)); }},
         {WM_DISPLAYLAYERLOADED, 0, 0,
-         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_pages.OnDisplayLayerLoaded()); }},
-        {WM_DONOTDISTURB, 0, 0, [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_pages.OnDoNotDisturb(w)); }},
+         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_parts.Pages().OnDisplayLayerLoaded()); }},
+        {WM_DONOTDISTURB, 0, 0,
+         [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_parts.Pages().OnDoNotDisturb(w)); }},
         // What modules and pages ask of the soft keys.
         {WM_MODULECHANGED, 0, 0,
          [](CImpl& p, WPARAM w, LPARAM) {
-             return Handled(p.m_softkeyRequests.OnModuleChanged(reinterpret_cast<CModule*>(w)));
+             return Handled(p.m_parts.SoftkeyRequests().OnModuleChanged(reinterpret_cast<CModule*>(w)));
          }},
         {WM_ENABLEBUTTONS, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtons(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.SoftkeyRequests().OnEnableButtons(w, l)); }},
         {WM_ENABLEBUTTONSEX, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_softkeyRequests.OnEnableButtonsEx(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.SoftkeyRequests().OnEnableButtonsEx(w, l)); }},
         {WM_SETPREBALMENU, 0, 0,
          [](CImpl& p, WPARAM w, LPARAM) {
-             return Handled(p.m_softkeyRequests.OnSetPrebalMenu(w, p.m_pages.CurrentPage()));
+             return Handled(p.m_parts.SoftkeyRequests().OnSetPrebalMenu(w, p.m_parts.Pages().CurrentPage()));
          }},
         {WM_SETQ5MENU, 0, 0,
          [](CImpl& p, WPARAM w, LPARAM) {
-             return Handled(p.m_softkeyRequests.OnSetQ5Menu(w, p.m_pages.CurrentPage()));
+             return Handled(p.m_parts.SoftkeyRequests().OnSetQ5Menu(w, p.m_parts.Pages().CurrentPage()));
          }},
         {WM_PREBALTERMINATE, 0, 0,
-         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_softkeyRequests.OnPrebalTerminate()); }},
+         [](CImpl& p, WPARAM, LPARAM) { return Handled(p.m_parts.SoftkeyRequests().OnPrebalTerminate()); }},
         {WM_SETGAGINGMENU, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_softkeyRequests.OnSetGagingMenu(w)); }},
+         [](CImpl& p, WPARAM w, LPARAM) { return Handled(p.m_parts.SoftkeyRequests().OnSetGagingMenu(w)); }},
         // The end of an envelope transfer.
         {WM_COMMONAE_ENVELOPE_RECEIVED, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeReceived(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.EnvelopeReports().OnEnvelopeReceived(w, l)); }},
         {WM_COMMONAE_ENVELOPE_SENT, 0, 0,
-         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_envelopeReports.OnEnvelopeSent(w, l)); }},
+         [](CImpl& p, WPARAM w, LPARAM l) { return Handled(p.m_parts.EnvelopeReports().OnEnvelopeSent(w, l)); }},
         // View editing with the mouse and the context menu.
         {WM_LBUTTONDOWN, 0, 0,
          [](CImpl& p, WPARAM, LPARAM l) {
-             const bool handled = p.m_editor.OnLButtonDown(PointOf(l));
+             const bool handled = p.m_parts.Editor().OnLButtonDown(PointOf(l));
              p.FitViewScroll();  // a view moved or resized
              return handled ? Handled(0) : kDefaultAfterZero;
          }},
         {WM_RBUTTONDOWN, 0, 0,
          [](CImpl& p, WPARAM, LPARAM l) {
-             p.m_editor.OnRButtonDown(PointOf(l));
+             p.m_parts.Editor().OnRButtonDown(PointOf(l));
              p.FitViewScroll();
              return Handled(0);
          }},
         {WM_SETCURSOR, 0, 0,
          [](CImpl& p, WPARAM w, LPARAM l) {
-             return p.m_editor.OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(l)) ? Handled(TRUE)
-                                                                                                   : kDefaultAnswers;
+             return p.m_parts.Editor().OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(l))
+                        ? Handled(TRUE)
+                        : kDefaultAnswers;
          }},
         // The context menu's commands.
         {WM_COMMAND, kContextPage1, kContextPage6,
          [](CImpl& p, WPARAM w, LPARAM) {
-             p.m_commands.OnContextPage(LOWORD(w));
+             p.m_parts.Commands().OnContextPage(LOWORD(w));
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPage7, kContextPage20,
          [](CImpl& p, WPARAM w, LPARAM) {
-             p.m_commands.OnContextPage(LOWORD(w));
+             p.m_parts.Commands().OnContextPage(LOWORD(w));
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextAlignRaster, kContextAlignRaster,
          [](CImpl& p, WPARAM, LPARAM) {
              // The raster and the arrangement are the screen's own, from its origin.
              p.m_viewScroll.Home();
-             p.m_commands.OnAlignRaster();
+             p.m_parts.Commands().OnAlignRaster();
              p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextRearrange, kContextRearrange,
          [](CImpl& p, WPARAM, LPARAM) {
              p.m_viewScroll.Home();
-             p.m_commands.OnRearrangeViews();
+             p.m_parts.Commands().OnRearrangeViews();
              p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextDeleteSelectedViews, kContextDeleteSelectedViews,
          [](CImpl& p, WPARAM, LPARAM) {
-             p.m_commands.OnDeleteSelectedViews();
+             p.m_parts.Commands().OnDeleteSelectedViews();
              p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextDeleteAllViews, kContextDeleteAllViews,
          [](CImpl& p, WPARAM, LPARAM) {
-             p.m_commands.OnDeleteAllViews();
+             p.m_parts.Commands().OnDeleteAllViews();
              p.FitViewScroll();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPrintContent, kContextPrintContent,
          [](CImpl& p, WPARAM, LPARAM) {
-             p.m_output.PrintContent();
+             p.m_parts.Output().PrintContent();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextPrintSelected, kContextPrintSelected,
          [](CImpl& p, WPARAM, LPARAM) {
-             p.m_output.PrintSelected();
+             p.m_parts.Output().PrintSelected();
              return Handled(kCommandHandled);
          }},
         {WM_COMMAND, kContextExportData, kContextExportData,
          [](CImpl& p, WPARAM, LPARAM) {
-             p.m_output.Export();
+             p.m_parts.Output().Export();
              return Handled(kCommandHandled);
          }},
     };

@@ -15,7 +15,7 @@ SHORT CTarvosCtrl::GetModuleType(SHORT moduleID)
 SHORT CTarvosCtrl::CImpl::GetModuleType(SHORT moduleID)
 {
     CInterfaceCallLog call("GetModuleType", "moduleID=%d", static_cast<int>(moduleID));
-    const CModule* const module = m_systemConfiguration.FindModule(moduleID);
+    const CModule* const module = m_model.Modules().FindModule(moduleID);
     return static_cast<SHORT>(call.Returns(module != nullptr ? module->m_nModuleType : 0));
 }
 
@@ -27,7 +27,7 @@ BSTR CTarvosCtrl::GetModuleName(SHORT moduleID)
 BSTR CTarvosCtrl::CImpl::GetModuleName(SHORT moduleID)
 {
     CInterfaceCallLog call("GetModuleName", "moduleID=%d", static_cast<int>(moduleID));
-    const CModule* const module = m_systemConfiguration.FindModule(moduleID);
+    const CModule* const module = m_model.Modules().FindModule(moduleID);
     const CString name = module != nullptr ? module->m_strLabel : CString();
     call.ReturnsText(name.GetString());
     return platform::BstrFromUtf8(name.GetString());

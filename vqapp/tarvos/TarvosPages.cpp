@@ -33,9 +33,9 @@ SHORT CTarvosCtrl::DeleteSelectedElements()
 SHORT CTarvosCtrl::CImpl::DeleteSelectedElements()
 {
     CInterfaceCallLog call("DeleteSelectedElements", nullptr);
-    if (!m_views.IsActive())
+    if (!m_model.Views().IsActive())
         return static_cast<SHORT>(call.Returns(0));
-    const int deleted = m_views.DeleteViews(m_systemConfiguration);
+    const int deleted = m_model.Views().DeleteViews(m_model.Modules());
     FitViewScroll();
     if (m_control.GetSafeHwnd() != nullptr)
         m_control.Invalidate(TRUE);

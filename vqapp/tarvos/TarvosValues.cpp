@@ -27,7 +27,7 @@ LONG CTarvosCtrl::CImpl::SetStringValue(LONG valueID, LPCSTR stringValue, LONG* 
                            retVal != nullptr ? static_cast<int>(*retVal) : 0);
     const CContainerValues::StringValueAnswer answer = m_values.SetStringValue(valueID, code);
     if (!answer.language.IsEmpty())
-        m_language.SelectLanguage(answer.language.GetString());
+        m_parts.Language().SelectLanguage(answer.language.GetString());
     if (answer.retVal && retVal != nullptr)
         *retVal = *answer.retVal;
     return call.Returns(0);

@@ -2,6 +2,7 @@
 // and the way back from it and from the page it opened.
 #include "vqapp/tarvos/UserFunctions.h"
 
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -19,9 +20,16 @@ constexpr int kUserFunctionModulePages = 100;
 
 }  // namespace
 
-CUserFunctions::CUserFunctions(CUserFunctionHost& host, CSoftkeyBar& softkeys, CSystemConfiguration& modules)
-    : m_host(host), m_softkeys(softkeys), m_modules(modules)
+CUserFunctions::CUserFunctions(CUserFunctionHost& host, CControlModel& model) : m_host(host), m_model(model)
 {
+    m_model.moduleAdded.Connect([this](int) {
+        if (m_model.Softkeys().CurrentMenu() != kMenuFunctions)
+            return;
+        // Modules came: the function menu is built again and shown.
+        BuildMenu();
+        m_model.Menu().SetCurrent(kMenuFunctions);
+        m_model.Menu().Show(0);
+    });
 }
 
 void CUserFunctions::BuildMenu()
@@ -31,7 +39,7 @@ void CUserFunctions::BuildMenu()
 
 void CUserFunctions::BuildMenu(int functionCount)
 {
-    m_menu.Build(m_softkeys.Menus(), m_modules, functionCount);
+    m_menu.Build(m_model.Softkeys().Menus(), m_model.Modules(), functionCount);
 }
 
 int CUserFunctions::ShowFirstPage()
@@ -81,11 +89,11 @@ int CUserFunctions::Run()
     m_host.SelectModule(address);
     if (next == kUserFunctionPageShown)
         return next;
-    if (CModule* module = m_modules.GetSelectedModule(); module != nullptr) {
-        m_softkeys.FillFrom(*module);
-        m_softkeys.EmptyKeys(6, 6);  // key 6 stays empty beside the menu's "IDI_BACK"
+    if (CModule* module = m_model.Modules().GetSelectedModule(); module != nullptr) {
+        m_model.Softkeys().FillFrom(*module);
+        m_model.Softkeys().EmptyKeys(6, 6);  // key 6 stays empty beside the menu's "IDI_BACK"
     } else {
-        m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+        m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
     }
     return kUserFunctionMenu;
 }
@@ -94,8 +102,8 @@ int CUserFunctions::Leave()
 {
     m_host.SelectModule(-1);
     if (m_running.PageID >= 1 && m_running.PageID < kUserFunctionModulePages)
-        m_host.ShowPage(m_host.PreviousPage(), 0);
-    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+        m_host.ShowPage(m_model.Pages().PreviousPage(), 0);
+    m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
     m_running = _MacroFN_{};
     return kMenuFunctions;
 }
@@ -107,15 +115,15 @@ int CUserFunctions::LeaveModulePage(CModule& module)
     if (!running || (namesModule && m_running.PageID < kUserFunctionModulePages)) {
         // The module's keys come back; keys 6 and 7 are the menu's.
         m_host.ReturnToPreviousPage();
-        m_softkeys.FillFrom(module);
-        m_softkeys.Owners()[6] = nullptr;
-        m_softkeys.Owners()[7] = nullptr;
+        m_model.Softkeys().FillFrom(module);
+        m_model.Softkeys().Owners()[6] = nullptr;
+        m_model.Softkeys().Owners()[7] = nullptr;
         return namesModule ? kUserFunctionMenu : kMenuModule;
     }
     // The function opened a module page: it ends here, back to the function menu.
     m_running = _MacroFN_{};
     m_host.ReturnToPreviousPage();
     m_host.SelectModule(-1);
-    m_softkeys.EmptyKeys(0, kSoftkeyCount - 1);
+    m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
     return kMenuFunctions;
 }

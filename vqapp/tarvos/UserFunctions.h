@@ -4,16 +4,15 @@
 // page and the module selection, and the keys of the module it selected; "IDI_BACK" ends it.
 // The return from a module's page leads back to the function menu when a user function opened
 // that page. Each operation answers the next menu of the soft keys.
-// Owned by the control (CTarvosCtrl), which it reaches through CUserFunctionHost; its
-// user-interface thread.
+// Owned by the control's keys (CControlKeyEvents); it reaches the control through
+// CUserFunctionHost. The control's user-interface thread.
 #pragma once
 
 #include "vqapp/tarvos/FunctionMenu.h"
 #include "vqdll/plantdata/MdbViews.h"
 
+class CControlModel;
 class CModule;
-class CSoftkeyBar;
-class CSystemConfiguration;
 
 // What the user functions need of the control: its set switch, its pages and its module selection.
 class CUserFunctionHost {
@@ -25,8 +24,6 @@ public:
     virtual void ShowPage(int page, int parameter) = 0;
     // Selects the module at `address`; -1 deselects.
     virtual void SelectModule(int address) = 0;
-    // The page shown before the current one.
-    virtual int PreviousPage() const = 0;
     // The screen of the previous page shown again, and that page current.
     virtual void ReturnToPreviousPage() = 0;
 
@@ -36,8 +33,9 @@ protected:
 
 class CUserFunctions {
 public:
-    // The keys and the module list are the control's; they outlive this object.
-    CUserFunctions(CUserFunctionHost& host, CSoftkeyBar& softkeys, CSystemConfiguration& modules);
+    // The model outlives this object. A module made while the function menu is current builds
+    // that menu again and shows it.
+    CUserFunctions(CUserFunctionHost& host, CControlModel& model);
     CUserFunctions(const CUserFunctions&) = delete;
     CUserFunctions& operator=(const CUserFunctions&) = delete;
 
@@ -66,8 +64,7 @@ private:
     void BuildMenu(int functionCount);
 
     CUserFunctionHost& m_host;
-    CSoftkeyBar& m_softkeys;
-    CSystemConfiguration& m_modules;
+    CControlModel& m_model;
     CFunctionMenu m_menu;
     _MacroFN_ m_running{};
 };

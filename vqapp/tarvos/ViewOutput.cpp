@@ -10,12 +10,11 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Printing.h"
 #include "platform/ui/UserApi.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/ExportDlg.h"
 #include "vqapp/tarvos/HardCopy.h"
 #include "vqapp/tarvos/PrintProgress.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
-#include "vqapp/tarvos/ViewSelection.h"
-#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -31,12 +30,12 @@ constexpr DWORD kPrintDialogFlags = PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION
 
 int CViewOutput::SelectedViewCount() const
 {
-    return m_views.Count();
+    return m_model.Views().Count();
 }
 
 CModuleView* CViewOutput::GetSingleSelectedView(CModule** owner) const
 {
-    return m_views.Single(m_systemConfiguration, owner);
+    return m_model.Views().Single(m_model.Modules(), owner);
 }
 
 void CViewOutput::PrintContent()
@@ -70,7 +69,7 @@ void CViewOutput::PrintSelected()
     const int selected = SelectedViewCount();
     CModuleView* const view = GetSingleSelectedView(nullptr);
     if (selected > 1 || view == nullptr || view->m_pWnd == nullptr) {
-        m_host.MessageToOperator(GetText(selected > 1 ? "SELECT_ONLY_ONE" : "NOTHING_SELECTED"), kPrintBoxCaption,
+        m_host.MessageToOperator(m_model.Text(selected > 1 ? "SELECT_ONLY_ONE" : "NOTHING_SELECTED"), kPrintBoxCaption,
                                  MB_OK | MB_ICONWARNING);
         return;
     }
@@ -96,7 +95,8 @@ void CViewOutput::PrintSelected()
                 ::AbortDoc(printer);
                 TARVOS_CTRL_LOG(kFunction, kTarvosWarning, "the page of %s cannot print",
                                 view->m_strDLLName.GetString());
-                m_host.MessageToOperator(GetText("PRINTING_NOT_SUPPORTED"), kPrintBoxCaption, MB_OK | MB_ICONERROR);
+                m_host.MessageToOperator(m_model.Text("PRINTING_NOT_SUPPORTED"), kPrintBoxCaption,
+                                         MB_OK | MB_ICONERROR);
             }
             ::EndPage(printer);
             ::EndDoc(printer);
@@ -117,7 +117,7 @@ constexpr char kExportCheckupPage[] = "checkup.dll";
 
 // The channel names of a Harrier view's configuration word: four fields of three bits, each one
 // that is not 0 naming the next channel.
-std::vector<CString> HarrierChannelNames(int configuration)
+std::vector<CString> HarrierChannelNames(int configuration, const CCaptionSource& captions)
 {
     std::vector<CString> names;
     for (int field = 0; field < 4; ++field) {
@@ -125,10 +125,10 @@ std::vector<CString> HarrierChannelNames(int configuration)
         case 0:
             break;
         case 1:
-            names.push_back(GetText("AE_CHANNEL"));
+            names.push_back(captions.Text("AE_CHANNEL"));
             break;
         case 2:
-            names.push_back(GetText("CRASH_CHANNEL"));
+            names.push_back(captions.Text("CRASH_CHANNEL"));
             break;
         case 3:
             names.emplace_back("U");
@@ -174,9 +174,9 @@ private:
 
 }  // namespace
 
-bool CViewOutput::CanExport() const
+bool CViewOutput::CanExport(const CControlModel& model)
 {
-    const CModuleView* view = GetSingleSelectedView(nullptr);
+    const CModuleView* view = model.Views().Single(model.Modules(), nullptr);
     if (view == nullptr)
         return false;
     const CString& page = view->m_strDLLName;
@@ -189,7 +189,7 @@ void CViewOutput::Export()
     static constexpr char kFunction[] = "CTarvosCtrl::OnExport";
     CModule* module = nullptr;
     CModuleView* const view = GetSingleSelectedView(&module);
-    if (!CanExport() || view == nullptr || module == nullptr || view->m_pWnd == nullptr)
+    if (!CanExport(m_model) || view == nullptr || module == nullptr || view->m_pWnd == nullptr)
         return;
     const bool harrier = view->m_strDLLName.CompareNoCase(kExportHarrierPage) == 0;
     const bool checkup = view->m_strDLLName.CompareNoCase(kExportCheckupPage) == 0;
@@ -201,7 +201,7 @@ void CViewOutput::Export()
         CExportDlg dialog(&m_host.ControlWindow());
         double rates[4] = {};
         if (harrier) {
-            const std::vector<CString> names = HarrierChannelNames(view->m_nParameter[0]);
+            const std::vector<CString> names = HarrierChannelNames(view->m_nParameter[0], m_model.Captions());
             const size_t count = names.size();
             dialog.SetChannels(count >= 1, count >= 2, count >= 3, count >= 4);
             dialog.SetChannelNames(
@@ -212,9 +212,9 @@ void CViewOutput::Export()
         } else {
             const int configuration = view->m_nParameter[0];
             dialog.SetChannels(configuration & 0x100, configuration & 0x200, configuration & 0x400, 0);
-            const CString ae = GetText("AE_CHANNEL");
-            const CString crash = GetText("CRASH_CHANNEL");
-            const CString voltage = GetText("VOLTAGE_CHANNEL");
+            const CString ae = m_model.Text("AE_CHANNEL");
+            const CString crash = m_model.Text("CRASH_CHANNEL");
+            const CString voltage = m_model.Text("VOLTAGE_CHANNEL");
             dialog.SetChannelNames(ae, crash, voltage, nullptr);
             module->GetCurrentDataRate(&rates[0], &rates[1], &rates[2], &rates[3], nullptr);
             fileName = "Osprey.csv";

@@ -8,10 +8,9 @@
 
 #include "platform/core/Types.h"
 
+class CControlModel;
 class CModule;
 class CModuleView;
-class CSystemConfiguration;
-class CViewSelection;
 class CWnd;
 
 // What the print and export commands need of the control.
@@ -31,10 +30,12 @@ protected:
 
 class CViewOutput {
 public:
-    CViewOutput(CViewOutputHost& host, const CViewSelection& views, const CSystemConfiguration& modules)
-        : m_host(host), m_views(views), m_systemConfiguration(modules)
-    {
-    }
+    // Whether "<Export>" may be chosen: exactly one view of the model's selection, of
+    // "emitbasic1.dll", "harrier001.dll" or "checkup.dll" (any case).
+    static bool CanExport(const CControlModel& model);
+
+    // The model outlives this object.
+    CViewOutput(CViewOutputHost& host, const CControlModel& model) : m_host(host), m_model(model) {}
 
     // The hard copy of the control window.
     void PrintContent();
@@ -43,9 +44,7 @@ public:
     void PrintSelected();
     // The export of the one selected view's data.
     void Export();
-    // Whether "<Export>" may be chosen: exactly one view selected, of "emitbasic1.dll",
-    // "harrier001.dll" or "checkup.dll" (any case).
-    bool CanExport() const;
+    bool CanExport() const { return CanExport(m_model); }
 
 private:
     // The number of views in the tracker's selection (0 without a selection).
@@ -55,6 +54,5 @@ private:
     CModuleView* GetSingleSelectedView(CModule** owner) const;
 
     CViewOutputHost& m_host;
-    const CViewSelection& m_views;
-    const CSystemConfiguration& m_systemConfiguration;
+    const CControlModel& m_model;
 };

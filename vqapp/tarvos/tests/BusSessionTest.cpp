@@ -35,12 +35,10 @@ private:
 
 class BusSessionTest : public kvtest::TarvosTest {
 protected:
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
     RecordingHost m_host{m_window};
-    CBusSession m_session{m_host,           m_around.connection, m_around.nc,         m_around.access,
-                          m_around.modules, m_around.logEvents,  m_around.gagingKeys, m_around.pages};
+    CBusSession m_session{m_host, m_around.model, m_around.nc};
 };
 
 TEST_F(BusSessionTest, TheFirstConnectionAndEveryLossReachTheContainer)

@@ -38,7 +38,6 @@ public:
     void SwitchModuleSet(int /*address*/, int /*set*/) override {}
     void ShowPage(int /*page*/, int /*parameter*/) override {}
     void SelectModule(int /*address*/) override {}
-    int PreviousPage() const override { return 1; }
     void ReturnToPreviousPage() override { Add("return"); }
 
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
@@ -51,21 +50,19 @@ private:
 
 class ControlKeyEventsTest : public kvtest::TarvosTest {
 protected:
-    kvtest::ControlHolder m_control;  // opens the machine database (the functions key asks it)
+    kvtest::CMachineDatabase m_database;  // the functions key asks it
+    kvtest::CPartsAround m_around;
+    CSystemConfiguration& modules = m_around.modules;
+    CSoftkeyBar& softkeys = m_around.softkeys;
 };
 
 TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRelease)
 {
-    CSystemConfiguration modules;
     auto* balancer = new CModule(kBalancerAt, ModuleType_ZUV, 0, "B");
     balancer->m_nPartnerAddress = kPartnerAt;
     modules.AddModule(balancer);
-    CSoftkeyBar softkeys;
-    softkeys.Menus().Build();
-    CAccessLevel access;
     RecordingHost host;
-    CUserFunctions functions(host, softkeys, modules);
-    CControlKeyEvents keys(host, softkeys, access, modules, functions);
+    CControlKeyEvents keys(host, host, m_around.model);
 
     struct Case {
         int event;
@@ -101,13 +98,8 @@ TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRele
 
 TEST_F(ControlKeyEventsTest, TheFunctionsKeyFollowsTheUserFunctionsAlsoWhereItIsShown)
 {
-    CSystemConfiguration modules;
-    CSoftkeyBar softkeys;
-    softkeys.Menus().Build();
-    CAccessLevel access;
     RecordingHost host;
-    CUserFunctions functions(host, softkeys, modules);
-    CControlKeyEvents keys(host, softkeys, access, modules, functions);
+    CControlKeyEvents keys(host, host, m_around.model);
     _MacroFN_ function{};
     std::strcpy(function.Language1, "Wash");
 

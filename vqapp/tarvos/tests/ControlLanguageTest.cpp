@@ -31,20 +31,6 @@ private:
     std::vector<std::string> m_calls;
 };
 
-// The control's own keys, asking for nothing.
-class QuietKeyHost final : public CControlKeyHost {
-public:
-    explicit QuietKeyHost(CWnd& window) : m_window(window) {}
-    CWnd& DialogParent() override { return m_window; }
-    void AnnounceAccessLevel(int) override {}
-    void ShowDiagnosis() override {}
-    void SendPrebalancingEnd(int) override {}
-    void ModulePageLeft(bool) override {}
-
-private:
-    CWnd& m_window;
-};
-
 class ControlLanguageTest : public kvtest::TarvosTest {
 protected:
     void TearDown() override
@@ -53,15 +39,11 @@ protected:
         kvtest::TarvosTest::TearDown();
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
-    kvtest::CContainerWindow m_window;
+    kvtest::CMachineDatabase m_database;  // the function menu a new language builds again reads it
     kvtest::CPartsAround m_around;
-    QuietKeyHost m_keyHost{m_window};
-    CControlKeyEvents m_keyEvents{m_keyHost, m_around.softkeys, m_around.access, m_around.modules,
-                                  m_around.userFunctions};
+    CControlKeyEvents m_keyEvents{m_around.hosts, m_around.hosts, m_around.model};
     RecordingHost m_host;
-    CControlLanguage m_language{m_host,        m_around.softkeys, m_keyEvents, m_around.modules, m_around.userFunctions,
-                                m_around.menu, m_around.pages,    m_around.nc};
+    CControlLanguage m_language{m_host, m_around.model};
 };
 
 TEST_F(ControlLanguageTest, AnOfferedLanguageIsSelectedAndPaintedAndTheNcChoosesAfterOpc)
@@ -95,7 +77,7 @@ TEST_F(ControlLanguageTest, WithoutAModuleTheHelpIsTheControlsFileWithoutATopic)
     BSTR file = nullptr;
     BSTR topic = nullptr;
     EXPECT_EQ(m_language.OnlineHelp(&file, &topic), 1);
-    EXPECT_EQ(platform::BstrToUtf8(file), (GetText("ONLINE_HELP_PREFIX") + "_Falcon.chm").GetString());
+    EXPECT_EQ(platform::BstrToUtf8(file), (CString("ONLINE_HELP_PREFIX") + "_Falcon.chm").GetString());
     EXPECT_EQ(platform::BstrToUtf8(topic), "");
     SysFreeString(file);
     SysFreeString(topic);

@@ -3,6 +3,7 @@
 // module list.
 #include "vqapp/tarvos/ControlMenu.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
@@ -51,7 +52,6 @@ public:
     void SwitchModuleSet(int, int) override {}
     void ShowPage(int, int) override {}
     void SelectModule(int) override {}
-    int PreviousPage() const override { return 1; }
     void ReturnToPreviousPage() override {}
 
 private:
@@ -62,22 +62,22 @@ class ControlMenuTest : public kvtest::TarvosTest {
 protected:
     ControlMenuTest()
     {
-        m_softkeys.Menus().Build();
+        m_model.BuildMenus();
         m_module = new CModule(kModuleAt, ModuleType_ZUV, 0, "M");
         m_modules.AddModule(m_module);
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
-    CSystemConfiguration m_modules;
-    CModule* m_module = nullptr;
-    CSoftkeyBar m_softkeys;
-    CAccessLevel m_access;
+    kvtest::CTextIdCaptions m_captions;
     RecordingEvents m_events;
-    CControlMenu m_menu{m_softkeys, m_access, m_events};
+    CControlModel m_model{m_captions, m_events};
+    CSystemConfiguration& m_modules = m_model.Modules();
+    CModule* m_module = nullptr;
+    CSoftkeyBar& m_softkeys = m_model.Softkeys();
+    CAccessLevel& m_access = m_model.Access();
+    CControlMenu& m_menu = m_model.Menu();
     QuietHost m_host;
-    CUserFunctions m_functions{m_host, m_softkeys, m_modules};
-    CControlKeyEvents m_keys{m_host, m_softkeys, m_access, m_modules, m_functions};
-    CSoftkeyRequests m_requests{m_softkeys, m_menu, m_keys, m_modules};
+    CControlKeyEvents m_keys{m_host, m_host, m_model};
+    CSoftkeyRequests m_requests{m_model, m_keys};
 };
 
 TEST_F(ControlMenuTest, ShowsAChangedMenuOnceAndAnUnchangedOneOnlyWithForce)

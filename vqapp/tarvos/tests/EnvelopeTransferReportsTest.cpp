@@ -4,6 +4,7 @@
 #include "vqapp/tarvos/EnvelopeTransferReports.h"
 
 #include "../../../vqlib/vqprt/commonae/tests/EnvelopeFixtures.h"
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/EnvelopeTransfer.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -35,9 +36,10 @@ protected:
     kvtest::CContainerWindow m_owner;
     CModule m_osprey{5, ModuleType_AE, 0, "  AE:05"};
     CModule m_harrier{6, ModuleType_HARRIER, 0, "  VQ:06"};
-    CEnvelopeTransfer m_transfer;
+    kvtest::CPartsAround m_around;
+    CEnvelopeTransfer& m_transfer = m_around.envelopeTransfer;
     RecordingHost m_host;
-    CEnvelopeTransferReports m_reports{m_host, m_transfer};
+    CEnvelopeTransferReports m_reports{m_host, m_around.model};
 };
 
 TEST_F(EnvelopeTransferReportsTest, TheEndOfAWriteReachesTheContainerOnceWithItsOutcome)
@@ -75,8 +77,9 @@ TEST_F(EnvelopeTransferReportsTest, TheEnvelopeReadEndsTheExportWithItsOutcome)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.wParam));
         // A transfer object of its own: without a bus the module part of an export stays busy.
-        CEnvelopeTransfer transfer;
-        CEnvelopeTransferReports reports(m_host, transfer);
+        kvtest::CPartsAround around;
+        CEnvelopeTransfer& transfer = around.envelopeTransfer;
+        CEnvelopeTransferReports reports(m_host, around.model);
         ASSERT_EQ(transfer.Attach(Owner(), &m_harrier), CEnvelopeTransfer::kStarted);
         const std::string file = File("set" + std::to_string(c.wParam) + ".xml");
         ASSERT_EQ(transfer.StartExport(file.c_str(), 2), CEnvelopeTransfer::kStarted);

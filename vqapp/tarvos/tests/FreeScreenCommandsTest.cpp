@@ -43,15 +43,10 @@ class FreeScreenCommandsTest : public kvtest::TarvosTest {
 protected:
     FreeScreenCommandsTest() { m_around.modules.AddModule(new CModule(5, ModuleType_ZUV, 0, "M")); }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
-    CControlWindowHost m_windowHost{m_window};
-    CViewOutput m_output{m_windowHost, m_around.views, m_around.modules};
-    CFreeScreenEditor m_editor{m_windowHost,    m_around.views, m_around.modules,
-                               m_around.access, m_around.pages, m_output};
     RecordingHost m_host{m_window};
-    CFreeScreenCommands m_commands{m_host, m_editor, m_around.modules, m_around.access, m_around.pages};
+    CFreeScreenCommands m_commands{m_host, m_around.model};
 };
 
 TEST_F(FreeScreenCommandsTest, TheObserversCommandsAskNothingOfTheControl)

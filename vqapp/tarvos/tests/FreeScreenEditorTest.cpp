@@ -52,13 +52,10 @@ protected:
         m_window.SetWindowPos(nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
-    CControlWindowHost m_outputHost{m_window};
-    CViewOutput m_output{m_outputHost, m_around.views, m_around.modules};
     RecordingHost m_host{m_window};
-    CFreeScreenEditor m_editor{m_host, m_around.views, m_around.modules, m_around.access, m_around.pages, m_output};
+    CFreeScreenEditor m_editor{m_host, m_around.model};
 };
 
 TEST_F(FreeScreenEditorTest, TheObserverAndTheModulePagesLeaveTheButtonsAlone)

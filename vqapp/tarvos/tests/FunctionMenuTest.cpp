@@ -1,8 +1,9 @@
 // The pages of the user functions' menu on their own: which functions a page shows, paging on
 // and back, the function behind a key, and a page's keys built from real records of the machine
-// database (a SQLite file through ODBC, opened by a control object) against a module list.
+// database (a SQLite file through ODBC) against a module list.
 #include "vqapp/tarvos/FunctionMenu.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -82,7 +83,7 @@ protected:
         ASSERT_EQ(MDB_AddFunction(position, &function), TRUE);
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database
+    kvtest::CMachineDatabase m_database;
 };
 
 TEST_F(FunctionMenuBuild, APageShowsItsFunctionsWithArrowsLevelsAndDisabledOnes)

@@ -3,6 +3,7 @@
 // screen key's timer, the keys filled in again, nothing on a module's own page.
 #include "vqapp/tarvos/GagingKeys.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/TarvosCtrl.h"
@@ -20,16 +21,18 @@ namespace gaging_keys {
 
 constexpr int kGagingAt = 9;
 
-// Writes each call as text: "timer 50", "stop", "keys 9".
+// Writes each call as text: "timer 50", "stop", and the model's announcement of a module's
+// changed keys, "keys 9".
 class RecordingHost final : public CGagingKeyHost {
 public:
-    int CurrentPage() const override { return page; }
+    explicit RecordingHost(CControlModel& model)
+    {
+        model.moduleKeysChanged.Connect([this](CModule& module) { Add("keys " + std::to_string(module.m_nAddress)); });
+    }
     void StartScreenTimer(UINT milliseconds) override { Add("timer " + std::to_string(milliseconds)); }
     void StopScreenTimer() override { Add("stop"); }
-    void ModuleKeysChanged(CModule& module) override { Add("keys " + std::to_string(module.m_nAddress)); }
 
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
-    int page = 1;
 
 private:
     void Add(std::string call) { m_calls.push_back(std::move(call)); }
@@ -38,17 +41,16 @@ private:
 
 class GagingKeysTest : public kvtest::TarvosTest {
 protected:
-    kvtest::ControlHolder m_control;
+    CWnd m_parent;  // the tiles' parent, without a window
+    kvtest::CPartsAround m_around;
 };
 
 TEST_F(GagingKeysTest, EachParameterAsksTheControlForItsOwnStep)
 {
-    CSystemConfiguration modules;
-    auto* gaging = new CModuleGaging(&*m_control, kGagingAt, "   G:09");
-    modules.AddModule(gaging);
-    CSoftkeyBar softkeys;
-    RecordingHost host;
-    CGagingKeys keys(host, softkeys, modules);
+    auto* gaging = new CModuleGaging(&m_parent, kGagingAt, "   G:09");
+    m_around.modules.AddModule(gaging);
+    RecordingHost host(m_around.model);
+    CGagingKeys keys(host, m_around.model);
 
     struct Case {
         int page;
@@ -67,7 +69,7 @@ TEST_F(GagingKeysTest, EachParameterAsksTheControlForItsOwnStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.parameter) + "/" + std::to_string(c.value) + " on " + std::to_string(c.page));
-        host.page = c.page;
+        m_around.pages.SetCurrentPage(c.page);
         keys.Change(*gaging, c.parameter, c.value);
         EXPECT_EQ(host.Take(), c.calls);
     }

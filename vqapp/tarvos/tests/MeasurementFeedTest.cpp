@@ -4,6 +4,7 @@
 // receive slot back without a word to the container otherwise.
 #include "vqapp/tarvos/MeasurementFeed.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/MeasurementRecorder.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -63,10 +64,11 @@ protected:
         m_modules.AddModule(new CModule(kBalancerAt, ModuleType_ZUV, 0, "   M:07"));
     }
 
-    CSystemConfiguration m_modules;
-    CMeasurementRecorder m_measurement;
+    kvtest::CPartsAround m_around;
+    CSystemConfiguration& m_modules = m_around.modules;
+    CMeasurementRecorder& m_measurement = m_around.measurement;
     RecordingHost m_host;
-    CMeasurementFeed m_feed{m_host, m_modules, m_measurement};
+    CMeasurementFeed m_feed{m_host, m_around.model};
 };
 
 TEST_F(MeasurementFeedTest, ABlockOfAnAskedForChannelReachesTheContainer)

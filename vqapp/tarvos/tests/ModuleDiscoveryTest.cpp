@@ -64,13 +64,10 @@ protected:
     }
     CModule& Module(int address) { return *m_around.modules.FindModule(address); }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
     RecordingHost m_host{m_window};
-    CModuleDiscovery m_discovery{m_host,        m_around.modules,  m_around.detector,      m_around.access,
-                                 m_around.menu, m_around.softkeys, m_around.userFunctions, m_around.pages,
-                                 m_around.feed};
+    CModuleDiscovery m_discovery{m_host, m_around.model};
 };
 
 TEST_F(ModuleDiscoveryTest, AModuleIsAnnouncedOnceItsSettingsAreKnownAndOnlyOnce)

@@ -56,12 +56,11 @@ protected:
         kvtest::TarvosTest::TearDown();
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     StatePage m_page;
     kvtest::CPartsAround m_around;
     CModule* m_balancer = new CModule(kBalancerAt, ModuleType_ZUV, 0, "M");
-    CModulePageRequests m_requests{m_around.modules, m_around.detector, m_around.pages};
+    CModulePageRequests m_requests{m_around.model};
 };
 
 TEST_F(ModulePageRequestsTest, ThePrebalancingStateReachesOnlyABalancersSettingsPage)

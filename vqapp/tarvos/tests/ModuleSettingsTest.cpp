@@ -25,13 +25,16 @@ constexpr int kBalancerAt = 5;
 constexpr int kGagingAt = 9;
 constexpr int kBusy = 0x8000;
 
-// Writes each call of the gauging keys as text: "timer 50", "keys 9".
+// Writes each call of the gauging keys as text: "timer 50", and the model's announcement of a
+// module's changed keys, "keys 9".
 class RecordingGagingHost final : public CGagingKeyHost {
 public:
-    int CurrentPage() const override { return 1; }
+    explicit RecordingGagingHost(CControlModel& model)
+    {
+        model.moduleKeysChanged.Connect([this](CModule& module) { Add("keys " + std::to_string(module.m_nAddress)); });
+    }
     void StartScreenTimer(UINT milliseconds) override { Add("timer " + std::to_string(milliseconds)); }
     void StopScreenTimer() override { Add("stop"); }
-    void ModuleKeysChanged(CModule& module) override { Add("keys " + std::to_string(module.m_nAddress)); }
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
 
 private:
@@ -58,13 +61,12 @@ protected:
         }
     }
 
-    kvtest::ControlHolder m_control;
+    CWnd m_parent;  // the tiles' parent, without a window
     kvtest::CPartsAround m_around;
     CModule* m_balancer = new CModule(kBalancerAt, ModuleType_ZUV, 0, "M");
-    CModuleGaging* m_gaging = new CModuleGaging(&*m_control, kGagingAt, "   G:09");
-    RecordingGagingHost m_host;
-    CGagingKeys m_gagingKeys{m_host, m_around.softkeys, m_around.modules};
-    CModuleSettings m_settings{m_around.modules, m_gagingKeys};
+    CModuleGaging* m_gaging = new CModuleGaging(&m_parent, kGagingAt, "   G:09");
+    RecordingGagingHost m_host{m_around.model};
+    CModuleSettings m_settings{m_around.model, m_host};
 };
 
 TEST_F(ModuleSettingsTest, TheSelectedModulesAnswersAndTheGaugingSteps)

@@ -7,6 +7,7 @@
 // a sink.
 #include "BusTestSupport.h"
 #include "ControlTestAccess.h"
+#include "PartsTestSupport.h"
 
 #include "platform/testing/ui/UiTestKit.h"
 #include "vqapp/tarvos/AccessLevel.h"
@@ -111,8 +112,8 @@ public:
 TEST(NcCouplingAlone, PassesOnTheNcLanguageOnlyWhenChosenAndScreensOneToNinetyNine)
 {
     RecordingNcHost host;
-    CAccessLevel access;
-    CNcCoupling coupling(host, access);
+    kvtest::CPartsAround around;
+    CNcCoupling coupling(host, around.model);
     auto owned = std::make_unique<CFakeOpcLink>(coupling, false);
     CFakeOpcLink* const link = owned.get();
     coupling.SetLink(std::move(owned));

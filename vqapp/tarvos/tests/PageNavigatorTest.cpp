@@ -3,6 +3,7 @@
 // redraw, a gauging key sequence, the pages' reports to the container) is seen directly.
 #include "vqapp/tarvos/PageNavigator.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
@@ -62,20 +63,19 @@ class PageNavigatorTest : public kvtest::TarvosTest {
 protected:
     PageNavigatorTest()
     {
-        m_softkeys.Menus().Build();
+        m_model.BuildMenus();
         m_modules.AddModule(new CModule(kBalancerAt, ModuleType_ZUV, 0, "B"));
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
-    CSystemConfiguration m_modules;
-    CSoftkeyBar m_softkeys;
-    CAccessLevel m_access;
-    CViewSelection m_views;
-    CBusConnection m_connection;
+    kvtest::CTextIdCaptions m_captions;
     CountingEvents m_events;
-    CControlMenu m_menu{m_softkeys, m_access, m_events};
+    CControlModel m_model{m_captions, m_events};
+    CSystemConfiguration& m_modules = m_model.Modules();
+    CSoftkeyBar& m_softkeys = m_model.Softkeys();
+    CAccessLevel& m_access = m_model.Access();
+    CBusConnection& m_connection = m_model.Connection();
     RecordingHost m_host;
-    CPageNavigator m_pages{m_host, m_menu, m_softkeys, m_access, m_modules, m_views, m_connection};
+    CPageNavigator m_pages{m_host, m_model};
 };
 
 TEST_F(PageNavigatorTest, ModulePagesPassTheFreeScreenZeroAndReturnToThePageBeforeTheFirst)
@@ -148,9 +148,9 @@ TEST_F(PageNavigatorTest, ThePagesReportsGoToTheHostWithTheCurrentPageAndTheSele
     EXPECT_EQ(m_host.Take(), (std::vector<std::string>{"prebal 5 3 9"}));
 
     EXPECT_EQ(m_pages.OnSetHelpContext(0x20010), 1);
-    EXPECT_EQ(m_pages.HelpTopic(), HelpTopicOfContext(0x20010));
-    m_pages.ClearHelpTopic();
-    EXPECT_TRUE(m_pages.HelpTopic().IsEmpty());
+    EXPECT_EQ(m_model.Pages().HelpTopic(), HelpTopicOfContext(0x20010));
+    m_model.Pages().ClearHelpTopic();
+    EXPECT_TRUE(m_model.Pages().HelpTopic().IsEmpty());
 }
 
 TEST_F(PageNavigatorTest, IsValidPageComparesWithThePageShownAndRefusesModulePagesAndNoBus)

@@ -1,33 +1,54 @@
 // What a part of the control uses besides its host, for the tests of one part on its own: the
-// shared state (module list, soft keys, access level, views, bus settings, measurement
-// recorder, detector, diagnosis log) and the parts it refers to, made with hosts that answer
-// quietly. The test gives the part under test a recording host of its own. Test thread only.
+// control's model (module list, soft keys and the menu shown, access level, page state, views,
+// bus settings, measurement recorder, detector, diagnosis log) over captions that are their own
+// text ids, with hosts that answer quietly; and the machine database held open without a control.
+// The test makes the part under test over the model with a recording host of its own.
+// Test thread only.
 #pragma once
 
-#include "vqapp/tarvos/AccessLevel.h"
-#include "vqapp/tarvos/BusConnection.h"
-#include "vqapp/tarvos/ControlMenu.h"
-#include "vqapp/tarvos/GagingKeys.h"
-#include "vqapp/tarvos/LogEventHandler.h"
-#include "vqapp/tarvos/MeasurementFeed.h"
-#include "vqapp/tarvos/MeasurementRecorder.h"
-#include "vqapp/tarvos/ModuleDetector.h"
-#include "vqapp/tarvos/NcCoupling.h"
-#include "vqapp/tarvos/PageNavigator.h"
-#include "vqapp/tarvos/SoftkeyBar.h"
-#include "vqapp/tarvos/UserFunctions.h"
-#include "vqapp/tarvos/ViewSelection.h"
-#include "vqapp/tarvos/modules/base/SystemConfiguration.h"
+#include "vqapp/tarvos/ControlModel.h"
+#include "vqapp/tarvos/ControlParts.h"
+#include "vqapp/tarvos/ControlWindowHost.h"
 
 namespace kvtest {
 
-// Every host the referred-to parts need, answering nothing and asking for nothing.
+// Every text is its own id ("MENU_BACK" for "MENU_BACK"), gauging texts too.
+class CTextIdCaptions final : public CCaptionSource {
+public:
+    CString Text(const char* textId, const char*) const override { return CString(textId); }
+    CString GagingText(const char* textId) const override { return CString(textId); }
+};
+
+// The machine database opened as a control opens it, and closed again unless it was open
+// before; for the parts that read the user functions, the views and the settings of the
+// machine database.
+class CMachineDatabase {
+public:
+    CMachineDatabase();
+    ~CMachineDatabase();
+    CMachineDatabase(const CMachineDatabase&) = delete;
+    CMachineDatabase& operator=(const CMachineDatabase&) = delete;
+
+private:
+    bool m_opened = false;
+};
+
+// Every host of the control's parts, answering nothing and asking for nothing (its windows are
+// `window`, which has no window handle unless the test makes one).
 class CQuietPartHosts final : public CSoftkeyEvents,
                               public CUserFunctionHost,
                               public CPageNavigatorHost,
                               public CMeasurementFeedHost,
                               public CNcCouplingHost,
-                              public CGagingKeyHost {
+                              public CGagingKeyHost,
+                              public CControlKeyHost,
+                              public CControlLanguageHost,
+                              public CModuleDiscoveryHost,
+                              public CBusSessionHost,
+                              public CBusSwitchHost,
+                              public CFreeScreenCommandsHost,
+                              public CEnvelopeTransferReportHost,
+                              public CSeriesStartupHost {
 public:
     void ResetSoftkeyList() override {}
     void AddSoftkey(const char*, const char*, const char*, LONG, SHORT, SHORT, LONG) override {}
@@ -35,7 +56,6 @@ public:
     void SwitchModuleSet(int, int) override {}
     void ShowPage(int, int) override {}
     void SelectModule(int) override {}
-    int PreviousPage() const override { return 1; }
     void ReturnToPreviousPage() override {}
     bool HasWindow() const override { return false; }
     void Redraw() override {}
@@ -50,31 +70,55 @@ public:
     void FollowNcAccessLevel(int) override {}
     void StartNcAccessLevel() override {}
     void SwitchToNcScreen(int) override {}
-    int CurrentPage() const override { return 1; }
     void StartScreenTimer(UINT) override {}
     void StopScreenTimer() override {}
-    void ModuleKeysChanged(CModule&) override {}
+    CWnd& DialogParent() override { return window; }
+    void AnnounceAccessLevel(int) override {}
+    void ShowDiagnosis() override {}
+    void SendPrebalancingEnd(int) override {}
+    void ModulePageLeft(bool) override {}
+    CWnd* ModuleParent() override { return &window; }
+    void ModulesChanged() override {}
+    void NewModuleDetected(SHORT, SHORT) override {}
+    void ShowStartPage(int, int, int) override {}
+    CWnd& ControlWindow() override { return window; }
+    void ActiveXState(SHORT) override {}
+    HWND ControlHandle() const override { return nullptr; }
+    bool StartupFailed() const override { return false; }
+    void DeleteSelectedViews() override {}
+    void EnvelopeTransferEnded(SHORT) override {}
+    void EndViewSelection() override {}
+
+    // The hosts of every part, the window parts' on `windowHost`.
+    CControlPartHosts All(CControlWindowHost& windowHost)
+    {
+        return {*this, *this, *this,      *this,      *this, *this, *this, *this,
+                *this, *this, windowHost, windowHost, *this, *this, *this};
+    }
+
+    CWnd window;
 };
 
-// The state and the referred-to parts, in the order the control makes them.
+// The model, its menus built from the captions, with quiet hosts; the names below are the
+// model's own objects.
 struct CPartsAround {
-    CPartsAround() { softkeys.Menus().Build(); }
+    CPartsAround() { model.BuildMenus(); }
 
-    CSystemConfiguration modules;
-    CBusConnection connection;
-    CModuleDetector detector;
-    CMeasurementRecorder measurement;
-    CSoftkeyBar softkeys;
-    CAccessLevel access;
-    CLogEventHandler logEvents;
-    CViewSelection views;
+    CTextIdCaptions captions;
     CQuietPartHosts hosts;
-    CGagingKeys gagingKeys{hosts, softkeys, modules};
-    CNcCoupling nc{hosts, access};
-    CUserFunctions userFunctions{hosts, softkeys, modules};
-    CControlMenu menu{softkeys, access, hosts};
-    CPageNavigator pages{hosts, menu, softkeys, access, modules, views, connection};
-    CMeasurementFeed feed{hosts, modules, measurement};
+    CControlModel model{captions, hosts};
+    CSystemConfiguration& modules = model.Modules();
+    CSoftkeyBar& softkeys = model.Softkeys();
+    CControlMenu& menu = model.Menu();
+    CAccessLevel& access = model.Access();
+    CPageState& pages = model.Pages();
+    CViewSelection& views = model.Views();
+    CBusConnection& connection = model.Connection();
+    CModuleDetector& detector = model.Detector();
+    CMeasurementRecorder& measurement = model.Measurement();
+    CLogEventHandler& logEvents = model.LogEvents();
+    CEnvelopeTransfer& envelopeTransfer = model.EnvelopeTransfer();
+    CNcCoupling nc{hosts, model};  // for the bus parts, which drive it
 };
 
 }  // namespace kvtest

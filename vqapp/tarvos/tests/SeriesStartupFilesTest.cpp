@@ -27,10 +27,14 @@
 namespace {
 namespace series_startup_files {
 
-// Writes each call as text: "dialog", "end selection", "functions".
+// Writes each call as text: "dialog", "end selection", and the model's announcement of replaced
+// user functions, "functions".
 class RecordingHost final : public CSeriesStartupHost {
 public:
-    explicit RecordingHost(CWnd& window) : m_window(window) {}
+    RecordingHost(CWnd& window, CControlModel& model) : m_window(window)
+    {
+        model.userFunctionsReplaced.Connect([this] { m_calls.emplace_back("functions"); });
+    }
 
     CWnd& DialogParent() override
     {
@@ -38,7 +42,6 @@ public:
         return m_window;
     }
     void EndViewSelection() override { m_calls.emplace_back("end selection"); }
-    void UserFunctionsReplaced() override { m_calls.emplace_back("functions"); }
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
 
 private:
@@ -66,11 +69,11 @@ protected:
         return {m_around.logEvents.GetDoAutoShow(), m_around.logEvents.GetDoAutoHide()};
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database
+    kvtest::CMachineDatabase m_database;
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
-    RecordingHost m_host{m_window};
-    CSeriesStartupFiles m_files{m_host, m_around.modules, m_around.logEvents};
+    RecordingHost m_host{m_window, m_around.model};
+    CSeriesStartupFiles m_files{m_host, m_around.model};
     kvtest::TempDir m_folder;
 };
 

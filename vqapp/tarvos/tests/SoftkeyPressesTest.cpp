@@ -55,15 +55,13 @@ private:
 
 class SoftkeyPressesTest : public kvtest::TarvosTest {
 protected:
-    kvtest::ControlHolder m_control;  // opens the machine database the menu table reads
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
     Calls m_calls;
     RecordingKeyHost m_keyHost{m_window, m_calls};
-    CControlKeyEvents m_keyEvents{m_keyHost, m_around.softkeys, m_around.access, m_around.modules,
-                                  m_around.userFunctions};
+    CControlKeyEvents m_keyEvents{m_keyHost, m_around.hosts, m_around.model};
     RecordingModule m_module{m_calls};
-    CSoftkeyPresses m_presses{m_around.softkeys, m_around.menu, m_keyEvents};
+    CSoftkeyPresses m_presses{m_around.model, m_keyEvents};
 };
 
 TEST_F(SoftkeyPressesTest, EachKeyReachesItsOwnerUnlessLockedOrOutOfRange)

@@ -1,8 +1,9 @@
 // CUserFunctions on its own: real records of the machine database (a SQLite file through ODBC,
-// opened by a control object) run through a recording host, so that what a function asks of the
+// opened without a control) run through a recording host, so that what a function asks of the
 // control (set switch, page, module selection, the way back) and the next menu are seen directly.
 #include "vqapp/tarvos/UserFunctions.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
@@ -35,7 +36,6 @@ public:
         Add("page " + std::to_string(page) + " " + std::to_string(parameter));
     }
     void SelectModule(int address) override { Add("select " + std::to_string(address)); }
-    int PreviousPage() const override { return kPreviousPage; }
     void ReturnToPreviousPage() override { Add("return"); }
 
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
@@ -64,7 +64,8 @@ protected:
         ASSERT_EQ(MDB_AddFunction(position, &function), TRUE);
     }
 
-    kvtest::ControlHolder m_control;  // opens the machine database
+    kvtest::CMachineDatabase m_database;
+    kvtest::CPartsAround m_around;
 };
 
 TEST_F(UserFunctionsRun, AFunctionAsksTheControlAndTheWayBackDependsOnItsPage)
@@ -91,12 +92,11 @@ TEST_F(UserFunctionsRun, AFunctionAsksTheControlAndTheWayBackDependsOnItsPage)
         // A free screen for a module: the end of a module page leads back to the user-function menu.
         {5, 3, 0, {"page 3 0", "select 5"}, kUserFunctionMenu, 'm', {"return"}, kUserFunctionMenu},
     };
-    CSystemConfiguration modules;
     auto* module = new CModule(5, 3, 0, "A");
-    modules.AddModule(module);
-    CSoftkeyBar softkeys;
+    m_around.modules.AddModule(module);
+    m_around.pages.SetPreviousPage(kPreviousPage);
     RecordingHost host;
-    CUserFunctions functions(host, softkeys, modules);
+    CUserFunctions functions(host, m_around.model);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         Store(0, c.address, c.page, c.set);

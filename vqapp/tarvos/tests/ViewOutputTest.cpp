@@ -211,9 +211,10 @@ protected:
     int printDialogs = 0;
     DWORD printFlags = 0;
     CRateModule* module = nullptr;
-    CViewSelection m_views;
+    CControlModel& m_model = CTarvosCtrlTestAccess::Model(*m_control);
+    CViewSelection& m_views = m_model.Views();
     RecordingHost host{*m_control};
-    CViewOutput output{host, m_views, *m_control->GetModuleList()};
+    CViewOutput output{host, m_model};
 
 private:
     platform::PrintDialogHandler m_previousPrintHook;
@@ -288,7 +289,7 @@ TEST_F(ViewOutputTest, AControlWithoutItsWindowHasNoHardCopy)
 {
     CWnd none;
     RecordingHost windowless(none);
-    CViewOutput windowlessOutput(windowless, m_views, *m_control->GetModuleList());
+    CViewOutput windowlessOutput(windowless, m_model);
     windowlessOutput.PrintContent();
     EXPECT_EQ(printDialogs, 0);
     EXPECT_TRUE(windowless.Take().empty());
