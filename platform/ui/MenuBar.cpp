@@ -1,6 +1,7 @@
 // The menu bar of a top-level window over Qt's QMenuBar.
 #include "platform/ui/internal/MenuBar.h"
 
+#include "platform/core/Messages.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/internal/GdiInternal.h"

@@ -3,6 +3,7 @@
 // classes and routes key input through PreTranslateMessage. Installed when the library is
 // loaded.
 #include "platform/core/Messages.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UserApi.h"
 #include "platform/ui/internal/KeyboardHooksInternal.h"
 #include "platform/ui/internal/MenuInternal.h"

@@ -3,6 +3,7 @@
 #include "platform/ui/internal/WindowHost.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/internal/BandedScrollBar.h"
 #include "platform/ui/internal/Display.h"
 #include "platform/ui/internal/HostedWidget.h"

@@ -4,6 +4,7 @@
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/BusConnection.h"
 #include "vqapp/tarvos/BusSession.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/LogEventHandler.h"
 #include "vqapp/tarvos/NcCoupling.h"

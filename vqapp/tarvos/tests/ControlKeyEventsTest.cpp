@@ -3,6 +3,7 @@
 // of the control (the diagnosis window, the end of the pre-balancing, the focus) are seen directly.
 #include "vqapp/tarvos/ControlKeyEvents.h"
 
+#include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
 #include "vqapp/tarvos/AccessLevel.h"
 #include "vqapp/tarvos/MenuTable.h"
