@@ -54,6 +54,13 @@ void CPageWindow::TakeFrameColors(COLORREF& inactive, COLORREF& active)
     active = m_frameActive = colors.active;
 }
 
+void CPageWindow::TakeFrameColors()
+{
+    COLORREF inactive = 0;
+    COLORREF active = 0;
+    TakeFrameColors(inactive, active);
+}
+
 void CPageWindow::DrawSelectionFrameNow(COLORREF color)
 {
     CClientDC dc(this);

@@ -56,6 +56,9 @@ protected:
     // The selection frame's colours for this window's colour depth (see SelectionFrame.h), taken
     // when the window is created.
     void TakeFrameColors(COLORREF& inactive, COLORREF& active);
+    void TakeFrameColors();
+    // The frame's colour taken for the selected or the unselected page.
+    COLORREF FrameColor(bool selected) const { return selected ? m_frameActive : m_frameInactive; }
     // The selection frame in `color` drawn at once (outside WM_PAINT).
     void DrawSelectionFrameNow(COLORREF color);
     // The page is the selected view (kept for the pages whose selection the frame answers).

@@ -10,7 +10,6 @@
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdll/plantdata/AESysDB.h"
 #include "vqdlm/m_ae/emitbasic/internal/ModuleIds.h"
-#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -73,8 +72,6 @@ std::vector<PageFrame::CSpinRepeat::Stage> RepeatStages()
 BEGIN_MESSAGE_MAP(CAEModuleCtl, PageFrame::CRecordsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
 ON_MESSAGE(WM_QUICKMENUBIT, OnQuickMenuBit)
 END_MESSAGE_MAP()
@@ -105,7 +102,7 @@ int CAEModuleCtl::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    TakeFrameColors(m_inactiveColor, m_activeColor);
+    TakeFrameColors();
     const CRect t = CreateTabs(*m_tabs, kTabId);
     struct SmallGrid {
         CCockpitGrid* grid;
@@ -275,21 +272,10 @@ void CAEModuleCtl::LayoutView()
     Invalidate(TRUE);
 }
 
-void CAEModuleCtl::OnPaint()
+void CAEModuleCtl::PaintPage(CDC& dc, const CRect& client)
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, IsSelected() ? m_activeColor : m_inactiveColor);
+    PaintSelectionFrame(dc, client);
     m_arrow->Invalidate();
-}
-
-BOOL CAEModuleCtl::OnEraseBkgnd(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-    return TRUE;
 }
 
 // --- Host messages -----------------------------------------------------------------------------------

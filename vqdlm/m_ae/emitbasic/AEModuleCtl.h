@@ -104,8 +104,6 @@ public:
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQuickMenuBit(WPARAM wParam, LPARAM lParam);
 
@@ -114,6 +112,9 @@ protected:
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
     int RoundingValue(int row) const override;
+    // The selection frame, then the row cursor's arrow again; the background the buttons' colour.
+    void PaintPage(CDC& dc, const CRect& client) override;
+    COLORREF PageBackground() const override { return GetSysColor(COLOR_BTNFACE); }
     CTabCtrl* Tabs() override { return m_tabs.get(); }
     void AdvanceLoad(int command, int subCode, const BYTE* payload, size_t length) override;
     void DecodeRecord(int command, int subCode, const BYTE* payload, size_t length) override;
@@ -143,8 +144,6 @@ private:
     void FitGrid();
     bool AccessCell(int n, int level) const { return m_levels->GetCell(n).GetLevel() >= level; }
 
-    COLORREF m_inactiveColor = 0;
-    COLORREF m_activeColor = 0;
     uint64_t m_mask = 0;
     BYTE m_selectAll = 1;
     std::unique_ptr<CAESysDB> m_database;

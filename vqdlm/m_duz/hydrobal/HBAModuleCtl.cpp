@@ -7,7 +7,6 @@
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/journal/LogComponent.h"
-#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/BaseGuiHelpers.h"
 #include "vqlib/vqbas/PageMessages.h"
 
@@ -64,8 +63,6 @@ bool RoundsRepeat(int row)
 BEGIN_MESSAGE_MAP(CHBAModuleCtl, PageFrame::CRecordsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_GRIDSCROLLED, OnGridScrolled)
 END_MESSAGE_MAP()
 
@@ -94,7 +91,7 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    TakeFrameColors(m_background, m_selectedColor);
+    TakeFrameColors();
     const CRect t = CreateTabs(*m_tabs, kTabId);
     const struct {
         CCockpitGrid* grid;
@@ -122,11 +119,8 @@ int CHBAModuleCtl::OnCreate(LPCREATESTRUCT create)
     return 0;
 }
 
-void CHBAModuleCtl::OnPaint()
+void CHBAModuleCtl::PaintPage(CDC& dc, const CRect& client)
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     CPen shadow(PS_SOLID, 1, RGB(0x71, 0x6F, 0x64));
     CPen* oldPen = dc.SelectObject(&shadow);
@@ -134,17 +128,9 @@ void CHBAModuleCtl::OnPaint()
     dc.LineTo(client.right - 4, client.bottom - 4);
     dc.LineTo(2, client.bottom - 4);
     dc.SelectObject(oldPen);
-    PageFrame::DrawSelectionFrame(&dc, client, IsSelected() ? m_selectedColor : m_background);
+    PaintSelectionFrame(dc, client);
     dc.SetBkMode(oldMode);
     m_cursor->Invalidate(TRUE);
-}
-
-BOOL CHBAModuleCtl::OnEraseBkgnd(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
 }
 
 // --- Host messages -------------------------------------------------------------------------------------

@@ -76,8 +76,6 @@ public:
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnGridScrolled(WPARAM wParam, LPARAM lParam);
 
 protected:
@@ -85,6 +83,8 @@ protected:
     void ApplyAccessLevel(int level) override { SetAccessLevel(level); }
     void ReloadTexts() override;
     int RoundingValue(int row) const override;
+    // The shadow line along the right and lower edge under the selection frame.
+    void PaintPage(CDC& dc, const CRect& client) override;
     CTabCtrl* Tabs() override { return m_tabs.get(); }
     void AdvanceLoad(int command, int subCode, const BYTE* data, size_t length) override;
     void DecodeRecord(int command, int subCode, const BYTE* data, size_t length) override;
@@ -113,8 +113,6 @@ private:
     void ScrollLine(bool down);
     void CursorToRow();
 
-    COLORREF m_background = 0;
-    COLORREF m_selectedColor = 0;
     BYTE m_selectAll = 1;
     std::unique_ptr<CHBAPageData> m_data;
     std::unique_ptr<CArrowCursor> m_cursor;

@@ -2,13 +2,11 @@
 // changes held until OK.
 #include "vqdlm/m_zuv/mechbal/MechBalWindow.h"
 
-#include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/Devlink.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
-#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqdlm/pageframe/SpinRepeat.h"
 
 #include <algorithm>
@@ -21,9 +19,11 @@ namespace {
 
 using Cycle = PageFrame::CRequestCycle;
 
-constexpr UINT kPanelId = 100;
-constexpr UINT kGridId = 101;
-constexpr UINT kSpinId = 1157;
+// The access level from which the operator changes values (expert).
+constexpr int kChangeLevel = 2;
+// The page's children and timers.
+enum : UINT { kPanelId = 100, kGridId = 101, kSpinId = 1157 };
+enum : UINT_PTR { kRepeatTimer = 2, kRequestTimer = 3 };
 constexpr DWORD kNotifyMask = Devlink::kNotifyModuleState | Devlink::kNotifyModuleSet;
 constexpr BYTE kValuesInUse = 0;   // set byte of the current set: the values in use
 constexpr BYTE kUnchanged = 0xFF;  // a set telegram byte that leaves its setting
@@ -47,8 +47,8 @@ PageFrame::CSettingsPage::Setup PageSetup()
             {{0, ModuleTelegram::kSets, kValuesInUse, 0}},
             PageFrame::CSpinRepeat::TensThenHundreds(),
             kNotifyMask,
-            CMechBalWindow::kRequestTimer,
-            CMechBalWindow::kRepeatTimer};
+            kRequestTimer,
+            kRepeatTimer};
 }
 
 int ParameterOfRow(int row)
@@ -81,8 +81,6 @@ constexpr bool IsRow(int row)
 BEGIN_MESSAGE_MAP(CMechBalWindow, PageFrame::CRecordsPage)
 ON_WM_CREATE()
 ON_WM_SIZE()
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_MODULESTATE, OnModuleStateTelegram)
 END_MESSAGE_MAP()
 
@@ -118,13 +116,13 @@ int CMechBalWindow::RowOf(int n)
     return -1;
 }
 
-// --- Creation, layout and painting ------------------------------------------------------------------
+// --- Creation and layout ------------------------------------------------------------------
 
 int CMechBalWindow::OnCreate(LPCREATESTRUCT create)
 {
     if (CWnd::OnCreate(create) == -1)
         return -1;
-    TakeFrameColors(m_background, m_selectedColor);
+    TakeFrameColors();
     const CRect inside(kInset, kInset, std::max(kInset + 1, create->cx - kInset),
                        std::max(kInset + 1, create->cy - kInset));
     m_panel.Create(nullptr, "", WS_CHILD | WS_VISIBLE, inside, this, kPanelId);
@@ -169,22 +167,6 @@ void CMechBalWindow::FitColumns()
     const int room = std::max(1, panel.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 2);
     m_grid.FitColumnsToTexts(room, {0, 0, kSpinColumnWidth, 0, 0}, kRange);
     m_grid.ResetScrollBars();
-}
-
-void CMechBalWindow::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    PageFrame::DrawSelectionFrame(&dc, client, IsSelected() ? m_selectedColor : m_background);
-}
-
-BOOL CMechBalWindow::OnEraseBkgnd(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_background);
-    return TRUE;
 }
 
 void CMechBalWindow::FillTexts()

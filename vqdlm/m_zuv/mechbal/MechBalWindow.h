@@ -29,17 +29,11 @@ namespace MechBal {
 
 class CMechBalWindow : public PageFrame::CRecordsPage {
 public:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 350;
-    // The mechanical balancer's set record: S0 to S21.
-    static constexpr size_t kRecordBytes = 22;
-    // The access level from which the operator changes values (expert).
-    static constexpr int kChangeLevel = 2;
-    static constexpr UINT_PTR kRepeatTimer = 2;
-    static constexpr UINT_PTR kRequestTimer = 3;
     // The set parameters (of CBalancerSet) in the grid's rows 1, 2, ...
     static constexpr int kShownParameters[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     static constexpr int kRows = static_cast<int>(std::size(kShownParameters));
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 350;
 
     CMechBalWindow();
     ~CMechBalWindow() override;
@@ -77,8 +71,6 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnModuleStateTelegram(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -95,6 +87,9 @@ private:
     // The cursor's row marked, in sight, and its value open to typing where the row takes it.
     void CursorToRow(int row);
 
+    // The mechanical balancer's set record: S0 to S21.
+    static constexpr size_t kRecordBytes = 22;
+
     BalancerSet::CBalancerSet m_set;
     std::array<BYTE, kRecordBytes> m_record{};  // the current set as last received
     size_t m_recordLength = 0;                  // its bytes that arrived
@@ -102,8 +97,6 @@ private:
     uint32_t m_numberRows = 0;                  // bit row - 1: the row shows a number, not a choice
     int m_level = 0;
     bool m_busy = false;
-    COLORREF m_background = 0;
-    COLORREF m_selectedColor = 0;
     CWnd m_panel;  // the grid's parent: the grid reports to its parent's parent, the page
     CCockpitGridBase m_grid{kRows};
 };

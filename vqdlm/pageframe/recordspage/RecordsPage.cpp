@@ -1,11 +1,13 @@
 #include "vqdlm/pageframe/recordspage/RecordsPage.h"
 
 #include "platform/ui/ControlNotify.h"
+#include "platform/ui/DeviceContext.h"
 #include "platform/ui/UserApi.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 #include "vqdll/devlink/telegram/DeliveredTelegram.h"
 #include "vqdll/lexicon/Lexicon.h"
+#include "vqdlm/pageframe/SelectionFrame.h"
 #include "vqlib/vqbas/PageMessages.h"
 #include "vqlib/vqgui/gridctrl/GridMessages.h"
 
@@ -15,6 +17,8 @@
 namespace PageFrame {
 
 BEGIN_MESSAGE_MAP(CRecordsPage, CSettingsPage)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_MODULESTATE, OnModuleState)
 ON_MESSAGE(WM_MODULEDATA, OnModuleState)
 ON_MESSAGE(WM_MODULEOTHER, OnModuleState)
@@ -41,6 +45,34 @@ int CRecordsPage::AskToSave()
 }
 
 void CRecordsPage::OnPageAction(WPARAM, LPARAM) {}
+
+// --- Painting -------------------------------------------------------------------------------------
+
+void CRecordsPage::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PaintPage(dc, client);
+}
+
+void CRecordsPage::PaintPage(CDC& dc, const CRect& client)
+{
+    PaintSelectionFrame(dc, client);
+}
+
+void CRecordsPage::PaintSelectionFrame(CDC& dc, const CRect& client)
+{
+    DrawSelectionFrame(&dc, client, FrameColor(IsSelected()));
+}
+
+BOOL CRecordsPage::OnEraseBkgnd(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, PageBackground());
+    return TRUE;
+}
 
 // --- Records --------------------------------------------------------------------------------------
 

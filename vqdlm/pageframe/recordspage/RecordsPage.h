@@ -4,7 +4,7 @@
 // delivered records, the soft-key actions, the step messages, the grid's spins and the tab change
 // once; it counts a record into the load cycle and shows the page when the cycle completes; it
 // keeps the page's changed mark and runs the accept, discard and save-query paths around the page's
-// own store and revert.
+// own store and revert; it fills the page's background and paints its selection frame.
 // The page keeps its views, records and telegrams: it implements the hooks below (what a record
 // means, how a row steps, what a spin or a soft key reaches, how its view is stored and reverted)
 // and its own message-map entries for what only it takes.
@@ -86,6 +86,13 @@ protected:
     virtual int AskToSave();
     // A soft-key action the base does not know (WM_MODULEACTION wParam); nothing by default.
     virtual void OnPageAction(WPARAM action, LPARAM argument);
+    // The page painted into `client`: by default the selection frame in the colours the page took
+    // when it was created (TakeFrameColors).
+    virtual void PaintPage(CDC& dc, const CRect& client);
+    // The colour the page's background is filled with: the unselected frame's by default.
+    virtual COLORREF PageBackground() const { return FrameColor(false); }
+    // The selection frame in the colour for the page's selection now.
+    void PaintSelectionFrame(CDC& dc, const CRect& client);
 
     // --- Messages -------------------------------------------------------------------------------
     afx_msg LRESULT OnModuleSet(WPARAM wParam, LPARAM lParam);
@@ -94,6 +101,8 @@ protected:
     afx_msg LRESULT OnStepDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinUp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSpinDown(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     DECLARE_MESSAGE_MAP()
 

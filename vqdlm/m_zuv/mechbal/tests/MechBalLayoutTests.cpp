@@ -2,21 +2,17 @@
 // databases) against the demonstration's balancer: every value shows (none is "--"), and each
 // cell's text fits its column at the sizes the settings screens give the page. Texts are measured
 // with the grid's font.
+#include "PageSizes.h"
 #include "SimMechBal.h"
 
-#include "platform/core/Registry.h"
-#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/AfxGdi.h"
-#include "platform/ui/UiServices.h"
 #include "vqdlm/m_zuv/mechbal/MechBalWindow.h"
+#include "vqdlm/testing/DefaultDatabasesInstallation.h"
 #include "vqdlm/testing/SimPageFixture.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
-#include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace MechBalLayoutTests {
@@ -32,21 +28,6 @@ constexpr int kOperator = 0x01000000;
 constexpr int kSetNumber = 1;
 constexpr int kValueColumn = 1;
 
-// One installation per test program, made before the first page asks for a text.
-const kvtest::OdbcTestInstallation& Installation()
-{
-    static const kvtest::OdbcTestInstallation installation;
-    static const bool databases = [] {
-        platform::SetRegistryFile(installation.Dir() / "registry.reg");
-        CString error;
-        const bool made = EnsureDefaultDatabases(&error);
-        EXPECT_TRUE(made) << error.GetString();
-        return made;
-    }();
-    (void)databases;
-    return installation;
-}
-
 class MechBalLayout : public pagetest::CSimPageFixture<simmodule::CSimMechBal, CMechBalWindow> {
 protected:
     MechBalLayout()
@@ -55,7 +36,7 @@ protected:
                           "mechbal.dll")
     {
     }
-    void PrepareDevice() override { Installation(); }
+    void PrepareDevice() override { pagetest::DefaultDatabasesInstallation(true); }
     std::string Cell(int row, int column) { return page->Grid().GetItemText(row, column).GetString(); }
 };
 
@@ -71,38 +52,29 @@ TEST_F(MechBalLayout, EveryValueShowsAndEveryTextFitsItsColumn)
 
     // The control's client area 640 x 480 (below the small values page), 1024 x 500 (beside the
     // large one), 1280 x 1024 and 1920 x 1080 (below it): the page keeps its preferred size.
-    const struct {
-        const char* control;
-        int width;
-        int height;
-    } cases[] = {{"640x480", 480, 350}, {"1024x500", 480, 460}, {"1280x1024", 480, 350}, {"1920x1080", 480, 350}};
-    const std::string folder = kvtest::BuildPath("artifacts");
-    std::filesystem::create_directories(folder);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        page->MoveWindow(0, 0, c.width, c.height);
-        pagetest::Pump();
-        CRect client;
-        grid.GetClientRect(&client);
-        int columns = 0;
-        for (int col = 0; col < grid.GetColumnCount(); ++col)
-            columns += grid.GetColumnWidth(col);
-        EXPECT_LE(columns, client.Width()) << "a column lies beyond the grid";
-        CClientDC dc(&grid);
-        CFont* font = grid.GetFont();
-        const HGDIOBJ previous = font != nullptr ? dc.SelectObject(font->m_hObject) : nullptr;
-        for (int row = 0; row <= CMechBalWindow::kRows; ++row) {
-            for (int col = 0; col < grid.GetColumnCount(); ++col) {
-                const CString text = grid.GetItemText(row, col);
-                // The text between the cell's margins of 2 pixels and its grid line.
-                EXPECT_LE(dc.GetTextExtent(text).cx + 2 * 2 + 1, grid.GetColumnWidth(col))
-                    << "row " << row << ": \"" << text.GetString() << "\"";
+    mechbaltest::InEachSize(
+        page, {{"640x480", 480, 350}, {"1024x500", 480, 460}, {"1280x1024", 480, 350}, {"1920x1080", 480, 350}},
+        "mechbal-german", [&](const mechbaltest::PageSize&) {
+            CRect client;
+            grid.GetClientRect(&client);
+            int columns = 0;
+            for (int col = 0; col < grid.GetColumnCount(); ++col)
+                columns += grid.GetColumnWidth(col);
+            EXPECT_LE(columns, client.Width()) << "a column lies beyond the grid";
+            CClientDC dc(&grid);
+            CFont* font = grid.GetFont();
+            const HGDIOBJ previous = font != nullptr ? dc.SelectObject(font->m_hObject) : nullptr;
+            for (int row = 0; row <= CMechBalWindow::kRows; ++row) {
+                for (int col = 0; col < grid.GetColumnCount(); ++col) {
+                    const CString text = grid.GetItemText(row, col);
+                    // The text between the cell's margins of 2 pixels and its grid line.
+                    EXPECT_LE(dc.GetTextExtent(text).cx + 2 * 2 + 1, grid.GetColumnWidth(col))
+                        << "row " << row << ": \"" << text.GetString() << "\"";
+                }
             }
-        }
-        if (previous != nullptr)
-            dc.SelectObject(previous);
-        EXPECT_TRUE(platform::RenderWindowToPng(page, folder + "/mechbal-german-" + c.control + ".png"));
-    }
+            if (previous != nullptr)
+                dc.SelectObject(previous);
+        });
 }
 
 }  // namespace

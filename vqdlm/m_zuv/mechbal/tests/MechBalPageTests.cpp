@@ -5,21 +5,20 @@
 // and shown, from the expert level on and only while the module is not busy; typed and stepped
 // alike; cancel shows the module's values again and sends nothing; the soft keys' actions move the
 // row cursor and step its row as the control sends them.
+#include "PageSizes.h"
 #include "SimMechBal.h"
 
 #include "platform/testing/Bounds.h"
-#include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "platform/ui/UiServices.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqdlm/m_zuv/mechbal/MechBalWindow.h"
 #include "vqdlm/testing/SimPageFixture.h"
+#include "vqlib/vqbas/config/AccessLevel.h"
 #include "vqlib/vqgui/gridctrl/GridMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,18 +29,20 @@ namespace {
 using MechBal::CMechBalWindow;
 using simmodule::Bytes;
 
+constexpr int kOperator = static_cast<int>(kAccessOperator);
+constexpr int kExpert = static_cast<int>(kAccessExpert);
+// The actions the control sends the settings page (WM_MODULEACTION wParam, lParam).
+enum : WPARAM {
+    kJump = 1,     // "Springen"
+    kStepPressed,  // + (1) or - (2) pressed
+    kStepReleased,
+    kCursor,  // down (1) or up (2)
+    kOk,
+    kCancel,
+};
 constexpr BYTE kModule = 5;
-constexpr int kOperator = 0x01000000;
-constexpr int kExpert = 0x02000000;
 constexpr BYTE kSetsCommand = 16;
 constexpr BYTE kStateCommand = 8;
-// The actions the control sends the settings page (WM_MODULEACTION wParam, lParam).
-constexpr WPARAM kJump = 1;         // "Springen"
-constexpr WPARAM kStepPressed = 2;  // + (1) or - (2) pressed
-constexpr WPARAM kStepReleased = 3;
-constexpr WPARAM kCursor = 4;  // down (1) or up (2)
-constexpr WPARAM kOk = 5;
-constexpr WPARAM kCancel = 6;
 // Parameters of the balancers' set: set number, internal speed, unbalance limits 1 and 2.
 constexpr int kSetNumber = 1;
 constexpr int kInternalSpeed = 3;
@@ -88,6 +89,16 @@ protected:
     {
         host->DeleteView();
         host.reset();
+        ASSERT_NO_FATAL_FAILURE(OpenWithValues(level));
+    }
+
+    // A case of its own: the page closed, the module's set as prepared, the page opened at `level`.
+    void StartCase(int level)
+    {
+        if (host)
+            host->DeleteView();
+        host.reset();
+        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
         ASSERT_NO_FATAL_FAILURE(OpenWithValues(level));
     }
 
@@ -180,11 +191,7 @@ TEST_F(MechBalPage, OkSendsAChangeAsTheSetTelegramOfTheValuesInUseFromTheExpertL
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (host)
-            host->DeleteView();
-        host.reset();
-        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
-        ASSERT_NO_FATAL_FAILURE(OpenWithValues(c.level));
+        ASSERT_NO_FATAL_FAILURE(StartCase(c.level));
         if (c.busy) {
             ASSERT_TRUE(device->SetBusy(true, 0));
             ASSERT_TRUE(pagetest::PumpUntil([&] { return !page->MayChange(); }));
@@ -273,11 +280,7 @@ TEST_F(MechBalPage, AChangeIsHeldUntilOkAndCancelShowsTheModulesValueAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (host)
-            host->DeleteView();
-        host.reset();
-        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
-        ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
+        ASSERT_NO_FATAL_FAILURE(StartCase(kExpert));
         ASSERT_TRUE(page->MayChange());
         sim.ClearReceived();
         const int row = CMechBalWindow::RowOf(kLimit1);
@@ -394,11 +397,7 @@ TEST_F(MechBalPage, TheSoftKeysMoveTheCursorAndStepItsRow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (host)
-            host->DeleteView();
-        host.reset();
-        ASSERT_NO_FATAL_FAILURE(PrepareDevice());
-        ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
+        ASSERT_NO_FATAL_FAILURE(StartCase(kExpert));
         ASSERT_TRUE(page->MayChange());
         ASSERT_EQ(page->GetCurrentRow(), 1) << "the cursor starts on the first row";
         sim.ClearReceived();
@@ -430,35 +429,26 @@ TEST_F(MechBalPage, TheSoftKeysMoveTheCursorAndStepItsRow)
 TEST_F(MechBalPage, LaysOutInTheSizesTheSettingsScreensGiveIt)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWithValues(kExpert));
-    const struct {
-        const char* control;
-        int width;
-        int height;
-    } cases[] = {{"640x480", 480, 350}, {"1024x500", 480, 460}, {"1280x1024", 480, 350}, {"800x600", 480, 260}};
-    const std::string folder = kvtest::BuildPath("artifacts");
-    std::filesystem::create_directories(folder);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        page->MoveWindow(0, 0, c.width, c.height);
-        pagetest::Pump();
-        CRect client;
-        page->GetClientRect(&client);
-        CRect grid;
-        page->Grid().GetWindowRect(&grid);
-        page->ScreenToClient(&grid);
-        EXPECT_GT(grid.left, client.left);
-        EXPECT_GT(grid.top, client.top);
-        EXPECT_LT(grid.right, client.right);
-        EXPECT_LT(grid.bottom, client.bottom);
-        int columns = 0;
-        for (int col = 0; col < page->Grid().GetColumnCount(); ++col) {
-            EXPECT_GT(page->Grid().GetColumnWidth(col), 0) << col;
-            columns += page->Grid().GetColumnWidth(col);
-        }
-        EXPECT_LE(columns, grid.Width()) << "a column lies beyond the grid";
-        EXPECT_EQ(Cell(kLimit1, kValueColumn), "40");
-        EXPECT_TRUE(platform::RenderWindowToPng(page, folder + "/mechbal-" + c.control + ".png"));
-    }
+    mechbaltest::InEachSize(
+        page, {{"640x480", 480, 350}, {"1024x500", 480, 460}, {"1280x1024", 480, 350}, {"800x600", 480, 260}},
+        "mechbal", [&](const mechbaltest::PageSize&) {
+            CRect client;
+            page->GetClientRect(&client);
+            CRect grid;
+            page->Grid().GetWindowRect(&grid);
+            page->ScreenToClient(&grid);
+            EXPECT_GT(grid.left, client.left);
+            EXPECT_GT(grid.top, client.top);
+            EXPECT_LT(grid.right, client.right);
+            EXPECT_LT(grid.bottom, client.bottom);
+            int columns = 0;
+            for (int col = 0; col < page->Grid().GetColumnCount(); ++col) {
+                EXPECT_GT(page->Grid().GetColumnWidth(col), 0) << col;
+                columns += page->Grid().GetColumnWidth(col);
+            }
+            EXPECT_LE(columns, grid.Width()) << "a column lies beyond the grid";
+            EXPECT_EQ(Cell(kLimit1, kValueColumn), "40");
+        });
 }
 
 }  // namespace

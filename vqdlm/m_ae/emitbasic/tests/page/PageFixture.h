@@ -6,10 +6,9 @@
 #include "SimOsprey.h"
 
 #include "vqdlm/m_ae/emitbasic/AEModuleCtl.h"
+#include "vqdlm/testing/DefaultDatabasesInstallation.h"
 #include "vqdlm/testing/RecordsPageFixture.h"
 #include "vqlib/vqbas/PageMessages.h"
-#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
-#include "vqlib/vqbas/testing/OdbcTestInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +22,10 @@ constexpr int kService = 0x05000000;
 
 using Request = pagetest::ModuleRequest;
 
-// One installation per test program: the machine database library keeps the root it found first.
+// One installation per test program, with the default databases.
 inline kvtest::OdbcTestInstallation& Installation()
 {
-    static kvtest::OdbcTestInstallation installation;
-    static const bool databases = [] {
-        CString error;
-        const bool made = EnsureDefaultDatabases(&error);
-        EXPECT_TRUE(made) << error.GetString();
-        return made;
-    }();
-    (void)databases;
-    return installation;
+    return pagetest::DefaultDatabasesInstallation();
 }
 
 class PageFixture : public pagetest::CRecordsPageFixture<simmodule::CSimOsprey, CAEModuleCtl> {

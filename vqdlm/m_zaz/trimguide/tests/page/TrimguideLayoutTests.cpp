@@ -5,6 +5,7 @@
 #include "SimModule.h"
 #include "SimWren.h"
 #include "TestPreBalancer.h"
+#include "GuidePageSupport.h"
 #include "TrimguideTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -28,17 +29,8 @@ namespace TrimguideLayoutTests {
 
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_page_tests");
-
-using PreBalDB::CTypeBase;
-
-constexpr BYTE kModule = 5;
-constexpr BYTE kPc = 100;
-constexpr UINT kStateChanged = 0x464;
-// The set of the test pre-balancer seen in two planes (plane 1's speed input and adaption, plane
-// 2's adaption), and the init word that opens the page for two planes.
-constexpr const char* kTwoPlaneKey = "0#3#4-2-0A1B2C-512-2";
-constexpr LPARAM kWrenTwoPlanes = (9 << 16) | 2;
+using guidepagetest::kModule, guidepagetest::kPc, guidepagetest::kStateChanged, guidepagetest::kTwoPlaneKey,
+    guidepagetest::kWrenTwoPlanes;
 constexpr UINT kSettingsStrip = 2004;  // the settings tab's header strip
 
 void StoreTwoPlaneConfiguration()
@@ -51,13 +43,7 @@ void StoreTwoPlaneConfiguration()
     config.SetTargetUnbalance(10);
     config.SetNumberOfSamples(40);
     config.SetCalibrationDateTime(CTime::GetCurrentTime());
-    auto& planes = config.CreateTwoPlane();
-    planes.SetProximitySwitchInput(CTypeBase::ePlane1);
-    planes.SetPlane1SensorAdaption(3);
-    planes.SetPlane2SensorAdaption(4);
-    planes.SetRotationDirection(CTypeBase::eCW);
-    planes.CreatePlane1WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
-    planes.CreatePlane2WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane2);
+    guidepagetest::MakeTwoPlanes(config);
     ASSERT_EQ(db.WriteConfiguration(), 1);
 }
 
@@ -89,13 +75,8 @@ protected:
                                                          pagetest::InitParameter{kWrenTwoPlanes});
         ASSERT_TRUE(host->Created());
         page = host->Page();
-        ASSERT_TRUE(pagetest::PumpUntil([&] {
-            for (const auto& m : host->ParentMessages())
-                if (m.message == kStateChanged && m.wParam == 0 && m.lParam == 1)
-                    return true;
-            return false;
-        })) << "the calibrated configuration of "
-            << kTwoPlaneKey << " was not reported";
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return guidepagetest::HostGot(*host, kStateChanged, 0, 1); }))
+            << "the calibrated configuration of " << kTwoPlaneKey << " was not reported";
     }
     void PrepareDevice() override
     {

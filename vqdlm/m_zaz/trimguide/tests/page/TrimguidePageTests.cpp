@@ -8,6 +8,7 @@
 #include "SimTarvos.h"
 #include "SimWren.h"
 #include "TestPreBalancer.h"
+#include "GuidePageSupport.h"
 #include "TrimguideTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -37,19 +38,12 @@ using namespace Trimguide;
 
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_page_tests");
-
 using PreBalDB::CTypeBase;
 using simmodule::Bytes;
 
-constexpr BYTE kModule = 5;
-constexpr BYTE kPc = 100;
-constexpr UINT kSetMenu = 0x433;
-constexpr UINT kStateChanged = 0x464;
-constexpr UINT kSetState = 0x463;
+using guidepagetest::kModule, guidepagetest::kPc, guidepagetest::kSetMenu, guidepagetest::kStateChanged,
+    guidepagetest::kSetState, guidepagetest::kTwoPlaneKey;
 constexpr const char* kMachineKey = "0#3#255-0-0A1B2C-512-2";
-// The same set seen in two planes: plane 1's speed input and adaption, plane 2's adaption.
-constexpr const char* kTwoPlaneKey = "0#3#4-2-0A1B2C-512-2";
 constexpr COLORREF kBackground = RGB(236, 233, 216);
 constexpr COLORREF kRing = RGB(192, 192, 192);
 constexpr COLORREF kWeight = 0x683800;
@@ -66,13 +60,7 @@ void StoreConfiguration(const char* machineKey, bool calibrated, bool twoPlanes)
     config.SetNumberOfSamples(4);
     config.SetCalibrationDateTime(CTime::GetCurrentTime());
     if (twoPlanes) {
-        auto& planes = config.CreateTwoPlane();
-        planes.SetProximitySwitchInput(CTypeBase::ePlane1);
-        planes.SetPlane1SensorAdaption(3);
-        planes.SetPlane2SensorAdaption(4);
-        planes.SetRotationDirection(CTypeBase::eCW);
-        planes.CreatePlane1WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
-        planes.CreatePlane2WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane2);
+        guidepagetest::MakeTwoPlanes(config);
     } else {
         auto& plane = config.CreateSinglePlane();
         plane.SetProximitySwitchInput(CTypeBase::ePlane1);
@@ -133,10 +121,7 @@ protected:
     }
     bool HostGot(UINT message, WPARAM wParam, LPARAM lParam) const
     {
-        for (const auto& m : host->ParentMessages())
-            if (m.message == message && m.wParam == wParam && m.lParam == lParam)
-                return true;
-        return false;
+        return guidepagetest::HostGot(*host, message, wParam, lParam);
     }
     std::vector<Bytes> Requests() const
     {

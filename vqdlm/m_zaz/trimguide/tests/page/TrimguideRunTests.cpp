@@ -8,6 +8,7 @@
 #include "SimSpindleByNc.h"
 #include "SimWren.h"
 #include "TestPreBalancer.h"
+#include "GuidePageSupport.h"
 #include "TrimguideTestSupport.h"
 
 #include "platform/core/MessageBox.h"
@@ -35,19 +36,10 @@ using namespace Trimguide;
 
 namespace {
 
-[[maybe_unused]] const bool g_application = kvtest::ui::UseApplication("trimguide_page_tests");
-
-using PreBalDB::CTypeBase;
 using Request = simmodule::CSimSpindleByNc::Request;
 
-constexpr BYTE kModule = 5;
-constexpr BYTE kPc = 100;
-constexpr UINT kSetMenu = 0x433;
-constexpr UINT kStateChanged = 0x464;
-// The machine key of the two-plane set: plane 1's speed input and adaption, plane 2's adaption.
-constexpr const char* kTwoPlaneKey = "0#3#4-2-0A1B2C-512-2";
-// The host's init word of a two-plane pre-balancing on a pre-balancer.
-constexpr LPARAM kWrenTwoPlanes = (9 << 16) | 2;
+using guidepagetest::kModule, guidepagetest::kPc, guidepagetest::kSetMenu, guidepagetest::kStateChanged,
+    guidepagetest::kTwoPlaneKey, guidepagetest::kWrenTwoPlanes;
 constexpr int kTargetUnbalance = 10;
 constexpr const char* kResult = "/NC/Result";
 // Keys of the module's menus, as the page receives them.
@@ -83,13 +75,7 @@ void StoreTwoPlaneConfiguration()
     config.SetRPMTolerance(50);
     config.SetTargetUnbalance(kTargetUnbalance);
     config.SetNumberOfSamples(4);
-    auto& planes = config.CreateTwoPlane();
-    planes.SetProximitySwitchInput(CTypeBase::ePlane1);
-    planes.SetPlane1SensorAdaption(3);
-    planes.SetPlane2SensorAdaption(4);
-    planes.SetRotationDirection(CTypeBase::eCW);
-    planes.CreatePlane1WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane1);
-    planes.CreatePlane2WeightCompensationTableEntry().SetPlane(CTypeBase::ePlane2);
+    guidepagetest::MakeTwoPlanes(config);
     ASSERT_EQ(db.WriteConfiguration(), 1);
 }
 
@@ -135,10 +121,7 @@ protected:
     }
     bool HostGot(UINT message, WPARAM wParam, LPARAM lParam) const
     {
-        for (const auto& m : host->ParentMessages())
-            if (m.message == message && m.wParam == wParam && m.lParam == lParam)
-                return true;
-        return false;
+        return guidepagetest::HostGot(*host, message, wParam, lParam);
     }
     // The menu the page asked the host for last; none before the first.
     std::optional<int> Menu() const
