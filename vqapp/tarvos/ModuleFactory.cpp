@@ -1,16 +1,10 @@
 #include "vqapp/tarvos/ModuleFactory.h"
 
-#include "vqapp/tarvos/modules/ModuleAE.h"
-#include "vqapp/tarvos/modules/ModuleDA.h"
-#include "vqapp/tarvos/modules/ModuleDUZ.h"
 #include "vqapp/tarvos/modules/base/ModuleDummy.h"
-#include "vqapp/tarvos/modules/ModuleGaging.h"
-#include "vqapp/tarvos/modules/ModuleHarrier.h"
-#include "vqapp/tarvos/modules/ModulePBA.h"
-#include "vqapp/tarvos/modules/ModulePalomir.h"
-#include "vqapp/tarvos/modules/ModuleTemp.h"
-#include "vqapp/tarvos/modules/ModuleZUV.h"
 #include "vqlib/vqbas/ModuleType.h"
+
+// The module classes the factory makes, written by the build from vqlib/vqbas/module-types.txt.
+#include "ModuleFactoryClasses.inc"
 
 namespace {
 
@@ -30,23 +24,10 @@ struct CodedRow {
     CModuleFactoryRow row;
 };
 
-// Device type code -> class. Rows with `make` null stand in a CModuleDummy until their class
-// exists.
+// Device type code -> class: the device codes of the module types, written by the build from
+// vqlib/vqbas/module-types.txt.
 const CodedRow kRows[] = {
-    {1, {ModuleType_ZUV, "   M:%02d", false, MakeFactoryModule<CModuleZUV>}},
-    {2, {ModuleType_ZAZ, "   P:%02d", false, MakeFactoryModule<CPBAModule>}},
-    {3, {ModuleType_DUZ, "   H:%02d", false, MakeFactoryModule<CModuleDUZ>}},
-    {8, {ModuleType_AE, "  AE:%02d", false, MakeFactoryModule<CModuleAE>}},
-    {17, {ModuleType_AE, "  AE:%02d", false, MakeFactoryModule<CModuleAE>}},
-    {10, {ModuleType_AE, "  LA:%02d", false, MakeFactoryModule<CModuleAE>}},
-    {11, {ModuleType_AE, "  S6:%02d", false, MakeFactoryModule<CModuleAE>}},
-    {255, {ModuleType_AE, "  %02X?%02d", true, MakeFactoryModule<CModuleAE>}},
-    {9, {ModuleType_HARRIER, "  VQ:%02d", false, MakeFactoryModule<CModuleHarrier>}},
-    {12, {ModuleType_PALOMIR, "   S:%02d", false, MakeFactoryModule<CModulePalomir>}},
-    {16, {ModuleType_TEMP, "   T:%02d", false, MakeFactoryModule<CModuleTemp>}},
-    {24, {ModuleType_DA, "  DA:%02d", false, MakeFactoryModule<CModuleDA>}},
-    {100, {ModuleType_VUVERI, "   G:%02d", false, MakeFactoryModule<CModuleGaging>}},
-    {120, {ModuleType_VUVERI, "   G:%02d", false, MakeFactoryModule<CModuleGaging>}},
+#include "ModuleFactoryRows.inc"
 };
 
 const CModuleFactoryRow kUnknownCode{0, "  %02X?%02d", true, nullptr};

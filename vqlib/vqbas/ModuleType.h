@@ -3,22 +3,18 @@
 // _ModuleType_; XML files, database columns named ModuleType and the configuration keys of page
 // lists write it as a short upper-case name. Code asks a type's facts here instead of comparing
 // type numbers. Constant data and pure functions, callable from any thread.
+//
+// The numbers and the facts are data: one entry per type in module-types.txt beside this file, from
+// which the build writes the enumerators below and the rows of ModuleType.cpp
+// (cmake/KvModuleTypes.cmake).
 #pragma once
 
 #include "platform/core/CString.h"
 
+// ModuleType_Unknown = 0 (no known type), ModuleType_ZUV = 1 (mechanical balancer), ... as the
+// entries of module-types.txt number them.
 enum _ModuleType_ {
-    ModuleType_Unknown = 0,  // no known type
-    ModuleType_ZUV = 1,      // mechanical balancer
-    ModuleType_DUZ = 2,      // hydro balancer
-    ModuleType_AE = 3,       // acoustic-emission module (Osprey)
-    ModuleType_VUVERI = 4,   // gauging module
-    ModuleType_TEMP = 5,     // temperature module
-    ModuleType_DA = 6,       // data storage unit
-    ModuleType_HARRIER = 7,  // extended acoustic-emission module (Harrier)
-    ModuleType_PALOMIR = 8,  // acoustic-emission sensor module (Palomir)
-    ModuleType_ZAZ = 9,      // pre-balancer (Wren)
-    ModuleType_Q5 = 10,      // process-control unit (Q5)
+#include "vqlib/vqbas/ModuleTypeNumbers.inc"
 };
 
 // The name of a type number; "UNKNOWN" for any number without a row of the table.

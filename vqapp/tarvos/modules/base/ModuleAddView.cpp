@@ -33,17 +33,9 @@ struct AddViewRule {
     bool repaintsControl;
 };
 
+// One rule a type, written by the build from vqlib/vqbas/module-types.txt (its field addView).
 const AddViewRule kAddViewRules[] = {
-    {ModuleType_ZUV, true, false, HandOver::Balancer, true, true},
-    {ModuleType_DUZ, true, false, HandOver::Balancer, true, true},
-    {ModuleType_AE, true, true, HandOver::DataPage, true, true},
-    {ModuleType_VUVERI, true, true, HandOver::Gauging, true, false},
-    {ModuleType_TEMP, true, false, HandOver::TextOnly, false, false},
-    {ModuleType_DA, true, true, HandOver::DataPage, false, true},
-    {ModuleType_HARRIER, true, true, HandOver::DataPage, true, true},
-    {ModuleType_PALOMIR, false, true, HandOver::DataPage, true, true},
-    {ModuleType_ZAZ, true, false, HandOver::Balancer, true, true},
-    {ModuleType_Q5, true, true, HandOver::Q5, false, true},
+#include "ModuleAddViewRules.inc"
 };
 
 const AddViewRule* FindRule(int moduleType)

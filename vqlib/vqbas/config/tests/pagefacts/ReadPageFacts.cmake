@@ -1,17 +1,26 @@
-# Reads the table of pages KV_PAGE_FACTS names as the build does (run with cmake -P by the tests
-# `page_facts_*`) and fails unless every line that starts a page or a module type became one C++ row.
+# Reads the table of pages KV_PAGE_FACTS names, with the table of module types KV_MODULE_TYPES,
+# as the build does (run with cmake -P by the tests `page_facts_*`) and fails unless every line
+# that starts a page became one C++ row, and every module type with a page-list key one row of
+# page lists.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../../cmake/KvPageFacts.cmake)
-kv_read_page_facts()
-foreach(kind page type)
-  file(STRINGS ${KV_PAGE_FACTS} lines REGEX "^${kind} ")
-  list(LENGTH lines written_${kind})
+kv_read_page_table()
+kv_read_module_types()
+file(STRINGS ${KV_PAGE_FACTS} lines REGEX "^page ")
+list(LENGTH lines written_page)
+set(written_type 0)
+foreach(type IN LISTS KV_MODULE_TYPE_NAMES)
+  if(NOT KV_MODULE_TYPE_${type}_pageListKey STREQUAL "-")
+    math(EXPR written_type "${written_type} + 1")
+  endif()
 endforeach()
 string(REGEX MATCHALL "\n" page_rows "${KV_PAGE_FACT_ROWS}")
 string(REGEX MATCHALL "\n" type_rows "${KV_MODULE_TYPE_ROWS}")
 list(LENGTH page_rows read_page)
 list(LENGTH type_rows read_type)
+kv_read_page_facts()
 message("placed: ${KV_PLACED_PAGES}")
-message("rows: ${read_page} of ${written_page} pages, ${read_type} of ${written_type} module types")
+message("rows: ${read_page} of ${written_page} pages, ${read_type} of ${written_type} module types with page lists")
 if(NOT read_page EQUAL written_page OR NOT read_type EQUAL written_type)
   message(FATAL_ERROR "the build's rows and the table's lines differ")
 endif()
