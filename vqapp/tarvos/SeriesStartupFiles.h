@@ -11,7 +11,7 @@
 #include "platform/core/Types.h"
 
 class CLogEventHandler;
-class CSeriesStartupDocument;
+class ISeriesStartupDocument;
 class CSystemConfiguration;
 class CWnd;
 
@@ -48,7 +48,7 @@ public:
 private:
     // The view rows (and the views of the screen shown) replaced by those of `document`; the
     // caller's transaction makes the replacement whole.
-    void ReplaceViews(CSeriesStartupDocument& document);
+    void ReplaceViews(ISeriesStartupDocument& document);
 
     CSeriesStartupHost& m_host;
     CSystemConfiguration& m_systemConfiguration;
