@@ -7,8 +7,12 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -293,16 +297,92 @@ private:
     std::string m_newline = "\n";
 };
 
-// Reads the file for a lookup. A missing file is an empty document with ERROR_FILE_NOT_FOUND.
-DWORD LoadForReading(LPCSTR fileName, IniDocument& document)
+// The documents of files read before, so that a program that looks up many keys of one file
+// reads and parses it once: a lookup takes the document when the file still has the identity and
+// times it had before it was read (device, inode, size, modification and status-change times).
+// Writes here replace the file (a new inode) and drop its entry. A file changed less than
+// kSettledAge before its reading might change again within one tick of the file system's clock
+// without its times showing it: it is not kept, and is read again at every lookup until older.
+class ReadCache {
+public:
+    static ReadCache& Instance()
+    {
+        static ReadCache* cache = new ReadCache;  // never destroyed: lookups may run at exit
+        return *cache;
+    }
+
+    std::shared_ptr<const IniDocument> Find(const std::string& name, const struct stat& st)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto it = m_entries.find(name);
+        if (it == m_entries.end() || !SameFile(it->second.st, st))
+            return nullptr;
+        return it->second.document;
+    }
+
+    void Store(const std::string& name, const struct stat& st, std::shared_ptr<const IniDocument> document)
+    {
+        if (!Settled(st))
+            return;
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_entries.size() >= kMaxEntries && m_entries.find(name) == m_entries.end())
+            m_entries.clear();
+        m_entries[name] = Entry{st, std::move(document)};
+    }
+
+    void Forget(const std::string& name)
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_entries.erase(name);
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 32;
+    static constexpr time_t kSettledAge = 2;  // seconds
+
+    struct Entry {
+        struct stat st;
+        std::shared_ptr<const IniDocument> document;
+    };
+
+    static bool SameTime(const timespec& a, const timespec& b)
+    {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    static bool SameFile(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
+    }
+    static bool Settled(const struct stat& st)
+    {
+        timespec now{};
+        if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+            return false;
+        return now.tv_sec - st.st_mtim.tv_sec > kSettledAge && now.tv_sec - st.st_ctim.tv_sec > kSettledAge;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
+// Reads the file for a lookup (or takes the document of an earlier reading of the unchanged
+// file). A missing file is an empty document with ERROR_FILE_NOT_FOUND.
+DWORD LoadForReading(LPCSTR fileName, std::shared_ptr<const IniDocument>& document)
 {
+    struct stat st {};
+    const bool known = ::stat(fileName, &st) == 0 && S_ISREG(st.st_mode);
+    if (known && (document = ReadCache::Instance().Find(fileName, st)) != nullptr)
+        return ERROR_SUCCESS;
     std::string content;
     const platform::FileResult read = platform::ReadWholeFile(fileName, content, kMaxFileBytes);
     if (!read) {
-        document = IniDocument();
+        document = std::make_shared<const IniDocument>();
         return read.error == ERROR_PATH_NOT_FOUND ? DWORD(ERROR_FILE_NOT_FOUND) : read.error;
     }
-    document = IniDocument(content);
+    document = std::make_shared<const IniDocument>(content);
+    if (known)
+        ReadCache::Instance().Store(fileName, st, document);
     return ERROR_SUCCESS;
 }
 
@@ -352,6 +432,7 @@ BOOL UpdateFile(LPCSTR fileName, Edit&& edit)
         SetLastError(ERROR_SUCCESS);
         return TRUE;
     }
+    ReadCache::Instance().Forget(fileName);
     if (const platform::FileResult written = platform::AtomicWriteFile(fileName, document.Text(), mode); !written) {
         SetLastError(written.error);
         return FALSE;
@@ -424,9 +505,9 @@ bool ValidKey(LPCSTR key)
 // Looks a value up; false when the key is missing (error then says why).
 bool LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName, std::string& value, DWORD& error)
 {
-    IniDocument document;
+    std::shared_ptr<const IniDocument> document = std::make_shared<const IniDocument>();
     error = fileName ? LoadForReading(fileName, document) : DWORD(ERROR_INVALID_PARAMETER);
-    const IniLine* entry = section && key ? document.FindEntry(section, key) : nullptr;
+    const IniLine* entry = section && key ? document->FindEntry(section, key) : nullptr;
     if (!entry) {
         if (error == ERROR_SUCCESS)
             error = ERROR_FILE_NOT_FOUND;
@@ -447,10 +528,10 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
         return 0;
     }
     if (!section || !key) {
-        IniDocument document;
+        std::shared_ptr<const IniDocument> document = std::make_shared<const IniDocument>();
         const DWORD error = fileName ? LoadForReading(fileName, document) : DWORD(ERROR_INVALID_PARAMETER);
         SetLastError(error);
-        return CopyList(section ? document.Keys(section) : document.SectionNames(), buffer, size);
+        return CopyList(section ? document->Keys(section) : document->SectionNames(), buffer, size);
     }
     std::string value;
     DWORD error = ERROR_SUCCESS;
@@ -498,9 +579,9 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    IniDocument document;
+    std::shared_ptr<const IniDocument> document = std::make_shared<const IniDocument>();
     SetLastError(fileName ? LoadForReading(fileName, document) : DWORD(ERROR_INVALID_PARAMETER));
-    return CopyList(document.SectionLines(section), buffer, size);
+    return CopyList(document->SectionLines(section), buffer, size);
 }
 
 DWORD GetPrivateProfileSectionNames(LPSTR buffer, DWORD size, LPCSTR fileName)

@@ -9,6 +9,8 @@
 // (most significant first) or text. The free space lies at the end of a chunk.
 #include "platform/ui/internal/CompiledHelpCheck.h"
 
+#include "platform/ui/internal/ChmLibrary.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -184,13 +186,16 @@ bool CompiledHelpDirectoryIsSound(const std::string& helpFile)
 
 bool CompiledHelpBlocksAreBounded(chmFile* file)
 {
+    const ChmLibrary* chm = Chm();
+    if (chm == nullptr)
+        return false;
     chmUnitInfo unit{};
-    if (chm_resolve_object(file, kHelpResetTable, &unit) != CHM_RESOLVE_SUCCESS)
+    if (chm->resolveObject(file, kHelpResetTable, &unit) != CHM_RESOLVE_SUCCESS)
         return true;
     // Version, block count, entry size, table offset, uncompressed and compressed length, then
     // the block size (64-bit at 0x20).
     unsigned char table[0x28] = {};
-    if (unit.length < sizeof table || chm_retrieve_object(file, &unit, table, 0, sizeof table) != sizeof table)
+    if (unit.length < sizeof table || chm->retrieveObject(file, &unit, table, 0, sizeof table) != sizeof table)
         return false;
     const QByteArray bytes(reinterpret_cast<const char*>(table), sizeof table);
     return HelpLittle(bytes, 0x20, 8) <= kMaxHelpCompressedBlockBytes;

@@ -2,6 +2,7 @@
 // help pages (see HelpView.h).
 #include "platform/ui/HelpView.h"
 
+#include "platform/ui/internal/ChmLibrary.h"
 #include "platform/ui/internal/CompiledHelpCheck.h"
 #include "platform/ui/internal/ControlHost.h"
 #include "platform/ui/internal/HostedWidget.h"
@@ -92,22 +93,26 @@ HelpTopicResult ReadCompiledHelpTopic(const std::string& helpFile, const std::st
         return HelpTopicResult::NoHelpFile;
     if (!ui::detail::CompiledHelpDirectoryIsSound(helpFile))
         return HelpTopicResult::Damaged;
+    const ui::detail::ChmLibrary* chm = ui::detail::Chm();
+    if (chm == nullptr)
+        return HelpTopicResult::Damaged;
     struct Closer {
-        void operator()(chmFile* file) const { chm_close(file); }
+        const ui::detail::ChmLibrary* chm;
+        void operator()(chmFile* file) const { chm->close(file); }
     };
-    const std::unique_ptr<chmFile, Closer> file(chm_open(helpFile.c_str()));
+    const std::unique_ptr<chmFile, Closer> file(chm->open(helpFile.c_str()), Closer{chm});
     if (!file || !ui::detail::CompiledHelpBlocksAreBounded(file.get()))
         return HelpTopicResult::Damaged;
     chmUnitInfo unit{};
     const std::string path = "/" + page;
-    if (path.size() > CHM_MAX_PATHLEN || chm_resolve_object(file.get(), path.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
+    if (path.size() > CHM_MAX_PATHLEN || chm->resolveObject(file.get(), path.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
         return HelpTopicResult::NoTopic;
     if (unit.length > kMaxHelpTopicBytes)
         return HelpTopicResult::Damaged;
     text.resize(static_cast<size_t>(unit.length));
     const LONGINT64 read = unit.length == 0
                                ? 0
-                               : chm_retrieve_object(file.get(), &unit, reinterpret_cast<unsigned char*>(text.data()),
+                               : chm->retrieveObject(file.get(), &unit, reinterpret_cast<unsigned char*>(text.data()),
                                                      0, static_cast<LONGINT64>(unit.length));
     if (read != static_cast<LONGINT64>(unit.length)) {
         text.clear();

@@ -7,15 +7,17 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/internal/GdiInternal.h"
 
+#include "platform/ui/internal/PrinterJob.h"
+
 #include <QDir>
 #include <QFile>
-#include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPainter>
 
 #include <memory>
+#include <string>
 #include <utility>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -26,9 +28,32 @@ using platform::ui::detail::Surface;
 
 constexpr int kPrintDpi = 150;
 
-QImage BlankPage(const QPrinter& printer)
+// The printing library (print/): beside this library, else by the loader's search; loaded with the
+// first print dialog and kept until the process ends.
+constexpr const char* kPrintingLibrary = "libplatform_printing.so";
+
+using NewJobFunction = platform::ui::detail::PrinterJob* (*)();
+
+NewJobFunction LoadPrinting()
 {
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    Dl_info own{};
+    std::string folder;
+    if (::dladdr(reinterpret_cast<const void*>(&LoadPrinting), &own) != 0 && own.dli_fname != nullptr) {
+        folder = own.dli_fname;
+        const std::string::size_type slash = folder.rfind('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    }
+    void* library = ::dlopen((folder + kPrintingLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        library = ::dlopen(kPrintingLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return nullptr;
+    return reinterpret_cast<NewJobFunction>(::dlsym(library, "PlatformNewPrinterJob"));
+}
+
+QImage BlankPage(const platform::ui::detail::PrinterJob& printer)
+{
+    const QRect page = printer.PageRect();
     QImage image(std::max(1, page.width()), std::max(1, page.height()), QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
@@ -95,89 +120,78 @@ protected:
 // Colours a colour printer reports (NUMCOLORS); a monochrome one reports 2.
 constexpr int kTrueColorCount = 1 << 24;
 
-// A printer context over a QPrinter: each finished page goes to the printer or the PDF file.
+// A printer context over a printer job: each finished page goes to the printer or the PDF file.
 class PrinterSurface final : public PrintSurface {
 public:
-    explicit PrinterSurface(std::unique_ptr<QPrinter> printer)
+    explicit PrinterSurface(std::unique_ptr<platform::ui::detail::PrinterJob> printer)
         : PrintSurface(BlankPage(*printer)), m_printer(std::move(printer))
     {
-    }
-    ~PrinterSurface() override
-    {
-        if (m_painter && m_painter->isActive())
-            m_painter->end();
     }
 
     std::optional<int> DeviceCaps(int index) const override
     {
-        return PageCaps(index, m_pageSize, m_printer->resolution(),
-                        m_printer->colorMode() == QPrinter::GrayScale ? 2 : kTrueColorCount);
+        return PageCaps(index, m_pageSize, m_printer->Resolution(), m_printer->GrayScale() ? 2 : kTrueColorCount);
     }
 
     int Start(const DOCINFO* info) override
     {
-        if (m_painter)
+        if (m_started)
             return SP_ERROR;
         if (info != nullptr && info->lpszDocName != nullptr)
-            m_printer->setDocName(QString::fromUtf8(info->lpszDocName));
+            m_printer->SetDocName(QString::fromUtf8(info->lpszDocName));
         if (info != nullptr && info->lpszOutput != nullptr && info->lpszOutput[0] != '\0') {
-            m_printer->setOutputFormat(QPrinter::PdfFormat);
-            m_printer->setOutputFileName(QString::fromUtf8(info->lpszOutput));
-        } else if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) {
-            const QString name = m_printer->docName().isEmpty() ? QStringLiteral("print") : m_printer->docName();
-            m_printer->setOutputFileName(QDir::home().filePath(name + QStringLiteral(".pdf")));
+            m_printer->PrintToPdf();
+            m_printer->SetOutputFile(QString::fromUtf8(info->lpszOutput));
+        } else if (m_printer->IsPdf() && m_printer->OutputFile().isEmpty()) {
+            const QString name = m_printer->DocName().isEmpty() ? QStringLiteral("print") : m_printer->DocName();
+            m_printer->SetOutputFile(QDir::home().filePath(name + QStringLiteral(".pdf")));
         }
-        m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(m_printer.get())) {
-            m_painter.reset();
+        if (!m_printer->Begin())
             return SP_ERROR;
-        }
+        m_started = true;
         m_pages = 0;
         return 1;
     }
-    int BeginPage(DcState& dc) override { return m_painter ? OpenPage(dc) : SP_ERROR; }
+    int BeginPage(DcState& dc) override { return m_started ? OpenPage(dc) : SP_ERROR; }
     int FinishPage(DcState& dc) override
     {
-        if (!m_painter || !m_pageOpen)
+        if (!m_started || !m_pageOpen)
             return SP_ERROR;
         dc.EndPainting();
-        if (m_pages > 0 && !m_printer->newPage())
+        if (m_pages > 0 && !m_printer->NewPage())
             return SP_ERROR;
         // Only the part of the sheet that was drawn on goes to the printer: the rest is blank
         // paper, and a PDF page then carries a smaller picture.
         const QRect inked = m_inked & Image().rect();
         if (!inked.isEmpty())
-            m_painter->drawImage(inked, Image(), inked);
+            m_printer->DrawImage(inked, Image(), inked);
         ++m_pages;
         m_pageOpen = false;
         return 1;
     }
     int Finish() override
     {
-        if (!m_painter)
+        if (!m_started)
             return SP_ERROR;
         m_pageOpen = false;
-        const bool ended = m_painter->end();
-        m_painter.reset();
-        return ended ? 1 : SP_ERROR;
+        m_started = false;
+        return m_printer->End() ? 1 : SP_ERROR;
     }
     int Abort() override
     {
-        if (!m_painter)
+        if (!m_started)
             return SP_ERROR;
-        m_painter->end();
-        m_painter.reset();
+        m_started = false;
         m_pageOpen = false;
-        if (m_printer->outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(m_printer->outputFileName());
-        else
-            m_printer->abort();
+        m_printer->Abort();
+        if (m_printer->IsPdf())
+            QFile::remove(m_printer->OutputFile());
         return 1;
     }
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<platform::ui::detail::PrinterJob> m_printer;
+    bool m_started = false;
     QSize m_pageSize{Image().size()};
     int m_pages = 0;
 };
@@ -234,6 +248,12 @@ std::pair<DcState*, PrintSurface*> PrinterOf(HDC hdc)
 
 }  // namespace
 
+platform::ui::detail::PrinterJob* platform::ui::detail::NewPrinterJob()
+{
+    static const NewJobFunction newJob = LoadPrinting();
+    return newJob != nullptr ? newJob() : nullptr;
+}
+
 namespace platform {
 
 HDC CreateImagePrinterDC(int width, int height, int dotsPerInch, int colors)
@@ -287,38 +307,30 @@ CPrintDialog::~CPrintDialog()
 
 INT_PTR CPrintDialog::DoModal()
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    printer->setResolution(kPrintDpi);
-    const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+    std::unique_ptr<platform::ui::detail::PrinterJob> printer(platform::ui::detail::NewPrinterJob());
+    if (!printer)
+        return IDCANCEL;
+    printer->SetResolution(kPrintDpi);
+    const bool noPrinter = printer->NoPrinterAvailable();
     if (noPrinter)
-        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->PrintToPdf();
     if (const platform::PrintDialogHandler hook = platform::TestSeamHandler(&platform::InstalledPrintDialogAnswerer)) {
         platform::PrintDialogRequest request;
         request.flags = m_flags;
         if (hook(request) != IDOK)
             return IDCANCEL;
         if (!request.outputFile.IsEmpty()) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromUtf8(request.outputFile.GetString()));
+            printer->PrintToPdf();
+            printer->SetOutputFile(QString::fromUtf8(request.outputFile.GetString()));
         }
     } else {
-        QPrintDialog dialog(printer.get());
-        QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintShowPageSize;
-        if ((m_flags & PD_NOSELECTION) == 0)
-            options |= QPrintDialog::PrintSelection;
-        if ((m_flags & PD_NOPAGENUMS) == 0)
-            options |= QPrintDialog::PrintPageRange;
-        if ((m_flags & PD_HIDEPRINTTOFILE) == 0 || noPrinter)
-            options |= QPrintDialog::PrintToFile;
-        dialog.setOptions(options);
         (void)m_pParent;
-        if (dialog.exec() != QDialog::Accepted)
+        if (!printer->RunDialog(m_flags, (m_flags & PD_HIDEPRINTTOFILE) == 0 || noPrinter))
             return IDCANCEL;
     }
-    printer->setResolution(kPrintDpi);
-    m_deviceName = printer->outputFormat() == QPrinter::PdfFormat
-                       ? CString(printer->outputFileName().toUtf8().constData())
-                       : CString(printer->printerName().toUtf8().constData());
+    printer->SetResolution(kPrintDpi);
+    m_deviceName = printer->IsPdf() ? CString(printer->OutputFile().toUtf8().constData())
+                                    : CString(printer->PrinterName().toUtf8().constData());
     auto dc = std::make_unique<DcState>(DcState::Kind::kMemory, nullptr,
                                         std::make_shared<PrinterSurface>(std::move(printer)));
     if (m_hDC != nullptr)

@@ -17,7 +17,7 @@
 #include "vqapp/cockpit/ViewerStarter.h"
 #include "vqapp/cockpit/WindowGeometryAndStyle.h"
 #include "vqapp/cockpit/XMLImportDlg.h"
-#include "vqapp/cockpit/XMLtools.h"
+#include "vqapp/cockpit/CockpitXMLDocument.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ToolStarters.h"
 #include "vqlib/vqbas/config/AccessLevel.h"

@@ -19,7 +19,7 @@ class CAboutDlg;
 class CGeneralSettingsDlg;
 class CXMLImportDlg;
 class CommandLineOptions;
-class XMLtools;
+class ICockpitXMLDocument;
 
 class CCockpitDlg : public CDialog {
 public:
@@ -191,7 +191,7 @@ private:
     CRect m_initialRect;                      // the window at initialisation, screen pixels
     std::unique_ptr<CAboutDlg> m_aboutDlg;
     std::unique_ptr<CGeneralSettingsDlg> m_settingsDlg;
-    std::unique_ptr<XMLtools> m_importDocument;  // from the chosen file until the import ends
+    std::unique_ptr<ICockpitXMLDocument> m_importDocument;  // from the chosen file until the import ends
     std::unique_ptr<CXMLImportDlg> m_importDlg;
     std::function<void()> m_restart;
     std::vector<std::unique_ptr<CDialog>> m_retired;

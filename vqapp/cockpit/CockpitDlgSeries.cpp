@@ -11,7 +11,7 @@
 #include "vqapp/cockpit/CockpitLog.h"
 #include "vqapp/cockpit/SettingsSaveReport.h"
 #include "vqapp/cockpit/XMLImportDlg.h"
-#include "vqapp/cockpit/XMLtools.h"
+#include "vqapp/cockpit/CockpitXMLDocument.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/ModuleType.h"
 #include "vqlib/vqbas/config/CockpitIni.h"
@@ -73,7 +73,13 @@ void CCockpitDlg::CreateSeriesStartupFile()
         return;
     const CString path = dialog.GetPathName();
 
-    auto document = std::make_unique<XMLtools>();
+    CString error;
+    auto document = NewCockpitXMLDocument(error);
+    if (!document) {
+        COCKPIT_LOG(LOGLEVEL_ERROR, "XML-export: %s", error.GetString());
+        ::MessageBox(m_hWnd, GetText("XML_EXPORT_FAILED").GetString(), kCockpitTitle, MB_ICONHAND);
+        return;
+    }
     const ProgramSettings& s = m_settings;
     document->AddIniSection(CockpitIni::kVersion.section);
     document->AddIniLine(CockpitIni::kVersion.key, CockpitIni::kVersion.defaultValue);
@@ -113,11 +119,13 @@ void CCockpitDlg::ImportSeriesStartupFile()
                        "Series startup files (*.ibn; *.xml)|*.ibn; *.xml|All Files (*.*)|*.*||", this);
     if (dialog.DoModal() != IDOK)
         return;
+    CString error;
     if (!m_importDocument)
-        m_importDocument = std::make_unique<XMLtools>();
-    if (!m_importDocument->Load(dialog.GetPathName().GetString())) {
+        m_importDocument = NewCockpitXMLDocument(error);
+    if (!m_importDocument || !m_importDocument->Load(dialog.GetPathName().GetString())) {
         ::MessageBox(m_hWnd, GetText("XML_IMPORT_FAILED").GetString(), kCockpitTitle, MB_ICONHAND);
-        COCKPIT_LOG(LOGLEVEL_ERROR, "XML-import: %s", m_importDocument->m_ErrorText.GetString());
+        COCKPIT_LOG(LOGLEVEL_ERROR, "XML-import: %s",
+                    m_importDocument ? m_importDocument->ErrorText().GetString() : error.GetString());
         m_importDocument.reset();
         return;
     }
@@ -131,7 +139,7 @@ void CCockpitDlg::ImportSeriesStartupFile()
         return;
     }
     m_importDlg->SetClosedHandler([this](int confirmed) { OnImportDialogClosed(confirmed); });
-    XMLtools& document = *m_importDocument;
+    ICockpitXMLDocument& document = *m_importDocument;
     m_importDlg->SetAvailableParts(document.ContainsElement("cockpit_parameter") || document.ContainsElement("rights"),
                                    document.ContainsElement("functions"), document.ContainsElement("views"),
                                    document.ContainsElement("module_configuration"));
@@ -157,7 +165,7 @@ void CCockpitDlg::OnImportDialogClosed(int confirmed)
     std::array<short, kSeriesModuleRoom> modules{};
     long moduleCount = 0;
     if (m_importDocument && m_importDlg) {
-        XMLtools& document = *m_importDocument;
+        ICockpitXMLDocument& document = *m_importDocument;
         CXMLImportDlg& choice = *m_importDlg;
         if (choice.IsSettingsTicked()) {
             ProgramSettings& s = m_settings;
@@ -202,7 +210,7 @@ void CCockpitDlg::OnImportDialogClosed(int confirmed)
                                    (choice.IsSettingsTicked() ? 4 : 0));
         if (choice.IsModulesTicked())
             choice.GetSelectedModules(moduleCount, modules.data(), kSeriesModuleRoom);
-        fileName = document.m_FileName;
+        fileName = document.FileName();
         m_importDocument.reset();
     }
     if (m_tarvos.GetSafeHwnd()) {

@@ -6,29 +6,30 @@
 #pragma once
 
 #include "platform/core/CString.h"
+#include "vqapp/cockpit/CockpitXMLDocument.h"
 #include "vqlib/vqxml/XMLBase.h"
 
-class XMLtools : public CXMLBase {
+class XMLtools : public CXMLBase, public ICockpitXMLDocument {
 public:
     XMLtools() = default;
 
     // A new "ini_section" named `section` under "cockpit_parameter" (made when missing); it
     // becomes the current section.
-    void AddIniSection(const char* section);
+    void AddIniSection(const char* section) override;
     // A line of the current section; nothing without a document, "cockpit_parameter" or a
     // current section.
-    void AddIniLine(const char* key, const char* value);
-    void AddIniLine(const char* key, int value);
+    void AddIniLine(const char* key, const char* value) override;
+    void AddIniLine(const char* key, int value) override;
     // The "rights" element from the system configuration store; always 1 (nothing written
     // without a root element or when the store does not open).
-    int AddRights();
+    int AddRights() override;
     // The first non-empty value of `key` in the first section named `section` of the first
     // "cockpit_parameter"; 1 found, 0 not.
-    int GetIniString(const char* section, const char* key, CString& value);
+    int GetIniString(const char* section, const char* key, CString& value) override;
     // GetIniString, then atoi; `value` is written only when found.
-    int GetIniInt(const char* section, const char* key, int& value);
+    int GetIniInt(const char* section, const char* key, int& value) override;
     // 1 when a child of the root (a section) has that name; 0 when none or no document.
-    int ContainsElement(const char* name) const;
+    int ContainsElement(const char* name) const override;
 
 private:
     xercesc::DOMElement* CockpitParameter() const;

@@ -6,7 +6,7 @@
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/modules/ModuleGaging.h"
 #include "vqapp/tarvos/modules/pagehost/TarvosLog.h"
-#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/api/SeriesStartupDocumentApi.h"
 #include "vqapp/tarvos/modules/xmltransfer/XMLTransferDlg.h"
 #include "vqdll/plantdata/MdbTransaction.h"
 #include "vqdll/plantdata/MdbViews.h"
@@ -46,7 +46,7 @@ private:
 
 // The user functions replaced by those of a series start-up document; the caller's transaction
 // makes the replacement whole.
-void ReplaceFunctions(CSeriesStartupDocument& document)
+void ReplaceFunctions(ISeriesStartupDocument& document)
 {
     for (int position = MDB_GetNumberOfFunctions() - 1; position >= 0; --position)
         MDB_DeleteFunction(position);
@@ -81,7 +81,7 @@ private:
 constexpr const char* kOpcCaller = "CreateSeriesStartup()";
 
 // The OPC connection records into / from a series start-up document.
-void ExportOpcSettings(CSeriesStartupDocument& document)
+void ExportOpcSettings(ISeriesStartupDocument& document)
 {
     LOG_MSG(::Tarvos::g_pLogTarvos, LOGLEVEL_INFO, "trying to export opc settings...");
     COpcDatabaseHold database(kOpcCaller);
@@ -104,7 +104,7 @@ void ExportOpcSettings(CSeriesStartupDocument& document)
     }
 }
 
-void ImportOpcSettings(CSeriesStartupDocument& document)
+void ImportOpcSettings(ISeriesStartupDocument& document)
 {
     // A file without OPC connections (one the control-center program wrote alone, or from a
     // machine without any) leaves the machine's connections as they are instead of deleting them.
@@ -133,7 +133,7 @@ void ImportOpcSettings(CSeriesStartupDocument& document)
 
 // The access settings of a series start-up file into the configuration store; true when the file
 // has none or they were stored, else false with the store's reason.
-bool ImportAccessRights(const CSeriesStartupDocument& document, CString& reason)
+bool ImportAccessRights(const ISeriesStartupDocument& document, CString& reason)
 {
     CString config;
     CString table;
@@ -175,11 +175,18 @@ SHORT CSeriesStartupFiles::Create(LPCSTR strXMLFile)
     CInterfaceCallLog call("CreateSeriesStartup", "strXMLFile=%s", strXMLFile != nullptr ? strXMLFile : "");
     if (strXMLFile == nullptr)
         return static_cast<SHORT>(call.Returns(0));
-    auto document = std::make_unique<CSeriesStartupDocument>();
+    CString error;
+    auto document = NewSeriesStartupDocument(error);
+    if (!document) {
+        TARVOS_LOG(LOGLEVEL_ERROR, "CreateSeriesStartup: the file cannot be written: %s", error.GetString());
+        return static_cast<SHORT>(call.Returns(0));
+    }
     if (CZRPath::FileExists(strXMLFile) && !document->Load(strXMLFile)) {
         TARVOS_LOG(LOGLEVEL_WARNING, "CreateSeriesStartup: the file is not read: %s",
-                   document->m_ErrorText.GetString());
-        document = std::make_unique<CSeriesStartupDocument>();  // unreadable: start afresh
+                   document->ErrorText().GetString());
+        document = NewSeriesStartupDocument(error);  // unreadable: start afresh
+        if (!document)
+            return static_cast<SHORT>(call.Returns(0));
     }
 
     _DLLView_ head{};
@@ -215,13 +222,16 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
                            "strFileName=%s, dbImport=%d, moduleConfiguration=%d, numberOfModules=%ld",
                            strFileName != nullptr ? strFileName : "", static_cast<int>(dbImport), firstAddress,
                            static_cast<long>(numberOfModules));
-    CSeriesStartupDocument document;
     if (strFileName == nullptr)
         return static_cast<SHORT>(call.Returns(0));
-    if (!document.Load(strFileName)) {
-        TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the file is refused: %s", document.m_ErrorText.GetString());
+    CString error;
+    const std::unique_ptr<ISeriesStartupDocument> loaded = NewSeriesStartupDocument(error);
+    if (!loaded || !loaded->Load(strFileName)) {
+        TARVOS_LOG(LOGLEVEL_ERROR, "ImportSeriesStartup: the file is refused: %s",
+                   loaded ? loaded->ErrorText().GetString() : error.GetString());
         return static_cast<SHORT>(call.Returns(0));
     }
+    ISeriesStartupDocument& document = *loaded;
 
     if (numberOfModules > 0 && moduleConfiguration != nullptr) {
         std::vector<WORD> addresses(moduleConfiguration, moduleConfiguration + numberOfModules);
@@ -270,7 +280,7 @@ SHORT CSeriesStartupFiles::Import(LPCSTR strFileName, SHORT dbImport, SHORT* mod
     return static_cast<SHORT>(call.Returns(1));
 }
 
-void CSeriesStartupFiles::ReplaceViews(CSeriesStartupDocument& document)
+void CSeriesStartupFiles::ReplaceViews(ISeriesStartupDocument& document)
 {
     // The screen shown loses its views as with the context menu's "delete all views"; the
     // rubber-band selection ends first, as it names views that go now.

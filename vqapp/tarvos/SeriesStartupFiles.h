@@ -11,7 +11,7 @@
 #include "platform/core/Types.h"
 
 class CControlModel;
-class CSeriesStartupDocument;
+class ISeriesStartupDocument;
 class CWnd;
 
 // What the series start-up files need of the control.
@@ -42,7 +42,7 @@ public:
 private:
     // The view rows (and the views of the screen shown) replaced by those of `document`; the
     // caller's transaction makes the replacement whole.
-    void ReplaceViews(CSeriesStartupDocument& document);
+    void ReplaceViews(ISeriesStartupDocument& document);
 
     CSeriesStartupHost& m_host;
     CControlModel& m_model;

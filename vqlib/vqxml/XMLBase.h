@@ -8,6 +8,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
+#include "vqlib/vqxml/api/XMLDocument.h"
 
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -23,7 +24,9 @@ class DOMNode;
 class SecurityManager;
 XERCES_CPP_NAMESPACE_END
 
-class CXMLBase {
+// The documents of the plug-in of XML documents derive from it and from their interfaces, which all
+// stand on IXMLDocument: the one IXMLDocument (a virtual base) is implemented here.
+class CXMLBase : public virtual IXMLDocument {
 public:
     // Bounds of a loaded file, far above what the system's series start-up and envelope files
     // hold (their elements nest 6 deep with at most one attribute, and they declare no entities),
@@ -39,7 +42,7 @@ public:
     static constexpr unsigned kAttributeLimit = 64;
 
     CXMLBase();
-    virtual ~CXMLBase();
+    ~CXMLBase() override;
     CXMLBase(const CXMLBase&) = delete;
     CXMLBase& operator=(const CXMLBase&) = delete;
 
@@ -48,12 +51,12 @@ public:
     // saying why ("<severity> at file <path>, line <n>, char <n>, Error message: <text>": the
     // last report, the bound crossed, or the failure of the parser itself). The documents have
     // no namespaces: names are read as written.
-    bool Load(const char* path);
+    bool Load(const char* path) override;
     // Writes the document (pretty printed) to the file, replacing it atomically, in the encoding
     // the document was read in when that is UTF-8, UTF-16, ISO-8859-1 or US-ASCII, else (a new
     // document, or a file in an encoding the writer does not give back, such as UTF-7) in UTF-8;
     // the declaration names the encoding written. False without a document or when writing fails.
-    bool Save(const char* path);
+    bool Save(const char* path) override;
 
     // The first child element of `element` named `name` that, when both are given, carries the
     // attribute `attributeName` with exactly `attributeValue`; null when none matches.
@@ -65,26 +68,28 @@ public:
 
     // Writing: a module (id and type name), its set with the set's bytes, a named block of
     // bytes of the module ("parameter1", "dta-block", ...), the set's envelope.
-    virtual void AddModuleElement(UINT moduleID, int moduleType);
-    virtual void AddSet(UINT set, const BYTE* bytes, int count);
-    virtual void AddBlock(const char* name, const BYTE* bytes, int count);
-    virtual void AddEnvelope(const BYTE* bytes, int count);
+    void AddModuleElement(UINT moduleID, int moduleType) override;
+    void AddSet(UINT set, const BYTE* bytes, int count) override;
+    void AddBlock(const char* name, const BYTE* bytes, int count) override;
+    void AddEnvelope(const BYTE* bytes, int count) override;
 
     // Reading. The byte readers copy at most `capacity` values and set *count to the number of
     // values the element holds; an element holding more than `capacity` values is refused (false).
-    virtual bool GetFirstModule(int* moduleID, int* moduleType);
-    virtual bool GetNextModule(int* moduleID, int* moduleType);
-    virtual bool GetFirstSet(int moduleID, int* set, BYTE* bytes, int capacity, int* count);
-    virtual bool GetNextSet(int* set, BYTE* bytes, int capacity, int* count);
+    bool GetFirstModule(int* moduleID, int* moduleType) override;
+    bool GetNextModule(int* moduleID, int* moduleType) override;
+    bool GetFirstSet(int moduleID, int* set, BYTE* bytes, int capacity, int* count) override;
+    bool GetNextSet(int* set, BYTE* bytes, int capacity, int* count) override;
     // The first block `name` with at least one value of the first such module with bus address
     // `moduleID`.
-    virtual bool GetBlock(int moduleID, const char* name, BYTE* bytes, int capacity, int* count);
-    virtual bool GetEnvelope(BYTE* bytes, int capacity, int* count);
+    bool GetBlock(int moduleID, const char* name, BYTE* bytes, int capacity, int* count) override;
+    bool GetEnvelope(BYTE* bytes, int capacity, int* count) override;
     // The number of sets of the first module with bus address `moduleID`; -1 when it holds a
     // "dta-block" (a memory image, no sets); 0 without such a module.
-    virtual int GetSetCount(int moduleID);
+    int GetSetCount(int moduleID) override;
 
-    bool HasDocument() const { return m_pDocument != nullptr; }
+    bool HasDocument() const override { return m_pDocument != nullptr; }
+    const CString& ErrorText() const override { return m_ErrorText; }
+    const CString& FileName() const override { return m_FileName; }
 
     // The message of the last failed load.
     CString m_ErrorText;

@@ -106,10 +106,14 @@ void CVQComPortInfoContainer::ScanEnumKey(const char* classPath, bool withLegacy
     for (const std::string& name : names) {
         if (!withLegacy && name.rfind("ttyS", 0) == 0)
             continue;
+        // No device behind it (one look at the link): a virtual terminal, the console, a pty master.
+        const fs::path link = fs::path(classPath) / name / "device";
         std::error_code linkError;
-        const fs::path device = fs::canonical(fs::path(classPath) / name / "device", linkError);
+        if (!fs::is_symlink(fs::symlink_status(link, linkError)))
+            continue;
+        const fs::path device = fs::canonical(link, linkError);
         if (linkError)
-            continue;  // no device behind it: a virtual terminal, the console, a pty master
+            continue;
         const CString portName = ComPortNameOfDevice(name);
         if (portName.IsEmpty())
             continue;

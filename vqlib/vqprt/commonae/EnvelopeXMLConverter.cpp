@@ -5,7 +5,7 @@
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 
 #include "vqlib/vqbas/ModuleType.h"
-#include "vqlib/vqxml/XMLBase.h"
+#include "vqlib/vqxml/api/XMLDocumentsPlugin.h"
 
 #include <vector>
 
@@ -29,9 +29,9 @@ void PutWord(std::vector<BYTE>& bytes, DWORD value)
     bytes.push_back(static_cast<BYTE>((value >> 8) & 0xFF));
 }
 
-int OspreyToXML(CCommonEnvelope& envelope, const BYTE* encoded, const char* fileName, UINT moduleAddress)
+int OspreyToXML(IXMLDocument& document, CCommonEnvelope& envelope, const BYTE* encoded, const char* fileName,
+                UINT moduleAddress)
 {
-    CXMLBase document;
     document.AddModuleElement(moduleAddress, ModuleType_AE);
     document.AddSet(envelope.GetSetNumber(), encoded, 41);
     const SEnvelopeSample* samples = nullptr;
@@ -54,9 +54,9 @@ int OspreyToXML(CCommonEnvelope& envelope, const BYTE* encoded, const char* file
     return document.Save(fileName) ? 1 : 0;
 }
 
-int HarrierToXML(CCommonEnvelope& envelope, const BYTE* encoded, const char* fileName, UINT moduleAddress)
+int HarrierToXML(IXMLDocument& document, CCommonEnvelope& envelope, const BYTE* encoded, const char* fileName,
+                 UINT moduleAddress)
 {
-    CXMLBase document;
     document.AddModuleElement(moduleAddress, ModuleType_HARRIER);
     const int setLength = encoded[0] | (encoded[1] << 8);
     document.AddSet(envelope.GetSetNumber(), encoded + 2, setLength);
@@ -107,6 +107,19 @@ bool Fits(bool read, int count, DWORD room)
 
 }  // namespace
 
+CEnvelopeXMLConverter::CEnvelopeXMLConverter() : CEnvelopeXMLConverter(vqxml::NewXMLDocument) {}
+
+CEnvelopeXMLConverter::CEnvelopeXMLConverter(DocumentMaker makeDocument) : m_makeDocument(std::move(makeDocument)) {}
+
+std::unique_ptr<IXMLDocument> CEnvelopeXMLConverter::NewDocument() const
+{
+    CString error;
+    std::unique_ptr<IXMLDocument> document = m_makeDocument ? m_makeDocument(error) : nullptr;
+    if (!document)
+        PROTOCOL_LOG(PROTOCOL_LEVEL_ERROR, "envelope file: %s", error.GetString());
+    return document;
+}
+
 int CEnvelopeXMLConverter::EnvelopeToXML(CCommonEnvelope& envelope, const char* fileName, UINT moduleAddress)
 {
     if (fileName == nullptr)
@@ -116,24 +129,30 @@ int CEnvelopeXMLConverter::EnvelopeToXML(CCommonEnvelope& envelope, const char* 
     const DWORD encoded = envelope.Encode(&lastBlock, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (encoded == 0)
         return 0;
-    switch (envelope.GetType()) {
-    case CommonAEEnums::AE:
-        return encoded >= 41 ? OspreyToXML(envelope, buffer.data(), fileName, moduleAddress) : 0;
-    case CommonAEEnums::Harrier:
-        return HarrierToXML(envelope, buffer.data(), fileName, moduleAddress);
-    default:
+    const int type = envelope.GetType();
+    if (type != CommonAEEnums::AE && type != CommonAEEnums::Harrier) {
         COMMONAE_ASSERT("impossible!");
         return 0;
     }
+    if (type == CommonAEEnums::AE && encoded < 41)
+        return 0;
+    const std::unique_ptr<IXMLDocument> document = NewDocument();
+    if (!document)
+        return 0;
+    return type == CommonAEEnums::AE ? OspreyToXML(*document, envelope, buffer.data(), fileName, moduleAddress)
+                                     : HarrierToXML(*document, envelope, buffer.data(), fileName, moduleAddress);
 }
 
 int CEnvelopeXMLConverter::XMLToEnvelope(CCommonEnvelope& envelope, const char* fileName)
 {
     if (fileName == nullptr)
         return 0;
-    CXMLBase document;
+    const std::unique_ptr<IXMLDocument> loaded = NewDocument();
+    if (!loaded)
+        return 0;
+    IXMLDocument& document = *loaded;
     if (!document.Load(fileName)) {
-        PROTOCOL_LOG(PROTOCOL_LEVEL_WARNING, "XMLToEnvelope: %s", document.m_ErrorText.GetString());
+        PROTOCOL_LOG(PROTOCOL_LEVEL_WARNING, "XMLToEnvelope: %s", document.ErrorText().GetString());
         return 0;
     }
     int moduleID = 0;

@@ -2,11 +2,17 @@
 // either family as an XML document (module id and type, the set record as values, the envelope
 // part as values). Files come from other machines: reading loads nothing from outside the file
 // and refuses records that do not fit the 4096-byte record buffer.
-// Keeps no state; each call makes and releases its own document; any thread, one call at a time
-// per envelope.
+// Keeps no state; each call makes and releases its own document (by default from the plug-in of
+// XML documents: a plug-in that cannot be loaded fails the call like an unreadable file); any
+// thread, one call at a time per envelope.
 #pragma once
 
+#include "platform/core/CString.h"
 #include "platform/core/Types.h"
+#include "vqlib/vqxml/api/XMLDocument.h"
+
+#include <functional>
+#include <memory>
 
 namespace CommonAE {
 
@@ -14,6 +20,13 @@ class CCommonEnvelope;
 
 class CEnvelopeXMLConverter {
 public:
+    // Makes the empty document of one call; null (with the reason in the text) when there is none.
+    using DocumentMaker = std::function<std::unique_ptr<IXMLDocument>(CString& error)>;
+
+    // Documents from the plug-in of XML documents.
+    CEnvelopeXMLConverter();
+    explicit CEnvelopeXMLConverter(DocumentMaker makeDocument);
+
     // The largest record either family writes: the Osprey transfer buffer with one block of
     // end pairs, a Harrier set with 2048 samples, their end words and 1024 synchronisation points.
     static constexpr DWORD kRecordBufferSize = 8192;
@@ -26,6 +39,11 @@ public:
     // Reads the first module's first set and its envelope from `fileName` into `envelope`; an
     // empty envelope (type 0 or 1) takes the family of the file; 1/0.
     int XMLToEnvelope(CCommonEnvelope& envelope, const char* fileName);
+
+private:
+    std::unique_ptr<IXMLDocument> NewDocument() const;
+
+    DocumentMaker m_makeDocument;
 };
 
 }  // namespace CommonAE

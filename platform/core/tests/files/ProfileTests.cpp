@@ -5,6 +5,7 @@
 #include "platform/testing/TestPrivileges.h"
 #include "platform/testing/TestProcess.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/TestTree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace ProfileTests {
 
@@ -236,6 +239,82 @@ TEST(ProfileFileTest, MissingFileReadsDefaultsAndIsCreatedByAWrite)
     EXPECT_EQ(st.st_mode & ~0640u & 0777u, 0u);
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "V", (dir / "missing/new.ini").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// Sets the file's access and modification times to an hour ago, as a file written long before.
+void AgeFile(const std::string& file)
+{
+    struct timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// Lookups after a change of the file see the change, however it came: whatever a lookup keeps of an
+// earlier reading must not outlive the file it read.
+TEST(ProfileFileTest, LookupsSeeEveryChangeOfTheFile)
+{
+    struct Change {
+        const char* what;
+        bool aged;  // the file was written long before the first lookup
+        void (*change)(const std::string& file);
+    };
+    const Change changes[] = {
+        {"rewritten in place at once, same size", false,
+         [](const std::string& file) { WriteFile(file, "[S]\nK=2\n"); }},
+        {"an old file rewritten in place, same size", true,
+         [](const std::string& file) { WriteFile(file, "[S]\nK=2\n"); }},
+        {"an old file written through the profile", true,
+         [](const std::string& file) { WritePrivateProfileString("S", "K", "2", file.c_str()); }},
+        {"an old file written by another process", true,
+         [](const std::string& file) {
+             const std::string other = file + ".new";
+             WriteFile(other, "[S]\nK=2\n");
+             AgeFile(other);
+             std::filesystem::rename(other, file);
+         }},
+        {"an old file removed", true, [](const std::string& file) { std::filesystem::remove(file); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        TempDir dir;
+        const std::string file = dir / "settings.ini";
+        ASSERT_TRUE(WriteFile(file, "[S]\nK=1\n"));
+        if (change.aged)
+            AgeFile(file);
+        for (int lookup = 0; lookup < 2; ++lookup)
+            EXPECT_EQ(GetPrivateProfileInt("S", "K", 0, file.c_str()), 1u);
+        change.change(file);
+        const UINT expected = std::filesystem::exists(file) ? 2u : 0u;
+        EXPECT_EQ(GetPrivateProfileInt("S", "K", 0, file.c_str()), expected);
+        char names[16];
+        EXPECT_EQ(GetPrivateProfileSectionNames(names, sizeof names, file.c_str()), expected != 0 ? 2u : 0u);
+    }
+}
+
+// Files written long before (the test tree's sources) are the ones whose readings a lookup may keep:
+// a name that comes to stand for another such file is read anew.
+TEST(ProfileFileTest, ANameTurnedToAnotherOldFileIsReadAnew)
+{
+    const std::string seeds = kvtest::SourcePath("platform/core/fuzz/profile-seeds");
+    TempDir dir;
+    const std::string link = dir / "settings.ini";
+    for (const char* target : {"small.ini", "sample.ini", "small.ini"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(seeds + "/" + target, link);
+        const std::string direct = seeds + "/" + target;
+        for (int lookup = 0; lookup < 2; ++lookup) {
+            char viaLink[256] = {};
+            char viaTarget[256] = {};
+            const DWORD length = GetPrivateProfileSectionNames(viaLink, sizeof viaLink, link.c_str());
+            ASSERT_EQ(length, GetPrivateProfileSectionNames(viaTarget, sizeof viaTarget, direct.c_str()));
+            EXPECT_EQ(std::string(viaLink, length), std::string(viaTarget, length));
+        }
+    }
+    // Gone before the folder is cleared, which would open up what a link in it leads to.
+    std::filesystem::remove(link);
 }
 
 TEST(ProfileFileTest, BareFileNameIsInTheCurrentFolder)

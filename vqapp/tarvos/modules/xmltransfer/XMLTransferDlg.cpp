@@ -65,14 +65,14 @@ void CXMLTransferDlg::SetWriteToModule(const WORD* address, CFile* file)
     m_pFile = file;
 }
 
-void CXMLTransferDlg::SetExportToDocument(const CModuleList* modules, CSeriesStartupDocument* document)
+void CXMLTransferDlg::SetExportToDocument(const CModuleList* modules, ISeriesStartupDocument* document)
 {
     m_nMode = 1;
     m_pModules = modules;
     m_pDocument = document;
 }
 
-void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document,
+void CXMLTransferDlg::SetImportFromDocument(const WORD* addresses, int count, ISeriesStartupDocument* document,
                                             const CSystemConfiguration* lookup)
 {
     m_nMode = 0;

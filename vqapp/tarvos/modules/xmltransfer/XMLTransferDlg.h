@@ -19,7 +19,7 @@
 #include "platform/core/File.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/RangeCtrls.h"
-#include "vqapp/tarvos/modules/seriesstartup/SeriesStartupDocument.h"
+#include "vqapp/tarvos/modules/seriesstartup/api/SeriesStartupDocumentApi.h"
 #include "vqapp/tarvos/modules/base/SystemConfiguration.h"
 #include "vqlib/vqbas/ModuleType.h"
 
@@ -59,8 +59,8 @@ public:
     void SetWriteToModule(const WORD* address, CFile* file);
     // Export of every module of the list into the document / import of the listed addresses,
     // whose module objects `lookup` finds (their types choose the telegrams).
-    void SetExportToDocument(const CModuleList* modules, CSeriesStartupDocument* document);
-    void SetImportFromDocument(const WORD* addresses, int count, CSeriesStartupDocument* document,
+    void SetExportToDocument(const CModuleList* modules, ISeriesStartupDocument* document);
+    void SetImportFromDocument(const WORD* addresses, int count, ISeriesStartupDocument* document,
                                const CSystemConfiguration* lookup);
     INT_PTR DoModal() override;
 
@@ -146,7 +146,7 @@ private:
     int m_bFirstSet = 1;
     bool m_bPrepared = false;  // import: the module was told of the sets to come
     CModule* m_pCurrentModule = nullptr;
-    CSeriesStartupDocument* m_pDocument = nullptr;
+    ISeriesStartupDocument* m_pDocument = nullptr;
     CFile* m_pFile = nullptr;
     POSITION m_listPosition = nullptr;
     const CSystemConfiguration* m_pLookup = nullptr;

@@ -13,11 +13,13 @@
 #include "vqlib/vqprt/commonae/CommonAEEnums.h"
 #include "vqlib/vqprt/commonae/CommonEnvelope.h"
 #include "vqlib/vqprt/commonae/EnvelopeXMLConverter.h"
+#include "vqlib/vqxml/XMLBase.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -53,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string input = ScratchPath("input.xml");
     if (!WriteFile(input, data, size))
         return 0;
-    CommonAE::CEnvelopeXMLConverter converter;
+    // The document in the fuzzer itself (instrumented), not from the plug-in.
+    CommonAE::CEnvelopeXMLConverter converter(
+        [](CString&) -> std::unique_ptr<IXMLDocument> { return std::make_unique<CXMLBase>(); });
     for (int type : {0, 2, 3}) {
         CommonAE::CCommonEnvelope envelope(type);
         if (!converter.XMLToEnvelope(envelope, input.c_str()))
