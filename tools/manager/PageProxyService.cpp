@@ -142,7 +142,12 @@ void CPageProxyService::UpdateState()
         install = true;
         account = true;
     }
-    m_stcState.SetWindowText(state);
+    // What the service could not open, as it told the service manager.
+    CString line = state;
+    const CString remark = installed ? QueryProxyServiceRemark() : CString();
+    if (!remark.IsEmpty())
+        line += " (" + remark + ")";
+    m_stcState.SetWindowText(line);
     m_stcState.Invalidate();
     const auto enable = [this](UINT id, bool on) {
         if (CWnd* control = GetDlgItem(static_cast<int>(id)); control != nullptr)

@@ -81,6 +81,16 @@ BOOL IsProxyServiceRunning()
     return (state && (*state == SERVICE_RUNNING || *state == SERVICE_START_PENDING)) ? TRUE : FALSE;
 }
 
+CString QueryProxyServiceRemark()
+{
+    platform::CServiceManager manager = ProxyServiceManager();
+    if (!manager.IsInstalled())
+        return CString();
+    const std::string text = manager.QueryStatusText();
+    const size_t dash = text.find(" - ");
+    return dash == std::string::npos ? CString() : CString(text.substr(dash + 3).c_str());
+}
+
 BOOL QueryProxyServiceStartType(BOOL& installed, BOOL& interactive, BOOL& manual)
 {
     platform::CServiceManager manager = ProxyServiceManager();
