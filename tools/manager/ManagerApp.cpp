@@ -3,6 +3,7 @@
 #include "platform/core/LastError.h"
 #include "platform/core/Time.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
+#include "tools/manager/InstallContentCheck.h"
 #include "tools/manager/ManagerDoc.h"
 #include "tools/manager/ManagerFrm.h"
 #include "tools/manager/ManagerIds.h"
@@ -282,7 +283,9 @@ int CApp::ImportOldInstallation(CString& reportPath)
 int CApp::ValidateInstallation(CString& reportPath)
 {
     CString message;
-    const bool valid = CheckInstallation(message);
+    // Files that are there are read too: a store or database that cannot be read is no
+    // installation either.
+    const bool valid = CheckInstallation(message) && CheckInstallationContent(message);
     if (WriteManagerReport(GetValidateReportPath(), message))
         reportPath = GetValidateReportPath();
     m_envImport.ClearInstallPath();
