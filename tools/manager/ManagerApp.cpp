@@ -178,6 +178,8 @@ bool CApp::RunTask(const CStringList& tokens)
         CString message;
         if (RegisterControl(0, message) == 0)
             m_nExitCode = 1;
+        else
+            RemoveManagerReport(GetRegisterReportPath());
         if (!message.IsEmpty())
             WriteManagerReport(GetRegisterReportPath(), message);
     } else if (option == "/voxa") {

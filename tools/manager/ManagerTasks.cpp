@@ -106,6 +106,12 @@ bool WriteManagerReport(const char* path, const CString& text)
     return true;
 }
 
+void RemoveManagerReport(const char* path)
+{
+    if (path != nullptr && *path != '\0')
+        ::unlink(path);
+}
+
 int RegisterControl(int registerFlag, CString& message)
 {
     const std::string path = platform::MapSystemFileName(GetControlFilePath().GetString());
@@ -138,7 +144,9 @@ int RegisterControlWithReport()
 {
     CString message;
     const int result = RegisterControl(1, message);
-    if (!message.IsEmpty())
+    if (result != 0)
+        RemoveManagerReport(GetRegisterReportPath());
+    else if (!message.IsEmpty())
         WriteManagerReport(GetRegisterReportPath(), message);
     return result;
 }

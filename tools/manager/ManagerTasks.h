@@ -33,10 +33,13 @@ CString GetManagerIniPath(const char* directory);
 // Writes a report (UTF-8 with byte-order mark) when the text is not empty, replacing an older
 // one (owner and group may read it, nobody else); true when it was written.
 bool WriteManagerReport(const char* path, const CString& text);
+// Removes a report that a later success has made stale; nothing when there is none.
+void RemoveManagerReport(const char* path);
 
 // Registers (1) or unregisters (0) the control; 1 on success, else 0 and the message.
 int RegisterControl(int registerFlag, CString& message);
-// RegisterControl(1) and, when there is a message, the registration report; the result.
+// RegisterControl(1) and, when there is a message, the registration report; a success removes
+// the report of an earlier failure. The result.
 int RegisterControlWithReport();
 
 // "<environment.d folder>/korvel.conf".
