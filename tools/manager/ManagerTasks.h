@@ -52,8 +52,13 @@ int SetRootDirVariable(const char* path);
 // file is left in it (sub-folders do not count). 0 only when the shortcut could not be deleted.
 int RemoveStartMenuFolder(const char* programsFolder, const char* relative);
 
-// Opens the report in the desktop's text editor without waiting; false when it could not start.
+// Opens the report in the desktop's text editor without waiting; where the desktop has no
+// program for it (no xdg-open, or it refused), shows it read-only in a window of the manager.
+// False, after an error box that says why, when the report can be neither opened nor read.
 bool OpenReport(const char* path);
+// Opens the event log folder on the desktop, or shows its logs (*.evt, by name) in a window of
+// the manager; false, after an error box that says why, when neither can be done.
+bool OpenEventLogView();
 
 // The text "/help" shows, CR LF after each line.
 CString GetManagerHelpText();

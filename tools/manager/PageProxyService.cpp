@@ -3,6 +3,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
+#include "tools/manager/ManagerTasks.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerIds.h"
 #include "vqlib/vqbas/ToolStarters.h"
@@ -167,7 +168,7 @@ void CPageProxyService::UpdateState()
 void CPageProxyService::OnLinkClicked(const CString& target)
 {
     if (HasKeyword(target, "SERVICE_VIEWLOG"))
-        StartEventViewer();
+        OpenEventLogView();
     if (HasKeyword(target, "SERVICE_SETCOM"))
         StartRelaysetup();
 }
