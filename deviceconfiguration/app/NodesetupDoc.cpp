@@ -297,6 +297,7 @@ void CNodesetupDoc::SetStatus(LPCTSTR text)
 
 void CNodesetupDoc::ShowError(LPCTSTR text)
 {
+    NS_LOG(LOGLEVEL_INFO, "software update with %s failed: %s", m_FlashPath.GetString(), text);
     AfxMessageBox(text, MB_ICONERROR);
 }
 
@@ -314,6 +315,8 @@ void CNodesetupDoc::FlashFile(const CString& path, int factorySettings)
     if (m_pMainFrame != nullptr)
         m_pMainFrame->StartProgress("Trying to connect to device...", kFlashProgressMs, GetFlashView());
     m_FlashPath = path;
+    NS_LOG(LOGLEVEL_INFO, "software update with %s started%s", path.GetString(),
+           factorySettings != 0 ? " (factory settings)" : "");
     const int index = CurrentEntry();
     const CDeviceInformation* device = GetDevice(index);
     if (device == nullptr)
@@ -405,6 +408,7 @@ void CNodesetupDoc::OnSoftwareReset(int ok)
     }
     SetProgress(90);
     EndHexLoaderUpdate();
+    NS_LOG(LOGLEVEL_INFO, "software update with %s succeeded", m_FlashPath.GetString());
 }
 
 void CNodesetupDoc::OnFactorySettings(int ok)
@@ -412,6 +416,8 @@ void CNodesetupDoc::OnFactorySettings(int ok)
     EndHexLoaderUpdate();
     if (!ok)
         ShowError("Factory settings failed!");
+    else
+        NS_LOG(LOGLEVEL_INFO, "software update with %s succeeded", m_FlashPath.GetString());
 }
 
 void CNodesetupDoc::OnFalconUPStatusText(const std::string& text)
@@ -443,6 +449,7 @@ void CNodesetupDoc::OnFalconUPState(DWORD state)
         break;
     case FlashFalconUP::IAP_FINISHED:
         SetProgress(95);
+        NS_LOG(LOGLEVEL_INFO, "software update with %s succeeded", m_FlashPath.GetString());
         break;
     case FlashFalconUP::IAP_STOPPED:
         SetProgress(100);

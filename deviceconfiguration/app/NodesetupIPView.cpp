@@ -314,6 +314,11 @@ void CNodesetupIPView::OnBnClickedSendConfiguration()
         started = net->SetIPAddress(record, address, mask, gateway, static_cast<WORD>(m_Port), m_TerminalName,
                                     nameGiven, &extension);
     if (started) {
+        NS_LOG(LOGLEVEL_INFO, "IP settings sent to the adapter at %s: address %s, mask %s, gateway %s, port %d%s",
+               record.AdapterIP.GetAddressText().GetString(),
+               m_DHCP != 0 ? "by DHCP" : address.GetAddressText().GetString(), mask.GetAddressText().GetString(),
+               gateway.GetAddressText().GetString(), static_cast<int>(m_Port),
+               nameGiven != 0 ? (", name " + m_TerminalName).GetString() : "");
         EnableInputs(FALSE);
         if (CWnd* button = GetDlgItem(Nodesetup::IDC_USEFREEIP))
             button->EnableWindow(FALSE);

@@ -88,22 +88,60 @@ bool CNTService::ReportEvent(DWORD id, const std::vector<std::string>& inserts)
 void CNTService::ReportStatus(DWORD state, DWORD checkPoint, DWORD waitHint)
 {
     m_status.store(state);
-    char status[96] = {};
+    const std::string remark = GetStatusText();
+    const std::string suffix = remark.empty() ? std::string() : " - " + remark;
+    std::string message;
     switch (state) {
     case SERVICE_RUNNING:
-        sd_notify(0, "READY=1\nSTATUS=running");
+        message = "READY=1\nSTATUS=running" + suffix;
         break;
     case SERVICE_STOP_PENDING:
-        sd_notify(0, "STOPPING=1\nSTATUS=stopping");
+        message = "STOPPING=1\nSTATUS=stopping" + suffix;
         break;
-    case SERVICE_START_PENDING:
+    case SERVICE_START_PENDING: {
+        char status[96] = {};
         std::snprintf(status, sizeof(status), "STATUS=starting (check point %u, wait hint %u ms)",
                       static_cast<unsigned>(checkPoint), static_cast<unsigned>(waitHint));
-        sd_notify(0, status);
+        message = status + suffix;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!message.empty())
+        sd_notify(0, message.c_str());
+}
+
+void CNTService::SetStatusText(const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_statusTextLock);
+        if (text == m_statusText)
+            return;
+        m_statusText = text;
+    }
+    const char* state = "stopped";
+    switch (m_status.load()) {
+    case SERVICE_RUNNING:
+        state = "running";
+        break;
+    case SERVICE_START_PENDING:
+        state = "starting";
+        break;
+    case SERVICE_STOP_PENDING:
+        state = "stopping";
         break;
     default:
         break;
     }
+    const std::string message = std::string("STATUS=") + state + (text.empty() ? "" : " - " + text);
+    sd_notify(0, message.c_str());
+}
+
+std::string CNTService::GetStatusText() const
+{
+    std::lock_guard<std::mutex> hold(m_statusTextLock);
+    return m_statusText;
 }
 
 std::string CNTService::GetUnitFilePath() const

@@ -3,7 +3,8 @@
 // OnPowerEvent. On Linux the service is a systemd daemon of Type=notify:
 //  - run (no command, or "debug" in the foreground): ServiceMain runs on a thread of its own;
 //    status reports become sd_notify messages (SERVICE_RUNNING "READY=1", SERVICE_STOP_PENDING
-//    "STOPPING=1"; nothing without NOTIFY_SOCKET); SIGTERM and SIGINT (on whichever thread they arrive) become OnStop on the main thread; logind's
+//    "STOPPING=1", each with STATUS= the state and the service's remark, SetStatusText; nothing
+//    without NOTIFY_SOCKET); SIGTERM and SIGINT (on whichever thread they arrive) become OnStop on the main thread; logind's
 //    PrepareForSleep signal becomes OnPowerEvent 4 (suspend) and 7 (resume); the process ends
 //    when ServiceMain has returned, with the exit code the service set.
 //  - "install" writes the unit "<name>.service" (Description= the display name, ExecStart= the
@@ -23,6 +24,7 @@
 #include "platform/service/EventLog.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,10 @@ public:
     // the status text).
     void ReportStatus(DWORD state, DWORD checkPoint = 0, DWORD waitHint = 0);
     DWORD GetStatus() const { return m_status.load(); }
+    // A remark that the status text carries after the state ("running - <text>"), sent at once
+    // and with every later status report; empty removes it. Any thread.
+    void SetStatusText(const std::string& text);
+    std::string GetStatusText() const;
     bool ReportEvent(DWORD id, const std::vector<std::string>& inserts = {});
     void SetExitCode(int code) { m_exitCode.store(code); }
 
@@ -104,4 +110,6 @@ private:
     DWORD m_msWait = 5000;  // time to wait for a state change
     std::atomic<DWORD> m_status{SERVICE_STOPPED};
     std::atomic<int> m_exitCode{0};
+    mutable std::mutex m_statusTextLock;
+    std::string m_statusText;  // guarded by m_statusTextLock
 };

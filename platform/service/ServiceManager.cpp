@@ -169,6 +169,16 @@ std::optional<DWORD> CServiceManager::QueryState()
     return DWORD{SERVICE_STOPPED};
 }
 
+std::string CServiceManager::QueryStatusText()
+{
+    std::string answer;
+    if (!RunSystemctl({"show", "--property=StatusText", "--value", GetUnitName()}, &answer))
+        return {};
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.pop_back();
+    return answer;
+}
+
 std::optional<DWORD> CServiceManager::QueryStartType()
 {
     if (!IsInstalled())

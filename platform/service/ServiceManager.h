@@ -50,6 +50,9 @@ public:
     // SERVICE_RUNNING (active), SERVICE_START_PENDING (activating), SERVICE_STOP_PENDING
     // (deactivating) or SERVICE_STOPPED; nothing when systemctl cannot be run.
     std::optional<DWORD> QueryState();
+    // The status text the service last sent (sd_notify STATUS=, "show -p StatusText"); empty when
+    // it sent none or systemctl cannot be run.
+    std::string QueryStatusText();
     // SERVICE_AUTO_START, SERVICE_DEMAND_START or SERVICE_DISABLED; any other answer of
     // "is-enabled" (static, generated ...) is reported as 0. Nothing when not installed or
     // systemctl cannot be run.

@@ -19,6 +19,7 @@ const std::vector<EventMessage>& EventTable()
         {0xC000000E, "Failed to pause the service, Error:%1.\n"},
         {0xC000000F, "Failed to wait for service to change to desired state, Desired State:%2, Error:%1.\n"},
         {0xC0000010, "Failed to query the status of the service, Error:%1.\n"},
+        {kPortNotOpened, "Could not open %1: %2.\n"},
         {kInvalidConfiguration, "Invalid configuration or listening port not available.\n"},
         {kConfigurationNotAvailable, "No configuration available\n"},
         {kListenFailed, "Listen on Port: %1 failed. Check, that this port is unused.\n"},

@@ -13,6 +13,8 @@ inline constexpr DWORD kStarted = 0x40000001;
 inline constexpr DWORD kStopped = 0x40000004;
 inline constexpr DWORD kServiceInfo = 0x40000011;
 inline constexpr DWORD kStartFailed = 0xC000000B;
+// A port the proxy could not open: %1 "UDP port 30718" or "TCP port 4001", %2 the reason.
+inline constexpr DWORD kPortNotOpened = 0xC0000012;
 inline constexpr DWORD kInvalidConfiguration = 0xC0000064;
 inline constexpr DWORD kConfigurationNotAvailable = 0xC0000065;
 inline constexpr DWORD kListenFailed = 0xC0000066;

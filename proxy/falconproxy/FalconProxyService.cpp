@@ -73,6 +73,14 @@ void CProxy::OnLogMessage(BYTE severity, BYTE type, const CString& text1, const 
     }
 }
 
+void CProxy::OnPortNotOpened(const CString& port, const CString& reason)
+{
+    m_Service.ReportEvent(Msg::kPortNotOpened, {port.GetString(), reason.GetString()});
+    // The service manager's status line tells it too, while the proxy runs without that port
+    // and after a start that failed on it.
+    m_Service.SetStatusText(std::string("could not open ") + port.GetString() + ": " + reason.GetString());
+}
+
 CFalconProxyService::CFalconProxyService() : m_Proxy(*this)
 {
     SERVICE_LOG(LOGLEVEL_INFO, "Initializing ProxyService");
@@ -101,6 +109,7 @@ void CFalconProxyService::ServiceMain()
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
     m_dwServiceThreadId.store(threadId);
 
+    SetStatusText({});
     if (m_Proxy.Init()) {
         ReportStatus(SERVICE_RUNNING);
         ReportEvent(Msg::kStarted, {GetDisplayName()});
@@ -190,10 +199,12 @@ void CFalconProxyService::MyPowerEvent(DWORD eventType)
     case PBT_APMRESUMESUSPEND:
     case PBT_APMRESUMEAUTOMATIC:
         SERVICE_LOG(LOGLEVEL_INFO, "*** APM: RESUME message received ***");
-        if (m_Proxy.IsInitialized())
+        if (m_Proxy.IsInitialized()) {
             SERVICE_LOG(LOGLEVEL_WARNING, "Proxy already initialized");
-        else
+        } else {
+            SetStatusText({});
             m_Proxy.Init();
+        }
         break;
     default:
         break;

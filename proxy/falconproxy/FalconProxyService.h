@@ -26,6 +26,7 @@ class CProxy : public CFalconProxy {
 public:
     explicit CProxy(CFalconProxyService& service) : m_Service(service) {}
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
+    void OnPortNotOpened(const CString& port, const CString& reason) override;
 
 private:
     CFalconProxyService& m_Service;

@@ -3,6 +3,7 @@
 #include "platform/core/LastError.h"
 #include "platform/core/Time.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
+#include "tools/manager/InstallContentCheck.h"
 #include "tools/manager/ManagerDoc.h"
 #include "tools/manager/ManagerFrm.h"
 #include "tools/manager/ManagerIds.h"
@@ -177,6 +178,8 @@ bool CApp::RunTask(const CStringList& tokens)
         CString message;
         if (RegisterControl(0, message) == 0)
             m_nExitCode = 1;
+        else
+            RemoveManagerReport(GetRegisterReportPath());
         if (!message.IsEmpty())
             WriteManagerReport(GetRegisterReportPath(), message);
     } else if (option == "/voxa") {
@@ -282,7 +285,9 @@ int CApp::ImportOldInstallation(CString& reportPath)
 int CApp::ValidateInstallation(CString& reportPath)
 {
     CString message;
-    const bool valid = CheckInstallation(message);
+    // Files that are there are read too: a store or database that cannot be read is no
+    // installation either.
+    const bool valid = CheckInstallation(message) && CheckInstallationContent(message);
     if (WriteManagerReport(GetValidateReportPath(), message))
         reportPath = GetValidateReportPath();
     m_envImport.ClearInstallPath();

@@ -1,6 +1,7 @@
 // The control-center manager CockpitManager: with an option it runs one administration task and
 // ends with the task's exit code; without arguments it shows its window until it is closed.
 #include "platform/core/MessageBox.h"
+#include "platform/ui/StopSignalClose.h"
 #include "platform/ui/UiApplication.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerFrm.h"
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
             commandLine += " ";
         commandLine += argv[index];
     }
+    // SIGTERM and SIGINT close the main frame as its Exit command does, so the program ends
+    // through its exit sequence and gives up its single-instance block.
+    platform::StopSignalClose stopSignals;
     CApp app;
     app.SetCommandLine(commandLine);
     if (!app.InitInstance() || app.m_pMainWnd == nullptr)

@@ -2,21 +2,29 @@
 
 #include "platform/core/FileNames.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/LastError.h"
 #include "platform/core/Library.h"
+#include "platform/core/Process.h"
+#include "platform/core/Sync.h"
+#include "platform/service/EventLog.h"
+#include "tools/manager/ManagerTextWindow.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFileTree.h"
 #include "vqlib/vqbas/util/ZRPath.h"
 #include "vqlib/vqbas/util/ZRString.h"
-#include "vqlib/vqbas/util/gui/ZRDlgStartProcessEx.h"
+#include "vqlib/vqbas/util/ZRFormatMessageBox.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +114,12 @@ bool WriteManagerReport(const char* path, const CString& text)
     return true;
 }
 
+void RemoveManagerReport(const char* path)
+{
+    if (path != nullptr && *path != '\0')
+        ::unlink(path);
+}
+
 int RegisterControl(int registerFlag, CString& message)
 {
     const std::string path = platform::MapSystemFileName(GetControlFilePath().GetString());
@@ -138,7 +152,9 @@ int RegisterControlWithReport()
 {
     CString message;
     const int result = RegisterControl(1, message);
-    if (!message.IsEmpty())
+    if (result != 0)
+        RemoveManagerReport(GetRegisterReportPath());
+    else if (!message.IsEmpty())
         WriteManagerReport(GetRegisterReportPath(), message);
     return result;
 }
@@ -187,9 +203,83 @@ int RemoveStartMenuFolder(const char* programsFolder, const char* relative)
     return 1;
 }
 
+namespace {
+
+// How long the desktop's opener may take to say that it cannot open a file; one still running
+// then has found a program for it.
+constexpr DWORD kDesktopOpenerWaitMs = 3000;
+
+// Hands the file or folder to the desktop's opener; false when there is none or it refused.
+bool OpenOnDesktop(const std::string& path)
+{
+    // The path is one argument, never an option.
+    const std::string argument = !path.empty() && path[0] == '-' ? "./" + path : path;
+    const HANDLE opener = platform::StartProcess({"xdg-open", argument});
+    if (opener == nullptr)
+        return false;
+    bool opened = true;
+    if (::WaitForSingleObject(opener, kDesktopOpenerWaitMs) == WAIT_OBJECT_0) {
+        DWORD exitCode = 0;
+        opened = ::GetExitCodeProcess(opener, &exitCode) && exitCode == 0;
+    }
+    ::CloseHandle(opener);
+    return opened;
+}
+
+bool ShowInTextWindow(const CString& title, const CString& text)
+{
+    if (CManagerTextWindow::Show(title, text) != nullptr)
+        return true;
+    ErrorMessageBox("%s cannot be shown: no window could be made.", title.GetString());
+    return false;
+}
+
+}  // namespace
+
 bool OpenReport(const char* path)
 {
-    return ShellStartProcess(nullptr, path, nullptr, FALSE, FALSE, 0) != FALSE;
+    const std::string file = path != nullptr ? path : "";
+    if (OpenOnDesktop(file))
+        return true;
+    std::string bytes;
+    const platform::FileResult read = platform::ReadWholeFile(file, bytes);
+    if (!read) {
+        ErrorMessageBox("The report %s cannot be read: %s", file.c_str(), platform::ErrorText(read.error).c_str());
+        return false;
+    }
+    // A report starts with its byte-order mark.
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes.erase(0, 3);
+    return ShowInTextWindow(file.c_str(), bytes.c_str());
+}
+
+bool OpenEventLogView()
+{
+    const std::string folder = platform::CEventLog::GetFolder();
+    if (!IsDirectory(folder.c_str())) {
+        ErrorMessageBox("The event log folder %s does not exist.", folder.c_str());
+        return false;
+    }
+    if (OpenOnDesktop(folder))
+        return true;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".evt")
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) {
+        std::string bytes;
+        const platform::FileResult read = platform::ReadWholeFile(folder + "/" + name, bytes);
+        text += "--- " + name + " ---\n";
+        text += read ? bytes : "(cannot be read: " + platform::ErrorText(read.error) + ")\n";
+        text += "\n";
+    }
+    if (names.empty())
+        text = "The event log " + folder + " holds no entries.\n";
+    return ShowInTextWindow(("Event log " + folder).c_str(), text.c_str());
 }
 
 CString GetManagerHelpText()

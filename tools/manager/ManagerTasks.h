@@ -33,10 +33,13 @@ CString GetManagerIniPath(const char* directory);
 // Writes a report (UTF-8 with byte-order mark) when the text is not empty, replacing an older
 // one (owner and group may read it, nobody else); true when it was written.
 bool WriteManagerReport(const char* path, const CString& text);
+// Removes a report that a later success has made stale; nothing when there is none.
+void RemoveManagerReport(const char* path);
 
 // Registers (1) or unregisters (0) the control; 1 on success, else 0 and the message.
 int RegisterControl(int registerFlag, CString& message);
-// RegisterControl(1) and, when there is a message, the registration report; the result.
+// RegisterControl(1) and, when there is a message, the registration report; a success removes
+// the report of an earlier failure. The result.
 int RegisterControlWithReport();
 
 // "<environment.d folder>/korvel.conf".
@@ -49,8 +52,13 @@ int SetRootDirVariable(const char* path);
 // file is left in it (sub-folders do not count). 0 only when the shortcut could not be deleted.
 int RemoveStartMenuFolder(const char* programsFolder, const char* relative);
 
-// Opens the report in the desktop's text editor without waiting; false when it could not start.
+// Opens the report in the desktop's text editor without waiting; where the desktop has no
+// program for it (no xdg-open, or it refused), shows it read-only in a window of the manager.
+// False, after an error box that says why, when the report can be neither opened nor read.
 bool OpenReport(const char* path);
+// Opens the event log folder on the desktop, or shows its logs (*.evt, by name) in a window of
+// the manager; false, after an error box that says why, when neither can be done.
+bool OpenEventLogView();
 
 // The text "/help" shows, CR LF after each line.
 CString GetManagerHelpText();

@@ -3,6 +3,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
+#include "tools/manager/ManagerTasks.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerIds.h"
 #include "vqlib/vqbas/ToolStarters.h"
@@ -142,7 +143,12 @@ void CPageProxyService::UpdateState()
         install = true;
         account = true;
     }
-    m_stcState.SetWindowText(state);
+    // What the service could not open, as it told the service manager.
+    CString line = state;
+    const CString remark = installed ? QueryProxyServiceRemark() : CString();
+    if (!remark.IsEmpty())
+        line += " (" + remark + ")";
+    m_stcState.SetWindowText(line);
     m_stcState.Invalidate();
     const auto enable = [this](UINT id, bool on) {
         if (CWnd* control = GetDlgItem(static_cast<int>(id)); control != nullptr)
@@ -162,7 +168,7 @@ void CPageProxyService::UpdateState()
 void CPageProxyService::OnLinkClicked(const CString& target)
 {
     if (HasKeyword(target, "SERVICE_VIEWLOG"))
-        StartEventViewer();
+        OpenEventLogView();
     if (HasKeyword(target, "SERVICE_SETCOM"))
         StartRelaysetup();
 }

@@ -4,6 +4,7 @@
 #include "tools/manager/ManagerIds.h"
 #include "tools/manager/ManagerPageTasks.h"
 #include "tools/manager/ManagerPageText.h"
+#include "tools/manager/ManagerTasks.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRFormatMessageBox.h"
@@ -64,10 +65,15 @@ void CPageSystemControl::RunRegistration(int bRegister, const char* successText,
     CManagerPageTasks* tasks = GetManagerPageTasks();
     if (tasks == nullptr)
         return;
+    const CString report = tasks->GetRegisterReportPath();
     RunReportAction(
-        *tasks, tasks->GetRegisterReportPath(),
-        [tasks, bRegister](CString& message, CString& /*reportPath*/) {
-            return tasks->RegisterControl(bRegister, message);
+        *tasks, report,
+        [tasks, bRegister, report](CString& message, CString& /*reportPath*/) {
+            const int result = tasks->RegisterControl(bRegister, message);
+            // The report of an earlier failure says nothing about the control any more.
+            if (result != 0)
+                RemoveManagerReport(report);
+            return result;
         },
         [this] { ShowPage(); }, successText, question);
 }

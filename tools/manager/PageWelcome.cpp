@@ -1,6 +1,7 @@
 #include "tools/manager/PageWelcome.h"
 
 #include "platform/ui/UserApi.h"
+#include "tools/manager/ManagerTasks.h"
 #include "tools/manager/ManagerIds.h"
 #include "vqlib/vqbas/ToolStarters.h"
 
@@ -22,7 +23,7 @@ void CPageWelcome::OnLinkClicked(const CString& target)
     if (HasKeyword(target, "ID_CONTEXT_SYSTEM"))
         PostToMainWindow(ID_CONTEXT_SYSTEM);
     if (HasKeyword(target, "SERVICE_VIEWLOG"))
-        StartEventViewer();
+        OpenEventLogView();
     if (HasKeyword(target, "SERVICE_SETCOM"))
         StartRelaysetup();
     if (HasKeyword(target, "SERVICE_DEVCONFIG"))

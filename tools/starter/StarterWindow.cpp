@@ -1,5 +1,8 @@
 #include "tools/starter/StarterWindow.h"
+#include "tools/starter/ProcessEnder.h"
 #include "tools/starter/StarterOptions.h"
+
+#include "platform/core/Process.h"
 
 #include "platform/ui/WindowPublication.h"
 
@@ -19,8 +22,6 @@
 #include <QSpacerItem>
 #include <QTimer>
 #include <QToolButton>
-
-#include <signal.h>
 
 #include <cstdint>
 #include <memory>
@@ -125,8 +126,8 @@ private:
         QObject::connect(startViewer, &QPushButton::clicked, this, [this] {
             Start(kStarterViewerProgram, m_cmdArgsViewer->text(), "Failed to start Cockpit Viewer with ");
         });
-        QObject::connect(closeBridgehead, &QPushButton::clicked, this, [this] { killProcess(m_cockpitPid); });
-        QObject::connect(closeViewer, &QPushButton::clicked, this, [this] { killProcess(m_viewerPid); });
+        QObject::connect(closeBridgehead, &QPushButton::clicked, this, [this] { m_ender.End(m_cockpitPid); });
+        QObject::connect(closeViewer, &QPushButton::clicked, this, [this] { m_ender.End(m_viewerPid); });
         QObject::connect(choose, &QToolButton::clicked, this, [this] { ChooseFolder(); });
     }
     static QPushButton* Button(QWidget* parent, const char* name, const char* text)
@@ -182,13 +183,8 @@ private:
         m_statusBridgehead->setText(QString("hwnd: %1, pid: %2").arg(m_cockpitWindow).arg(m_cockpitPid));
         m_statusViewer->setText(QString("hwnd: %1, pid: %2").arg(m_viewerWindow).arg(m_viewerPid));
     }
-    // Ends the process with signal 9; nothing for id 0 or a process that is gone.
-    static void killProcess(DWORD processId)
-    {
-        if (processId > 0)
-            ::kill(static_cast<pid_t>(processId), SIGKILL);
-    }
-
+    // Ends the programs found: SIGTERM, and SIGKILL after the platform's close time-out.
+    CProcessEnder m_ender{static_cast<int>(platform::kTerminateGraceMs)};
     QTimer m_timer;
     QString m_folder;
     QString m_programPath;

@@ -123,6 +123,9 @@ TEST_F(ServiceManager, StartAndStopRunTheUnitsProgram)
     ASSERT_TRUE(m_manager.Create("Probe", MakeProgram(), false, SERVICE_DEMAND_START));
     ASSERT_TRUE(m_manager.Start());
     EXPECT_EQ(m_manager.QueryState(), std::optional<DWORD>(SERVICE_RUNNING));
+    EXPECT_EQ(m_manager.QueryStatusText(), "");
+    std::ofstream(m_units + "/.fake-systemctl/ProbeService.service.status") << "running - remark\n";
+    EXPECT_EQ(m_manager.QueryStatusText(), "running - remark");
     ASSERT_TRUE(m_manager.Stop());
     EXPECT_EQ(m_manager.QueryState(), std::optional<DWORD>(SERVICE_STOPPED));
     ASSERT_TRUE(m_manager.ChangeStartType(SERVICE_DISABLED));

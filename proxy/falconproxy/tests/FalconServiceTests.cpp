@@ -179,6 +179,8 @@ TEST_F(FalconServiceProgram, APortInUseFailsTheStartWithItsEvents)
     const std::string port = std::to_string(ntohs(address.sin_port));
     Configure("1,0,1,|" + port + ",;");
     Start();
+    const std::string reason = "could not open TCP port " + port + ": Address already in use";
+    EXPECT_TRUE(WaitForNotification("STATUS=starting - " + reason));
     const std::optional<int> exitCode = WaitForExit();
     ::close(holder);
     ASSERT_TRUE(exitCode.has_value());
@@ -188,9 +190,38 @@ TEST_F(FalconServiceProgram, APortInUseFailsTheStartWithItsEvents)
         events.find("Error\t0xC0000066\tListen on Port: " + port + " failed. Check, that this port is unused.");
     const size_t failed =
         events.find("Error\t0xC000000B\tFailed to start the service, Error:ProxyInitialization failed.");
+    const size_t notOpened =
+        events.find("Error\t0xC0000012\tCould not open TCP port " + port + ": Address already in use.");
     EXPECT_NE(listen, std::string::npos) << events;
     EXPECT_NE(failed, std::string::npos) << events;
+    EXPECT_NE(notOpened, std::string::npos) << events;
     EXPECT_LT(listen, failed);
+    EXPECT_LT(notOpened, failed);
+}
+
+TEST_F(FalconService, ABusyDiscoveryPortIsToldWithItsReasonWhileTheLinksRun)
+{
+    const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string udpPort = std::to_string(ntohs(address.sin_port));
+    const int linkPort = kvtest::FreeLoopbackPort();
+    Configure("1,0,1,|" + std::to_string(linkPort) + ",;");
+    CFalconProxyService service;
+    service.GetProxy().SetDiscoveryPort(ntohs(address.sin_port));
+    std::thread serviceThread([&] { service.ServiceMain(); });
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return Accepts(linkPort); })) << "the links run without the discovery";
+    const std::string reason = "UDP port " + udpPort + ": Address already in use";
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return service.GetStatus() == SERVICE_RUNNING; }));
+    EXPECT_EQ(service.GetStatusText(), "could not open " + reason);
+    service.OnStop();
+    serviceThread.join();
+    ::close(holder);
+    const std::string events = EventLogText();
+    EXPECT_NE(events.find("Error\t0xC0000012\tCould not open " + reason + "."), std::string::npos) << events;
 }
 
 TEST_F(FalconServiceProgram, InstallWritesTheUnitAndRemoveDeletesIt)

@@ -48,11 +48,15 @@ BOOL CCockpitListeningSocket::Init(WORD port, const CString& binding)
     const CString name = GetName();
     if (!PROXY_CHECK(!m_IsInitialized, name.GetString(), "already initialized"))
         return FALSE;
+    m_FailedPort = 0;
+    m_ListenError = 0;
     BOOL ok = Create(port, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, binding.IsEmpty() ? nullptr : binding.GetString());
     if (ok)
         ok = Listen(kBacklog);
     if (!ok) {
         const int error = CAsyncSocket::GetLastError();
+        m_FailedPort = port;
+        m_ListenError = error;
         const char* text = ListenErrorText(error);
         PROXY_LOG(name.GetString(), PROXY_LEVEL_ERROR, "Listen on port %d failed: %s", port, text ? text : "");
         CloseListeningSocket();

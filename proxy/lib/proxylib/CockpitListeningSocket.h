@@ -39,6 +39,10 @@ public:
     BOOL IsInitialized() const { return m_IsInitialized; }
     // The port it listens on; 0 when it cannot be read.
     WORD GetListeningPort();
+    // The port the last Init could not listen on and the socket error it met; 0 and 0 after a
+    // successful one.
+    WORD GetFailedPort() const { return m_FailedPort; }
+    int GetListenError() const { return m_ListenError; }
 
     // One state telegram to `destination` on every connection.
     void SendLogMessage(BYTE destination, BYTE severity, BYTE type, const CString& text1, const CString& text2);
@@ -99,5 +103,7 @@ protected:
 private:
     int m_nConnectionCounter = 0;  // connections that finished their initialisation
     BOOL m_IsInitialized = FALSE;
+    WORD m_FailedPort = 0;
+    int m_ListenError = 0;
     BYTE m_ReplayAddress = 0;  // control center the state telegrams are addressed to; 0 = all
 };

@@ -4,6 +4,7 @@
 #include "platform/service/ProcessPriority.h"
 #include "proxy/lib/proxylib/ProxyLinkString.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
+#include "proxy/lib/proxylib/SocketErrorText.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <algorithm>
@@ -54,8 +55,13 @@ BOOL CFalconProxy::Init()
             m_pBroadcastSocket.reset();
         m_pBroadcastSocket = std::make_unique<CBroadcastSocket>(*this, m_Binding, m_Gate);
         if (!m_pBroadcastSocket->CreateDiscoverySocket(m_nDiscoveryPort)) {
-            PROXY_LOG(kId, PROXY_LEVEL_ERROR, "could not open UDP Port (maybe invalid Binding)");
+            const CString reason = Proxy::SocketErrorText(CAsyncSocket::GetLastError());
+            PROXY_LOG(kId, PROXY_LEVEL_ERROR, "could not open UDP Port %u (maybe invalid Binding): %s",
+                      m_nDiscoveryPort, reason.GetString());
             m_pBroadcastSocket.reset();
+            CString port;
+            port.Format("UDP port %u", m_nDiscoveryPort);
+            OnPortNotOpened(port, reason);
         }
 
         const Proxy::CProxyLinkString parsed = Proxy::ParseProxyLinks(links);
@@ -81,6 +87,11 @@ BOOL CFalconProxy::Init()
                     break;
                 auto link = std::make_unique<CProxyLink>(this);
                 if (!link->Init(piece, m_Binding)) {
+                    if (link->GetListenError() != 0) {
+                        CString port;
+                        port.Format("TCP port %u", static_cast<unsigned>(link->GetFailedPort()));
+                        OnPortNotOpened(port, Proxy::SocketErrorText(link->GetListenError()));
+                    }
                     m_IsInitialized = FALSE;
                     break;
                 }
@@ -130,6 +141,8 @@ UINT CFalconProxy::GetDiscoverySocketPort() const
 }
 
 void CFalconProxy::OnLogMessage(BYTE, BYTE, const CString&, const CString&) {}
+
+void CFalconProxy::OnPortNotOpened(const CString&, const CString&) {}
 
 void CFalconProxy::LogCurrentState()
 {

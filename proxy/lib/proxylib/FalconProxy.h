@@ -4,7 +4,8 @@
 // everything again. Whatever the binding, control centers are taken only from this machine and
 // the hosts of AllowedControlCenters (CControlCenterGate), on the links and the discovery socket. It
 // answers the discovery socket's question for the link ports, gives the links its switches and
-// takes their state reports (OnLogMessage, empty here; the service writes its event log there).
+// takes their state reports (OnLogMessage, empty here; the service writes its event log there)
+// and tells each port it could not open (OnPortNotOpened).
 //
 // Thread: the service thread; Init and Done may be called again and again (start, suspend,
 // resume, stop). Owned by the service; owns its links and the discovery socket.
@@ -40,6 +41,10 @@ public:
     void Done();
     BOOL IsInitialized() const { return m_IsInitialized; }
     void LogCurrentState() override;
+
+    // A port that Init could not open: `port` as "UDP port 30718" or "TCP port 4001", `reason`
+    // in the system's words. Empty here; the service writes its event log and status there.
+    virtual void OnPortNotOpened(const CString& port, const CString& reason);
 
     // Proxy::CProxyPortSource
     void OnGetProxyPorts(std::vector<WORD>& ports) override;

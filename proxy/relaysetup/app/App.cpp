@@ -180,6 +180,7 @@ BOOL CApp::xmlConfigLoad()
     RELAYSETUP_LOG(LOGLEVEL_DEBUG, "ProxyLinks: %s", m_Stored.m_LinkString.GetString());
     if (m_Stored.Refused())
         ReportRefusedStore(m_Stored);
+    RELAYSETUP_LOG(LOGLEVEL_INFO, "links stored: %s", m_Stored.m_LinkString.GetString());
     if (CDoc* document = GetDocument())
         document->SetModified(FALSE);
     return TRUE;
@@ -216,6 +217,7 @@ BOOL CApp::Flush()
                            m_FlushFailure.m_Reason.GetString());
         return FALSE;
     }
+    RELAYSETUP_LOG(LOGLEVEL_INFO, "links stored: %s", m_Stored.m_LinkString.GetString());
     if (CDoc* document = GetDocument())
         document->SetModified(FALSE);
     return TRUE;

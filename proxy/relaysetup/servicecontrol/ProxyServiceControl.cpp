@@ -64,6 +64,10 @@ BOOL InstallProxyService(BOOL interactive, BOOL demandStart, LPCSTR account, LPC
         SERVICEBASE_LOG(LOGLEVEL_ERROR, "InstallProxyService failed: GetLastError(%d)", manager.GetLastError());
     if (!manager.IsInstalled())
         return FALSE;
+    if (done)
+        SERVICEBASE_LOG(LOGLEVEL_INFO, "service %s installed: %s, %s start%s%s", ProxyServiceControl::kServiceName,
+                        program.GetString(), demandStart ? "demand" : "automatic",
+                        account != nullptr && *account != '\0' ? ", as user " : "", account != nullptr ? account : "");
     return manager.SetDescription(ProxyServiceControl::kDescription) ? TRUE : FALSE;
 }
 
@@ -79,6 +83,16 @@ BOOL IsProxyServiceRunning()
         return FALSE;
     const std::optional<DWORD> state = manager.QueryState();
     return (state && (*state == SERVICE_RUNNING || *state == SERVICE_START_PENDING)) ? TRUE : FALSE;
+}
+
+CString QueryProxyServiceRemark()
+{
+    platform::CServiceManager manager = ProxyServiceManager();
+    if (!manager.IsInstalled())
+        return CString();
+    const std::string text = manager.QueryStatusText();
+    const size_t dash = text.find(" - ");
+    return dash == std::string::npos ? CString() : CString(text.substr(dash + 3).c_str());
 }
 
 BOOL QueryProxyServiceStartType(BOOL& installed, BOOL& interactive, BOOL& manual)
@@ -119,7 +133,10 @@ BOOL StartProxyService()
         return FALSE;
     if (*state == SERVICE_RUNNING || *state == SERVICE_START_PENDING)
         return TRUE;
-    return manager.Start() ? TRUE : FALSE;
+    if (!manager.Start())
+        return FALSE;
+    SERVICEBASE_LOG(LOGLEVEL_INFO, "service %s started", ProxyServiceControl::kServiceName);
+    return TRUE;
 }
 
 BOOL StopProxyService()
@@ -130,7 +147,10 @@ BOOL StopProxyService()
         return FALSE;
     if (*state == SERVICE_STOPPED || *state == SERVICE_STOP_PENDING)
         return TRUE;
-    return manager.Stop() ? TRUE : FALSE;
+    if (!manager.Stop())
+        return FALSE;
+    SERVICEBASE_LOG(LOGLEVEL_INFO, "service %s stopped", ProxyServiceControl::kServiceName);
+    return TRUE;
 }
 
 BOOL RemoveProxyService()
@@ -144,5 +164,7 @@ BOOL RemoveProxyService()
     // The removal goes on by itself; waiting ends early when it is done.
     ::WaitForSingleObject(process, kProxyRemoveWaitMs);
     ::CloseHandle(process);
+    SERVICEBASE_LOG(LOGLEVEL_INFO, "service %s removed (%s /remove)", ProxyServiceControl::kServiceName,
+                    program.GetString());
     return TRUE;
 }

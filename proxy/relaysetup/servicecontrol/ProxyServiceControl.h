@@ -29,6 +29,9 @@ BOOL InstallProxyService(BOOL interactive, BOOL demandStart, LPCSTR account, LPC
 BOOL IsProxyServiceInstalled();
 // 1 while the service is start pending or running.
 BOOL IsProxyServiceRunning();
+// The remark of the service's status text ("could not open UDP port 30718: Address already in
+// use" of "running - could not open ..."); empty when it has none.
+CString QueryProxyServiceRemark();
 // 0 when the service cannot be looked at; otherwise 1 with installed, interactive and manual set
 // (see the source for the start types); outputs stay as they were when its start type cannot be
 // read.

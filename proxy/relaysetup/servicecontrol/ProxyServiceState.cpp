@@ -13,6 +13,7 @@ void CProxyServiceStateCache::Refresh()
 {
     m_Installed = IsProxyServiceInstalled();
     m_Running = m_Installed ? IsProxyServiceRunning() : FALSE;
+    m_Remark = m_Installed ? QueryProxyServiceRemark() : CString();
     m_LastQuery = m_Clock();
 }
 
@@ -32,6 +33,12 @@ BOOL CProxyServiceStateCache::IsRunning()
 {
     RefreshIfOld();
     return m_Running;
+}
+
+CString CProxyServiceStateCache::GetRemark()
+{
+    RefreshIfOld();
+    return m_Remark;
 }
 
 CProxyServicePageState CProxyServicePage::Compute(BOOL inProcessRunning, BOOL administrator,
@@ -57,6 +64,10 @@ CProxyServicePageState CProxyServicePage::Compute(BOOL inProcessRunning, BOOL ad
     } else {
         state.m_StateLine = "Service not installed.";
     }
+    // What the service could not open, as it told the service manager.
+    const CString remark = installed ? cache.GetRemark() : CString();
+    if (!remark.IsEmpty())
+        state.m_StateLine += " (" + remark + ")";
     return state;
 }
 

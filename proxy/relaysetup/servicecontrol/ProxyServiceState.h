@@ -1,5 +1,5 @@
 // The configurator's view of the proxy service: CProxyServiceStateCache, the installed and
-// running flags with the time of their last query (re-queried when older than 5 s; the start and
+// running flags and the service's remark with the time of their last query (re-queried when older than 5 s; the start and
 // stop commands set the running flag directly), and CProxyServicePage, the rules of the service
 // page and of the "&Proxy" menu: which buttons and commands are enabled, the state line and the
 // start-mode index. The user-interface thread; the cache is a member of the application object.
@@ -22,6 +22,8 @@ public:
     void Refresh();
     BOOL IsInstalled();
     BOOL IsRunning();
+    // The remark of the service's status text (a port it could not open); empty when none.
+    CString GetRemark();
     void SetRunning(BOOL running) { m_Running = running; }
 
 private:
@@ -30,6 +32,7 @@ private:
     std::function<std::time_t()> m_Clock;
     BOOL m_Installed = FALSE;
     BOOL m_Running = FALSE;
+    CString m_Remark;
     std::time_t m_LastQuery = 0;  // seconds; 0: never queried
 };
 

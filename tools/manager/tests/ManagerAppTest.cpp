@@ -339,10 +339,18 @@ TEST(ManagerCommandLine, AFailedRegistrationLeavesTheReportToReview)
     EXPECT_EQ(installation.Run("/r"), 0);
     EXPECT_EQ(AppTestRegistrationPageText().Find("Review Report..."), -1);
 
-    const auto failing = installation.FailingControl();
-    EXPECT_EQ(installation.Run("/r"), 1);
-    EXPECT_GE(AppTestRegistrationPageText().Find("Review Report..."), 0);
-    EXPECT_GE(AppTestRegistrationPageText().Find("href=\"TARVOS_REGISTRATION_TXT\""), 0);
+    for (const char* option : {"/r", "/u"}) {
+        SCOPED_TRACE(option);
+        {
+            const auto failing = installation.FailingControl();
+            EXPECT_EQ(installation.Run(option), 1);
+            EXPECT_GE(AppTestRegistrationPageText().Find("Review Report..."), 0);
+            EXPECT_GE(AppTestRegistrationPageText().Find("href=\"TARVOS_REGISTRATION_TXT\""), 0);
+        }
+        // A later success takes the stale report away.
+        EXPECT_EQ(installation.Run(option), 0);
+        EXPECT_EQ(AppTestRegistrationPageText().Find("Review Report..."), -1);
+    }
 }
 
 }  // namespace

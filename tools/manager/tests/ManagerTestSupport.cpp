@@ -1,11 +1,16 @@
 #include "ManagerTestSupport.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/odbc/Odbc.h"
+#include "platform/testing/OdbcTestConfig.h"
 #include "platform/testing/TestTree.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "tools/manager/ManagerApp.h"
 #include "tools/manager/ManagerFrm.h"
 #include "tools/manager/ManagerVw.h"
+#include "vqlib/vqbas/config/InstallPaths.h"
+#include "vqlib/vqbas/config/VQXMLConfig.h"
+#include "vqlib/vqbas/defaultdb/DefaultDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +86,18 @@ std::string CManagerInstallation::CockpitArguments() const
 
 void CManagerInstallation::PlaceConfigurationFiles()
 {
-    const CString files[] = {GetXmlDatabasePath(),          GetLanguageDatabasePath(), GetGagingLanguageDatabasePath(),
-                             GetPreBalancingDatabasePath(), GetSystemDatabasePath(),   GetIniFilePath()};
-    for (const CString& file : files)
-        EXPECT_TRUE(kvtest::WriteFile(platform::MapSystemFileName(file.GetString()), "x"));
+    // Files the validation can read: the store, the default databases and an ini file.
+    CVQXMLConfig store;
+    EXPECT_EQ(store.Open(), 1);
+    EXPECT_EQ(store.SetString("system_4700", "Probe", "1"), 1);
+    EXPECT_EQ(store.Save(), 1);
+    // The installation's driver registry is the test process's (ODBCSYSINI).
+    const std::string cnf = Root() + "/cnf";
+    EXPECT_TRUE(platform::PrepareOdbcConfiguration(cnf));
+    EXPECT_TRUE(kvtest::InstallOdbcDrivers(kvtest::ReadFile(cnf + "/odbcinst.ini")));
+    CString error;
+    EXPECT_TRUE(EnsureDefaultDatabases(&error)) << error.GetString();
+    EXPECT_TRUE(kvtest::WriteFile(platform::MapSystemFileName(GetIniFilePath().GetString()), "x"));
 }
 
 void CManagerInstallation::PlaceServiceProgram()

@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -169,6 +170,17 @@ TEST_F(PageProxyServiceTest, SixStates)
             ASSERT_TRUE(kvtest::WaitUntil([] { return IsProxyServiceInstalled() == FALSE; }));
         }
     }
+}
+
+TEST_F(PageProxyServiceTest, TheStateLineCarriesWhatTheServiceCouldNotOpen)
+{
+    Install(false);
+    // The status text the service sent to the service manager.
+    std::ofstream(installation.Units() + "/.fake-systemctl/FalconProxyService.service.status")
+        << "starting - could not open TCP port 4001: Address already in use\n";
+    ASSERT_TRUE(page.Create(0, &host));
+    EXPECT_EQ(ProxyReadState(page).line,
+              "Service installed and stopped (could not open TCP port 4001: Address already in use)");
 }
 
 TEST_F(PageProxyServiceTest, InstallWithAnAccountRunsAsThatUserWithoutTheDesktop)

@@ -107,7 +107,11 @@ TEST_F(SystemPagesTest, AFailedRegistrationLeavesItsReportAndOffersItsReview)
     EXPECT_EQ(tasks.calls.back(), "register 0");
     EXPECT_EQ(tasks.opened.size(), 1U);
 
-    // A success leaves the older report and its link in place.
+    ClickLink(page, "about:TARVOS_REGISTRATION_TXT");
+    EXPECT_EQ(tasks.opened.size(), 2U);
+    EXPECT_EQ(tasks.calls.size(), 2U);  // the review link starts no registration
+
+    // A later success removes the stale report and its link.
     tasks.result = 1;
     tasks.message.clear();
     {
@@ -115,11 +119,8 @@ TEST_F(SystemPagesTest, AFailedRegistrationLeavesItsReportAndOffersItsReview)
         ClickLink(page, "about:TARVOS_REREGISTRATION");
         EXPECT_EQ(Texts(answer), std::vector<std::string>{"The control has been registered successfully."});
     }
-    EXPECT_TRUE(IsFile(tasks.GetRegisterReportPath()));
-    EXPECT_TRUE(Shows(page, "Review Report..."));
-    ClickLink(page, "about:TARVOS_REGISTRATION_TXT");
-    EXPECT_EQ(tasks.opened.size(), 2U);
-    EXPECT_EQ(tasks.calls.size(), 3U);  // the review link starts no registration
+    EXPECT_FALSE(IsFile(tasks.GetRegisterReportPath()));
+    EXPECT_FALSE(Shows(page, "Review Report..."));
 }
 
 TEST_F(SystemPagesTest, AFailureWithoutAReportShowsNothing)

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -91,6 +92,22 @@ TEST_F(ProxyServiceState, StateLinesAndEnabledControls)
     cache.Refresh();
     EXPECT_EQ(CProxyServicePage::CanStopService(FALSE, TRUE, cache), 1);
     EXPECT_EQ(CProxyServicePage::CanStartService(FALSE, TRUE, cache), 0);
+}
+
+TEST_F(ProxyServiceState, TheStateLineCarriesWhatTheServiceCouldNotOpen)
+{
+    ASSERT_NE(InstallProxyService(TRUE, TRUE, nullptr, nullptr), 0);
+    ExpectPage(FALSE, TRUE, {1, 0, 1, 0, 1, "Service stopped."});
+    // The status text the service sent to the service manager.
+    std::ofstream(m_units + "/.fake-systemctl/FalconProxyService.service.status")
+        << "running - could not open UDP port 30718: Address already in use\n";
+    ExpectPage(FALSE, TRUE,
+               {1, 0, 1, 0, 1, "Service stopped. (could not open UDP port 30718: Address already in use)"});
+    ExpectPage(FALSE, FALSE,
+               {1, 0, 0, 0, 0,
+                "Admin rights needed / Serivce stopped. (could not open UDP port 30718: Address already in use)"});
+    std::ofstream(m_units + "/.fake-systemctl/FalconProxyService.service.status") << "running\n";
+    ExpectPage(FALSE, TRUE, {1, 0, 1, 0, 1, "Service stopped."});
 }
 
 TEST_F(ProxyServiceState, MaskedUnitShowsIndexTwoAndCannotBeUninstalled)
