@@ -79,6 +79,13 @@ bool IsCanonicalFrame(const BYTE* frame, DWORD length)
 {
     if (frame == nullptr || length < kMinFrameLength || length > kMaxCheckedFrame)
         return false;
+    // The coder marks the first and the last byte alone.
+    if ((frame[0] & kMark) == 0 || (frame[length - 1] & kMark) == 0)
+        return false;
+    for (DWORD i = 1; i + 1 < length; ++i) {
+        if ((frame[i] & kMark) != 0)
+            return false;
+    }
     BYTE telegram[kMaxCheckedFrame];
     telegram[0] = static_cast<BYTE>(frame[0] & ~kMark);
     telegram[1] = frame[1];

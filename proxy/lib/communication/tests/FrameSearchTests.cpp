@@ -198,6 +198,12 @@ TEST(ProxyFrameCodec, AFrameIsCanonicalExactlyWhenDecodeAndEncodeGiveItBackUncha
     Bytes emptyGroup = Frame({8, 5, 100, 1, 2, 3, 4, 5});
     emptyGroup.back() &= 0x7F;
     emptyGroup.push_back(0x80);
+    // A mark on a byte inside: the search keeps it in the frame (no mark follows), the check
+    // takes only the byte's low seven bits, the coder sends it without the mark.
+    Bytes innerMark = state;
+    innerMark[4] |= 0x80;
+    Bytes markedHeader = state;
+    markedHeader[1] |= 0x80;
     const struct {
         const char* name;
         Bytes frame;
@@ -209,6 +215,8 @@ TEST(ProxyFrameCodec, AFrameIsCanonicalExactlyWhenDecodeAndEncodeGiveItBackUncha
         {"CRC broken", badCrc, false},
         {"spare collector bit", spareCollectorBit, false},
         {"group without bytes", emptyGroup, false},
+        {"a mark inside", innerMark, false},
+        {"a marked source", markedHeader, false},
         {"too short", Bytes{0x84, 100, 0x80}, false},
     };
     for (const auto& c : cases) {
