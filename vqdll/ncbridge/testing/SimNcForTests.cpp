@@ -4,13 +4,17 @@
 
 namespace kvtest {
 
-CSimNcForTests::CSimNcForTests(const std::string& progId, DWORD minRate)
+CSimNcForTests::CSimNcForTests(const std::string& progId, DWORD minRate) : CSimNcForTests(progId, minRate, {}) {}
+
+CSimNcForTests::CSimNcForTests(const std::string& progId, DWORD minRate, const std::vector<Value>& values)
 {
     simnc::SimOptions options;
     options.progId = progId;
     options.minRate = minRate;
     options.machine = false;
     m_pNc = std::make_unique<simnc::SimNc>(options);
+    for (const Value& value : values)
+        m_pNc->Set(value.first, value.second);
     m_Serving = m_pNc->Start(m_Dir / "nc.sock") && m_pNc->Register();
 }
 

@@ -13,12 +13,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kvtest {
 
 class CSimNcForTests {
 public:
+    using Value = std::pair<std::string, COleVariant>;
+
     explicit CSimNcForTests(const std::string& progId = simnc::kDefaultProgId, DWORD minRate = 0);
+    // With `values` in its table before it serves, as an NC that starts with its items.
+    CSimNcForTests(const std::string& progId, DWORD minRate, const std::vector<Value>& values);
     ~CSimNcForTests();
     CSimNcForTests(const CSimNcForTests&) = delete;
     CSimNcForTests& operator=(const CSimNcForTests&) = delete;

@@ -135,10 +135,9 @@ TEST(OPCConnectionStandalone, AServerNotThereYetIsReportedOnceAndFoundWhenItCome
             kvtest::PumpFor(std::chrono::milliseconds(300));
             EXPECT_EQ(CountLines(log, "CoCreateInstance(...) failed!"), 1u);
 
-            kvtest::CSimNcForTests nc(progId);
+            // The NC comes with its items: the connection may find it at once.
+            kvtest::CSimNcForTests nc(progId, 0, {{"/Early", COleVariant(1)}, {"/Late", COleVariant(2)}});
             ASSERT_TRUE(nc.IsServing());
-            nc.Set("/Early", COleVariant(1));
-            nc.Set("/Late", COleVariant(2));
             ASSERT_TRUE(kvtest::PumpUntil([&] { return !early.values.empty() && !late.values.empty(); }))
                 << ConnectionLog(log);
             EXPECT_EQ(early.values.front(), 1);
