@@ -1,5 +1,6 @@
 #include "tools/starter/ProcessEnder.h"
 
+#include <QObject>
 #include <QTimer>
 
 #include <signal.h>
@@ -33,7 +34,12 @@ std::string StartTimeOf(pid_t pid)
 
 }  // namespace
 
-CProcessEnder::CProcessEnder(int closeTimeoutMs, QObject* parent) : QObject(parent), m_closeTimeoutMs(closeTimeoutMs) {}
+CProcessEnder::CProcessEnder(int closeTimeoutMs)
+    : m_closeTimeoutMs(closeTimeoutMs), m_timers(std::make_unique<QObject>())
+{
+}
+
+CProcessEnder::~CProcessEnder() = default;
 
 void CProcessEnder::End(DWORD processId)
 {
@@ -43,7 +49,7 @@ void CProcessEnder::End(DWORD processId)
     const std::string started = StartTimeOf(pid);
     if (started.empty() || ::kill(pid, SIGTERM) != 0)
         return;
-    QTimer::singleShot(m_closeTimeoutMs, Qt::PreciseTimer, this, [pid, started] {
+    QTimer::singleShot(m_closeTimeoutMs, Qt::PreciseTimer, m_timers.get(), [pid, started] {
         if (StartTimeOf(pid) == started)
             ::kill(pid, SIGKILL);
     });

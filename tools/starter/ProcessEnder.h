@@ -7,16 +7,22 @@
 
 #include "platform/core/Types.h"
 
-#include <QObject>
+#include <memory>
 
-class CProcessEnder : public QObject {
+class QObject;
+
+class CProcessEnder {
 public:
     // `closeTimeoutMs`: how long a program has to end after SIGTERM.
-    explicit CProcessEnder(int closeTimeoutMs, QObject* parent = nullptr);
+    explicit CProcessEnder(int closeTimeoutMs);
+    ~CProcessEnder();  // a SIGKILL still due is not sent
+    CProcessEnder(const CProcessEnder&) = delete;
+    CProcessEnder& operator=(const CProcessEnder&) = delete;
 
     // Nothing for id 0 or a process that is gone; returns at once.
     void End(DWORD processId);
 
 private:
     int m_closeTimeoutMs;
+    std::unique_ptr<QObject> m_timers;  // the context of the SIGKILLs due
 };
