@@ -1,5 +1,6 @@
 #include "tools/manager/ENVImport.h"
 #include "tools/manager/ConfigurationSafeCopy.h"
+#include "tools/manager/ManagerLog.h"
 
 #include "platform/core/FileNames.h"
 #include "platform/core/Time.h"
@@ -183,8 +184,12 @@ bool CVQENVImport::Import(CString& report)
     const int64_t runTime = static_cast<int64_t>(CTime::GetCurrentTime().GetTime());
     CZRStringStream out("\r\n");
     CZRStringStream& (*const line)(CZRStringStream&) = CZRStringStream::EndLine;
+    CString previousFolderForLog;
     const auto finish = [&](bool result) {
         report = out.GetText();
+        MANAGER_LOG(LOGLEVEL_INFO, "configuration import from '%s' %s; backup '%s', configuration before it in '%s'",
+                    GetInstallPath().GetString(), result ? "done" : "failed", GetBackupDirectory(runTime).GetString(),
+                    previousFolderForLog.GetString());
         return result;
     };
     CString checkText;
@@ -198,6 +203,7 @@ bool CVQENVImport::Import(CString& report)
     // files are the only copy of the older installation's settings, so they stay.
     CConfigurationSafeCopy previous;
     const CString previousFolder = GetPreImportBackupDirectory(runTime);
+    previousFolderForLog = previousFolder;
     if (!previous.Save(previousFolder)) {
         out << "\t failed to save the current configuration to '" << previousFolder << "', nothing imported" << line;
         return finish(false);

@@ -7,6 +7,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Sync.h"
 #include "platform/service/EventLog.h"
+#include "tools/manager/ManagerLog.h"
 #include "tools/manager/ManagerTextWindow.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/util/ZREncoding.h"
@@ -143,8 +144,11 @@ int RegisterControl(int registerFlag, CString& message)
     const HRESULT result = registerFlag != 0 ? registerServer() : unregisterServer();
     if (result != 0) {
         message = "tarvos.ocx runtime error '" + GetLastErrorText() + "'";
+        MANAGER_LOG(LOGLEVEL_INFO, "control %s failed: %s", registerFlag != 0 ? "registration" : "unregistration",
+                    message.GetString());
         return 0;
     }
+    MANAGER_LOG(LOGLEVEL_INFO, "control %s: %s", registerFlag != 0 ? "registered" : "unregistered", path.c_str());
     return 1;
 }
 

@@ -5,6 +5,8 @@
 // are kept, the report's lines, the registry afterwards, and where a failing step ends the run.
 #include "tools/manager/ENVImport.h"
 
+#include "ManagerLogCapture.h"
+
 #include "platform/testing/TempDir.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "vqlib/vqbas/util/ZRRegistryEx.h"
@@ -155,9 +157,11 @@ TEST(ENVImport, WithoutAnOldInstallationNothingRunsAndTheReportStays)
 
 TEST_F(ENVImportTest, ACompleteImportMovesEverythingAndCleansUp)
 {
+    managertest::ManagerLog().Clear();
     CString report;
     ASSERT_TRUE(m_import.Import(report)) << report.GetString();
     const std::string text = report.GetString();
+    EXPECT_TRUE(managertest::ManagerLog().Contains("configuration import from '" + m_old + "' done; backup '"));
 
     // The report: head, every step in order, lines ending in CR LF.
     EXPECT_EQ(text.rfind("\r\nConfiguration Import Report, Created ", 0), 0u) << text;
@@ -324,8 +328,11 @@ TEST_F(ENVImportTest, AStepThatFailsPutsTheConfigurationBackAsItWas)
         SetUp();  // the older installation whole again
         c.breakIt();
         fs::remove_all(m_install.Root() + "/bak");
+        managertest::ManagerLog().Clear();
         CString report;
         EXPECT_FALSE(m_import.Import(report));
+        EXPECT_TRUE(managertest::ManagerLog().Contains("configuration import from '" + m_old + "' failed; backup '"));
+        EXPECT_TRUE(managertest::ManagerLog().Contains("configuration before it in '" + PreImportFolder() + "'"));
         const std::string text = report.GetString();
         EXPECT_NE(text.find(std::string(c.step) + " - "), std::string::npos) << text;
         const std::string tail = PutBackLine();
