@@ -76,6 +76,8 @@ CControlKeyEvents::CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& f
         FunctionsChanged();
         m_model.Menu().Show(0);
     });
+    m_model.controlKeyEvent.Connect(
+        [this](int execState, int event, int softkeyState) { Process(execState, event, softkeyState); });
 }
 
 void CControlKeyEvents::Process(int execState, int event, int softkeyState)

@@ -35,7 +35,7 @@ class CControlKeyEvents {
 public:
     // The model outlives this object; the user functions are its own, on `functionHost`. New
     // captions and replaced user functions (the model's announcements) make the functions key
-    // and the function menu again.
+    // and the function menu again; the model's control-key event is processed.
     CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& functionHost, CControlModel& model);
     CControlKeyEvents(const CControlKeyEvents&) = delete;
     CControlKeyEvents& operator=(const CControlKeyEvents&) = delete;

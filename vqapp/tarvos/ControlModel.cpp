@@ -24,4 +24,5 @@ void CControlModel::DisconnectAll()
     captionsReloaded.DisconnectAll();
     userFunctionsReplaced.DisconnectAll();
     languageSourceChosen.DisconnectAll();
+    controlKeyEvent.DisconnectAll();
 }

@@ -72,6 +72,9 @@ public:
     CModelSignal<> userFunctionsReplaced;
     // The container chose whether the NC decides the language (true) or not.
     CModelSignal<bool> languageSourceChosen;
+    // One of the control's own keys (no module's) acts: the press's exec state, the key's event
+    // and its soft key state, as the container's press gives them.
+    CModelSignal<int, int, int> controlKeyEvent;
 
     // Every signal's connections dropped (before the parts that connected go).
     void DisconnectAll();

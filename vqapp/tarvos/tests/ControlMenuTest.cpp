@@ -77,7 +77,7 @@ protected:
     CControlMenu& m_menu = m_model.Menu();
     QuietHost m_host;
     CControlKeyEvents m_keys{m_host, m_host, m_model};
-    CSoftkeyRequests m_requests{m_model, m_keys};
+    CSoftkeyRequests m_requests{m_model};
 };
 
 TEST_F(ControlMenuTest, ShowsAChangedMenuOnceAndAnUnchangedOneOnlyWithForce)

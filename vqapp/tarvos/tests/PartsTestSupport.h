@@ -118,7 +118,6 @@ struct CPartsAround {
     CMeasurementRecorder& measurement = model.Measurement();
     CLogEventHandler& logEvents = model.LogEvents();
     CEnvelopeTransfer& envelopeTransfer = model.EnvelopeTransfer();
-    CNcCoupling nc{hosts, model};  // for the bus parts, which drive it
 };
 
 }  // namespace kvtest
