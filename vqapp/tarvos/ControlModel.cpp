@@ -25,4 +25,9 @@ void CControlModel::DisconnectAll()
     userFunctionsReplaced.DisconnectAll();
     languageSourceChosen.DisconnectAll();
     controlKeyEvent.DisconnectAll();
+    pageRequested.DisconnectAll();
+    moduleSelectionRequested.DisconnectAll();
+    previousPageRequested.DisconnectAll();
+    moduleSetRequested.DisconnectAll();
+    gagingSequenceRequested.DisconnectAll();
 }

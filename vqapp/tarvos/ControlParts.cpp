@@ -2,7 +2,7 @@
 #include "vqapp/tarvos/ControlParts.h"
 
 CControlParts::CControlParts(CControlModel& model, const CControlPartHosts& hosts)
-    : m_model(model), m_settings(model, hosts.gagingKeys), m_keyEvents(hosts.keyEvents, hosts.userFunctions, model),
+    : m_model(model), m_settings(model, hosts.gagingKeys), m_keyEvents(hosts.keyEvents, model),
       m_pages(hosts.pages, model), m_softkeyRequests(model), m_presses(model), m_pageRequests(model),
       m_language(hosts.language, model), m_feed(hosts.feed, model), m_discovery(hosts.discovery, model),
       m_switch(hosts.busSwitch, hosts.session, hosts.nc, model), m_output(hosts.output, model),

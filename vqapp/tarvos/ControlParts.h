@@ -1,10 +1,11 @@
 // CControlParts: the one place that makes the control's parts, for the control's implementation
 // and for the tests. Each part takes the model, its own host and nothing of another part; a part
 // that drives another's sequence owns it (the bus switch its session, the session the NC
-// coupling). What passes between them the model announces. The parts are made in the order below,
-// each after what it refers to, and gone in the reverse order, after the model's connections to
-// them are dropped. Owned by the control's implementation (CTarvosCtrl::CImpl) or a test; the
-// control's user-interface thread.
+// coupling). What passes between them goes through the model's signals: its announcements and
+// one part's requests of another's job. The parts are made in the order below, each after what
+// it refers to, and gone in the reverse order, after the model's connections to them are
+// dropped. Owned by the control's implementation (CTarvosCtrl::CImpl) or a test; the control's
+// user-interface thread.
 #pragma once
 
 #include "vqapp/tarvos/BusSwitch.h"
@@ -28,7 +29,6 @@
 struct CControlPartHosts {
     CGagingKeyHost& gagingKeys;
     CNcCouplingHost& nc;
-    CUserFunctionHost& userFunctions;
     CControlKeyHost& keyEvents;
     CPageNavigatorHost& pages;
     CControlLanguageHost& language;

@@ -42,7 +42,7 @@ protected:
 
     kvtest::CMachineDatabase m_database;  // the function menu a new language builds again reads it
     kvtest::CPartsAround m_around;
-    CControlKeyEvents m_keyEvents{m_around.hosts, m_around.hosts, m_around.model};
+    CControlKeyEvents m_keyEvents{m_around.hosts, m_around.model};
     RecordingHost m_host;
     CControlLanguage m_language{m_host, m_around.model};
     CNcCoupling m_nc{m_around.hosts, m_around.model};  // hears the container's choice through the model

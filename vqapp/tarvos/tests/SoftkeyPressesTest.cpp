@@ -59,7 +59,7 @@ protected:
     kvtest::CPartsAround m_around;
     Calls m_calls;
     RecordingKeyHost m_keyHost{m_window, m_calls};
-    CControlKeyEvents m_keyEvents{m_keyHost, m_around.hosts, m_around.model};
+    CControlKeyEvents m_keyEvents{m_keyHost, m_around.model};
     RecordingModule m_module{m_calls};
     CSoftkeyPresses m_presses{m_around.model};
 };
