@@ -6,7 +6,6 @@
 #include "platform/core/Sync.h"
 #include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/ModuleDiscovery.h"
-#include "vqapp/tarvos/NcCoupling.h"
 #include "platform/ui/Wnd.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"

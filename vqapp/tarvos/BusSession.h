@@ -4,13 +4,14 @@
 // module is asked for its identification again), sends the keep-alive telegram every second,
 // warns once per enabling of a device at the PC's own bus address, and runs the switch-off
 // sequence (a plane balancer in pre-balancing is told to leave it, the channels and the NC
-// coupling are closed). Owned with the control; its user-interface thread.
+// coupling are closed). It owns the NC coupling, which lives as long as the session's sequence
+// drives it. Owned by the bus switch; the control's user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqapp/tarvos/NcCoupling.h"
 
 class CControlModel;
-class CNcCoupling;
 class CWnd;
 
 // What the session needs of the control.
@@ -33,10 +34,14 @@ public:
     static constexpr WPARAM kReportTerminated = 1;
     static constexpr WPARAM kReportRefused = 2;
 
-    // The model and the NC coupling outlive this object.
-    CBusSession(CBusSessionHost& host, CControlModel& model, CNcCoupling& nc) : m_host(host), m_model(model), m_nc(nc)
+    // The model outlives this object; the NC coupling is made on `ncHost`.
+    CBusSession(CBusSessionHost& host, CNcCouplingHost& ncHost, CControlModel& model)
+        : m_host(host), m_model(model), m_nc(ncHost, model)
     {
     }
+
+    CNcCoupling& Nc() { return m_nc; }
+    const CNcCoupling& Nc() const { return m_nc; }
 
     // A new enabling: the address conflict may be shown again.
     void Begin() { m_bAddressConflictShown = 0; }
@@ -58,6 +63,6 @@ public:
 private:
     CBusSessionHost& m_host;
     CControlModel& m_model;
-    CNcCoupling& m_nc;
+    CNcCoupling m_nc;  // the NC link, attached at the enabling, detached at the switch-off
     int m_bAddressConflictShown = 0;
 };

@@ -70,7 +70,7 @@ LONG CBusSwitch::Enable(SHORT bEnable)
     bool reportItself = false;
     bool failed = false;
     const LONG result = m_model.Connection().Open(reportItself, failed);
-    m_nc.Attach();
+    m_session.Nc().Attach();
     m_session.CreateQ5ModuleWhenEnabled();
     if (reportItself) {
         m_session.OnConnect(CBusSession::kReportConnected);

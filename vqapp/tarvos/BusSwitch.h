@@ -7,10 +7,9 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "vqapp/tarvos/BusSession.h"
 
-class CBusSession;
 class CControlModel;
-class CNcCoupling;
 
 // What the switch needs of the control.
 class CBusSwitchHost {
@@ -28,11 +27,15 @@ protected:
 
 class CBusSwitch {
 public:
-    // The model, the session and the NC coupling outlive this object.
-    CBusSwitch(CBusSwitchHost& host, CControlModel& model, CBusSession& session, CNcCoupling& nc)
-        : m_host(host), m_model(model), m_session(session), m_nc(nc)
+    // The model outlives this object; the session is made on `sessionHost`, its NC coupling on
+    // `ncHost`.
+    CBusSwitch(CBusSwitchHost& host, CBusSessionHost& sessionHost, CNcCouplingHost& ncHost, CControlModel& model)
+        : m_host(host), m_model(model), m_session(sessionHost, ncHost, model)
     {
     }
+
+    CBusSession& Session() { return m_session; }
+    const CBusSession& Session() const { return m_session; }
 
     // SelectCommMedia and SelectCommMedia2: CBusConnection's answer.
     SHORT SelectMedium(LONG pcAddress, LONG mediaID, LPCSTR lpszParam1, LPCSTR lpszParam2);
@@ -44,6 +47,5 @@ public:
 private:
     CBusSwitchHost& m_host;
     CControlModel& m_model;
-    CBusSession& m_session;
-    CNcCoupling& m_nc;
+    CBusSession m_session;  // the time on the bus between switching on and off
 };

@@ -65,8 +65,8 @@ constexpr char kAccessBoxCaption[] = "Korvel Cockpit";
 
 }  // namespace
 
-CControlKeyEvents::CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& functionHost, CControlModel& model)
-    : m_host(host), m_model(model), m_functions(functionHost, model)
+CControlKeyEvents::CControlKeyEvents(CControlKeyHost& host, CControlModel& model)
+    : m_host(host), m_model(model), m_functions(model)
 {
     m_model.captionsReloaded.Connect([this] {
         RefreshFunctionsKey();
@@ -76,6 +76,8 @@ CControlKeyEvents::CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& f
         FunctionsChanged();
         m_model.Menu().Show(0);
     });
+    m_model.controlKeyEvent.Connect(
+        [this](int execState, int event, int softkeyState) { Process(execState, event, softkeyState); });
 }
 
 void CControlKeyEvents::Process(int execState, int event, int softkeyState)

@@ -33,10 +33,10 @@ protected:
 
 class CControlKeyEvents {
 public:
-    // The model outlives this object; the user functions are its own, on `functionHost`. New
+    // The model outlives this object; the user functions are its own. New
     // captions and replaced user functions (the model's announcements) make the functions key
-    // and the function menu again.
-    CControlKeyEvents(CControlKeyHost& host, CUserFunctionHost& functionHost, CControlModel& model);
+    // and the function menu again; the model's control-key event is processed.
+    CControlKeyEvents(CControlKeyHost& host, CControlModel& model);
     CControlKeyEvents(const CControlKeyEvents&) = delete;
     CControlKeyEvents& operator=(const CControlKeyEvents&) = delete;
 

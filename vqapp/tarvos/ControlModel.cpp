@@ -24,4 +24,10 @@ void CControlModel::DisconnectAll()
     captionsReloaded.DisconnectAll();
     userFunctionsReplaced.DisconnectAll();
     languageSourceChosen.DisconnectAll();
+    controlKeyEvent.DisconnectAll();
+    pageRequested.DisconnectAll();
+    moduleSelectionRequested.DisconnectAll();
+    previousPageRequested.DisconnectAll();
+    moduleSetRequested.DisconnectAll();
+    gagingSequenceRequested.DisconnectAll();
 }

@@ -3,8 +3,9 @@
 // screen's view selection, the bus settings and channels, the module detector, the last
 // measurement block, the diagnosis log, the envelope transfer, and the texts the parts show (an
 // injected caption source). A part takes the model, its own small host and nothing of another
-// part; what one part's change means to another the model announces through its signals, which
-// the parts that care connect to. Made before the parts and gone after them (CControlParts).
+// part; what one part's change means to another the model announces through its signals, and
+// what one part asks of another it requests through them; the part that cares or whose job it is
+// connects to the signal. Made before the parts and gone after them (CControlParts).
 // Owned by the control's implementation or by a part's test; its user-interface thread.
 #pragma once
 
@@ -72,6 +73,22 @@ public:
     CModelSignal<> userFunctionsReplaced;
     // The container chose whether the NC decides the language (true) or not.
     CModelSignal<bool> languageSourceChosen;
+    // One of the control's own keys (no module's) acts: the press's exec state, the key's event
+    // and its soft key state, as the container's press gives them.
+    CModelSignal<int, int, int> controlKeyEvent;
+
+    // --- what a part asks of the part whose job it is -------------------------------------------
+    // Page `page` shown as ShowDisplayLayer shows it, with its parameter (a module page's bus
+    // address, else 0) and the security level (the page navigator).
+    CModelSignal<int, int, int> pageRequested;
+    // The module at the address selected; -1 deselects (the page navigator).
+    CModelSignal<int> moduleSelectionRequested;
+    // The screen of the previous page shown again, that page current (the page navigator).
+    CModelSignal<> previousPageRequested;
+    // The module at the address switched to the set 0..255 (the module settings).
+    CModelSignal<int, int> moduleSetRequested;
+    // A gauging module's key sequence, ChangeModuleSettings(parameter, 1) (the module settings).
+    CModelSignal<LONG> gagingSequenceRequested;
 
     // Every signal's connections dropped (before the parts that connected go).
     void DisconnectAll();

@@ -2,13 +2,12 @@
 #include "vqapp/tarvos/ControlParts.h"
 
 CControlParts::CControlParts(CControlModel& model, const CControlPartHosts& hosts)
-    : m_model(model), m_settings(model, hosts.gagingKeys), m_nc(hosts.nc, model),
-      m_keyEvents(hosts.keyEvents, hosts.userFunctions, model), m_pages(hosts.pages, model),
-      m_softkeyRequests(model, m_keyEvents), m_presses(model, m_keyEvents), m_pageRequests(model),
+    : m_model(model), m_settings(model, hosts.gagingKeys), m_keyEvents(hosts.keyEvents, model),
+      m_pages(hosts.pages, model), m_softkeyRequests(model), m_presses(model), m_pageRequests(model),
       m_language(hosts.language, model), m_feed(hosts.feed, model), m_discovery(hosts.discovery, model),
-      m_session(hosts.session, model, m_nc), m_switch(hosts.busSwitch, model, m_session, m_nc),
-      m_output(hosts.output, model), m_editor(hosts.editor, model), m_commands(hosts.commands, model),
-      m_envelopeReports(hosts.envelopeReports, model), m_seriesStartup(hosts.seriesStartup, model)
+      m_switch(hosts.busSwitch, hosts.session, hosts.nc, model), m_output(hosts.output, model),
+      m_editor(hosts.editor, model), m_commands(hosts.commands, model), m_envelopeReports(hosts.envelopeReports, model),
+      m_seriesStartup(hosts.seriesStartup, model)
 {
 }
 

@@ -1,14 +1,13 @@
 // CControlParts: the one place that makes the control's parts, for the control's implementation
-// and for the tests. Each part takes the model, its own host and nothing of another part but
-// where it drives that part's sequence (the bus switch its session and the NC coupling, the
-// session the NC coupling, the key presses and the pages' key requests the control's keys); the
-// rest of what passes between them the model announces. The parts are made in the order below,
-// each after what it refers to, and gone in the reverse order, after the model's connections to
-// them are dropped. Owned by the control's implementation (CTarvosCtrl::CImpl) or a test; the
-// control's user-interface thread.
+// and for the tests. Each part takes the model, its own host and nothing of another part; a part
+// that drives another's sequence owns it (the bus switch its session, the session the NC
+// coupling). What passes between them goes through the model's signals: its announcements and
+// one part's requests of another's job. The parts are made in the order below, each after what
+// it refers to, and gone in the reverse order, after the model's connections to them are
+// dropped. Owned by the control's implementation (CTarvosCtrl::CImpl) or a test; the control's
+// user-interface thread.
 #pragma once
 
-#include "vqapp/tarvos/BusSession.h"
 #include "vqapp/tarvos/BusSwitch.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/ControlLanguage.h"
@@ -20,7 +19,6 @@
 #include "vqapp/tarvos/ModuleDiscovery.h"
 #include "vqapp/tarvos/ModulePageRequests.h"
 #include "vqapp/tarvos/ModuleSettings.h"
-#include "vqapp/tarvos/NcCoupling.h"
 #include "vqapp/tarvos/PageNavigator.h"
 #include "vqapp/tarvos/SeriesStartupFiles.h"
 #include "vqapp/tarvos/SoftkeyPresses.h"
@@ -31,7 +29,6 @@
 struct CControlPartHosts {
     CGagingKeyHost& gagingKeys;
     CNcCouplingHost& nc;
-    CUserFunctionHost& userFunctions;
     CControlKeyHost& keyEvents;
     CPageNavigatorHost& pages;
     CControlLanguageHost& language;
@@ -55,7 +52,7 @@ public:
     CControlParts& operator=(const CControlParts&) = delete;
 
     CModuleSettings& Settings() { return m_settings; }
-    CNcCoupling& Nc() { return m_nc; }
+    CNcCoupling& Nc() { return m_switch.Session().Nc(); }
     CControlKeyEvents& KeyEvents() { return m_keyEvents; }
     CPageNavigator& Pages() { return m_pages; }
     CSoftkeyRequests& SoftkeyRequests() { return m_softkeyRequests; }
@@ -64,7 +61,7 @@ public:
     CControlLanguage& Language() { return m_language; }
     CMeasurementFeed& Feed() { return m_feed; }
     CModuleDiscovery& Discovery() { return m_discovery; }
-    CBusSession& Session() { return m_session; }
+    CBusSession& Session() { return m_switch.Session(); }
     CBusSwitch& Switch() { return m_switch; }
     CViewOutput& Output() { return m_output; }
     CFreeScreenEditor& Editor() { return m_editor; }
@@ -75,7 +72,6 @@ public:
 private:
     CControlModel& m_model;
     CModuleSettings m_settings;                  // the selected module's state and settings, the gauging keys
-    CNcCoupling m_nc;                            // the NC link and the NC's language, access level and screen
     CControlKeyEvents m_keyEvents;               // what the control's own keys do, the user functions
     CPageNavigator m_pages;                      // the page shown and the pages' reports
     CSoftkeyRequests m_softkeyRequests;          // what modules and pages ask of the keys
@@ -84,8 +80,7 @@ private:
     CControlLanguage m_language;                 // the language selected and the online help
     CMeasurementFeed m_feed;                     // measurement blocks to the container
     CModuleDiscovery m_discovery;                // state telegrams and identification answers
-    CBusSession m_session;                       // connection reports, keep-alive, switch-off
-    CBusSwitch m_switch;                         // the channels' media, switching on and off
+    CBusSwitch m_switch;                         // the channels' media, switching on and off; the session
     CViewOutput m_output;                        // printing and export of the free screens
     CFreeScreenEditor m_editor;                  // view editing with the mouse, the context menu
     CFreeScreenCommands m_commands;              // the context menu's page and arrangement commands

@@ -1,5 +1,6 @@
-// CModelSignal: one announcement of the control's model and the parts that react to it. A part
-// connects a call to itself when it is made; the model's owner drops the connections before the
+// CModelSignal: one announcement or request of the control's model and the parts that react to
+// it (a request has one: the part whose job it is). A part connects a call to itself when it is
+// made; the model's owner drops the connections before the
 // parts go. Calls run in the order they were connected, at once, on the emitting thread (the
 // control's user-interface thread).
 #pragma once

@@ -72,7 +72,7 @@ void CModuleDiscovery::OnModuleStateTelegram(const BYTE* message, LPARAM /*lengt
     if (const int startPage = m_model.Detector().TakeStartPage(address); startPage != 0) {
         // The level code as the security level leaves the access level as it is.
         TARVOS_CTRL_LOG(kFunction, kTarvosInformation, "Changing current page (/startpage option)!");
-        m_host.ShowStartPage(startPage, address, m_model.Access().Level());
+        m_model.pageRequested(startPage, address, m_model.Access().Level());
     }
 }
 

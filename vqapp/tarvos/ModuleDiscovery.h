@@ -25,8 +25,6 @@ public:
     virtual void ModulesChanged() = 0;
     // NewModuleDetected to the container.
     virtual void NewModuleDetected(SHORT address, SHORT deviceType) = 0;
-    // The /startpage page of a module just announced, as ShowDisplayLayer shows it.
-    virtual void ShowStartPage(int page, int address, int securityLevel) = 0;
 
 protected:
     ~CModuleDiscoveryHost() = default;

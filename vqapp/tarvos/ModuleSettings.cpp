@@ -24,6 +24,13 @@ bool SettingsIsBusy(const CModule& module)
 
 }  // namespace
 
+CModuleSettings::CModuleSettings(CControlModel& model, CGagingKeyHost& gagingHost)
+    : m_model(model), m_gagingKeys(gagingHost, model)
+{
+    m_model.moduleSetRequested.Connect([this](int address, int set) { SwitchModuleSet(address, set); });
+    m_model.gagingSequenceRequested.Connect([this](LONG parameter) { ChangeModuleSettings(parameter, 1); });
+}
+
 SHORT CModuleSettings::ShowScreen(SHORT nScreen)
 {
     CInterfaceCallLog call("ShowScreen", "nScreen=%d", static_cast<int>(nScreen));

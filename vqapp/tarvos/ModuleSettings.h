@@ -16,9 +16,8 @@ class CControlModel;
 class CModuleSettings {
 public:
     // The model outlives this object; the gauging keys are its own, on `gagingHost`.
-    CModuleSettings(CControlModel& model, CGagingKeyHost& gagingHost) : m_model(model), m_gagingKeys(gagingHost, model)
-    {
-    }
+    // It carries out the model's requests of a set switch and of a gauging key sequence.
+    CModuleSettings(CControlModel& model, CGagingKeyHost& gagingHost);
 
     // The dispatch methods of the same names on the selected module.
     SHORT ShowScreen(SHORT nScreen);

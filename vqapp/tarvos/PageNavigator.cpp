@@ -89,6 +89,15 @@ void ReportFailedPageCheck(const char* expression, const char* text)
 
 }  // namespace
 
+CPageNavigator::CPageNavigator(CPageNavigatorHost& host, CControlModel& model)
+    : m_host(host), m_model(model), m_state(model.Pages())
+{
+    m_model.pageRequested.Connect(
+        [this](int page, int parameter, int security) { ShowDisplayLayer(page, parameter, security); });
+    m_model.moduleSelectionRequested.Connect([this](int address) { SelectModule(address); });
+    m_model.previousPageRequested.Connect([this] { ReturnToPreviousPage(); });
+}
+
 LONG CPageNavigator::SelectPage(LONG pageID, LONG functID, LONG instID, LONG part, LONG cycle, SHORT bNavigation,
                                 LONG security, LONG pageParam)
 {
@@ -157,9 +166,9 @@ LONG CPageNavigator::SelectPage(LONG pageID, LONG functID, LONG instID, LONG par
         const CModule* const selected = m_model.Modules().GetSelectedModule();
         if (selected != nullptr && GetModuleTypeFacts(selected->m_nModuleType).gagingControl) {
             if (functID == 1)
-                m_host.StartGagingSequence(kPagesGagingValueAdjust);
+                m_model.gagingSequenceRequested(kPagesGagingValueAdjust);
             else if (functID == 2)
-                m_host.StartGagingSequence(kPagesGagingZeroAdjust);
+                m_model.gagingSequenceRequested(kPagesGagingZeroAdjust);
         }
     }
 

@@ -6,7 +6,8 @@
 // IsValidPage answers the page query. It keeps the page before (the module pages return to
 // it), the navigation flag of the last change, the pages' do-not-disturb flag and the help
 // topic a page announced, and passes the pages' reports of a loaded display layer and of the
-// pre-balancing state on to the container.
+// pre-balancing state on to the container. A gauging module's screen function is the model's
+// request of its key sequence.
 // Owned with the control (CTarvosCtrl); its user-interface thread.
 #pragma once
 
@@ -27,9 +28,6 @@ public:
     virtual void ScreenLeaving() = 0;
     // The views of `page` are on the window.
     virtual void ScreenShown(int page) = 0;
-    // A gauging module's key sequence (the ChangeModuleSettings parameter) for the free screen's
-    // function.
-    virtual void StartGagingSequence(LONG parameter) = 0;
     // A page reports that its display layer is loaded.
     virtual void DisplayLayerLoaded(int page) = 0;
     // The pre-balancing page of the module at `address` reports its state.
@@ -41,11 +39,9 @@ protected:
 
 class CPageNavigator {
 public:
-    // The page state is the model's; this object changes it.
-    CPageNavigator(CPageNavigatorHost& host, CControlModel& model)
-        : m_host(host), m_model(model), m_state(model.Pages())
-    {
-    }
+    // The page state is the model's; this object changes it, and carries out the model's
+    // requests of a page, a module selection and the way back.
+    CPageNavigator(CPageNavigatorHost& host, CControlModel& model);
 
     // 0 done or nothing to do; 1 no control window; 2 not allowed now (do-not-disturb, or an "LA"
     // module's page); 6 the page needs a module of a fitting type at `cycle` (its bus address).

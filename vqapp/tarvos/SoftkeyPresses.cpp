@@ -1,7 +1,6 @@
 // The container's key presses.
 #include "vqapp/tarvos/SoftkeyPresses.h"
 
-#include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/InterfaceCallLog.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -29,7 +28,7 @@ SHORT CSoftkeyPresses::Press(SHORT execState, LONG eventID, SHORT softkeyState)
         if (CModule* still = m_model.Softkeys().Owners()[key]; still != nullptr)
             still->GetMenu(m_model.Softkeys().Codes(), m_model.Softkeys().Captions(), m_model.Softkeys().Owners());
     } else {
-        m_keyEvents.Process(execState, code & kEventCodeMask, softkeyState);
+        m_model.controlKeyEvent(execState, code & kEventCodeMask, softkeyState);
     }
     m_model.Menu().Show(0);
     return static_cast<SHORT>(call.Returns(0));

@@ -1,23 +1,21 @@
 // CSoftkeyPresses: the container's key presses (SoftkeyEvent). A key locked at the access level
 // does nothing; a module's key goes to the module, which then fills in its keys again (when it
-// still owns the key); the control's own key goes to CControlKeyEvents; the keys shown change
-// with what the press did. Owned with the control; its user-interface thread.
+// still owns the key); the control's own key is the model's control-key event; the keys shown
+// change with what the press did. Owned with the control; its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
 
-class CControlKeyEvents;
 class CControlModel;
 
 class CSoftkeyPresses {
 public:
-    // The parts are the control's; they outlive this object.
-    CSoftkeyPresses(CControlModel& model, CControlKeyEvents& keyEvents) : m_model(model), m_keyEvents(keyEvents) {}
+    // The model outlives this object.
+    explicit CSoftkeyPresses(CControlModel& model) : m_model(model) {}
 
     // SoftkeyEvent: 2 no such key (0..7), 1 the key is locked, 0 otherwise.
     SHORT Press(SHORT execState, LONG eventID, SHORT softkeyState);
 
 private:
     CControlModel& m_model;
-    CControlKeyEvents& m_keyEvents;
 };

@@ -1,8 +1,8 @@
 // What the modules and their pages ask of the soft keys.
 #include "vqapp/tarvos/SoftkeyRequests.h"
 
-#include "vqapp/tarvos/ControlKeyEvents.h"
 #include "vqapp/tarvos/ControlModel.h"
+#include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/TarvosCtrlLog.h"
 #include "vqapp/tarvos/modules/BalancerModule.h"
 #include "vqapp/tarvos/modules/ModuleQ5.h"
@@ -30,8 +30,7 @@ bool UsesOldPrebalancing(const CModule& module)
 
 }  // namespace
 
-CSoftkeyRequests::CSoftkeyRequests(CControlModel& model, CControlKeyEvents& keyEvents)
-    : m_model(model), m_keyEvents(keyEvents)
+CSoftkeyRequests::CSoftkeyRequests(CControlModel& model) : m_model(model)
 {
     m_model.moduleKeysChanged.Connect([this](CModule& module) { OnModuleChanged(&module); });
 }
@@ -103,7 +102,7 @@ LRESULT CSoftkeyRequests::OnPrebalTerminate()
 {
     // The page ends its run as the key END_PREBALANCING would; the keys that leaving gives are
     // shown as after a key press, so that the container does not keep the page's keys.
-    m_keyEvents.Process(1, kEndPrebalancingEvent, 1);
+    m_model.controlKeyEvent(1, kEndPrebalancingEvent, 1);
     m_model.Menu().Show(0);
     return 1;
 }

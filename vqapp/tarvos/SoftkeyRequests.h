@@ -1,21 +1,20 @@
 // CSoftkeyRequests: what the modules and their pages ask of the soft keys. A module whose keys
 // changed, a page that reports its key flags, a pre-balancing or gauging page that asks for its
-// menu, and the end of a pre-balancing run that the page asks for: each fills the current keys
-// from the module and shows them. The Q5 page hands its menu to the selected Q5 module. Owned with the control (CTarvosCtrl); its user-interface
-// thread.
+// menu, and the end of a pre-balancing run that the page asks for (the model's control-key
+// event): each fills the current keys from the module and shows them. The Q5 page hands its menu
+// to the selected Q5 module. Owned with the control (CTarvosCtrl); its user-interface thread.
 #pragma once
 
 #include "platform/core/Types.h"
 
-class CControlKeyEvents;
 class CControlModel;
 class CModule;
 
 class CSoftkeyRequests {
 public:
-    // The model and the control's keys outlive this object; a module's changed keys (the
-    // model's announcement) are filled in again as WM_MODULECHANGED fills them.
-    CSoftkeyRequests(CControlModel& model, CControlKeyEvents& keyEvents);
+    // The model outlives this object; a module's changed keys (the model's announcement) are
+    // filled in again as WM_MODULECHANGED fills them.
+    explicit CSoftkeyRequests(CControlModel& model);
 
     // WM_MODULECHANGED: the keys of `module` (still in the list) filled again when it owns one
     // of the first six; answers 0.
@@ -36,5 +35,4 @@ public:
 
 private:
     CControlModel& m_model;
-    CControlKeyEvents& m_keyEvents;
 };

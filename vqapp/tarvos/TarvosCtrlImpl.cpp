@@ -22,8 +22,8 @@ constexpr char kShowMenuFunction[] = "CTarvosCtrl::ShowMenu";
 
 CTarvosCtrl::CImpl::CImpl(CTarvosCtrl& control)
     : m_control(control), m_model(LexiconCaptions(), *this), m_viewScroll(control), m_windowHost(control),
-      m_parts(m_model, CControlPartHosts{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                                         m_windowHost, m_windowHost, *this, *this, *this})
+      m_parts(m_model, CControlPartHosts{*this, *this, *this, *this, *this, *this, *this, *this, *this, m_windowHost,
+                                         m_windowHost, *this, *this, *this})
 {
 }
 
@@ -74,23 +74,6 @@ void CTarvosCtrl::CImpl::UpdateSoftkeyList()
 {
     TARVOS_CTRL_LOG(kShowMenuFunction, kTarvosDebug, "calling FireUpdateSoftkeyList()");
     m_control.FireUpdateSoftkeyList();
-}
-
-// --- the user functions -----------------------------------------------------------------------
-
-void CTarvosCtrl::CImpl::ShowPage(int page, int parameter)
-{
-    m_parts.Pages().ShowDisplayLayer(page, parameter, CAccessLevel::SecurityOf(m_model.Access().Level()));
-}
-
-void CTarvosCtrl::CImpl::SelectModule(int address)
-{
-    m_parts.Pages().SelectModule(address);
-}
-
-void CTarvosCtrl::CImpl::ReturnToPreviousPage()
-{
-    m_parts.Pages().ReturnToPreviousPage();
 }
 
 // --- the NC coupling ----------------------------------------------------------------------------

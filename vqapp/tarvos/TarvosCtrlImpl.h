@@ -19,7 +19,6 @@
 #include "vqapp/tarvos/ViewScroll.h"
 
 class CTarvosCtrl::CImpl final : public CSoftkeyEvents,
-                                 public CUserFunctionHost,
                                  public CNcCouplingHost,
                                  public CControlKeyHost,
                                  public CGagingKeyHost,
@@ -88,12 +87,6 @@ private:
                     SHORT enable, LONG eventId) override;
     void UpdateSoftkeyList() override;
 
-    // CUserFunctionHost
-    void SwitchModuleSet(int address, int set) override { m_parts.Settings().SwitchModuleSet(address, set); }
-    void ShowPage(int page, int parameter) override;
-    void SelectModule(int address) override;
-    void ReturnToPreviousPage() override;
-
     // CNcCouplingHost
     void FollowNcLanguage(const char* name) override;
     void FollowNcAccessLevel(int level) override;
@@ -118,7 +111,6 @@ private:
     void ScreenShown(int page) override;
     // WM_SIZE and a change of the views: the scroll bars fitted to the screen shown.
     void FitViewScroll();
-    void StartGagingSequence(LONG parameter) override { m_parts.Settings().ChangeModuleSettings(parameter, 1); }
     void DisplayLayerLoaded(int page) override { m_control.FireDisplayLayerLoaded(page); }
     void PrebalancingStateChanged(LONG address, LONG state, LONG info) override
     {
@@ -138,10 +130,6 @@ private:
     void NewModuleDetected(SHORT address, SHORT deviceType) override
     {
         m_control.FireNewModuleDetected(address, deviceType);
-    }
-    void ShowStartPage(int page, int address, int securityLevel) override
-    {
-        m_parts.Pages().ShowDisplayLayer(page, address, securityLevel);
     }
 
     // CBusSessionHost, CFreeScreenCommandsHost

@@ -20,7 +20,7 @@ constexpr int kUserFunctionModulePages = 100;
 
 }  // namespace
 
-CUserFunctions::CUserFunctions(CUserFunctionHost& host, CControlModel& model) : m_host(host), m_model(model)
+CUserFunctions::CUserFunctions(CControlModel& model) : m_model(model)
 {
     m_model.moduleAdded.Connect([this](int) {
         if (m_model.Softkeys().CurrentMenu() != kMenuFunctions)
@@ -78,15 +78,15 @@ int CUserFunctions::Run()
 {
     const int address = m_running.ModuleID;
     if (m_running.Set != 0)
-        m_host.SwitchModuleSet(address, m_running.Set & 0xFF);
+        m_model.moduleSetRequested(address, m_running.Set & 0xFF);
     int next = kUserFunctionMenu;
     if (const int page = m_running.PageID; page != 0) {
         const bool modulePage = page >= kUserFunctionModulePages;
-        m_host.ShowPage(page, modulePage ? address : 0);
+        ShowPage(page, modulePage ? address : 0);
         if (modulePage)
             next = kUserFunctionPageShown;
     }
-    m_host.SelectModule(address);
+    m_model.moduleSelectionRequested(address);
     if (next == kUserFunctionPageShown)
         return next;
     if (CModule* module = m_model.Modules().GetSelectedModule(); module != nullptr) {
@@ -100,9 +100,9 @@ int CUserFunctions::Run()
 
 int CUserFunctions::Leave()
 {
-    m_host.SelectModule(-1);
+    m_model.moduleSelectionRequested(-1);
     if (m_running.PageID >= 1 && m_running.PageID < kUserFunctionModulePages)
-        m_host.ShowPage(m_model.Pages().PreviousPage(), 0);
+        ShowPage(m_model.Pages().PreviousPage(), 0);
     m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
     m_running = _MacroFN_{};
     return kMenuFunctions;
@@ -114,7 +114,7 @@ int CUserFunctions::LeaveModulePage(CModule& module)
     const bool namesModule = m_running.ModuleID != 0;
     if (!running || (namesModule && m_running.PageID < kUserFunctionModulePages)) {
         // The module's keys come back; keys 6 and 7 are the menu's.
-        m_host.ReturnToPreviousPage();
+        m_model.previousPageRequested();
         m_model.Softkeys().FillFrom(module);
         m_model.Softkeys().Owners()[6] = nullptr;
         m_model.Softkeys().Owners()[7] = nullptr;
@@ -122,8 +122,13 @@ int CUserFunctions::LeaveModulePage(CModule& module)
     }
     // The function opened a module page: it ends here, back to the function menu.
     m_running = _MacroFN_{};
-    m_host.ReturnToPreviousPage();
-    m_host.SelectModule(-1);
+    m_model.previousPageRequested();
+    m_model.moduleSelectionRequested(-1);
     m_model.Softkeys().EmptyKeys(0, kSoftkeyCount - 1);
     return kMenuFunctions;
+}
+
+void CUserFunctions::ShowPage(int page, int parameter)
+{
+    m_model.pageRequested(page, parameter, CAccessLevel::SecurityOf(m_model.Access().Level()));
 }

@@ -4,8 +4,8 @@
 // page and the module selection, and the keys of the module it selected; "IDI_BACK" ends it.
 // The return from a module's page leads back to the function menu when a user function opened
 // that page. Each operation answers the next menu of the soft keys.
-// Owned by the control's keys (CControlKeyEvents); it reaches the control through
-// CUserFunctionHost. The control's user-interface thread.
+// Owned by the control's keys (CControlKeyEvents); the set switch, the page, the module selection
+// and the way back are the model's requests. The control's user-interface thread.
 #pragma once
 
 #include "vqapp/tarvos/FunctionMenu.h"
@@ -14,28 +14,11 @@
 class CControlModel;
 class CModule;
 
-// What the user functions need of the control: its set switch, its pages and its module selection.
-class CUserFunctionHost {
-public:
-    // Switches the module at `address` to `set` (0..255).
-    virtual void SwitchModuleSet(int address, int set) = 0;
-    // Shows `page` with `parameter` (a module page's bus address, else 0) at the security of the
-    // access level.
-    virtual void ShowPage(int page, int parameter) = 0;
-    // Selects the module at `address`; -1 deselects.
-    virtual void SelectModule(int address) = 0;
-    // The screen of the previous page shown again, and that page current.
-    virtual void ReturnToPreviousPage() = 0;
-
-protected:
-    ~CUserFunctionHost() = default;
-};
-
 class CUserFunctions {
 public:
     // The model outlives this object. A module made while the function menu is current builds
     // that menu again and shows it.
-    CUserFunctions(CUserFunctionHost& host, CControlModel& model);
+    explicit CUserFunctions(CControlModel& model);
     CUserFunctions(const CUserFunctions&) = delete;
     CUserFunctions& operator=(const CUserFunctions&) = delete;
 
@@ -62,8 +45,9 @@ private:
     // module page was shown.
     int Run();
     void BuildMenu(int functionCount);
+    // A page shown at the security of the access level (the model's request).
+    void ShowPage(int page, int parameter);
 
-    CUserFunctionHost& m_host;
     CControlModel& m_model;
     CFunctionMenu m_menu;
     _MacroFN_ m_running{};

@@ -38,7 +38,7 @@ protected:
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
     RecordingHost m_host{m_window};
-    CBusSession m_session{m_host, m_around.model, m_around.nc};
+    CBusSession m_session{m_host, m_around.hosts, m_around.model};
 };
 
 TEST_F(BusSessionTest, TheFirstConnectionAndEveryLossReachTheContainer)

@@ -7,7 +7,6 @@
 #include "BusTestSupport.h"
 #include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
-#include "vqapp/tarvos/BusSession.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +42,7 @@ protected:
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
     RecordingHost m_host{m_window};
-    CBusSession m_session{m_host, m_around.model, m_around.nc};
-    CBusSwitch m_switch{m_host, m_around.model, m_session, m_around.nc};
+    CBusSwitch m_switch{m_host, m_host, m_around.hosts, m_around.model};
 };
 
 TEST_F(BusSwitchTest, EnablingAsksTheControlForTheStateAndAPaintUnlessItDidNotStart)

@@ -27,19 +27,20 @@ namespace control_key_events {
 constexpr int kBalancerAt = 5;
 constexpr int kPartnerAt = 6;
 
-// Writes each call as text: "diagnosis", "end 5", "left focus" / "left keep", "level 2".
-class RecordingHost final : public CControlKeyHost, public CUserFunctionHost {
+// Writes each call as text: "diagnosis", "end 5", "left focus" / "left keep", "level 2", and the
+// model's request of the previous page as "return".
+class RecordingHost final : public CControlKeyHost {
 public:
+    explicit RecordingHost(CControlModel& model)
+    {
+        model.previousPageRequested.Connect([this] { Add("return"); });
+    }
+
     CWnd& DialogParent() override { return m_parent; }
     void AnnounceAccessLevel(int level) override { Add("level " + std::to_string(level)); }
     void ShowDiagnosis() override { Add("diagnosis"); }
     void SendPrebalancingEnd(int address) override { Add("end " + std::to_string(address)); }
     void ModulePageLeft(bool keepFocus) override { Add(keepFocus ? "left keep" : "left focus"); }
-
-    void SwitchModuleSet(int /*address*/, int /*set*/) override {}
-    void ShowPage(int /*page*/, int /*parameter*/) override {}
-    void SelectModule(int /*address*/) override {}
-    void ReturnToPreviousPage() override { Add("return"); }
 
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
 
@@ -62,8 +63,8 @@ TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRele
     auto* balancer = new CModule(kBalancerAt, ModuleType_ZUV, 0, "B");
     balancer->m_nPartnerAddress = kPartnerAt;
     modules.AddModule(balancer);
-    RecordingHost host;
-    CControlKeyEvents keys(host, host, m_around.model);
+    RecordingHost host(m_around.model);
+    CControlKeyEvents keys(host, m_around.model);
 
     struct Case {
         int event;
@@ -99,8 +100,8 @@ TEST_F(ControlKeyEventsTest, AnEventLeadsToItsMenuAndAsksTheControlOnlyOnTheRele
 
 TEST_F(ControlKeyEventsTest, TheFunctionsKeyFollowsTheUserFunctionsAlsoWhereItIsShown)
 {
-    RecordingHost host;
-    CControlKeyEvents keys(host, host, m_around.model);
+    RecordingHost host(m_around.model);
+    CControlKeyEvents keys(host, m_around.model);
     _MacroFN_ function{};
     std::strcpy(function.Language1, "Wash");
 

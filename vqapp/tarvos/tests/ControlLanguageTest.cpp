@@ -7,6 +7,7 @@
 #include "TarvosTestSupport.h"
 #include "platform/com/Bstr.h"
 #include "vqapp/tarvos/ControlKeyEvents.h"
+#include "vqapp/tarvos/NcCoupling.h"
 #include "vqdll/lexicon/Lexicon.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,10 @@ protected:
 
     kvtest::CMachineDatabase m_database;  // the function menu a new language builds again reads it
     kvtest::CPartsAround m_around;
-    CControlKeyEvents m_keyEvents{m_around.hosts, m_around.hosts, m_around.model};
+    CControlKeyEvents m_keyEvents{m_around.hosts, m_around.model};
     RecordingHost m_host;
     CControlLanguage m_language{m_host, m_around.model};
+    CNcCoupling m_nc{m_around.hosts, m_around.model};  // hears the container's choice through the model
 };
 
 TEST_F(ControlLanguageTest, AnOfferedLanguageIsSelectedAndPaintedAndTheNcChoosesAfterOpc)
@@ -68,7 +70,7 @@ TEST_F(ControlLanguageTest, AnOfferedLanguageIsSelectedAndPaintedAndTheNcChooses
         EXPECT_EQ(m_language.SelectLanguage(step.name), step.result);
         EXPECT_EQ(m_host.Take(), step.calls);
         EXPECT_EQ(GetCurrentLanguage(), step.language);
-        EXPECT_EQ(m_around.nc.LanguageFromNc(), step.fromNc);
+        EXPECT_EQ(m_nc.LanguageFromNc(), step.fromNc);
     }
 }
 

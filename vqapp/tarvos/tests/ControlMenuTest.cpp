@@ -41,18 +41,14 @@ private:
     std::vector<std::string> m_events;
 };
 
-// The hosts the key events need; nothing of them is asked here.
-class QuietHost final : public CControlKeyHost, public CUserFunctionHost {
+// The host the key events need; nothing of it is asked here.
+class QuietHost final : public CControlKeyHost {
 public:
     CWnd& DialogParent() override { return m_parent; }
     void AnnounceAccessLevel(int) override {}
     void ShowDiagnosis() override {}
     void SendPrebalancingEnd(int) override {}
     void ModulePageLeft(bool) override {}
-    void SwitchModuleSet(int, int) override {}
-    void ShowPage(int, int) override {}
-    void SelectModule(int) override {}
-    void ReturnToPreviousPage() override {}
 
 private:
     CWnd m_parent;
@@ -76,8 +72,8 @@ protected:
     CAccessLevel& m_access = m_model.Access();
     CControlMenu& m_menu = m_model.Menu();
     QuietHost m_host;
-    CControlKeyEvents m_keys{m_host, m_host, m_model};
-    CSoftkeyRequests m_requests{m_model, m_keys};
+    CControlKeyEvents m_keys{m_host, m_model};
+    CSoftkeyRequests m_requests{m_model};
 };
 
 TEST_F(ControlMenuTest, ShowsAChangedMenuOnceAndAnUnchangedOneOnlyWithForce)

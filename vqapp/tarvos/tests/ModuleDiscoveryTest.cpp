@@ -23,21 +23,23 @@ constexpr int kStartAt = 6;
 constexpr int kMasterAt = 120;
 constexpr int kBalancerDevice = 3;
 
-// Writes each call as text: "changed", "detected 5 type 3", "start page 4 at 6 level 1".
+// Writes each call as text: "changed", "detected 5 type 3", and the model's request of a page as
+// "start page 4 at 6 level 1".
 class RecordingHost final : public CModuleDiscoveryHost {
 public:
-    explicit RecordingHost(CWnd& parent) : m_parent(parent) {}
+    RecordingHost(CWnd& parent, CControlModel& model) : m_parent(parent)
+    {
+        model.pageRequested.Connect([this](int page, int address, int securityLevel) {
+            Add("start page " + std::to_string(page) + " at " + std::to_string(address) + " level " +
+                std::to_string(securityLevel));
+        });
+    }
 
     CWnd* ModuleParent() override { return &m_parent; }
     void ModulesChanged() override { Add("changed"); }
     void NewModuleDetected(SHORT address, SHORT deviceType) override
     {
         Add("detected " + std::to_string(address) + " type " + std::to_string(deviceType));
-    }
-    void ShowStartPage(int page, int address, int securityLevel) override
-    {
-        Add("start page " + std::to_string(page) + " at " + std::to_string(address) + " level " +
-            std::to_string(securityLevel));
     }
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
 
@@ -66,7 +68,7 @@ protected:
 
     kvtest::CContainerWindow m_window;
     kvtest::CPartsAround m_around;
-    RecordingHost m_host{m_window};
+    RecordingHost m_host{m_window, m_around.model};
     CModuleDiscovery m_discovery{m_host, m_around.model};
 };
 

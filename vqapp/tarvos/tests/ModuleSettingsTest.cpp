@@ -114,5 +114,26 @@ TEST_F(ModuleSettingsTest, TheSelectedModulesAnswersAndTheGaugingSteps)
     }
 }
 
+TEST_F(ModuleSettingsTest, TheModelsRequestOfAGaugingSequenceRunsOnTheSelectedGaugingModule)
+{
+    struct Case {
+        const char* what;
+        CModule* selected;
+        int stateWord;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"none selected", nullptr, 0, {}},
+        {"gauging", m_gaging, 0, {"timer 50"}},
+        {"busy gauging", m_gaging, kBusy, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.selected, c.stateWord);
+        m_around.model.gagingSequenceRequested(3);
+        EXPECT_EQ(m_host.Take(), c.calls);
+    }
+}
+
 }  // namespace module_settings
 }  // namespace

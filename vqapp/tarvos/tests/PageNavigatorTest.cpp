@@ -1,6 +1,7 @@
 // CPageNavigator on its own: the page selection runs against a real module list, soft keys and
 // view selection, with a recording host, so that what a page change asks of the control (a
-// redraw, a gauging key sequence, the pages' reports to the container) is seen directly.
+// redraw, the pages' reports to the container) and of the model (a gauging key sequence) is seen
+// directly; the model's requests of a page, a module selection and the way back are carried out.
 #include "vqapp/tarvos/PageNavigator.h"
 
 #include "PartsTestSupport.h"
@@ -27,14 +28,19 @@ namespace page_navigator {
 
 constexpr int kBalancerAt = 5;
 
-// Writes each call as text: "redraw", "gaging 4", "layer 7", "prebal 5 3 9".
+// Writes each call as text: "redraw", "layer 7", "prebal 5 3 9", and the model's request of a
+// gauging key sequence as "gaging 4".
 class RecordingHost final : public CPageNavigatorHost {
 public:
+    explicit RecordingHost(CControlModel& model)
+    {
+        model.gagingSequenceRequested.Connect([this](LONG parameter) { Add("gaging " + std::to_string(parameter)); });
+    }
+
     bool HasWindow() const override { return m_window; }
     void Redraw() override { Add("redraw"); }
     void ScreenLeaving() override {}
     void ScreenShown(int) override {}
-    void StartGagingSequence(LONG parameter) override { Add("gaging " + std::to_string(parameter)); }
     void DisplayLayerLoaded(int page) override { Add("layer " + std::to_string(page)); }
     void PrebalancingStateChanged(LONG address, LONG state, LONG info) override
     {
@@ -74,7 +80,7 @@ protected:
     CSoftkeyBar& m_softkeys = m_model.Softkeys();
     CAccessLevel& m_access = m_model.Access();
     CBusConnection& m_connection = m_model.Connection();
-    RecordingHost m_host;
+    RecordingHost m_host{m_model};
     CPageNavigator m_pages{m_host, m_model};
 };
 
@@ -130,6 +136,25 @@ TEST_F(PageNavigatorTest, NothingChangesWithoutAWindowOrWhileAPageAsksNotToBeDis
     EXPECT_EQ(m_pages.Navigation(), 0);
     EXPECT_EQ(m_host.Take(), (std::vector<std::string>{"redraw", "redraw"})) << "the module selection, the page";
     EXPECT_GT(m_events.updates, updatesBefore) << "the main menu is shown";
+}
+
+TEST_F(PageNavigatorTest, TheModelsRequestsOfAPageAModuleAndTheWayBackAreCarriedOut)
+{
+    const int security = static_cast<int>(CAccessLevel::SecurityOf(m_access.Level()));
+    m_model.pageRequested(7, 0, security);
+    EXPECT_EQ(m_pages.CurrentPage(), 7);
+    EXPECT_EQ(m_host.Take(), std::vector<std::string>{"redraw"}) << "the page";
+
+    m_model.Menu().SetCurrent(kMenuManagement);
+    m_model.moduleSelectionRequested(-1);
+    EXPECT_EQ(m_softkeys.CurrentMenu(), kMenuMain) << "deselected";
+    EXPECT_EQ(m_host.Take(), std::vector<std::string>{"redraw"});
+
+    m_model.pageRequested(100, kBalancerAt, security);
+    EXPECT_EQ(m_pages.CurrentPage(), 100);
+    EXPECT_EQ(m_pages.PreviousPage(), 7);
+    m_model.previousPageRequested();
+    EXPECT_EQ(m_pages.CurrentPage(), 7);
 }
 
 TEST_F(PageNavigatorTest, ThePagesReportsGoToTheHostWithTheCurrentPageAndTheSelectedModule)

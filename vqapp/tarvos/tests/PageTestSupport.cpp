@@ -8,9 +8,6 @@
 
 namespace kvtest {
 
-namespace {
-
-// Links the test page into the installation's ctrl folder once.
 void InstallTestPage()
 {
     const std::filesystem::path link = std::filesystem::path(SharedInstallation().Root()) / "ctrl" / "testpage_full.so";
@@ -19,8 +16,6 @@ void InstallTestPage()
         std::filesystem::create_symlink(kvtest::BuildPath(KV_TESTPAGE_FULL), link, error);
     ASSERT_TRUE(std::filesystem::exists(link, error)) << link;
 }
-
-}  // namespace
 
 void PageTest::SetUp()
 {

@@ -15,6 +15,9 @@ namespace kvtest {
 // The view records' library name of the test page.
 inline constexpr char kTestPageDll[] = "testpage_full.dll";
 
+// Links the test page into the installation's ctrl folder (once), for a test without a control.
+void InstallTestPage();
+
 class PageTest : public BusTest {
 protected:
     void SetUp() override;

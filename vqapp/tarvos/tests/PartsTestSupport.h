@@ -36,7 +36,6 @@ private:
 // Every host of the control's parts, answering nothing and asking for nothing (its windows are
 // `window`, which has no window handle unless the test makes one).
 class CQuietPartHosts final : public CSoftkeyEvents,
-                              public CUserFunctionHost,
                               public CPageNavigatorHost,
                               public CMeasurementFeedHost,
                               public CNcCouplingHost,
@@ -53,15 +52,10 @@ public:
     void ResetSoftkeyList() override {}
     void AddSoftkey(const char*, const char*, const char*, LONG, SHORT, SHORT, LONG) override {}
     void UpdateSoftkeyList() override {}
-    void SwitchModuleSet(int, int) override {}
-    void ShowPage(int, int) override {}
-    void SelectModule(int) override {}
-    void ReturnToPreviousPage() override {}
     bool HasWindow() const override { return false; }
     void Redraw() override {}
     void ScreenLeaving() override {}
     void ScreenShown(int) override {}
-    void StartGagingSequence(LONG) override {}
     void DisplayLayerLoaded(int) override {}
     void PrebalancingStateChanged(LONG, LONG, LONG) override {}
     HWND TelegramWindow() const override { return nullptr; }
@@ -80,7 +74,6 @@ public:
     CWnd* ModuleParent() override { return &window; }
     void ModulesChanged() override {}
     void NewModuleDetected(SHORT, SHORT) override {}
-    void ShowStartPage(int, int, int) override {}
     CWnd& ControlWindow() override { return window; }
     void ActiveXState(SHORT) override {}
     HWND ControlHandle() const override { return nullptr; }
@@ -92,7 +85,7 @@ public:
     // The hosts of every part, the window parts' on `windowHost`.
     CControlPartHosts All(CControlWindowHost& windowHost)
     {
-        return {*this, *this, *this,      *this,      *this, *this, *this, *this,
+        return {*this, *this, *this,      *this,      *this, *this, *this,
                 *this, *this, windowHost, windowHost, *this, *this, *this};
     }
 
@@ -118,7 +111,6 @@ struct CPartsAround {
     CMeasurementRecorder& measurement = model.Measurement();
     CLogEventHandler& logEvents = model.LogEvents();
     CEnvelopeTransfer& envelopeTransfer = model.EnvelopeTransfer();
-    CNcCoupling nc{hosts, model};  // for the bus parts, which drive it
 };
 
 }  // namespace kvtest

@@ -1,6 +1,6 @@
 // CSoftkeyPresses on its own: what a press of each kind of key reaches, a module's key its module
-// (which fills in its keys again) and the control's own key CControlKeyEvents with its recording
-// host; a key out of range or locked at the access level reaches nothing.
+// (which fills in its keys again) and the control's own key, through the model, CControlKeyEvents
+// with its recording host; a key out of range or locked at the access level reaches nothing.
 #include "vqapp/tarvos/SoftkeyPresses.h"
 
 #include "PartsTestSupport.h"
@@ -59,9 +59,9 @@ protected:
     kvtest::CPartsAround m_around;
     Calls m_calls;
     RecordingKeyHost m_keyHost{m_window, m_calls};
-    CControlKeyEvents m_keyEvents{m_keyHost, m_around.hosts, m_around.model};
+    CControlKeyEvents m_keyEvents{m_keyHost, m_around.model};
     RecordingModule m_module{m_calls};
-    CSoftkeyPresses m_presses{m_around.model, m_keyEvents};
+    CSoftkeyPresses m_presses{m_around.model};
 };
 
 TEST_F(SoftkeyPressesTest, EachKeyReachesItsOwnerUnlessLockedOrOutOfRange)

@@ -1,10 +1,12 @@
 // CUserFunctions on its own: real records of the machine database (a SQLite file through ODBC,
-// opened without a control) run through a recording host, so that what a function asks of the
-// control (set switch, page, module selection, the way back) and the next menu are seen directly.
+// opened without a control) run over a model whose requests are recorded, so that what a function
+// asks (set switch, page, module selection, the way back) and the next menu are seen directly.
 #include "vqapp/tarvos/UserFunctions.h"
 
 #include "PartsTestSupport.h"
 #include "TarvosTestSupport.h"
+#include "vqapp/tarvos/AccessLevel.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/MenuTable.h"
 #include "vqapp/tarvos/SoftkeyBar.h"
 #include "vqapp/tarvos/modules/base/Module.h"
@@ -24,21 +26,25 @@ constexpr int kUserFunctionMenu = 10;
 constexpr int kPageShown = 0x1000;
 constexpr int kPreviousPage = 4;
 
-// Writes each call as text: "set 5 3", "page 105 5", "select 5", "return".
-class RecordingHost final : public CUserFunctionHost {
+// Writes each request of the model as text: "set 5 3", "page 105 5", "select 5", "return"; the
+// security level of the last page asked for beside.
+class RecordingRequests final {
 public:
-    void SwitchModuleSet(int address, int set) override
+    explicit RecordingRequests(CControlModel& model)
     {
-        Add("set " + std::to_string(address) + " " + std::to_string(set));
+        model.moduleSetRequested.Connect(
+            [this](int address, int set) { Add("set " + std::to_string(address) + " " + std::to_string(set)); });
+        model.pageRequested.Connect([this](int page, int parameter, int security) {
+            Add("page " + std::to_string(page) + " " + std::to_string(parameter));
+            lastSecurity = security;
+        });
+        model.moduleSelectionRequested.Connect([this](int address) { Add("select " + std::to_string(address)); });
+        model.previousPageRequested.Connect([this] { Add("return"); });
     }
-    void ShowPage(int page, int parameter) override
-    {
-        Add("page " + std::to_string(page) + " " + std::to_string(parameter));
-    }
-    void SelectModule(int address) override { Add("select " + std::to_string(address)); }
-    void ReturnToPreviousPage() override { Add("return"); }
 
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
+
+    int lastSecurity = -1;
 
 private:
     void Add(std::string call) { m_calls.push_back(std::move(call)); }
@@ -95,8 +101,9 @@ TEST_F(UserFunctionsRun, AFunctionAsksTheControlAndTheWayBackDependsOnItsPage)
     auto* module = new CModule(5, 3, 0, "A");
     m_around.modules.AddModule(module);
     m_around.pages.SetPreviousPage(kPreviousPage);
-    RecordingHost host;
-    CUserFunctions functions(host, m_around.model);
+    m_around.access.SetLevel(kAccessAdministrator);
+    RecordingRequests host(m_around.model);
+    CUserFunctions functions(m_around.model);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         Store(0, c.address, c.page, c.set);
@@ -106,6 +113,8 @@ TEST_F(UserFunctionsRun, AFunctionAsksTheControlAndTheWayBackDependsOnItsPage)
         EXPECT_EQ(functions.Running().PageID, c.page);
         EXPECT_EQ(c.back == 'b' ? functions.Leave() : functions.LeaveModulePage(*module), c.menuAfterLeave);
         EXPECT_EQ(host.Take(), c.leave);
+        EXPECT_EQ(host.lastSecurity, c.page != 0 ? 3 : -1) << "at the administrator's security";
+        host.lastSecurity = -1;
         MDB_DeleteFunction(0);
     }
     // A key without a function asks nothing, stays on the function menu and leaves the function

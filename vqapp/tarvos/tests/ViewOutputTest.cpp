@@ -1,5 +1,6 @@
-// CViewOutput, printing and data export of the free screens, with a recording host over the
-// control's window: the hard copy of the control window on one printer page (pixels on an
+// CViewOutput, printing and data export of the free screens, over a model with the language
+// library's captions and a recording host over a window standing in for the control's: the hard
+// copy of that window on one printer page (pixels on an
 // in-memory printer, pages of a PDF file) between two repaints of the control, the printout of the
 // one selected view page by page as its page answers, the operator told when there is no one view
 // or its page cannot print, and the export of a view's data with the choices of the export
@@ -7,6 +8,7 @@
 #include "vqapp/tarvos/ViewOutput.h"
 
 #include "PageTestSupport.h"
+#include "PartsTestSupport.h"
 #include "../modules/tests/testpage/TestPageRecord.h"
 
 #include "platform/core/MessageBox.h"
@@ -18,10 +20,12 @@
 #include "platform/ui/UserApi.h"
 #include "platform/testing/MessageBoxAnswer.h"
 #include "platform/testing/ui/DialogAnswers.h"
+#include "TarvosTestSupport.h"
+#include "vqapp/tarvos/CaptionSource.h"
+#include "vqapp/tarvos/ControlModel.h"
 #include "vqapp/tarvos/ControlWindowHost.h"
 #include "vqapp/tarvos/ExportDlg.h"
 #include "vqapp/tarvos/HardCopy.h"
-#include "vqapp/tarvos/TarvosCtrl.h"
 #include "vqapp/tarvos/ViewSelection.h"
 #include "vqdll/lexicon/Lexicon.h"
 #include "vqlib/vqbas/PageMessages.h"
@@ -44,7 +48,7 @@ constexpr int kModuleAddress = 21;
 constexpr COLORREF kPrintRed = RGB(255, 0, 0);
 constexpr COLORREF kPrintWhite = RGB(255, 255, 255);
 
-// Writes each call as text: "repaint", "message <text> (<caption>, <icon>)"; repaints the control
+// Writes each call as text: "repaint", "message <text> (<caption>, <icon>)"; repaints the window
 // as the control's own host does, so that the hard copy has its picture.
 class RecordingHost final : public CViewOutputHost {
 public:
@@ -76,6 +80,23 @@ std::string PrintMessage(const char* key, UINT icon)
 {
     return RecordingHost::Message(GetText(key).GetString(), "Korvel Cockpit", icon);
 }
+
+// The control's window stood in for: a white child of the container, as large as the control.
+class CControlStandIn : public CWnd {
+public:
+    explicit CControlStandIn(CWnd& container)
+    {
+        const LPCTSTR windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                                        reinterpret_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(
+            CreateEx(0, windowClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 150, container.GetSafeHwnd(), nullptr));
+    }
+    ~CControlStandIn() override
+    {
+        if (::IsWindow(m_hWnd))
+            DestroyWindow();
+    }
+};
 
 // A window inside the control painted in one colour: what the hard copy must show.
 class CSolidWnd : public CWnd {
@@ -149,11 +170,13 @@ bool Shown(HWND control)
     return (::GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-class ViewOutputTest : public kvtest::PageTest {
+class ViewOutputTest : public kvtest::TarvosTest {
 protected:
     void SetUp() override
     {
-        PageTest::SetUp();
+        TarvosTest::SetUp();
+        kvtest::InstallTestPage();
+        m_views.CreateTracker();
         pdf = std::filesystem::path(m_dir.Path()) / "hardcopy.pdf";
         m_previousPrintHook = platform::SetPrintDialogHook([this](platform::PrintDialogRequest& request) {
             ++printDialogs;
@@ -161,22 +184,22 @@ protected:
             request.outputFile = pdf.string().c_str();
             return printAnswer;
         });
-        module = new CRateModule(&*m_control, kModuleAddress);
-        m_control->GetModuleList()->AddModule(module);
+        module = new CRateModule(&m_control, kModuleAddress);
+        m_model.Modules().AddModule(module);
     }
     void TearDown() override
     {
         platform::SetPrintDialogHook(m_previousPrintHook);
         if (m_testPage != nullptr)
             ::dlclose(m_testPage);
-        PageTest::TearDown();
+        TarvosTest::TearDown();
     }
 
     // A view of the test page standing in for the page library `dll`, at (x, y) of the control.
     CModuleView* AddView(const char* dll, int configuration, int x, int y)
     {
         auto* view = new CModuleView(&module->m_viewList);
-        if (view->CreateView(kvtest::kTestPageDll, kModuleAddress, &*m_control) != 1) {
+        if (view->CreateView(kvtest::kTestPageDll, kModuleAddress, &m_control) != 1) {
             ADD_FAILURE() << "the test page is not found in the installation's ctrl folder";
             return view;
         }
@@ -193,7 +216,7 @@ protected:
             const CRect rect = view->GetWindowRect();
             band.UnionRect(&band, &rect);
         }
-        return m_views.SelectIn(band, *m_control->GetModuleList());
+        return m_views.SelectIn(band, m_model.Modules());
     }
     // The answers of the test page's next print requests.
     void ScriptPrint(std::initializer_list<LRESULT> answers)
@@ -211,9 +234,12 @@ protected:
     int printDialogs = 0;
     DWORD printFlags = 0;
     CRateModule* module = nullptr;
-    CControlModel& m_model = CTarvosCtrlTestAccess::Model(*m_control);
+    kvtest::CContainerWindow m_container;
+    CControlStandIn m_control{m_container};
+    kvtest::CQuietPartHosts m_softkeyEvents;  // no key is shown here
+    CControlModel m_model{LexiconCaptions(), m_softkeyEvents};
     CViewSelection& m_views = m_model.Views();
-    RecordingHost host{*m_control};
+    RecordingHost host{m_control};
     CViewOutput output{host, m_model};
 
 private:
@@ -227,9 +253,9 @@ TEST_F(ViewOutputTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
 {
     CSolidWnd solid;
     const CRect at(40, 20, 100, 60);  // control client coordinates
-    ASSERT_TRUE(solid.Create(nullptr, "", WS_CHILD | WS_VISIBLE, at, &*m_control, 77, nullptr));
+    ASSERT_TRUE(solid.Create(nullptr, "", WS_CHILD | WS_VISIBLE, at, &m_control, 77, nullptr));
     CRect control;
-    m_control->GetWindowRect(&control);
+    m_control.GetWindowRect(&control);
     CRect shown;
     solid.GetWindowRect(&shown);
     shown.OffsetRect(-control.left, -control.top);  // in the picture
@@ -247,7 +273,7 @@ TEST_F(ViewOutputTest, TheHardCopyIsScaledOntoThePageByTheScreenSize)
         SCOPED_TRACE(std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
         EXPECT_DOUBLE_EQ(CHardCopy::PageScale(sheet.width, sheet.height, screenWidth, screenHeight), sheet.scale);
         CHardCopy copy;  // one picture for one print
-        ASSERT_TRUE(copy.Capture(*m_control));
+        ASSERT_TRUE(copy.Capture(m_control));
         HDC printer = platform::CreateImagePrinterDC(sheet.width, sheet.height, 150, 1 << 24);
         ASSERT_NE(printer, nullptr);
         ASSERT_TRUE(copy.Print(printer, nullptr));
