@@ -207,7 +207,7 @@ SHORT CSeriesStartupFiles::Create(LPCSTR strXMLFile)
     {
         CGagingTransferBracket bracket(m_model.Modules().GetModules());
         CXMLTransferDlg transfer(&m_host.DialogParent());
-        transfer.SetExportToDocument(&m_model.Modules().GetModules(), document.get());
+        transfer.SetExportIntoDocument(&m_model.Modules().GetModules(), document.get());
         transfer.DoModal();
     }
     return static_cast<SHORT>(call.Returns(document->Save(strXMLFile) ? 1 : 0));

@@ -295,7 +295,7 @@ TEST_F(XMLTransfer, ExportReadsTheOnlineModulesUpToTheFirstAddressOf100)
     list.AddTail(Module(23, ModuleType_ZUV));
     CSeriesStartupDocument document;
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetExportToDocument(&list, &document);
+    transfer.SetExportIntoDocument(&list, &document);
     EXPECT_EQ(Run(transfer), IDOK);
 
     EXPECT_EQ(device.Requests(),
@@ -326,7 +326,7 @@ TEST_F(XMLTransfer, AModuleGivenUpIsNamedToTheOperatorOnceTheTransferIsOver)
     g_hookWhen = [this] { return ToAddress(kSilent) > 0; };
     CSeriesStartupDocument document;
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetExportToDocument(&list, &document);
+    transfer.SetExportIntoDocument(&list, &document);
     EXPECT_EQ(Run(transfer, true), IDOK);
 
     EXPECT_EQ(transfer.GivenUp(), 1);
@@ -374,7 +374,7 @@ TEST_F(XMLTransfer, AnAcousticEmissionSetOfExactly42RecordBytesHasAnEmptyEnvelop
     list.AddTail(Module(kAe, ModuleType_AE));
     CSeriesStartupDocument document;
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetExportToDocument(&list, &document);
+    transfer.SetExportIntoDocument(&list, &document);
     EXPECT_EQ(Run(transfer), IDOK);
 
     EXPECT_EQ(device.Requests(),
@@ -417,7 +417,7 @@ TEST_F(XMLTransfer, AShortHarrierEnvelopeAnswerStartsTheEnvelopeAgainFromItsFirs
     list.AddTail(Module(kHarrier, ModuleType_HARRIER));
     CSeriesStartupDocument document;
     CXMLTransferDlg transfer(&*m_control);
-    transfer.SetExportToDocument(&list, &document);
+    transfer.SetExportIntoDocument(&list, &document);
     EXPECT_EQ(Run(transfer), IDOK);
 
     EXPECT_EQ(

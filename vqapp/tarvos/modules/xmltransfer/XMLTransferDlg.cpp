@@ -65,7 +65,7 @@ void CXMLTransferDlg::SetWriteToModule(const WORD* address, CFile* file)
     m_pFile = file;
 }
 
-void CXMLTransferDlg::SetExportToDocument(const CModuleList* modules, ISeriesStartupDocument* document)
+void CXMLTransferDlg::SetExportIntoDocument(const CModuleList* modules, ISeriesStartupDocument* document)
 {
     m_nMode = 1;
     m_pModules = modules;

@@ -59,7 +59,7 @@ public:
     void SetWriteToModule(const WORD* address, CFile* file);
     // Export of every module of the list into the document / import of the listed addresses,
     // whose module objects `lookup` finds (their types choose the telegrams).
-    void SetExportToDocument(const CModuleList* modules, ISeriesStartupDocument* document);
+    void SetExportIntoDocument(const CModuleList* modules, ISeriesStartupDocument* document);
     void SetImportFromDocument(const WORD* addresses, int count, ISeriesStartupDocument* document,
                                const CSystemConfiguration* lookup);
     INT_PTR DoModal() override;
