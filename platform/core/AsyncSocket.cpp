@@ -425,10 +425,32 @@ void CAsyncSocket::Close()
     m_hSocket = INVALID_SOCKET;
 }
 
+BOOL CAsyncSocket::MoveToCallingThread()
+{
+    if (m_hSocket == INVALID_SOCKET) {
+        WSASetLastError(WSAENOTSOCK);
+        return FALSE;
+    }
+    if (GetCurrentThreadId() == m_ownerThread)
+        return TRUE;
+    // The old owner removes its watch when it next runs its loop, or with its queue; the
+    // descriptor stays open.
+    const uint64_t key = m_key.exchange(0);
+    m_watchId.store(0);
+    if (key)
+        CAsyncSocketNotifier::Instance().ReleaseOnOwner(key, -1);
+    return WatchOnCallingThread();
+}
+
 BOOL CAsyncSocket::StartWatching(long events, unsigned stateFlags)
 {
     m_events.store(events);
     m_state.store(stateFlags | InitialArms(m_socketType, stateFlags, events));
+    return WatchOnCallingThread();
+}
+
+BOOL CAsyncSocket::WatchOnCallingThread()
+{
     m_updatePosted.store(false);
     m_watchedEvents = 0;
     m_ownerThread = GetCurrentThreadId();
