@@ -433,10 +433,13 @@ BOOL CAsyncSocket::MoveToCallingThread()
     }
     if (GetCurrentThreadId() == m_ownerThread)
         return TRUE;
-    // The old owner removes its watch when it next runs its loop, or with its queue; the
-    // descriptor stays open.
+    // The old owner's loop stops waiting for the descriptor before this thread watches it (and
+    // may close it); the owner removes the watch itself when it next runs its loop, or with its
+    // queue. The descriptor stays open.
     const uint64_t key = m_key.exchange(0);
-    m_watchId.store(0);
+    const uint64_t watchId = m_watchId.exchange(0);
+    if (watchId)
+        platform::detail::ReleaseFdWatch(m_ownerThread, watchId);
     if (key)
         CAsyncSocketNotifier::Instance().ReleaseOnOwner(key, -1);
     return WatchOnCallingThread();

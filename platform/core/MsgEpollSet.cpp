@@ -26,103 +26,170 @@ bool Control(int epollFd, int operation, int fd, uint64_t key, uint32_t events)
     return ::epoll_ctl(epollFd, operation, fd, &event) == 0;
 }
 
+// Registers `fd` under `key`, or changes the registration the kernel already holds for it.
+bool Register(int epollFd, int fd, uint64_t key, uint32_t events)
+{
+    return Control(epollFd, EPOLL_CTL_ADD, fd, key, events) ||
+           (errno == EEXIST && Control(epollFd, EPOLL_CTL_MOD, fd, key, events));
+}
+
 }  // namespace
 
 EpollSet::EpollSet() : m_fd(::epoll_create1(EPOLL_CLOEXEC)) {}
 
-bool EpollSet::Holds(uint64_t key) const
+EpollSet::Entry* EpollSet::Find(uint64_t key)
 {
-    return std::any_of(m_registered.begin(), m_registered.end(), [&](const Entry& e) { return e.key == key; });
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
+    return it == m_entries.end() ? nullptr : &*it;
 }
 
-bool EpollSet::Refuse(bool startAfresh)
+bool EpollSet::NumberRegisteredByAnother(const Entry& entry) const
 {
-    m_stale = m_stale || startAfresh;
-    m_usable = false;
-    return false;
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.key != entry.key && e.fd == entry.fd && e.state == State::kRegistered;
+    });
 }
 
-bool EpollSet::Rebuild()
+void EpollSet::Unregister(Entry& entry)
+{
+    // Another watch holds the number now: this one's descriptor was closed while it lived (the
+    // kernel dropped it then, or a duplicate keeps it under the old file, which Keep catches).
+    // Removing by number would take the other's registration.
+    if (entry.state == State::kRegistered && !NumberRegisteredByAnother(entry))
+        ::epoll_ctl(m_fd.Get(), EPOLL_CTL_DEL, entry.fd, nullptr);
+    if (entry.state == State::kRefused)
+        --m_refused;
+    entry.state = State::kIdle;
+}
+
+void EpollSet::Apply(Entry& entry)
+{
+    if (entry.state == State::kReleased || !m_fd.IsValid())
+        return;
+    if (!entry.events) {
+        Unregister(entry);
+        return;
+    }
+    const bool held = entry.state == State::kRegistered;
+    const bool done =
+        held ? Control(m_fd.Get(), EPOLL_CTL_MOD, entry.fd, entry.key, entry.events)
+             : !NumberRegisteredByAnother(entry) && Register(m_fd.Get(), entry.fd, entry.key, entry.events);
+    const State state = done ? State::kRegistered : State::kRefused;
+    if (entry.state == State::kRefused)
+        --m_refused;
+    if (state == State::kRefused)
+        ++m_refused;
+    entry.state = state;
+}
+
+void EpollSet::RetryRefused()
+{
+    for (Entry& entry : m_entries) {
+        if (m_refused == 0)
+            return;
+        if (entry.state == State::kRefused)
+            Apply(entry);
+    }
+}
+
+void EpollSet::Rebuild()
 {
     kernel::UniqueFd fresh(::epoll_create1(EPOLL_CLOEXEC));
     if (!fresh.IsValid())
-        return false;
+        return;
     m_fd = std::move(fresh);
-    m_registered.clear();
     m_stale = false;
-    return true;
+    m_ownFdsHeld = false;
+    m_wakeFd = -1;
+    m_timerFd = -1;
+    // The watches that live have their descriptors open; released ones stay out.
+    for (Entry& entry : m_entries) {
+        if (entry.state == State::kReleased)
+            continue;
+        if (entry.state == State::kRefused)
+            --m_refused;
+        entry.state = State::kIdle;
+        Apply(entry);
+    }
 }
 
-bool EpollSet::Sync(int wakeFd, int timerFd, const std::vector<FdWatch>& watches)
+void EpollSet::SetOwnFds(int wakeFd, int timerFd)
 {
-    if (!m_fd.IsValid())
-        return false;
-    m_wanted.clear();
-    if (wakeFd >= 0)
-        m_wanted.push_back(Entry{kWakeFdKey, wakeFd, EPOLLIN});
-    if (timerFd >= 0)
-        m_wanted.push_back(Entry{kTimerFdKey, timerFd, EPOLLIN});
-    for (const FdWatch& watch : watches) {
-        if (watch.events)
-            m_wanted.push_back(Entry{watch.id, watch.fd, EpollEvents(watch.events)});
-    }
-    // epoll holds a descriptor once.
-    for (size_t i = 0; i < m_wanted.size(); ++i) {
-        for (size_t j = i + 1; j < m_wanted.size(); ++j) {
-            if (m_wanted[i].fd == m_wanted[j].fd)
-                return Refuse(false);
-        }
-    }
-    if (m_stale && !Rebuild())
-        return Refuse(true);
-    const auto wanted = [&](const Entry& e) {
-        return std::find_if(m_wanted.begin(), m_wanted.end(), [&](const Entry& w) { return w.key == e.key; });
+    if (m_stale)
+        Rebuild();
+    if (!m_fd.IsValid() || (m_ownFdsHeld && wakeFd == m_wakeFd && timerFd == m_timerFd))
+        return;
+    const auto replace = [&](int& held, int fd, uint64_t key) {
+        if (held == fd)
+            return true;
+        if (held >= 0)
+            ::epoll_ctl(m_fd.Get(), EPOLL_CTL_DEL, held, nullptr);
+        held = -1;
+        if (fd >= 0 && !Register(m_fd.Get(), fd, key, EPOLLIN))
+            return false;
+        held = fd;
+        return true;
     };
-    // Removals first: a descriptor number given up by one watch may be another's now.
-    for (auto it = m_registered.begin(); it != m_registered.end();) {
-        const auto now = wanted(*it);
-        if (now != m_wanted.end() && now->fd == it->fd) {
-            ++it;
-            continue;
-        }
-        // A closed descriptor has left the set already (ENOENT, EBADF).
-        ::epoll_ctl(m_fd.Get(), EPOLL_CTL_DEL, it->fd, nullptr);
-        it = m_registered.erase(it);
+    const bool wake = replace(m_wakeFd, wakeFd, kWakeFdKey);
+    const bool timer = replace(m_timerFd, timerFd, kTimerFdKey);
+    m_ownFdsHeld = wake && timer;
+}
+
+void EpollSet::SetWatch(const FdWatch& watch)
+{
+    Entry* entry = Find(watch.id);
+    if (!entry) {
+        m_entries.push_back(Entry{watch.id, watch.fd, 0, State::kIdle});
+        entry = &m_entries.back();
     }
-    for (const Entry& entry : m_wanted) {
-        const auto held =
-            std::find_if(m_registered.begin(), m_registered.end(), [&](const Entry& e) { return e.key == entry.key; });
-        if (held != m_registered.end()) {
-            if (held->events == entry.events)
-                continue;
-            if (!Control(m_fd.Get(), EPOLL_CTL_MOD, entry.fd, entry.key, entry.events))
-                return Refuse(true);
-            held->events = entry.events;
-            continue;
-        }
-        const bool added = Control(m_fd.Get(), EPOLL_CTL_ADD, entry.fd, entry.key, entry.events) ||
-                           (errno == EEXIST && Control(m_fd.Get(), EPOLL_CTL_MOD, entry.fd, entry.key, entry.events));
-        // Such as a regular file (EPERM), which ppoll() reports ready at once.
-        if (!added)
-            return Refuse(true);
-        m_registered.push_back(entry);
-    }
-    m_usable = true;
-    return true;
+    const uint32_t events = EpollEvents(watch.events);
+    const bool wasIdle = entry->events == 0;
+    if (entry->events == events && entry->state != State::kRefused)
+        return;
+    entry->events = events;
+    Apply(*entry);
+    if (!wasIdle && events == 0)
+        RetryRefused();
+}
+
+void EpollSet::RemoveWatch(FdWatchId id)
+{
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == id; });
+    if (it == m_entries.end())
+        return;
+    Unregister(*it);
+    m_entries.erase(it);
+    RetryRefused();
+}
+
+void EpollSet::ReleaseWatch(FdWatchId id)
+{
+    Entry* entry = Find(id);
+    if (!entry)
+        return;
+    Unregister(*entry);
+    entry->state = State::kReleased;
 }
 
 int EpollSet::Wait(epoll_event* events, int capacity, int msTimeout)
 {
-    if (!m_usable)
-        return 0;
     const int ready = ::epoll_wait(m_fd.Get(), events, capacity, msTimeout);
-    if (ready <= 0)
-        return 0;
+    return ready < 0 ? 0 : ready;
+}
+
+int EpollSet::Keep(epoll_event* events, int count)
+{
     int kept = 0;
-    for (int i = 0; i < ready; ++i) {
-        if (Holds(events[i].data.u64))
+    for (int i = 0; i < count; ++i) {
+        const uint64_t key = events[i].data.u64;
+        if (key == kWakeFdKey || key == kTimerFdKey) {
             events[kept++] = events[i];
-        else
+            continue;
+        }
+        const Entry* entry = Find(key);
+        if (entry && entry->state == State::kRegistered)
+            events[kept++] = events[i];
+        else if (!entry)
             m_stale = true;
     }
     return kept;

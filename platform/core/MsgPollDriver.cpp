@@ -83,10 +83,26 @@ public:
 
     bool IsQt() const override { return false; }
 
-    void OnWatchesChanged() override
+    void OnWatchesChanged() override { m_pollSetBuilt = false; }
+
+    void OnWatchSetLocked(const FdWatch& watch) override
     {
-        m_pollSetBuilt = false;
-        m_epollSynced = false;
+        // Made with the first watch: its registration cannot wait for the first sleep.
+        if (!m_epoll)
+            m_epoll.emplace();
+        m_epoll->SetWatch(watch);
+    }
+
+    void OnWatchRemovedLocked(FdWatchId id) override
+    {
+        if (m_epoll)
+            m_epoll->RemoveWatch(id);
+    }
+
+    void ReleaseWatchLocked(FdWatchId id) override
+    {
+        if (m_epoll)
+            m_epoll->ReleaseWatch(id);
     }
 
     bool WakeLocked() override
@@ -113,13 +129,14 @@ public:
                 deadline = fallback;
         }
         m_sleeping = true;
-        lock.unlock();
-
         // Without a timerfd (the process ran out of fds) the deadline is ppoll()'s timeout.
         const bool timerFd = m_deadlineTimer->IsValid();
+        const bool inEpoll = timerFd && EpollUsableLocked(m_eventFd, m_deadlineTimer->Fd());
+        lock.unlock();
+
         if (timerFd)
             m_deadlineTimer->Arm(deadline);
-        if (timerFd && SyncEpoll(m_eventFd, m_deadlineTimer->Fd())) {
+        if (inEpoll) {
             WaitInEpoll(lock);
             return;
         }
@@ -152,16 +169,18 @@ public:
         if (now - m_lastPoll < kFdYieldInterval)
             return;
         m_lastPoll = now;
-        if (SyncEpoll(m_eventFd, m_deadlineTimer && m_deadlineTimer->IsValid() ? m_deadlineTimer->Fd() : -1)) {
+        std::unique_lock lock(m_queue.Mutex());
+        const bool inEpoll =
+            EpollUsableLocked(m_eventFd, m_deadlineTimer && m_deadlineTimer->IsValid() ? m_deadlineTimer->Fd() : -1);
+        lock.unlock();
+        if (inEpoll) {
             // The own fds are left to the next wait.
             std::array<epoll_event, kEpollBatch> events;
             const int ready = m_epoll->Wait(events.data(), kEpollBatch, 0);
             std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
-            for (int i = 0; i < ready; ++i) {
-                const uint64_t key = events[static_cast<size_t>(i)].data.u64;
-                if (key != EpollSet::kWakeFdKey && key != EpollSet::kTimerFdKey)
-                    fired.emplace_back(key, static_cast<short>(events[static_cast<size_t>(i)].events));
-            }
+            lock.lock();
+            AppendFired(events.data(), m_epoll->Keep(events.data(), ready), fired);
+            lock.unlock();
             RunFired(fired);
             return;
         }
@@ -171,20 +190,26 @@ public:
     }
 
 private:
-    // Whether this wait goes through the epoll set, brought in line with the own fds (-1: none)
-    // and the watches first.
-    bool SyncEpoll(int wakeFd, int timerFd)
+    // Queue mutex held: whether this wait goes through the epoll set, which holds the own fds
+    // (-1: none) first.
+    bool EpollUsableLocked(int wakeFd, int timerFd)
     {
         if (!m_epoll)
             m_epoll.emplace();
-        if (m_epollSynced && m_epollWakeFd == wakeFd && m_epollTimerFd == timerFd &&
-            !(m_epollUsable && m_epoll->IsStale()))
-            return m_epollUsable;
-        m_epollSynced = true;
-        m_epollWakeFd = wakeFd;
-        m_epollTimerFd = timerFd;
-        m_epollUsable = m_epoll->Sync(wakeFd, timerFd, m_queue.Watches());
-        return m_epollUsable;
+        m_epoll->SetOwnFds(wakeFd, timerFd);
+        return m_epoll->IsUsable();
+    }
+
+    // The watches among the `count` events kept from the epoll set, as (watch id, poll() events).
+    static void AppendFired(const epoll_event* events, int count, std::vector<std::pair<FdWatchId, short>>& fired)
+    {
+        for (int i = 0; i < count; ++i) {
+            // Copies: epoll_event is packed, its members are not aligned.
+            const uint64_t key = events[i].data.u64;
+            const uint32_t bits = events[i].events;
+            if (key != EpollSet::kWakeFdKey && key != EpollSet::kTimerFdKey)
+                fired.emplace_back(key, static_cast<short>(bits));
+        }
     }
 
     // Wait's sleep in the epoll set, entered and left as Wait's ppoll() is.
@@ -194,18 +219,21 @@ private:
         const int ready = m_epoll->Wait(events.data(), kEpollBatch, -1);
         m_lastPoll = CoarseNow();
         bool woken = false;
-        std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
+        int watchEvents = 0;  // those of the watches, moved to the front
         for (int i = 0; i < ready; ++i) {
-            const epoll_event& event = events[static_cast<size_t>(i)];
-            if (event.data.u64 == EpollSet::kTimerFdKey)
+            // A copy: epoll_event is packed, its members are not aligned.
+            const uint64_t key = events[static_cast<size_t>(i)].data.u64;
+            if (key == EpollSet::kTimerFdKey)
                 m_deadlineTimer->Acknowledge();
-            else if (event.data.u64 == EpollSet::kWakeFdKey)
+            else if (key == EpollSet::kWakeFdKey)
                 woken = true;
             else
-                fired.emplace_back(event.data.u64, static_cast<short>(event.events));
+                events[static_cast<size_t>(watchEvents++)] = events[static_cast<size_t>(i)];
         }
 
         lock.lock();
+        std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
+        AppendFired(events.data(), m_epoll->Keep(events.data(), watchEvents), fired);
         m_sleeping = false;
         // As in Wait: the counter is reset whenever it is seen.
         m_signalled = false;
@@ -305,12 +333,8 @@ private:
     int m_builtEventFd = -1;
     int m_builtTimerFd = -1;
     std::vector<FdWatchId> m_pollIds;
-    // The epoll set and what it was last brought in line with; false after the watches changed.
+    // The epoll set: its calls under the queue mutex, but for its Wait (see EpollSet).
     std::optional<EpollSet> m_epoll;
-    bool m_epollSynced = false;
-    bool m_epollUsable = false;
-    int m_epollWakeFd = -1;
-    int m_epollTimerFd = -1;
     std::vector<std::pair<FdWatchId, short>> m_spareFired;
     std::chrono::nanoseconds m_lastPoll{};  // CoarseNow()
 };

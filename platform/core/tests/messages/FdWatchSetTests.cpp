@@ -1,6 +1,7 @@
 // The descriptors a loop thread sleeps on are kept from one wake-up to the next: watches that the
 // kept set cannot hold the usual way (a regular file, one fd in two watches, an fd number that a
-// closed descriptor's file still holds elsewhere) still call back, and removed ones do not.
+// closed descriptor's file still holds elsewhere) still call back, and removed ones do not; a
+// watch whose fd went to another thread never waits for whatever file gets its number next.
 #include "platform/testing/Wait.h"
 #include "platform/testing/loop/MessageLoop.h"
 
@@ -21,6 +22,7 @@ using kvtest::LoopThread;
 using kvtest::WaitUntil;
 using platform::detail::FdWatchId;
 using platform::detail::kFdRead;
+using platform::detail::ReleaseFdWatch;
 using platform::detail::UnwatchFd;
 using platform::detail::WatchFd;
 
@@ -153,6 +155,91 @@ TEST(FdWatchSet, NumberReusedWhileTheOldFileLivesOnCallsOnlyTheNewWatch)
         close(number);
     });
     close(duplicate);
+}
+
+// Another thread takes a watched fd over and closes it while the owner's loop sleeps; the number
+// goes to a new file. Neither the old file (kept open by a duplicate) nor the new one wakes the
+// old watch, and a watch the owner then adds on that number is called for each write.
+TEST(FdWatchSet, ReleasedWatchNeverWaitsForTheFileThatGetsItsNumber)
+{
+    auto old = std::make_unique<Pipe>();
+    ASSERT_GE(old->read, 0);
+    LoopThread loop;
+    std::atomic<int> oldCalls{0};
+    std::atomic<int> newCalls{0};
+    FdWatchId oldId = 0;
+    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+
+    Pipe fresh;
+    ReleaseFdWatch(loop.ThreadId(), oldId);
+    const int number = old->read;
+    const int duplicate = fcntl(old->read, F_DUPFD_CLOEXEC, 100);
+    ASSERT_GE(duplicate, 0);
+    close(old->read);
+    old->read = -1;
+    ASSERT_EQ(dup3(fresh.read, number, O_CLOEXEC), number);
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_EQ(write(fresh.write, "y", 1), 1);
+    // A message wakes the loop with both files readable; another watch's change follows.
+    loop.Run([] {});
+    Pipe other;
+    loop.Run([&] { UnwatchFd(CountingWatch(other.read, newCalls, false)); });
+    loop.Settle();
+    EXPECT_EQ(oldCalls.load(), 1);
+
+    FdWatchId newId = 0;
+    loop.Run([&] {
+        newId = CountingWatch(number, newCalls, false);
+        // The owner removes the released watch late, after the new one holds the number.
+        EXPECT_TRUE(UnwatchFd(oldId));
+    });
+    EXPECT_TRUE(WaitUntil([&] { return newCalls.load() == 1; }));
+    ASSERT_EQ(write(fresh.write, "z", 1), 1);
+    EXPECT_TRUE(WaitUntil([&] { return newCalls.load() == 2; }));
+    loop.Settle();
+    EXPECT_EQ(oldCalls.load(), 1);
+    loop.Run([&] {
+        EXPECT_TRUE(UnwatchFd(newId));
+        close(number);
+    });
+    close(duplicate);
+}
+
+// A watch whose fd was closed while it lived (its file gone with it) is removed only after a new
+// watch holds its number: the new watch's registration stays.
+TEST(FdWatchSet, LateRemovalLeavesTheWatchOnTheNumbersNewFile)
+{
+    auto old = std::make_unique<Pipe>();
+    ASSERT_GE(old->read, 0);
+    LoopThread loop;
+    std::atomic<int> oldCalls{0};
+    std::atomic<int> newCalls{0};
+    FdWatchId oldId = 0;
+    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+
+    Pipe fresh;
+    FdWatchId newId = 0;
+    const int number = old->read;
+    loop.Run([&] {
+        close(old->read);
+        old->read = -1;
+        ASSERT_EQ(dup3(fresh.read, number, O_CLOEXEC), number);
+        newId = CountingWatch(number, newCalls, false);
+        EXPECT_TRUE(UnwatchFd(oldId));
+    });
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_EQ(write(fresh.write, "y", 1), 1);
+        ASSERT_TRUE(WaitUntil([&] { return newCalls.load() == round; })) << round;
+    }
+    EXPECT_EQ(oldCalls.load(), 1);
+    loop.Run([&] {
+        EXPECT_TRUE(UnwatchFd(newId));
+        close(number);
+    });
 }
 
 }  // namespace
