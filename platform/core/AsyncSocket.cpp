@@ -425,10 +425,35 @@ void CAsyncSocket::Close()
     m_hSocket = INVALID_SOCKET;
 }
 
+BOOL CAsyncSocket::MoveToCallingThread()
+{
+    if (m_hSocket == INVALID_SOCKET) {
+        WSASetLastError(WSAENOTSOCK);
+        return FALSE;
+    }
+    if (GetCurrentThreadId() == m_ownerThread)
+        return TRUE;
+    // The old owner's loop stops waiting for the descriptor before this thread watches it (and
+    // may close it); the owner removes the watch itself when it next runs its loop, or with its
+    // queue. The descriptor stays open.
+    const uint64_t key = m_key.exchange(0);
+    const uint64_t watchId = m_watchId.exchange(0);
+    if (watchId)
+        platform::detail::ReleaseFdWatch(m_ownerThread, watchId);
+    if (key)
+        CAsyncSocketNotifier::Instance().ReleaseOnOwner(key, -1);
+    return WatchOnCallingThread();
+}
+
 BOOL CAsyncSocket::StartWatching(long events, unsigned stateFlags)
 {
     m_events.store(events);
     m_state.store(stateFlags | InitialArms(m_socketType, stateFlags, events));
+    return WatchOnCallingThread();
+}
+
+BOOL CAsyncSocket::WatchOnCallingThread()
+{
     m_updatePosted.store(false);
     m_watchedEvents = 0;
     m_ownerThread = GetCurrentThreadId();

@@ -72,6 +72,13 @@ public:
     BOOL Attach(SOCKET socket, long events = KV_ALL_SOCKET_EVENTS);
     // Gives the handle up without closing it; no more notifications. INVALID_SOCKET if none.
     SOCKET Detach();
+    // Moves the notifications to the calling thread, which gets them from now on; the socket
+    // keeps its state (a connect under way, the events armed, the end of the stream seen).
+    // The owner thread must deliver none meanwhile: its loop has ended, or it waits for the
+    // calling thread. Calls of other threads on the socket must not run meanwhile either (the
+    // caller holds the lock they take). FALSE + WSAENOTSOCK without a socket; TRUE on the
+    // owner thread, which keeps them.
+    BOOL MoveToCallingThread();
 
     // Starts connecting to `hostAddress` (dotted text or host name, resolved with
     // getaddrinfo) and `hostPort`. A stream socket returns FALSE with WSAEWOULDBLOCK while the
@@ -140,6 +147,8 @@ private:
 
     // Starts notifications for m_hSocket on the calling thread (socket just made or attached).
     BOOL StartWatching(long events, unsigned stateFlags);
+    // The calling thread becomes the owner: a watch of its own, brought in line with the state.
+    BOOL WatchOnCallingThread();
     // Ends notifications (on the owner thread, or handed to it).
     void StopWatching(bool closeDescriptor);
     // Brings the fd watch in line with the state: directly on the owner thread, else through

@@ -2,6 +2,8 @@
 #include "platform/core/internal/MsgInternalLoop.h"
 #include "platform/core/internal/MsgInternalQueue.h"
 
+#include <memory>
+
 namespace platform::detail {
 
 FdWatchId WatchFd(int fd, unsigned events, FdCallback callback)
@@ -22,6 +24,12 @@ bool UnwatchFd(FdWatchId id)
 {
     ThreadQueue* queue = ThreadQueue::Current();
     return queue && queue->RemoveWatch(id);
+}
+
+void ReleaseFdWatch(uint32_t ownerThreadId, FdWatchId id)
+{
+    if (const std::shared_ptr<ThreadQueue> queue = ThreadQueue::ForThread(ownerThreadId))
+        queue->ReleaseWatch(id);
 }
 
 }  // namespace platform::detail

@@ -1,14 +1,19 @@
-// The layer's own loop driver: a thread without a Qt event loop sleeps in ppoll() on its
-// queue's eventfd, a timerfd armed for the deadline of its nearest timer, and its watched fds. (A
-// poll() timeout in whole milliseconds made every timer fire half a millisecond late on
-// average; a ppoll() timeout still carries the kernel's timer slack.)
+// The layer's own loop driver: a thread without a Qt event loop sleeps on its queue's eventfd,
+// a timerfd armed for the deadline of its nearest timer, and its watched fds, all held in an
+// epoll instance from one wake-up to the next (EpollSet); in ppoll() where epoll cannot hold
+// them or the timerfd is missing. (A poll() timeout in whole milliseconds made every timer fire
+// half a millisecond late on average; a ppoll() timeout still carries the kernel's timer slack.)
 #include "platform/core/internal/MsgInternalDeadline.h"
+#include "platform/core/internal/MsgInternalEpoll.h"
 #include "platform/core/internal/MsgInternalQueue.h"
 
+#include <array>
 #include <chrono>
 #include <optional>
 
 #include <poll.h>
+#include <sys/epoll.h>
+#include <time.h>
 
 namespace platform::detail {
 
@@ -16,9 +21,17 @@ namespace {
 
 // How often a thread that is busy with messages still looks at its watched fds.
 constexpr auto kFdYieldInterval = std::chrono::milliseconds(10);
+// A ppoll() deadline that has passed: no timeout.
+constexpr std::chrono::steady_clock::time_point kAtOnce{};
 // Without an eventfd (the process ran out of fds) a sleeping thread looks at its queue this
 // often instead of being woken.
 constexpr auto kFallbackWait = std::chrono::milliseconds(10);
+// Ready fds taken from the epoll set in one wake-up; more are there at the next.
+constexpr int kEpollBatch = 32;
+
+// epoll reports readiness in poll()'s bits.
+static_assert(EPOLLIN == POLLIN && EPOLLOUT == POLLOUT && EPOLLERR == POLLERR && EPOLLHUP == POLLHUP &&
+              EPOLLRDHUP == POLLRDHUP);
 
 // ppoll() that tells an interrupted call from readiness: returns the ready count, or 0 when
 // interrupted (the caller's loop looks at its queue and comes back). No deadline: no timeout.
@@ -35,6 +48,16 @@ int PollFds(std::vector<pollfd>& fds, std::optional<std::chrono::steady_clock::t
     }
     const int ready = ppoll(fds.data(), fds.size(), deadline ? &timeout : nullptr, nullptr);
     return ready < 0 ? 0 : ready;
+}
+
+// The clock of the yield interval, read on every pass of a loop: the coarse monotonic clock (a
+// memory read, where the precise one reads the time counter), which is exact to a scheduler
+// tick, plenty for the interval.
+std::chrono::nanoseconds CoarseNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 unsigned ReadyEvents(short revents, unsigned wanted)
@@ -62,6 +85,26 @@ public:
 
     void OnWatchesChanged() override { m_pollSetBuilt = false; }
 
+    void OnWatchSetLocked(const FdWatch& watch) override
+    {
+        // Made with the first watch: its registration cannot wait for the first sleep.
+        if (!m_epoll)
+            m_epoll.emplace();
+        m_epoll->SetWatch(watch);
+    }
+
+    void OnWatchRemovedLocked(FdWatchId id) override
+    {
+        if (m_epoll)
+            m_epoll->RemoveWatch(id);
+    }
+
+    void ReleaseWatchLocked(FdWatchId id) override
+    {
+        if (m_epoll)
+            m_epoll->ReleaseWatch(id);
+    }
+
     bool WakeLocked() override
     {
         // Only a sleeping owner needs the system call, and only once; a busy one looks at its
@@ -86,15 +129,20 @@ public:
                 deadline = fallback;
         }
         m_sleeping = true;
-        lock.unlock();
-
         // Without a timerfd (the process ran out of fds) the deadline is ppoll()'s timeout.
         const bool timerFd = m_deadlineTimer->IsValid();
+        const bool inEpoll = timerFd && EpollUsableLocked(m_eventFd, m_deadlineTimer->Fd());
+        lock.unlock();
+
         if (timerFd)
             m_deadlineTimer->Arm(deadline);
+        if (inEpoll) {
+            WaitInEpoll(lock);
+            return;
+        }
         BuildPollSet(true);
         const int ready = PollFds(m_pollSet, timerFd ? std::nullopt : deadline);
-        m_lastPoll = std::chrono::steady_clock::now();
+        m_lastPoll = CoarseNow();
         if (timerFd && m_pollSet[1].revents)
             m_deadlineTimer->Acknowledge();
 
@@ -117,16 +165,89 @@ public:
     {
         if (m_queue.Watches().empty())
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = CoarseNow();
         if (now - m_lastPoll < kFdYieldInterval)
             return;
         m_lastPoll = now;
+        std::unique_lock lock(m_queue.Mutex());
+        const bool inEpoll =
+            EpollUsableLocked(m_eventFd, m_deadlineTimer && m_deadlineTimer->IsValid() ? m_deadlineTimer->Fd() : -1);
+        lock.unlock();
+        if (inEpoll) {
+            // The own fds are left to the next wait.
+            std::array<epoll_event, kEpollBatch> events;
+            const int ready = m_epoll->Wait(events.data(), kEpollBatch, 0);
+            std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
+            lock.lock();
+            AppendFired(events.data(), m_epoll->Keep(events.data(), ready), fired);
+            lock.unlock();
+            RunFired(fired);
+            return;
+        }
         BuildPollSet(false);
-        if (!m_pollSet.empty() && PollFds(m_pollSet, now) > 0)
+        if (!m_pollSet.empty() && PollFds(m_pollSet, kAtOnce) > 0)
             RunReadyWatches(0);
     }
 
 private:
+    // Queue mutex held: whether this wait goes through the epoll set, which holds the own fds
+    // (-1: none) first.
+    bool EpollUsableLocked(int wakeFd, int timerFd)
+    {
+        if (!m_epoll)
+            m_epoll.emplace();
+        m_epoll->SetOwnFds(wakeFd, timerFd);
+        return m_epoll->IsUsable();
+    }
+
+    // The watches among the `count` events kept from the epoll set, as (watch id, poll() events).
+    static void AppendFired(const epoll_event* events, int count, std::vector<std::pair<FdWatchId, short>>& fired)
+    {
+        for (int i = 0; i < count; ++i) {
+            // Copies: epoll_event is packed, its members are not aligned.
+            const uint64_t key = events[i].data.u64;
+            const uint32_t bits = events[i].events;
+            if (key != EpollSet::kWakeFdKey && key != EpollSet::kTimerFdKey)
+                fired.emplace_back(key, static_cast<short>(bits));
+        }
+    }
+
+    // Wait's sleep in the epoll set, entered and left as Wait's ppoll() is.
+    void WaitInEpoll(std::unique_lock<std::mutex>& lock)
+    {
+        std::array<epoll_event, kEpollBatch> events;
+        const int ready = m_epoll->Wait(events.data(), kEpollBatch, -1);
+        m_lastPoll = CoarseNow();
+        bool woken = false;
+        int watchEvents = 0;  // those of the watches, moved to the front
+        for (int i = 0; i < ready; ++i) {
+            // A copy: epoll_event is packed, its members are not aligned.
+            const uint64_t key = events[static_cast<size_t>(i)].data.u64;
+            if (key == EpollSet::kTimerFdKey)
+                m_deadlineTimer->Acknowledge();
+            else if (key == EpollSet::kWakeFdKey)
+                woken = true;
+            else
+                events[static_cast<size_t>(watchEvents++)] = events[static_cast<size_t>(i)];
+        }
+
+        lock.lock();
+        std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
+        AppendFired(events.data(), m_epoll->Keep(events.data(), watchEvents), fired);
+        m_sleeping = false;
+        // As in Wait: the counter is reset whenever it is seen.
+        m_signalled = false;
+        if (woken)
+            m_queue.OwnerWakeFd().Reset();
+        if (!fired.empty()) {
+            lock.unlock();
+            RunFired(fired);
+            lock.lock();
+        } else {
+            m_spareFired = std::move(fired);
+        }
+    }
+
     // pollfds of the eventfd and the timerfd (when asked: the first m_ownFds entries) and of
     // every watch with events; m_pollIds holds the watch id of each entry after those.
     void BuildPollSet(bool withOwnFds)
@@ -164,15 +285,27 @@ private:
 
     void RunReadyWatches(size_t first)
     {
-        // Copies: callbacks may add or remove watches (and so rebuild the poll set). The list
-        // keeps its memory from one wake-up to the next; a nested loop in a callback finds it
-        // taken and makes its own.
-        std::vector<std::pair<FdWatchId, short>> fired = std::move(m_spareFired);
-        fired.clear();
+        // Copies: callbacks may add or remove watches (and so rebuild the poll set).
+        std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
         for (size_t i = first; i < m_pollSet.size(); ++i) {
             if (m_pollSet[i].revents)
                 fired.emplace_back(m_pollIds[i - first], m_pollSet[i].revents);
         }
+        RunFired(fired);
+    }
+
+    // The list of fired watches keeps its memory from one wake-up to the next; a nested loop in
+    // a callback finds it taken and makes its own.
+    std::vector<std::pair<FdWatchId, short>> TakeFiredList()
+    {
+        std::vector<std::pair<FdWatchId, short>> fired = std::move(m_spareFired);
+        fired.clear();
+        return fired;
+    }
+
+    // Runs the callbacks of `fired` (watch id, poll() events), then keeps the list's memory.
+    void RunFired(std::vector<std::pair<FdWatchId, short>>& fired)
+    {
         for (const auto& [id, revents] : fired) {
             unsigned wanted = 0;
             for (const FdWatch& watch : m_queue.Watches()) {
@@ -200,8 +333,10 @@ private:
     int m_builtEventFd = -1;
     int m_builtTimerFd = -1;
     std::vector<FdWatchId> m_pollIds;
+    // The epoll set: its calls under the queue mutex, but for its Wait (see EpollSet).
+    std::optional<EpollSet> m_epoll;
     std::vector<std::pair<FdWatchId, short>> m_spareFired;
-    std::chrono::steady_clock::time_point m_lastPoll;
+    std::chrono::nanoseconds m_lastPoll{};  // CoarseNow()
 };
 
 }  // namespace

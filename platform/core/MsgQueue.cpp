@@ -213,6 +213,8 @@ void ThreadQueue::SetDriver(std::unique_ptr<LoopDriver> driver)
         old = std::move(m_driver);
         m_driver = std::move(driver);
         m_qtDriven = m_driver->IsQt();
+        for (const FdWatch& watch : m_watches)
+            m_driver->OnWatchSetLocked(watch);
         // Whatever arrived meanwhile must not wait for the next post.
         if (!m_posted.empty() || !m_incoming.empty() || !m_sent.empty() || m_quitPending)
             WakeDriverLocked();
@@ -648,7 +650,12 @@ FdWatchId ThreadQueue::AddWatch(int fd, unsigned events, FdCallback callback)
 {
     static std::atomic<FdWatchId> nextId{1};
     const FdWatchId id = nextId.fetch_add(1, std::memory_order_relaxed);
-    m_watches.push_back(FdWatch{id, fd, events & (kFdRead | kFdWrite), std::move(callback)});
+    {
+        std::lock_guard lock(m_mutex);
+        m_watches.push_back(FdWatch{id, fd, events & (kFdRead | kFdWrite), std::move(callback)});
+        if (m_driver)
+            m_driver->OnWatchSetLocked(m_watches.back());
+    }
     if (m_driver)
         m_driver->OnWatchesChanged();
     return id;
@@ -659,7 +666,12 @@ bool ThreadQueue::SetWatchEvents(FdWatchId id, unsigned events)
     const auto it = std::find_if(m_watches.begin(), m_watches.end(), [&](const FdWatch& w) { return w.id == id; });
     if (it == m_watches.end())
         return false;
-    it->events = events & (kFdRead | kFdWrite);
+    {
+        std::lock_guard lock(m_mutex);
+        it->events = events & (kFdRead | kFdWrite);
+        if (m_driver)
+            m_driver->OnWatchSetLocked(*it);
+    }
     if (m_driver)
         m_driver->OnWatchesChanged();
     return true;
@@ -670,10 +682,23 @@ bool ThreadQueue::RemoveWatch(FdWatchId id)
     const auto it = std::find_if(m_watches.begin(), m_watches.end(), [&](const FdWatch& w) { return w.id == id; });
     if (it == m_watches.end())
         return false;
-    m_watches.erase(it);
+    {
+        // The watch's owner closes its fd after this returns, not before.
+        std::lock_guard lock(m_mutex);
+        if (m_driver)
+            m_driver->OnWatchRemovedLocked(id);
+        m_watches.erase(it);
+    }
     if (m_driver)
         m_driver->OnWatchesChanged();
     return true;
+}
+
+void ThreadQueue::ReleaseWatch(FdWatchId id)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_driver)
+        m_driver->ReleaseWatchLocked(id);
 }
 
 void ThreadQueue::RunWatch(FdWatchId id, unsigned readyEvents)

@@ -37,5 +37,11 @@ PLATFORM_API bool SetFdWatchEvents(FdWatchId id, unsigned events);
 // Removes a watch of the calling thread (also from inside its own callback); false for an
 // unknown id.
 PLATFORM_API bool UnwatchFd(FdWatchId id);
+// Any thread: the fd of watch `id` of thread `ownerThreadId` (a GetCurrentThreadId() value) goes
+// over to the calling thread, which may close it once this returns: the owner's loop, which
+// must run none of the watch's callbacks meanwhile, stops waiting for it now as far as another
+// thread can make it (its kept epoll set; a ppoll() asks anew on every wake-up). The owner still
+// removes the watch with UnwatchFd. Nothing for an unknown thread or id.
+PLATFORM_API void ReleaseFdWatch(uint32_t ownerThreadId, FdWatchId id);
 
 }  // namespace platform::detail

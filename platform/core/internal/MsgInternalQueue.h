@@ -108,7 +108,15 @@ public:
     virtual void Yield() = 0;
     // Owner thread, no lock.
     virtual void OnTimersChanged() {}
+    // After any change of the watches.
     virtual void OnWatchesChanged() {}
+    // Owner thread, queue mutex held, as each watch changes: `watch` was added or changed its
+    // events; `id` is being removed. The watch's fd is open during the call.
+    virtual void OnWatchSetLocked(const FdWatch&) {}
+    virtual void OnWatchRemovedLocked(FdWatchId) {}
+    // Any thread, queue mutex held: the fd of watch `id` goes over to another thread (see
+    // ThreadQueue::ReleaseWatch).
+    virtual void ReleaseWatchLocked(FdWatchId) {}
     // Owner thread, no lock: a retrieval call returns to its caller.
     virtual void AfterRetrieval() {}
 };
@@ -217,6 +225,10 @@ public:
     const std::vector<FdWatch>& Watches() const { return m_watches; }
     // Runs the callback of a watch if it still exists (it may remove itself).
     void RunWatch(FdWatchId id, unsigned readyEvents);
+    // Any thread: the fd of watch `id` is taken over by the calling thread, which may close it
+    // from now on; the owner's loop stops waiting for it at once, wherever that can be done
+    // from another thread (its epoll set). The owner still removes the watch itself.
+    void ReleaseWatch(FdWatchId id);
 
     bool IsQtDriven() const { return m_qtDriven; }
     void SwitchToQtDriver();

@@ -66,6 +66,8 @@ BOOL CFalconSerialCommunication::Connect(const CString& connectionText)
     }
     m_bFramingWarningSent = false;
     m_nFramingErrors = 0;
+    // Frames for the port closed above go nowhere, as its queue did.
+    m_Gathered.clear();
     m_ConnectionText = connectionText;
     m_ConnectionText.Trim();
     {
@@ -103,11 +105,8 @@ void CFalconSerialCommunication::Disconnect()
 
 int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
 {
-    {
-        std::lock_guard lock(m_FifoLock);
-        if (!m_bDataReceived)
-            return 0;
-    }
+    if (!m_bDataReceived.load())
+        return 0;
     // The name only where it is logged: this runs for every frame.
     if (!IsPortOpen()) {
         COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "not connected --> Send is impossible in this state");
@@ -119,14 +118,27 @@ int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
     }
     if (!CSendBatch::IsOpen())
         return RS232::CRS232::Send(frame, length) ? 1 : 0;
-    if (!GetWriter().Queue(Base::CByteBlock{const_cast<BYTE*>(frame), length}))
+    // Gathered here and queued once: one lock of the writer per batch, not per frame. Only this
+    // thread queues, so the room the queue had at the first frame is there at the end; a frame
+    // that would not fit is refused as the queue would refuse it.
+    if (m_Gathered.empty())
+        m_nGatherRoom = RS232::CRS232Writer::kFIFOSize - GetWriter().GetQueuedBytes();
+    if (m_Gathered.size() + length > m_nGatherRoom)
         return 0;
+    m_Gathered.insert(m_Gathered.end(), frame, frame + length);
     CSendBatch::Enlist(this);
     return 1;
 }
 
 void CFalconSerialCommunication::OnBatchClosed()
 {
+    if (!m_Gathered.empty()) {
+        const bool queued =
+            GetWriter().Queue(Base::CByteBlock{m_Gathered.data(), static_cast<DWORD>(m_Gathered.size())});
+        m_Gathered.clear();
+        if (!queued)
+            return;
+    }
     GetWriter().Flush();
 }
 

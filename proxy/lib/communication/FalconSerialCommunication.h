@@ -24,7 +24,9 @@
 #include "vqlib/vqbas/MessageWnd.h"
 #include "vqlib/vqcom/RS232.h"
 
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 class CFalconSerialCommunication : public Base::CMessageWnd,
                                    public CIToCommunication,
@@ -76,9 +78,14 @@ private:
 
     const DWORD m_ServiceThread;  // the thread that made this object and runs its window
     CString m_ConnectionText;     // "n@code", trimmed
-    std::mutex m_FifoLock;        // guards m_Fifo and m_bDataReceived
+    std::mutex m_FifoLock;        // guards m_Fifo
     Base::CByteFIFO m_Fifo{kFifoSize};
-    bool m_bDataReceived = false;  // the module sent at least one byte since Connect
+    std::atomic<bool> m_bDataReceived{false};  // the module sent at least one byte since Connect
+    // The frames to the module of the open send batch, queued to the writer together when it
+    // closes; at most m_nGatherRoom bytes (the room the writer's queue had at the first).
+    // Service thread only.
+    std::vector<BYTE> m_Gathered;
+    size_t m_nGatherRoom = 0;
     int m_nFramingErrors = 0;
     bool m_bFramingWarningSent = false;
 };

@@ -35,6 +35,9 @@ bool CSendBatch::IsOpen()
 
 void CSendBatch::Enlist(CMember* member)
 {
+    // Mostly the one enlisted last: a peer enlists for every frame of its read.
+    if (!t_members.empty() && t_members.back() == member)
+        return;
     if (std::find(t_members.begin(), t_members.end(), member) == t_members.end())
         t_members.push_back(member);
 }

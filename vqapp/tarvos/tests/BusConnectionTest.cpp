@@ -1,13 +1,16 @@
 // The control's bus connection against the simulated bus module over loopback TCP: the
 // connection report fires ActiveXState(1) once and starts the keep-alive every second; a lost
 // link fires ActiveXState(0) but leaves the control connected, and the link's return asks the
-// modules again without a second ActiveXState(1); switching on twice switches off first; a
+// modules again without a second ActiveXState(1); the bus switched on outside the thread's loop
+// (as a container switches the control on while making its window) connects on a socket thread
+// and moves onto the thread's loop once it runs; switching on twice switches off first; a
 // channel that cannot be opened reports ActiveXState(0) and an error; SelectCommMedia's rules.
 #include "BusTestSupport.h"
 
 #include "ControlTestAccess.h"
 #include "SimBusMembers.h"
 #include "SimMechBal.h"
+#include "platform/core/MessageLoopState.h"
 #include "platform/testing/Wait.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/devlink/Devlink.h"
@@ -17,6 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace bus_connection_test {
@@ -34,6 +40,19 @@ using simmodule::Bytes;
 const Bytes kKeepAlive{4, kBusPc, 0};
 
 using BusConnectionTest = BusTest;
+
+// Threads of this process with the name of the bus library's socket thread.
+size_t SocketThreads()
+{
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "DevlinkSocket")
+            ++count;
+    }
+    return count;
+}
 
 TEST_F(BusConnectionTest, ConnectionFiresActiveXStateOnceAndSendsAKeepAliveEverySecond)
 {
@@ -91,6 +110,30 @@ TEST_F(BusConnectionTest, ALostLinkFiresStateZeroAndItsReturnAsksTheModulesAgain
     kvtest::Pump();
     EXPECT_EQ(m_sink->Count(eventActiveXState), 2u);
     EXPECT_EQ(CountLogged("calling FireActiveXState(1)"), 1u);
+}
+
+TEST_F(BusConnectionTest, TheBusSwitchedOnOutsideTheLoopConnectsOnASocketThreadAndMovesOntoTheLoop)
+{
+    StartBus({{5, 200}});
+    // Switched on as the program's main window does while it is made: outside this thread's loop.
+    ASSERT_FALSE(platform::CurrentThreadRunsMessageLoop());
+    ASSERT_EQ(EnableActiveX(1), 0);
+    // While this thread runs no loop, a socket thread of the library connects.
+    EXPECT_EQ(SocketThreads(), 1u);
+    kvtest::WaitUntil([] { return IsConnected() == 1; }, 5s, 5ms);
+    ASSERT_EQ(IsConnected(), 1);
+    EXPECT_EQ(SocketThreads(), 1u);
+
+    // Once this thread's loop runs, the channel moves onto it and its socket thread ends.
+    ASSERT_TRUE(PumpUntil([&] { return m_sink->Count(eventActiveXState) >= 1; }));
+    EXPECT_EQ(m_sink->Of(eventActiveXState).back().numbers, std::vector<long>{1});
+    ASSERT_TRUE(PumpUntil([&] { return ModuleAt(5) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] { return SocketThreads() == 0u; })) << SocketThreads() << " socket threads";
+    // Read on this thread's loop from now on: the module's end of the link is seen here.
+    ASSERT_TRUE(m_sim->DropLink());
+    ASSERT_TRUE(PumpUntil([&] { return m_sink->Count(eventActiveXState) == 2; }));
+    EXPECT_EQ(m_sink->Of(eventActiveXState).back().numbers, std::vector<long>{0});
+    EXPECT_EQ(SocketThreads(), 0u);
 }
 
 TEST_F(BusConnectionTest, SwitchingOnTwiceSwitchesOffFirstAndConnectsAgain)

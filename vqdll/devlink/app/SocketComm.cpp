@@ -14,14 +14,16 @@
 #include "vqlib/vqbas/BaseTimer.h"
 #include "vqlib/vqbas/MessageWnd.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 // Messages of the socket window: the caller asks the home thread to connect, or to stop the
-// link.
+// link; the owner asks the socket thread to hand the link over.
 constexpr UINT kMsgConnectRequest = WM_USER + 100;
 constexpr UINT kMsgStopRequest = WM_USER + 101;
+constexpr UINT kMsgHandOverRequest = WM_USER + 102;
 
 const char* StateText(CSocketComm::EConnectionState state)
 {
@@ -57,7 +59,8 @@ private:
     CSocketComm& m_channel;
 };
 
-// The home thread's message-only window: takes the connect and stop requests of the caller.
+// The home thread's message-only window: takes the connect and stop requests of the caller and
+// the owner's request for the link.
 class CSocketComm::CSocketWnd : public Base::CMessageWnd {
 public:
     explicit CSocketWnd(CSocketComm& channel) : m_channel(channel) {}
@@ -69,6 +72,11 @@ protected:
         m_channel.StopLink();
         return 0;
     }
+    afx_msg LRESULT OnHandOverRequestMessage(WPARAM, LPARAM)
+    {
+        m_channel.EndLoopForHandOver();
+        return 1;
+    }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -78,6 +86,7 @@ private:
 BEGIN_MESSAGE_MAP(CSocketComm::CSocketWnd, Base::CMessageWnd)
 ON_MESSAGE(kMsgConnectRequest, OnConnectRequestMessage)
 ON_MESSAGE(kMsgStopRequest, OnStopRequestMessage)
+ON_MESSAGE(kMsgHandOverRequest, OnHandOverRequestMessage)
 END_MESSAGE_MAP()
 
 // The link timer: a one-shot callback timer on the home thread; each state arms it anew.
@@ -100,7 +109,8 @@ CSocketComm::CSocketComm(int channel, Devlink::CReceivePool& pool, const SocketC
 
 CSocketComm::~CSocketComm()
 {
-    if (m_onOwnerLoop) {
+    m_moveCall.Cancel();
+    if (m_onOwnerLoop.load()) {
         StopOnOwnerLoop();
     } else if (m_thread->IsActive()) {
         Disconnect();
@@ -118,15 +128,22 @@ CSocketComm::~CSocketComm()
 
 BOOL CSocketComm::Start()
 {
-    if (m_onOwnerLoop || m_thread->IsActive())
+    if (m_onOwnerLoop.load() || m_thread->IsActive())
         return m_socketMade.load();
-    return platform::CurrentThreadRunsMessageLoop() ? StartOnOwnerLoop() : StartSocketThread();
+    if (platform::CurrentThreadRunsMessageLoop())
+        return StartOnOwnerLoop();
+    const BOOL made = StartSocketThread();
+    // The socket thread is the home until this thread's loop runs (it may never run one).
+    if (m_thread->IsActive() && !m_moveCall.Arm([this] { MoveHomeToOwnerLoop(); }))
+        LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: the link stays on the socket thread",
+                GetChannel());
+    return made;
 }
 
 BOOL CSocketComm::StartOnOwnerLoop()
 {
-    m_onOwnerLoop = true;
-    m_ownerThread = ::GetCurrentThreadId();
+    m_onOwnerLoop.store(true);
+    m_ownerThread.store(::GetCurrentThreadId());
     if (!StartLink())
         return FALSE;
     LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: the link runs on the owner's loop", GetChannel());
@@ -158,7 +175,8 @@ int CSocketComm::Connect(const char* address, int port)
 
 void CSocketComm::Disconnect()
 {
-    if (m_onOwnerLoop) {
+    m_moveCall.Cancel();
+    if (m_onOwnerLoop.load()) {
         StopOnOwnerLoop();
     } else if (m_thread->IsActive() || m_thread->GetThreadID() != 0) {
         if (!m_thread->Stop(m_timing.threadStopMs))
@@ -239,10 +257,53 @@ void CSocketComm::StopOnOwnerLoop()
         return;
     // The socket's notifications run on the owner's thread: only that thread can stop them
     // without one of them running into a channel being taken apart.
-    if (::GetCurrentThreadId() != m_ownerThread)
+    if (::GetCurrentThreadId() != m_ownerThread.load())
         ::SendMessage(window, kMsgStopRequest, 0, 0);
     // On the owner's thread, or its thread has ended (and its watches, timers and windows with it).
     StopLink();
+}
+
+void CSocketComm::MoveHomeToOwnerLoop()
+{
+    const HWND window = m_hWindow.load();
+    if (!window || !m_thread->IsActive() || !::SendMessage(window, kMsgHandOverRequest, 0, 0))
+        return;  // the socket thread made no window, and no link
+    if (!m_thread->WaitForStop(m_timing.threadStopMs)) {
+        // Its loop runs no blocking wait: it is late, not stuck; the link waits for it.
+        while (m_thread->IsActive())
+            ::Sleep(1);
+    }
+    m_handingOver.store(false);
+    TakeOverLink();
+}
+
+void CSocketComm::TakeOverLink()
+{
+    m_ownerThread.store(::GetCurrentThreadId());
+    m_onOwnerLoop.store(true);
+    if (!m_window->CreateMessageWindow()) {
+        // No home: the link ends as a stopped one would.
+        LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_ERROR, "channel %d: the link could not move to the owner's loop",
+                GetChannel());
+        CloseSocket();
+        m_connected.store(false);
+        SetState(eClosed, "no home");
+        return;
+    }
+    {
+        // Sends of other threads wait while the socket changes threads.
+        std::lock_guard lock(m_linkLock);
+        if (m_hSocket != INVALID_SOCKET)
+            MoveToCallingThread();
+    }
+    m_hWindow.store(m_window->GetSafeHwnd());
+    if (m_linkTimerArmed) {
+        // A tick that came due during the move follows at once.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(m_linkTimerDue - std::chrono::steady_clock::now());
+        StartLinkTimer(static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)));
+    }
+    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: the link moved onto the owner's loop", GetChannel());
 }
 
 // --- Home thread -------------------------------------------------------------------------------
@@ -256,6 +317,10 @@ DWORD CSocketComm::RunSocketThread()
 
     LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: running the socket thread's loop...", GetChannel());
     const WPARAM exitCode = Base::CMessageWnd::RunMessageLoop();
+    if (m_handingOver.load()) {
+        ReleaseLink();
+        return 0;
+    }
     StopLink();
     return static_cast<DWORD>(exitCode);
 }
@@ -281,6 +346,22 @@ void CSocketComm::StopLink()
     m_hWindow.store(nullptr);
     m_window->DestroyWindow();
     LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: ... done", GetChannel());
+}
+
+void CSocketComm::EndLoopForHandOver()
+{
+    // The quit comes after every message posted before it or while the loop drains them (a
+    // connect result, a watch update), so none of them is left behind.
+    m_handingOver.store(true);
+    ::PostQuitMessage(0);
+}
+
+void CSocketComm::ReleaseLink()
+{
+    m_timer->Stop();  // m_linkTimerArmed and m_linkTimerDue go over to the owner
+    m_hWindow.store(nullptr);
+    m_window->DestroyWindow();
+    LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_DEBUG, "channel %d: the socket thread hands the link over", GetChannel());
 }
 
 bool CSocketComm::MakeSocket()
@@ -425,6 +506,7 @@ void CSocketComm::OnKeepAlive()
 
 void CSocketComm::OnLinkTimer()
 {
+    m_linkTimerArmed = false;
     switch (m_state.load()) {
     case eConnecting:
         LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_WARNING, "channel %d: connect attempt abandoned after %u ms",
@@ -456,12 +538,15 @@ void CSocketComm::SetState(EConnectionState state, const char* reason)
 
 void CSocketComm::StartLinkTimer(DWORD ms)
 {
+    m_linkTimerArmed = true;
+    m_linkTimerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     m_timer->SetTimer(static_cast<int>(ms), 1, nullptr);
     m_timer->Start();
 }
 
 void CSocketComm::StopLinkTimer()
 {
+    m_linkTimerArmed = false;
     m_timer->Stop();
 }
 

@@ -6,9 +6,15 @@
 // keep-alives and reconnects. The home is the owner's own thread when the owner starts the
 // channel from its running message loop: the socket is then watched by that loop, and a
 // telegram is read, decoded and posted to the owner's windows in one wake-up of that thread
-// (while the owner is busy, the kernel's socket buffer holds what arrives). An owner without a running loop
-// gets a socket thread of its own as the home, which hands every telegram over. The link's
-// state:
+// (while the owner is busy, the kernel's socket buffer holds what arrives). An owner outside
+// its loop (a control that opens its bus while its window is made) gets a socket thread of its
+// own as the home, which hands every telegram over, and so connects and reads while the owner
+// runs no loop. The link moves onto the owner's loop the first time that loop dispatches its
+// posted messages: the socket thread ends its loop (handling what it had read), and the owner
+// takes the socket, a connect under way, the partly received frame and the link timer's time
+// left over from it; the bytes the socket thread did not read wait in the kernel meanwhile, so
+// none is lost or read twice, and delivery keeps its order. An owner that never runs its loop
+// keeps the socket thread. The link's state:
 //   eIdle        made, no connect asked for yet;
 //   eConnecting  an attempt is under way (abandoned after connectTimeoutMs);
 //   eConnected   the link stands; a keep-alive telegram (command 4) from the bus must arrive
@@ -22,16 +28,19 @@
 // Threads: Start, Connect and Disconnect are called by the library's caller (the channel's
 // owner); Connect hands the work to the home thread and waits for its result; Disconnect from
 // a thread other than the home hands the stop to the home thread and waits for it (so it must
-// not be called while holding a lock the home thread may wait for).
+// not be called while holding a lock the home thread may wait for); a move that runs on the
+// owner's thread meanwhile is waited for, one not yet begun does not happen any more.
 // The send operations may be called from any thread (they serialise on the link lock);
 // everything else runs on the home thread. Owned by the library object, which calls
 // Disconnect before deleting it.
 #pragma once
 
 #include "platform/core/AsyncSocket.h"
+#include "platform/core/LoopCall.h"
 #include "vqdll/devlink/core/BasicIO.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,11 +65,12 @@ public:
     ~CSocketComm() override;
 
     // Makes the socket on its home thread: the calling thread when it runs its message loop
-    // (platform::CurrentThreadRunsMessageLoop), else a socket thread started here. True when
-    // the socket was made.
+    // (platform::CurrentThreadRunsMessageLoop), else a socket thread started here, from which
+    // the link moves onto the calling thread's loop once that loop runs. True when the socket
+    // was made.
     BOOL Start();
     // True when the channel runs on its owner's loop (no socket thread).
-    bool RunsOnOwnerLoop() const { return m_onOwnerLoop; }
+    bool RunsOnOwnerLoop() const { return m_onOwnerLoop.load(); }
     // Starts connecting to `address` (host name or dotted address) and `port`. 1 when the
     // attempt is under way, 0 when it failed at once (the link timer retries).
     int Connect(const char* address, int port);
@@ -94,6 +104,11 @@ private:
     BOOL StartOnOwnerLoop();
     BOOL StartSocketThread();
     void StopOnOwnerLoop();
+    // Owner's thread, from its loop: the socket thread ends its loop and the owner's loop
+    // becomes the home.
+    void MoveHomeToOwnerLoop();
+    // Owner's thread, the socket thread ended: takes socket, window and timer over.
+    void TakeOverLink();
 
     // Home thread.
     DWORD RunSocketThread();
@@ -101,6 +116,11 @@ private:
     bool StartLink();
     // Closes the link, stops the timer and destroys the window; nothing once done.
     void StopLink();
+    // Socket thread, asked for the link: its loop ends once it has handled what is queued.
+    void EndLoopForHandOver();
+    // Socket thread, its loop ended for the move: stops the timer (noting its time left) and
+    // destroys the window; the socket stays open for the owner.
+    void ReleaseLink();
     LRESULT OnConnectRequest();
     void OnLinkTimer();
     int StartAttempt();
@@ -121,8 +141,14 @@ private:
     std::unique_ptr<CSocketThread> m_thread;
     std::unique_ptr<CSocketWnd> m_window;
     std::unique_ptr<CLinkTimer> m_timer;
-    bool m_onOwnerLoop = false;  // set by Start, before the link exists
-    DWORD m_ownerThread = 0;     // the home thread when m_onOwnerLoop
+    std::atomic<bool> m_onOwnerLoop{false};  // set by Start, or by the move
+    std::atomic<DWORD> m_ownerThread{0};     // the home thread when m_onOwnerLoop
+    platform::CLoopCall m_moveCall;          // the move, armed by Start on the owner's thread
+    std::atomic<bool> m_handingOver{false};  // the socket thread's loop ends for the move
+    // Home thread: when the link timer's tick is due while it is armed (from its start to its
+    // tick or stop), on the steady clock.
+    bool m_linkTimerArmed = false;
+    std::chrono::steady_clock::time_point m_linkTimerDue;
 
     std::mutex m_linkLock;                // guards m_hSocket against sends while the home thread replaces it
     std::string m_address = "127.0.0.1";  // home thread after Connect handed it over

@@ -1,39 +1,49 @@
 // Delivery latency of the TCP channel: from the moment the simulated module writes a telegram
 // to loopback TCP to the moment the handler of the registered window runs, at a steady 2000
-// telegrams per second. Each telegram carries its write time (steady clock, ns); the handler,
-// on a thread of its own with a message loop as the user-interface thread would have, takes
-// the difference and gives the slot back. That thread opens and closes the channel from its
-// loop, as the user-interface thread does. Reported: median, 99th percentile and maximum in
-// microseconds. A second benchmark measures the floor under the same load: the same module
-// and loopback TCP, read by a plain blocking thread that decodes the frames itself. A third
-// benchmark adds one thread hand-over to that floor, done the plainest way (a deque under a
-// mutex and a condition variable, notified outside the lock): what a reader that is not the
-// window's thread costs on the machine (the library's path where the owner has no loop of
-// its own, reading on a socket thread), for information beside the first.
+// telegrams per second. Each telegram carries its write time (steady clock, ns); the handler
+// takes the difference and gives the slot back. The channel runs as in the program: the window
+// lives on the application's thread (the main thread, its message core in Qt's loop), which
+// opens the channel outside its loop, as the control opens its bus while the program's main
+// window is made, and then waits in Qt's loop while the module sends from a thread of its own;
+// the link has moved onto that loop before the first telegram (the run checks that no socket
+// thread is left). Reported: median, 99th percentile and maximum in microseconds. A second
+// benchmark measures the floor under the same load: the same module and loopback TCP, read by
+// a plain blocking thread that decodes the frames itself. A third benchmark adds one thread
+// hand-over to that floor, done the plainest way (a deque under a mutex and a condition
+// variable, notified outside the lock): what a reader that is not the window's thread costs on
+// the machine (the library's path while the owner runs no loop, reading on a socket thread),
+// for information beside the first.
 //
 //   build-X/bin/bench_devlink_latency
 #include "SimFrameSplitter.h"
 #include "SimModule.h"
 
+#include "platform/core/MessageLoopState.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
 #include "platform/testing/BenchStats.h"
+#include "platform/testing/bench/BenchUi.h"
 #include "vqdll/devlink/app/DevlinkApp.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
 #include "vqdll/devlink/delivery/TelegramCommands.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <future>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,15 +59,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr BYTE kModule = 5;
 constexpr char kClassName[] = "KvDevlinkLatencyReceiver";
-// Messages of the receiver window: open the channel to the port in wParam; close it.
-constexpr UINT kOpenChannel = WM_USER + 1;
-constexpr UINT kCloseChannel = WM_USER + 2;
 
-// Where the handler puts what it measured. Written on the receiver thread only.
+// Where the handler puts what it measured; it ends `loop` once `wanted` telegrams came. On the
+// application's thread only.
 struct LatencyLog {
     CDevlinkApp* app = nullptr;
     std::vector<int64_t> nanoseconds;
-    std::atomic<size_t> count{0};
+    size_t count = 0;
+    size_t wanted = 0;
+    QEventLoop* loop = nullptr;
 };
 
 LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -66,67 +76,63 @@ LRESULT CALLBACK ReceiverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         SetWindowLongPtr(hwnd, 0,
                          reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams));
     auto* log = reinterpret_cast<LatencyLog*>(GetWindowLongPtr(hwnd, 0));
-    if (log && message == kOpenChannel)
-        return log->app->OpenTCPIPConnection(0, "127.0.0.1", static_cast<int>(wParam));
-    if (log && message == kCloseChannel) {
-        log->app->CloseConnection(0);
-        return 0;
-    }
     if (!log || message != WM_MODULEDATA)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const int64_t now = Clock::now().time_since_epoch().count();
     const auto* telegram = reinterpret_cast<const BYTE*>(wParam) + Devlink::kMessageTelegramOffset;
     int64_t written = 0;
     std::memcpy(&written, telegram + 3, sizeof written);
-    const size_t index = log->count.load(std::memory_order_relaxed);
-    if (index < log->nanoseconds.size())
-        log->nanoseconds[index] = now - written;
-    log->count.store(index + 1, std::memory_order_release);
+    if (log->count < log->nanoseconds.size())
+        log->nanoseconds[log->count] = now - written;
+    ++log->count;
     log->app->FreeBuffer(Devlink::SlotIndexOf(wParam));
+    if (log->loop && log->count >= log->wanted)
+        log->loop->quit();
     return 0;
 }
 
-// A thread with a message loop and the receiver window, which opens and closes the channel;
-// ends with WM_QUIT.
-class ReceiverThread {
+// The receiver window on the calling thread (the application's), registered for the module's
+// telegrams.
+class ReceiverWindow {
 public:
-    ReceiverThread(CDevlinkApp& app, LatencyLog& log)
+    ReceiverWindow(CDevlinkApp& app, LatencyLog& log) : m_app(app)
     {
-        std::promise<HWND> made;
-        std::future<HWND> window = made.get_future();
-        m_thread = std::thread([&] {
-            static const bool registered = [] {
-                WNDCLASS windowClass{};
-                windowClass.lpszClassName = kClassName;
-                windowClass.cbWndExtra = sizeof(void*);
-                windowClass.lpfnWndProc = ReceiverProc;
-                return RegisterClass(&windowClass) != 0;
-            }();
-            (void)registered;
-            m_threadId = GetCurrentThreadId();
-            made.set_value(CreateWindowEx(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, &log));
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0) > 0)
-                DispatchMessage(&msg);
-        });
-        m_window = window.get();
-        app.Notify(m_window, Devlink::kNotifyModuleData, kModule);
+        static const bool registered = [] {
+            WNDCLASS windowClass{};
+            windowClass.lpszClassName = kClassName;
+            windowClass.cbWndExtra = sizeof(void*);
+            windowClass.lpfnWndProc = ReceiverProc;
+            return RegisterClass(&windowClass) != 0;
+        }();
+        (void)registered;
+        m_window = CreateWindowEx(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, &log);
+        m_app.Notify(m_window, Devlink::kNotifyModuleData, kModule);
     }
-    ~ReceiverThread()
+    ~ReceiverWindow()
     {
-        Close();
-        PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
-        m_thread.join();
+        m_app.Notify(m_window, 0, kModule);
+        DestroyWindow(m_window);
     }
-
-    int Open(int port) { return static_cast<int>(SendMessage(m_window, kOpenChannel, static_cast<WPARAM>(port), 0)); }
-    void Close() { SendMessage(m_window, kCloseChannel, 0, 0); }
+    ReceiverWindow(const ReceiverWindow&) = delete;
+    ReceiverWindow& operator=(const ReceiverWindow&) = delete;
 
 private:
-    std::thread m_thread;
-    std::atomic<DWORD> m_threadId{0};
+    CDevlinkApp& m_app;
     HWND m_window = nullptr;
 };
+
+// Threads of this process with the name of the TCP channel's socket thread.
+size_t SocketThreads()
+{
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "DevlinkSocket")
+            ++count;
+    }
+    return count;
+}
 
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds bound)
@@ -203,23 +209,42 @@ void BM_DeliveryLatencyAt2000PerSecond(benchmark::State& state)
     LatencyLog log;
     log.app = &app;
     log.nanoseconds.assign(telegrams, 0);
-    ReceiverThread receiver(app, log);
-    if (receiver.Open(sim.Port()) != 1 ||
-        !WaitUntil([&] { return app.IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(10))) {
+    log.wanted = telegrams;
+    ReceiverWindow receiver(app, log);
+    // Opened as the control opens its bus: on the application's thread, its loop not running.
+    if (platform::CurrentThreadRunsMessageLoop() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        state.SkipWithError("not on the application's thread outside its loop");
+        return;
+    }
+    if (app.OpenTCPIPConnection(0, "127.0.0.1", sim.Port()) != 1 ||
+        !kvbench::PumpUntil([&] { return app.IsConnected() == 1 && sim.IsLinked(); }, std::chrono::seconds(10))) {
         state.SkipWithError("no link to the simulated module");
+        return;
+    }
+    // The loop ran: the link is read there, its socket thread gone (the system may list a
+    // thread that returned a little longer).
+    if (!kvbench::PumpUntil([] { return SocketThreads() == 0; }, std::chrono::seconds(10))) {
+        state.SkipWithError("the channel still reads on a socket thread");
         return;
     }
 
     for (auto _ : state) {
-        log.count.store(0);
-        SendPaced(sim, telegrams);
-        if (!WaitUntil([&] { return log.count.load(std::memory_order_acquire) >= telegrams; },
-                       std::chrono::seconds(10)))
+        log.count = 0;
+        QEventLoop loop;
+        log.loop = &loop;
+        QTimer::singleShot(std::chrono::seconds(10), &loop, [&] { loop.exit(1); });
+        std::thread module([&] { SendPaced(sim, telegrams); });
+        const bool lost = loop.exec() != 0;
+        log.loop = nullptr;
+        module.join();
+        if (lost)
             state.SkipWithError("telegrams were lost");
     }
-    receiver.Close();
+    state.counters["socket_threads"] = static_cast<double>(SocketThreads());
+    app.CloseConnection(0);
 
-    const size_t got = std::min(log.count.load(std::memory_order_acquire), telegrams);
+    const size_t got = std::min(log.count, telegrams);
     std::vector<int64_t> measured(log.nanoseconds.begin(), log.nanoseconds.begin() + static_cast<std::ptrdiff_t>(got));
     ReportLatencies(state, measured);
     state.counters["slots_left"] = app.Pool().UsedSlots();
@@ -331,4 +356,7 @@ BENCHMARK(BM_LoopbackHandOverFloorAt2000PerSecond)->Arg(4000)->Iterations(1)->Un
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kvbench::RunUiBenchmarks(argc, argv);
+}

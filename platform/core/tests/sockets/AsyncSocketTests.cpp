@@ -447,6 +447,49 @@ TEST(AsyncSocket, DetachAndAttachMovesNotificationsToTheAttachingThread)
     Destroy(creator, c);
 }
 
+TEST(AsyncSocket, MoveToCallingThreadCarriesAConnectUnderWayOrAConnectedSocketOver)
+{
+    for (const bool connecting : {true, false}) {
+        SCOPED_TRACE(connecting ? "a connect under way" : "connected");
+        LoopThread first;
+        LoopThread second;
+        Connection c;
+        c.client->SetHook(Notification::kReceive, RecordingSocket::ReadAll);
+        c.server->SetHook(Notification::kReceive, RecordingSocket::ReadAll);
+        if (connecting) {
+            first.Run([&] {
+                c.listener->SetHook(Notification::kAccept,
+                                    [&c](RecordingSocket& listener, int) { EXPECT_TRUE(listener.Accept(*c.server)); });
+                ASSERT_TRUE(c.listener->Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
+                ASSERT_TRUE(c.listener->Listen());
+                ASSERT_TRUE(c.client->Create());
+                EXPECT_FALSE(c.client->Connect("127.0.0.1", PortOf(*c.listener)));
+                // Its outcome not yet reported: the first thread's loop does not run meanwhile.
+                second.Run([&] { EXPECT_TRUE(c.client->MoveToCallingThread()); });
+            });
+            ASSERT_TRUE(c.client->WaitFor(Notification::kConnect));
+            EXPECT_EQ(c.client->FirstError(Notification::kConnect), 0);
+            ASSERT_TRUE(c.listener->WaitFor(Notification::kAccept));
+        } else {
+            Connect(first, c);
+            ASSERT_TRUE(c.client->WaitFor(Notification::kSend));
+            first.Run([&] { second.Run([&] { EXPECT_TRUE(c.client->MoveToCallingThread()); }); });
+        }
+        const size_t before = connecting ? 0 : c.client->Log().size();
+
+        first.Run([&] { ASSERT_EQ(c.server->Send("moved", 5), 5); });
+        ASSERT_TRUE(WaitUntil([&] { return c.client->Received() == "moved"; }));
+        second.Run([&] { EXPECT_EQ(c.client->Send("back", 4), 4); });
+        EXPECT_TRUE(WaitUntil([&] { return c.server->Received() == "back"; }));
+        const std::vector<Notification> log = c.client->Log();
+        ASSERT_GT(log.size(), before);
+        for (size_t i = before; i < log.size(); ++i)
+            EXPECT_EQ(log[i].thread, second.ThreadId()) << "notification " << i;
+        second.Run([&] { c.client.reset(); });
+        Destroy(first, c);
+    }
+}
+
 TEST(AsyncSocket, ConnectAndReceiveFromAnotherThreadNotifyOnTheOwnerThread)
 {
     // The shape of a bus channel: the socket lives on its own thread, the caller connects and

@@ -92,7 +92,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenWithValues(level));
     }
 
-    // A case of its own: the page closed, the module's set as prepared, the page opened at `level`.
+    // A case of its own: the page closed, the module's set as prepared, the page opened at `level`
+    // and showing the prepared set. Answers the module wrote to the case before (its values after
+    // a change) come first on the link and may reach this page too.
     void StartCase(int level)
     {
         if (host)
@@ -100,6 +102,8 @@ protected:
         host.reset();
         ASSERT_NO_FATAL_FAILURE(PrepareDevice());
         ASSERT_NO_FATAL_FAILURE(OpenWithValues(level));
+        ASSERT_TRUE(pagetest::PumpUntil([&] { return Cell(kLimit1, kValueColumn) == "40"; }))
+            << Cell(kLimit1, kValueColumn);
     }
 
     // The set writes the module received so far.

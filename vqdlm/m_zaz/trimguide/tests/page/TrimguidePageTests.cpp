@@ -390,12 +390,14 @@ protected:
         CSimPageFixture::TearDown();
         SetTransmitAddress(100);
     }
-    bool HostGot(UINT message, WPARAM wParam) const
+    bool HostGot(UINT message, WPARAM wParam) const { return HostCount(message, wParam) > 0; }
+    size_t HostCount(UINT message, WPARAM wParam) const
     {
+        size_t count = 0;
         for (const auto& m : host->ParentMessages())
             if (m.message == message && m.wParam == wParam)
-                return true;
-        return false;
+                ++count;
+        return count;
     }
 
     static constexpr BYTE kRPMFactor = 2;
@@ -406,8 +408,13 @@ protected:
 TEST_F(TrimguidePageOfAGearedBalancer, EveryRunIsAbortedAndEndsByTheOperator)
 {
     EXPECT_EQ(host->Send(WM_INITWINDOW, kModule, kBalancerPlane1), 1);
-    ASSERT_TRUE(pagetest::PumpUntil([&] { return HostGot(kStateChanged, 0); })) << "the configuration is open";
     constexpr WPARAM kFailureMenu = 7;
+    // With the set the page opens its configuration, makes a run at once (aborted: the failure
+    // menu) and asks for the module's state, whose answer (a changed state) aborts that run again:
+    // all of it before the operator's runs, whenever the module's answer is read.
+    ASSERT_TRUE(pagetest::PumpUntil([&] {
+        return HostGot(kStateChanged, 0) && HostCount(kSetMenu, kFailureMenu) == 2;
+    })) << "the configuration is open and the module's state handled";
     for (int run = 0; run < 2; ++run) {
         host->ViewWindow().received.clear();
         host->Send(WM_MODULEACTION, 102, 0);

@@ -1,0 +1,245 @@
+// The descriptors a loop thread sleeps on are kept from one wake-up to the next: watches that the
+// kept set cannot hold the usual way (a regular file, one fd in two watches, an fd number that a
+// closed descriptor's file still holds elsewhere) still call back, and removed ones do not; a
+// watch whose fd went to another thread never waits for whatever file gets its number next.
+#include "platform/testing/Wait.h"
+#include "platform/testing/loop/MessageLoop.h"
+
+#include "platform/core/Messages.h"
+#include "platform/core/internal/MsgInternalLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using kvtest::LoopThread;
+using kvtest::WaitUntil;
+using platform::detail::FdWatchId;
+using platform::detail::kFdRead;
+using platform::detail::ReleaseFdWatch;
+using platform::detail::UnwatchFd;
+using platform::detail::WatchFd;
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    ~Pipe()
+    {
+        if (read >= 0)
+            close(read);
+        if (write >= 0)
+            close(write);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+};
+
+// A read watch that counts its calls, drains what it reads and, with `once`, removes itself.
+FdWatchId CountingWatch(int fd, std::atomic<int>& calls, bool once)
+{
+    auto id = std::make_shared<FdWatchId>(0);
+    *id = WatchFd(fd, kFdRead, [&calls, once, id](int watched, unsigned ready) {
+        EXPECT_TRUE(ready & kFdRead);
+        char buffer[64];
+        while (read(watched, buffer, sizeof buffer) > 0) {
+        }
+        ++calls;
+        if (once)
+            UnwatchFd(*id);
+    });
+    return *id;
+}
+
+TEST(FdWatchSet, PipeWatchCallsBackForEachWriteUntilRemoved)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    LoopThread loop;
+    std::atomic<int> calls{0};
+    FdWatchId id = 0;
+    loop.Run([&] { id = CountingWatch(pipe.read, calls, false); });
+    ASSERT_NE(id, 0u);
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_EQ(write(pipe.write, "x", 1), 1);
+        ASSERT_TRUE(WaitUntil([&] { return calls.load() == round; })) << round;
+    }
+    loop.Run([&] { EXPECT_TRUE(UnwatchFd(id)); });
+    ASSERT_EQ(write(pipe.write, "x", 1), 1);
+    loop.Settle();
+    EXPECT_EQ(calls.load(), 3);
+}
+
+TEST(FdWatchSet, RegularFileIsReportedReadable)
+{
+    char path[] = "/tmp/fdwatchsetXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    unlink(path);
+    LoopThread loop;
+    std::atomic<int> calls{0};
+    loop.Run([&] { CountingWatch(fd, calls, true); });
+    EXPECT_TRUE(WaitUntil([&] { return calls.load() == 1; }));
+    close(fd);
+}
+
+TEST(FdWatchSet, TwoWatchesOnOneDescriptorBothCallBack)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    LoopThread loop;
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
+    // Neither drains before both saw it: each removes itself after its call.
+    loop.Run([&] {
+        for (std::atomic<int>* calls : {&first, &second}) {
+            auto id = std::make_shared<FdWatchId>(0);
+            *id = WatchFd(pipe.read, kFdRead, [calls, id](int, unsigned) {
+                ++*calls;
+                UnwatchFd(*id);
+            });
+        }
+    });
+    ASSERT_EQ(write(pipe.write, "x", 1), 1);
+    EXPECT_TRUE(WaitUntil([&] { return first.load() == 1 && second.load() == 1; }));
+}
+
+TEST(FdWatchSet, NumberReusedWhileTheOldFileLivesOnCallsOnlyTheNewWatch)
+{
+    auto old = std::make_unique<Pipe>();
+    ASSERT_GE(old->read, 0);
+    LoopThread loop;
+    std::atomic<int> oldCalls{0};
+    std::atomic<int> newCalls{0};
+    FdWatchId oldId = 0;
+    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+
+    // The old read end lives on in a duplicate; its number goes to a new pipe's read end.
+    const int number = old->read;
+    const int duplicate = fcntl(old->read, F_DUPFD_CLOEXEC, 100);
+    ASSERT_GE(duplicate, 0);
+    Pipe fresh;
+    FdWatchId newId = 0;
+    loop.Run([&] {
+        EXPECT_TRUE(UnwatchFd(oldId));
+        close(old->read);
+        old->read = -1;
+        ASSERT_EQ(dup3(fresh.read, number, O_CLOEXEC), number);
+        newId = CountingWatch(number, newCalls, false);
+    });
+    // The old file turns readable (nobody watches it any more), then the new one.
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    loop.Settle();
+    ASSERT_EQ(write(fresh.write, "y", 1), 1);
+    EXPECT_TRUE(WaitUntil([&] { return newCalls.load() == 1; }));
+    loop.Settle();
+    EXPECT_EQ(oldCalls.load(), 1);
+    EXPECT_EQ(newCalls.load(), 1);
+    loop.Run([&] {
+        EXPECT_TRUE(UnwatchFd(newId));
+        close(number);
+    });
+    close(duplicate);
+}
+
+// Another thread takes a watched fd over and closes it while the owner's loop sleeps; the number
+// goes to a new file. Neither the old file (kept open by a duplicate) nor the new one wakes the
+// old watch, and a watch the owner then adds on that number is called for each write.
+TEST(FdWatchSet, ReleasedWatchNeverWaitsForTheFileThatGetsItsNumber)
+{
+    auto old = std::make_unique<Pipe>();
+    ASSERT_GE(old->read, 0);
+    LoopThread loop;
+    std::atomic<int> oldCalls{0};
+    std::atomic<int> newCalls{0};
+    FdWatchId oldId = 0;
+    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+
+    Pipe fresh;
+    ReleaseFdWatch(loop.ThreadId(), oldId);
+    const int number = old->read;
+    const int duplicate = fcntl(old->read, F_DUPFD_CLOEXEC, 100);
+    ASSERT_GE(duplicate, 0);
+    close(old->read);
+    old->read = -1;
+    ASSERT_EQ(dup3(fresh.read, number, O_CLOEXEC), number);
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_EQ(write(fresh.write, "y", 1), 1);
+    // A message wakes the loop with both files readable; another watch's change follows.
+    loop.Run([] {});
+    Pipe other;
+    loop.Run([&] { UnwatchFd(CountingWatch(other.read, newCalls, false)); });
+    loop.Settle();
+    EXPECT_EQ(oldCalls.load(), 1);
+
+    FdWatchId newId = 0;
+    loop.Run([&] {
+        newId = CountingWatch(number, newCalls, false);
+        // The owner removes the released watch late, after the new one holds the number.
+        EXPECT_TRUE(UnwatchFd(oldId));
+    });
+    EXPECT_TRUE(WaitUntil([&] { return newCalls.load() == 1; }));
+    ASSERT_EQ(write(fresh.write, "z", 1), 1);
+    EXPECT_TRUE(WaitUntil([&] { return newCalls.load() == 2; }));
+    loop.Settle();
+    EXPECT_EQ(oldCalls.load(), 1);
+    loop.Run([&] {
+        EXPECT_TRUE(UnwatchFd(newId));
+        close(number);
+    });
+    close(duplicate);
+}
+
+// A watch whose fd was closed while it lived (its file gone with it) is removed only after a new
+// watch holds its number: the new watch's registration stays.
+TEST(FdWatchSet, LateRemovalLeavesTheWatchOnTheNumbersNewFile)
+{
+    auto old = std::make_unique<Pipe>();
+    ASSERT_GE(old->read, 0);
+    LoopThread loop;
+    std::atomic<int> oldCalls{0};
+    std::atomic<int> newCalls{0};
+    FdWatchId oldId = 0;
+    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
+    ASSERT_EQ(write(old->write, "x", 1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+
+    Pipe fresh;
+    FdWatchId newId = 0;
+    const int number = old->read;
+    loop.Run([&] {
+        close(old->read);
+        old->read = -1;
+        ASSERT_EQ(dup3(fresh.read, number, O_CLOEXEC), number);
+        newId = CountingWatch(number, newCalls, false);
+        EXPECT_TRUE(UnwatchFd(oldId));
+    });
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_EQ(write(fresh.write, "y", 1), 1);
+        ASSERT_TRUE(WaitUntil([&] { return newCalls.load() == round; })) << round;
+    }
+    EXPECT_EQ(oldCalls.load(), 1);
+    loop.Run([&] {
+        EXPECT_TRUE(UnwatchFd(newId));
+        close(number);
+    });
+}
+
+}  // namespace
