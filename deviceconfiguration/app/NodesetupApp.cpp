@@ -53,10 +53,15 @@ void CNodesetupApp::ReadScale()
                            memory.GetDeviceCaps(LOGPIXELSY));
 }
 
-BOOL CNodesetupApp::InitInstance()
+void CNodesetupApp::NameLog()
 {
     if (Nodesetup::g_pLogNodesetup != nullptr)
         Nodesetup::g_pLogNodesetup->SetApplicationName("nodesetup", 1);
+}
+
+BOOL CNodesetupApp::InitInstance()
+{
+    NameLog();
     if (!m_SingleInstance.Create(kSingleInstanceName, 1))
         return FALSE;
     Nodesetup::RegisterNodesetupResources();

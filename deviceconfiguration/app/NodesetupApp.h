@@ -37,6 +37,11 @@ public:
     CMainFrame* GetMainFrame() const;
     CNodesetupDoc* GetDocument() const;
 
+protected:
+    // Names the process's log "nodesetup" (its file log/log_nodesetup.htm); a test's application,
+    // whose log is the test program's, names none.
+    virtual void NameLog();
+
 private:
     void ReadScale();
 

@@ -102,7 +102,9 @@ BOOL CManagerPage::OnInitDialog()
         GetClientRect(&client);
         CRect own;
         m_html.GetWindowRect(&own);
-        const int width = client.Width() + ::GetSystemMetrics(SM_CXVSCROLL);
+        // As wide as the page: the control shows no scroll bar (SetScrollBarsWanted below), so a
+        // strip beyond the page's edge would only take the ends of the text's lines.
+        const int width = client.Width();
         const int height = m_bTextOnly ? client.Height() : own.Height();
         m_html.MoveWindow(0, 0, width, height);
         CZRHtmlEditCtrl& edit = m_html.GetEditCtrl();

@@ -3,6 +3,7 @@
 // enabled or not, "Factory settings" only for a Falcon UP device), the finish dialog's blinking
 // LED pictures, the device-error texts, and whole updates into the simulated bus module: through
 // the hex loader over an adapter's TCP port, and through the bootloader on port 45454.
+#include "NodesetupFlashSupport.h"
 #include "NodesetupTestSupport.h"
 
 #include "SimBootloader.h"
@@ -35,60 +36,13 @@ namespace NodesetupFlashTests {
 namespace {
 
 using namespace Nodesetup;
+using nodesetuptest::CFlashFiles;
+using nodesetuptest::CHexLoaderModule;
 using nodesetuptest::CRunningNodesetup;
+using nodesetuptest::Firmware;
+using nodesetuptest::IntelHex;
 
 constexpr COLORREF kLedLit = RGB(0x00, 0xA0, 0x00);
-
-// Files of a test in a folder of its own.
-class CFlashFiles {
-public:
-    std::string WriteFile(const std::string& name, const std::string& text) const
-    {
-        const std::string path = m_Dir.Path() + "/" + name;
-        EXPECT_TRUE(kvtest::WriteFile(path, text));
-        return path;
-    }
-    // The path of a file of the folder, written or not.
-    std::string Path(const std::string& name) const { return m_Dir.Path() + "/" + name; }
-
-private:
-    kvtest::TempDir m_Dir;
-};
-
-// Intel HEX text of `data` from address 0 in records of 32 bytes, and the end record.
-std::string IntelHex(const std::vector<BYTE>& data)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    const auto put = [&](BYTE b, BYTE& sum) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-        sum = static_cast<BYTE>(sum + b);
-    };
-    for (size_t offset = 0; offset < data.size(); offset += 32) {
-        const size_t n = std::min<size_t>(32, data.size() - offset);
-        BYTE sum = 0;
-        text += ':';
-        put(static_cast<BYTE>(n), sum);
-        put(static_cast<BYTE>(offset >> 8), sum);
-        put(static_cast<BYTE>(offset), sum);
-        put(0, sum);
-        for (size_t k = 0; k < n; ++k)
-            put(data[offset + k], sum);
-        BYTE ignored = 0;
-        put(static_cast<BYTE>(0x100 - sum), ignored);
-        text += "\r\n";
-    }
-    return text + ":00000001FF\r\n";
-}
-
-std::vector<BYTE> Firmware(size_t size)
-{
-    std::vector<BYTE> data(size);
-    for (size_t i = 0; i < size; ++i)
-        data[i] = static_cast<BYTE>(i * 11 + i / 253);
-    return data;
-}
 
 // Pixels darker than mid-grey in a control's place on the page's picture.
 int DarkPixelsOf(const CWnd& page, int id, const platform::ImageData& image)
@@ -433,31 +387,6 @@ TEST_F(NodesetupFlash, AHexFileGoesThroughTheAdapterIntoTheModule)
     EXPECT_TRUE(Enabled(IDC_FLASH));
     EXPECT_TRUE(m_Program.Doc().GetListView()->IsWindowEnabled());
 }
-
-// A module in the hex loader's bootstrap mode behind an adapter's TCP port on loopback.
-class CHexLoaderModule {
-public:
-    CHexLoaderModule() : m_Sim({{9, 1}}) { PowerCycle(); }
-    // A fresh bootstrap mode, as the module is after the operator switched it off and on.
-    void PowerCycle()
-    {
-        auto mode = std::make_unique<simmodule::CSimHexLoader>(
-            simmodule::EHexLoaderBehaviour::kNormal, 9, [&](const simmodule::Bytes& b) { return m_Sim.SendRaw(b); },
-            [&](const simmodule::Bytes& t) { return m_Sim.SendTelegram(t); });
-        m_pLoader = mode.get();
-        m_Sim.SetByteMode(std::move(mode));
-    }
-    simmodule::CSimModule& Sim() { return m_Sim; }
-    simmodule::CSimHexLoader& Loader() { return *m_pLoader; }
-    std::string AdapterRow() const
-    {
-        return "00-20-4A-00-00-02/X7/127.0.0.1/" + std::to_string(m_Sim.Port()) + "/KVQ-X7MOD-0002";
-    }
-
-private:
-    simmodule::CSimModule m_Sim;
-    simmodule::CSimHexLoader* m_pLoader = nullptr;
-};
 
 // An update that fails after the module was connected (here its file vanished once the operator
 // had been sent to the switch) closes the connection: the next update, in the same run, goes

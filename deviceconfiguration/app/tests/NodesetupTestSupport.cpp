@@ -5,7 +5,9 @@
 #include "platform/testing/NetNamespace.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
+#include "deviceconfiguration/app/NodesetupLog.h"
 #include "platform/ui/UiServices.h"
+#include "vqlib/vqbas/testing/LogCaptureRoot.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 const std::string g_NodesetupNamespaceRefusal = kvtest::EnterPrivateNetwork();
 [[maybe_unused]] const bool g_NodesetupApplication = kvtest::ui::UseApplication("nodesetup_tests");
+[[maybe_unused]] const bool g_NodesetupLog = kvtest::RouteLogToDebugOutputForTests(Nodesetup::g_pLogNodesetup);
 
 }  // namespace
 
@@ -74,13 +77,18 @@ bool CRunningNodesetup::Start(const std::vector<std::string>& extraRows, const s
     m_Sim = std::make_unique<kvtest::SimAdapterProcess>(arguments);
     if (!m_Sim->WaitReady())
         return false;
-    m_App = std::make_unique<CNodesetupApp>();
+    m_App = std::make_unique<CTestNodesetupApp>();
     return m_App->InitInstance() && m_App->GetMainFrame() != nullptr && m_App->GetDocument() != nullptr;
 }
 
 bool CRunningNodesetup::WaitForSearchEnd()
 {
     return kvtest::ui::PumpUntil([&] { return !Doc().IsSearchRunning(); }, std::chrono::seconds(15));
+}
+
+bool CRunningNodesetup::WaitForIdle()
+{
+    return WaitForSearchEnd() && kvtest::ui::PumpUntil([&] { return !Frame().IsProgressVisible(); });
 }
 
 platform::ImageData Picture(const CWnd* window, const char* name)

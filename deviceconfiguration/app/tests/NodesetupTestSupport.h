@@ -28,6 +28,13 @@ const std::string& InstallationRoot();
 // Empty when the namespace was entered, else why not (the tests are skipped with it).
 const std::string& NamespaceRefusal();
 
+// The application of the tests: its log is the test program's, routed to the debugger output for
+// the whole program, where a platform::DebugOutputCapture sees its lines.
+class CTestNodesetupApp : public CNodesetupApp {
+protected:
+    void NameLog() override {}
+};
+
 // The program on simadapter: started by Start, closed (window, then application) by the
 // destructor.
 class CRunningNodesetup {
@@ -42,6 +49,8 @@ public:
     bool Start(const std::vector<std::string>& extraRows = {}, const std::vector<std::string>& extraArguments = {});
     // Pumps until the first search has listed its result (bounded).
     bool WaitForSearchEnd();
+    // Pumps until the search has ended and its progress run too (bounded).
+    bool WaitForIdle();
 
     CNodesetupApp& App() { return *m_App; }
     kvtest::SimAdapterProcess& Sim() { return *m_Sim; }
@@ -50,7 +59,7 @@ public:
 
 private:
     std::unique_ptr<kvtest::SimAdapterProcess> m_Sim;
-    std::unique_ptr<CNodesetupApp> m_App;
+    std::unique_ptr<CTestNodesetupApp> m_App;
 };
 
 // The picture of a window; the test fails when it cannot be made. Also written to the test

@@ -5,6 +5,7 @@
 // pane frames are drawn unless SBPS_NOBORDERS, also through WM_PRINT with PRF_CLIENT; a click
 // on a pane reaches the parent as NM_CLICK; the application's recent-file list lives in its
 // registry key.
+#include "FrameTestParts.h"
 #include "UiTestSupport.h"
 
 #include "platform/core/Registry.h"
@@ -32,33 +33,12 @@ constexpr UINT kCmdGreyed = 39212;      // an update handler disables and checks
 constexpr UINT kCmdOrphan = 39213;      // nobody handles it
 constexpr UINT kCmdStateOnly = 39214;   // an update handler enables it, no command handler
 
-class TestDoc : public CDocument {};
-
-class TestView : public CView {
+class TestFrame : public CStatusBarTestFrame {
 public:
-    void OnDraw(CDC* dc) override
-    {
-        CRect client;
-        GetClientRect(&client);
-        dc->FillSolidRect(&client, RGB(255, 255, 255));
-    }
-};
-
-class TestFrame : public CFrameWnd {
-public:
-    CStatusBar bar;
+    TestFrame() : CStatusBarTestFrame({ID_SEPARATOR, kPaneClock, kPaneKeys}) {}
     int handledCalls = 0;
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT create)
-    {
-        if (CFrameWnd::OnCreate(create) == -1)
-            return -1;
-        static const UINT indicators[] = {ID_SEPARATOR, kPaneClock, kPaneKeys};
-        if (!bar.Create(this) || !bar.SetIndicators(indicators, 3))
-            return -1;
-        return 0;
-    }
     afx_msg void OnHandled() { ++handledCalls; }
     afx_msg void OnUpdateGreyed(CCmdUI* state)
     {
@@ -70,8 +50,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
-ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(TestFrame, CStatusBarTestFrame)
 ON_COMMAND(kCmdHandled, OnHandled)
 ON_UPDATE_COMMAND_UI(kCmdGreyed, OnUpdateGreyed)
 ON_UPDATE_COMMAND_UI(kCmdStateOnly, OnUpdateStateOnly)
@@ -100,8 +79,8 @@ protected:
                                   {Item{MF_STRING, kCmdHandled, "Handled", {}},
                                    Item{MF_STRING, kCmdGreyed, "Greyed", {}}, Item{MF_STRING, kCmdOrphan, "Orphan", {}},
                                    Item{MF_SEPARATOR, 0, "", {}}, Item{MF_STRING, kCmdStateOnly, "State only", {}}}}});
-        app.AddDocTemplate(new CSingleDocTemplate(kFrameResource, &AfxNew<TestDoc, CDocument>,
-                                                  &AfxNew<TestFrame, CFrameWnd>, &AfxNew<TestView, CView>));
+        app.AddDocTemplate(new CSingleDocTemplate(kFrameResource, &AfxNew<CEmptyTestDoc, CDocument>,
+                                                  &AfxNew<TestFrame, CFrameWnd>, &AfxNew<CWhiteTestView, CView>));
     }
     void TearDown() override
     {

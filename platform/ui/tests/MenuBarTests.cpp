@@ -4,6 +4,7 @@
 // greyed one does not (a popup of eight entries, whose count reads as MF_SEPARATOR in its state,
 // shows too); Alt with a top-level letter opens that popup; the highlighted entry's
 // prompt is in the message bar until the popup closes; SetMenu (NULL) takes the bar away.
+#include "FrameTestParts.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/FrameWnd.h"
@@ -38,32 +39,13 @@ constexpr UINT kCmdDrawn = 39314;       // made owner-drawn by the frame when it
 constexpr UINT kCmdDeep = 39315;        // in a submenu
 constexpr UINT kCmdAbout = 39316;       // in the second popup
 
-class TestDoc : public CDocument {};
-
-class TestView : public CView {
+class TestFrame : public CStatusBarTestFrame {
 public:
-    void OnDraw(CDC* dc) override
-    {
-        CRect client;
-        GetClientRect(&client);
-        dc->FillSolidRect(&client, RGB(255, 255, 255));
-    }
-};
-
-class TestFrame : public CFrameWnd {
-public:
-    CStatusBar bar;
+    TestFrame() : CStatusBarTestFrame({ID_SEPARATOR}) {}
     std::map<UINT, int> calls;  // command -> times handled
     bool greyOpen = false;      // the update handler of kCmdOpen greys it too
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT create)
-    {
-        if (CFrameWnd::OnCreate(create) == -1)
-            return -1;
-        static const UINT indicators[] = {ID_SEPARATOR};
-        return bar.Create(this) && bar.SetIndicators(indicators, 1) ? 0 : -1;
-    }
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu) override
     {
         CFrameWnd::OnInitMenuPopup(popup, index, systemMenu);
@@ -101,8 +83,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
-ON_WM_CREATE()
+BEGIN_MESSAGE_MAP(TestFrame, CStatusBarTestFrame)
 ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
 ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
 ON_COMMAND(kCmdOpen, OnOpen)
@@ -136,8 +117,8 @@ protected:
                                    Item{MF_POPUP, 0, "&More", {item(kCmdDeep, "D&eep")}}, Item{MF_SEPARATOR, 0, "", {}},
                                    item(kCmdAbout, "A&bout")}},
                              Item{MF_POPUP, 0, "&Help", {item(kCmdAbout, "&About")}}});
-        app.AddDocTemplate(new CSingleDocTemplate(kFrameResource, &AfxNew<TestDoc, CDocument>,
-                                                  &AfxNew<TestFrame, CFrameWnd>, &AfxNew<TestView, CView>));
+        app.AddDocTemplate(new CSingleDocTemplate(kFrameResource, &AfxNew<CEmptyTestDoc, CDocument>,
+                                                  &AfxNew<TestFrame, CFrameWnd>, &AfxNew<CWhiteTestView, CView>));
         app.OnFileNew();
         frame = dynamic_cast<TestFrame*>(app.m_pMainWnd);
         ASSERT_NE(frame, nullptr);

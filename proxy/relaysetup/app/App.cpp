@@ -180,7 +180,9 @@ BOOL CApp::xmlConfigLoad()
     RELAYSETUP_LOG(LOGLEVEL_DEBUG, "ProxyLinks: %s", m_Stored.m_LinkString.GetString());
     if (m_Stored.Refused())
         ReportRefusedStore(m_Stored);
-    RELAYSETUP_LOG(LOGLEVEL_INFO, "links stored: %s", m_Stored.m_LinkString.GetString());
+    // Reading changes nothing; only links the load had to write are a change of the machine.
+    if (m_Stored.m_Written)
+        RELAYSETUP_LOG(LOGLEVEL_INFO, "links stored: %s", m_Stored.m_LinkString.GetString());
     if (CDoc* document = GetDocument())
         document->SetModified(FALSE);
     return TRUE;

@@ -47,6 +47,7 @@ CStoredLinks CProxyConfigStore::Load(CDProxyConfiguration& model)
         const bool stored = store.SetString(kSection, "ProxyLinks", texts.m_LinkString.GetString()) != 0 &&
                             store.SetString(kSection, "Binding", texts.m_Binding.GetString()) != 0 && store.Save() != 0;
         texts.m_DefaultStored = stored && texts.Refused();
+        texts.m_Written = stored;
     }
     return texts;
 }

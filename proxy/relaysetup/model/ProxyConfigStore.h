@@ -25,6 +25,8 @@ struct CStoredLinks {
     std::string m_KeptAs;
     // Whether the load wrote the default links back after a refusal.
     bool m_DefaultStored = false;
+    // Whether the load wrote the links into the store (it held none, or refused ones).
+    bool m_Written = false;
     bool Refused() const { return !m_RefusedLinkString.IsEmpty() || !m_RefusedStore.IsEmpty(); }
 };
 

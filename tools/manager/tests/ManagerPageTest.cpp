@@ -72,7 +72,7 @@ TEST_F(ManagerPageTest, TheHtmlControlIsBoundAndPlaced)
         CRect dialogHeight(0, 0, 0, kPageTestHtmlHeightDlu);
         page.MapDialogRect(&dialogHeight);
         EXPECT_EQ(placed.TopLeft(), CPoint(0, 0));
-        EXPECT_EQ(placed.Width(), client.Width() + ::GetSystemMetrics(SM_CXVSCROLL));
+        EXPECT_EQ(placed.Width(), client.Width());  // no line of the text runs under the page's edge
         EXPECT_EQ(placed.Height(), textOnly ? client.Height() : dialogHeight.Height());
 
         // The page text is the document.

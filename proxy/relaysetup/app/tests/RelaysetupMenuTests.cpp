@@ -5,122 +5,39 @@
 // state says.
 #include "RelaysetupTestSupport.h"
 
-#include "platform/core/MessageBox.h"
-#include "platform/testing/MessageBoxAnswer.h"
-#include "platform/testing/TestTree.h"
+#include "platform/testing/ui/MenuBarDriver.h"
 #include "platform/testing/ui/UiTestKit.h"
-#include "platform/ui/Menu.h"
 #include "proxy/relaysetup/app/RelaysetupIds.h"
 #include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QMenuBar>
-#include <QTest>
-#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-using relaysetuptest::CRelaysetupInstallation;
-
-class RelaysetupMenu : public ::testing::Test {
+class RelaysetupMenu : public relaysetuptest::CRelaysetupCommandTest {
 protected:
-    RelaysetupMenu()
+    RelaysetupMenu() : CRelaysetupCommandTest(IDNO) {}  // no restart after the removal
+    bool Choose(const kvtest::ui::CMenuBarDriver::Path& path) { return Menu().Choose(path); }
+    bool Enabled(const kvtest::ui::CMenuBarDriver::Path& path) { return Menu().Enabled(path); }
+    kvtest::ui::CMenuBarDriver& Menu()
     {
-        m_PreviousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
-            m_Boxes.push_back(box.text);
-            return IDNO;  // no restart after the removal
-        });
-    }
-    ~RelaysetupMenu() override
-    {
-        for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
-             popup = QApplication::activePopupWidget())
-            popup->close();
-        StopProxyService();
-        m_Installation.Close();
-        platform::SetMessageBoxHook(m_PreviousHook);
-    }
-    QMenuBar* Bar() { return kvtest::ui::WidgetOf(m_Installation.Frame().m_hWnd)->findChild<QMenuBar*>(); }
-    static QAction* Find(const QList<QAction*>& actions, const std::string& text)
-    {
-        for (QAction* action : actions)
-            if (!action->isSeparator() && action->text().remove('&').section('\t', 0, 0).toStdString() == text)
-                return action;
-        return nullptr;
-    }
-    // Opens the popups of `path` one after the other; the last one's entry, or null.
-    QAction* Open(const std::vector<std::string>& path)
-    {
-        QMenuBar* bar = Bar();
-        if (bar == nullptr || path.empty())
-            return nullptr;
-        QMenu* menu = nullptr;
-        for (size_t i = 0; i < path.size(); ++i) {
-            QAction* action = Find(menu == nullptr ? bar->actions() : menu->actions(), path[i]);
-            if (action == nullptr || i + 1 == path.size())
-                return action;
-            if (menu == nullptr)
-                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(action).center());
-            else
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-            menu = action->menu();
-            if (menu == nullptr || !kvtest::ui::PumpUntil([&] { return menu->isVisible(); }))
-                return nullptr;
-        }
-        return nullptr;
-    }
-    // Clicks the entry at the end of `path`; false when it could not be reached.
-    bool Choose(const std::vector<std::string>& path)
-    {
-        QAction* action = Open(path);
-        if (action == nullptr || !action->isEnabled())
-            return false;
-        auto* drawn = qobject_cast<QWidgetAction*>(action);
-        if (drawn != nullptr && drawn->defaultWidget() != nullptr) {
-            QTest::mouseClick(drawn->defaultWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        } else {
-            auto* menu = qobject_cast<QMenu*>(action->parent());
-            if (menu == nullptr)
-                return false;
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-        }
-        kvtest::ui::Pump();
-        return true;
-    }
-    bool Enabled(const std::vector<std::string>& path)
-    {
-        QAction* action = Open(path);
-        const bool enabled = action != nullptr && action->isEnabled();
-        for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
-             popup = QApplication::activePopupWidget())
-            popup->close();
-        kvtest::ui::Pump();
-        return enabled;
-    }
-    bool LinkService()
-    {
-        return ::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
-                         (m_Installation.Root() + "/ctrl/FalconService").c_str()) == 0;
+        if (m_Menu == nullptr)
+            m_Menu = std::make_unique<kvtest::ui::CMenuBarDriver>(m_Installation.Frame().GetSafeHwnd());
+        return *m_Menu;
     }
 
-    CRelaysetupInstallation m_Installation;
-    platform::MessageBoxHandler m_PreviousHook;
-    std::vector<std::string> m_Boxes;
+    std::unique_ptr<kvtest::ui::CMenuBarDriver> m_Menu;
 };
 
 TEST_F(RelaysetupMenu, FlushStoresTheLinks)
 {
     ASSERT_TRUE(m_Installation.Start());
-    ASSERT_NE(Bar(), nullptr);
+    ASSERT_NE(Menu().Bar(), nullptr);
     ASSERT_TRUE(relaysetuptest::WriteStore(m_Installation.Xdb(), "1,0,1,|9000,1@9,;", ""));
     ASSERT_TRUE(Choose({"File", "Active System Configuration", "Flush"}));
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] {
@@ -160,7 +77,8 @@ TEST_F(RelaysetupMenu, AboutShowsTheInformationBoxAndExitCloses)
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return !m_Boxes.empty() && m_Boxes.back() == about; }));
 
     // Alt and the underlined letter open "&File"; Exit closes the unchanged configuration.
-    QMenu* file = Find(Bar()->actions(), "File")->menu();
+    QMenu* file = Menu().Popup("File");
+    ASSERT_NE(file, nullptr);
     kvtest::ui::KeyClick(m_Installation.Frame().m_hWnd, Qt::Key_F, Qt::AltModifier);
     ASSERT_TRUE(kvtest::ui::PumpUntil([&] { return file->isVisible(); }));
     file->close();

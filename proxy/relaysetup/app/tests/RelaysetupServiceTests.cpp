@@ -23,42 +23,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using relaysetuptest::CRelaysetupInstallation;
 using Bytes = simmodule::Bytes;
 
-class RelaysetupService : public ::testing::Test {
+class RelaysetupService : public relaysetuptest::CRelaysetupCommandTest {
 protected:
-    RelaysetupService()
-    {
-        m_PreviousHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& box) {
-            m_Boxes.push_back(box.text);
-            return IDOK;
-        });
-    }
-    ~RelaysetupService() override
-    {
-        StopProxyService();
-        m_Installation.Close();
-        platform::SetMessageBoxHook(m_PreviousHook);
-    }
-    void Command(UINT id) { m_Installation.Frame().SendMessage(WM_COMMAND, id, 0); }
-    bool LinkService()
-    {
-        return ::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
-                         (m_Installation.Root() + "/ctrl/FalconService").c_str()) == 0;
-    }
-
-    CRelaysetupInstallation m_Installation;
-    platform::MessageBoxHandler m_PreviousHook;
-    std::vector<std::string> m_Boxes;
+    RelaysetupService() : CRelaysetupCommandTest(IDOK) {}
 };
 
 TEST_F(RelaysetupService, InstallWithoutTheServiceProgramFails)

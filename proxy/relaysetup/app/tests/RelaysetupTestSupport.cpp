@@ -1,9 +1,11 @@
 #include "RelaysetupTestSupport.h"
 
+#include "platform/testing/MessageBoxAnswer.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UserApi.h"
 #include "proxy/relaysetup/app/RelaysetupLog.h"
+#include "proxy/relaysetup/servicecontrol/ProxyServiceControl.h"
 #include "vqlib/vqbas/testing/LogCaptureRoot.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
@@ -63,6 +65,27 @@ void CRelaysetupInstallation::Close()
     m_App->ExitInstance();
     m_App.reset();
     kvtest::ui::Pump();
+}
+
+CRelaysetupCommandTest::CRelaysetupCommandTest(int answer)
+{
+    m_PreviousHook = platform::SetMessageBoxHook([this, answer](const platform::MessageBoxRequest& box) {
+        m_Boxes.push_back(box.text);
+        return answer;
+    });
+}
+
+CRelaysetupCommandTest::~CRelaysetupCommandTest()
+{
+    StopProxyService();
+    m_Installation.Close();
+    platform::SetMessageBoxHook(m_PreviousHook);
+}
+
+bool CRelaysetupCommandTest::LinkService()
+{
+    return ::symlink(kvtest::BuildPath(KV_FALCONSERVICE_PROGRAM).c_str(),
+                     (m_Installation.Root() + "/ctrl/FalconService").c_str()) == 0;
 }
 
 bool WriteStore(const std::string& xdb, const char* linkString, const char* binding)

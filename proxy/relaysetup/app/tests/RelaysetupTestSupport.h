@@ -4,6 +4,7 @@
 // test's main (UI) thread.
 #pragma once
 
+#include "platform/core/MessageBox.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/UiServices.h"
 #include "proxy/relaysetup/app/App.h"
@@ -12,8 +13,11 @@
 #include "proxy/relaysetup/app/Vw.h"
 #include "vqlib/vqbas/testing/VqbasTestInstall.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace relaysetuptest {
 
@@ -56,6 +60,26 @@ private:
     kvtest::ScopedEnv m_Systemctl;
     kvtest::ScopedEnv m_EventEnv;
     std::unique_ptr<CTestApp> m_App;
+};
+
+// The fixture of the tests that drive the program's commands: the installation, every message
+// box and modal dialog ("dialog <id>") answered with `answer` and its text kept, and at the end
+// the service stopped and the program closed.
+class CRelaysetupCommandTest : public ::testing::Test {
+protected:
+    explicit CRelaysetupCommandTest(int answer);
+    ~CRelaysetupCommandTest() override;
+
+    void Command(UINT id) { m_Installation.Frame().SendMessage(WM_COMMAND, id, 0); }
+    // Links the built service program into the installation's ctrl folder, where the
+    // configurator installs it from; false when the link could not be made.
+    bool LinkService();
+
+    CRelaysetupInstallation m_Installation;
+    std::vector<std::string> m_Boxes;
+
+private:
+    platform::MessageBoxHandler m_PreviousHook;
 };
 
 // Writes the two values into the installation's store; false when it could not be saved.

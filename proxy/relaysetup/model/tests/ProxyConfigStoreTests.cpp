@@ -69,6 +69,7 @@ TEST_F(ProxyConfigStore, FirstStartWritesTheDefault)
     EXPECT_STREQ(texts.m_LinkString.GetString(), "1,0,1,|8000,1@9,;");
     EXPECT_EQ(Stored("ProxyLinks"), "1,0,1,|8000,1@9,;");
     EXPECT_EQ(Stored("Binding"), "");
+    EXPECT_TRUE(texts.m_Written);
     ASSERT_EQ(m_model.GetPorts().size(), 1u);
     EXPECT_EQ(m_model.GetPorts()[0]->GetPortNumber(), 8000);
 }
@@ -79,6 +80,7 @@ TEST_F(ProxyConfigStore, ValidStoreStaysByteForByte)
     const std::string before = StoreBytes(m_installation.Xdb());
     const RelaySetup::CStoredLinks texts = RelaySetup::CProxyConfigStore::Load(m_model);
     EXPECT_EQ(StoreBytes(m_installation.Xdb()), before);
+    EXPECT_FALSE(texts.m_Written);
     EXPECT_STREQ(texts.m_Binding.GetString(), "127.0.0.1");
     EXPECT_STREQ(m_model.Binding.GetString(), "127.0.0.1");
     EXPECT_EQ(m_model.ReflectDataToOtherModules, 1);

@@ -130,6 +130,11 @@ int CZRMenuHook::PrepareMenu(HMENU popup, BOOL windowMenu)
         change.fType = info.fType | MFT_OWNERDRAW;
         change.dwItemData = kZRMenuHookMarker;
         ::SetMenuItemInfo(popup, static_cast<UINT>(position), TRUE, &change);
+        // A submenu's entry is shown by the menu itself and never drawn by the owner; its id is
+        // the separators' (0), whose record it must not take: a separator above it would be
+        // drawn with its text.
+        if (info.hSubMenu != nullptr)
+            continue;
         std::unique_ptr<Item>& item = m_items[static_cast<WORD>(info.wID)];
         if (!item)
             item = std::make_unique<Item>();

@@ -141,6 +141,24 @@ protected:
     CZRMenuHook hook;
 };
 
+// A separator keeps its own drawing when a submenu's entry, whose id is the separators', follows it.
+TEST_F(ZRMenuHookTest, ASeparatorBeforeASubmenuStaysASeparator)
+{
+    ASSERT_TRUE(hook.Create(&host));
+    HMENU menu = ::CreatePopupMenu();
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenu(sub, MF_STRING, 11, "Inner");
+    ::AppendMenu(menu, MF_STRING, 10, "Ten");
+    ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Advanced");
+    EXPECT_EQ(host.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE)), 0);
+    MEASUREITEMSTRUCT separator{ODT_MENU, 0, 0, 0, 0, kZRMenuHookMarker};
+    EXPECT_EQ(host.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&separator)), 1);
+    EXPECT_EQ(separator.itemHeight, UINT(::GetSystemMetrics(SM_CYMENU) / 2));
+    EXPECT_EQ(separator.itemWidth, 0u);
+    ::DestroyMenu(menu);
+}
+
 TEST_F(ZRMenuHookTest, OpeningAPopupMakesItsEntriesOwnerDrawn)
 {
     ASSERT_TRUE(hook.Create(&host));
