@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -735,7 +736,39 @@ FileResult AtomicWriteFile(const std::string& path, std::string_view bytes, unsi
 
 FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes)
 {
+    FileIdentity identity;
+    return ReadWholeFile(path, bytes, maxBytes, identity);
+}
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    if (!S_ISREG(st.st_mode))
+        return identity;
+    identity.device = static_cast<unsigned long long>(st.st_dev);
+    identity.inode = static_cast<unsigned long long>(st.st_ino);
+    identity.size = static_cast<long long>(st.st_size);
+    identity.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    identity.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity GetFileIdentity(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return IdentityOf(st);
+}
+
+FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes, FileIdentity& identity)
+{
     bytes.clear();
+    identity = {};
     struct stat st;
     UniqueFd fd(fs::OpenRegularFile(path.c_str(), O_RDONLY, st));
     if (!fd.IsValid())
@@ -745,7 +778,18 @@ FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t max
         bytes.clear();
         return {err == EFBIG ? DWORD(ERROR_INVALID_DATA) : ErrorFromErrno(err)};
     }
+    // The status after the read: a writer that changed the file in place while it was read has
+    // changed its times by then.
+    struct stat after;
+    identity = IdentityOf(::fstat(fd.Get(), &after) == 0 ? after : st);
     return {};
+}
+
+long long FileClockNowNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -157,6 +157,39 @@ PLATFORM_API FileResult AtomicWriteFile(const std::string& path, std::string_vie
 // Reads a whole file (at most maxBytes; a longer file fails with ERROR_INVALID_DATA).
 PLATFORM_API FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes = 64u << 20);
 
+// What tells one state of a file from the next without reading it: device and inode (a file
+// replaced by a rename is another inode), size, and the last modification and status change in
+// ns since 1970 (UTC). Two equal identities name the same content unless a writer changed the
+// file in place within one tick of the file system's clock without changing its size: a reader
+// that trusts an identity does so only for a file last changed well before it was read
+// (ChangedBefore). Default: no file.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = -1;
+    long long modifiedNs = 0;
+    long long changedNs = 0;
+
+    bool IsFile() const { return size >= 0; }
+    // Whether the last modification and status change lie at least `age` before `nowNs` (the
+    // real-time clock in ns since 1970).
+    bool ChangedBefore(long long nowNs, std::chrono::nanoseconds age) const
+    {
+        return IsFile() && modifiedNs <= nowNs - age.count() && changedNs <= nowNs - age.count();
+    }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of a regular file (followed through symbolic links); no file (IsFile() false)
+// for a missing path, a folder or anything else that is not a regular file.
+PLATFORM_API FileIdentity GetFileIdentity(const std::string& path);
+// ReadWholeFile that also gives the identity of the file it read (taken from the open file, so
+// that a rename of another file onto the path meanwhile does not mix the two).
+PLATFORM_API FileResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes,
+                                      FileIdentity& identity);
+// The real-time clock in ns since 1970 (UTC), the clock file times are taken from.
+PLATFORM_API long long FileClockNowNs();
+
 // Advisory lock between processes (and between descriptors of one process) for
 // read-modify-save sequences on a file. Owned by the caller on one thread; unlocks when it dies.
 //  - LockCompanion locks "<folder>/.<name>.lock" beside the file: it is created when missing

@@ -6,6 +6,7 @@
 #include "vqlib/vqbas/config/AccessLevel.h"
 #include "vqlib/vqbas/config/InstallPaths.h"
 #include "vqlib/vqbas/config/PageTable.h"
+#include "vqlib/vqbas/config/internal/ParsedFileCache.h"
 #include "vqlib/vqbas/util/ZREncoding.h"
 #include "vqlib/vqbas/util/ZRFileSystem.h"
 #include "vqlib/vqbas/util/ZRPath.h"
@@ -80,7 +81,10 @@ CVQXMLConfig::CVQXMLConfig()
     m_levelNames["administrator"] = kAccessAdministrator;
 }
 
-CVQXMLConfig::~CVQXMLConfig() = default;
+CVQXMLConfig::~CVQXMLConfig()
+{
+    KeepDocument();
+}
 
 int CVQXMLConfig::Fail(const CString& reason) const
 {
@@ -90,13 +94,14 @@ int CVQXMLConfig::Fail(const CString& reason) const
 
 // --- file -------------------------------------------------------------------------------------
 
-bool CVQXMLConfig::ReadFileBytes(const CString& path, std::string& bytes)
+bool CVQXMLConfig::ReadFileBytes(const CString& path, std::string& bytes, platform::FileIdentity& identity)
 {
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt > 0)
             Sleep(kRetryPauseMs);
-        const platform::FileResult result = platform::ReadWholeFile(path.StdString(), bytes, kZRMaxTextFileBytes);
+        const platform::FileResult result =
+            platform::ReadWholeFile(path.StdString(), bytes, kZRMaxTextFileBytes, identity);
         if (result && !bytes.empty())
             return true;
         error = result ? DWORD(ERROR_HANDLE_EOF) : result.error;
@@ -114,12 +119,27 @@ int CVQXMLConfig::OpenFile(const char* path)
     if (file.IsEmpty())
         return Fail("No file name was given.");
     m_changes.clear();
+    m_asRead = false;
     if (IsFile(file)) {
         std::string bytes;
-        const bool read = ReadFileBytes(file, bytes);
+        bool read = false;
         m_changed = false;
-        if (!read)
+        const int kept = TakeKeptDocument(file, bytes, read);
+        if (kept < 0)
             return 0;
+        if (kept > 0) {
+            m_filePath = file;
+            m_asRead = true;
+            m_errorText.Empty();
+            return 1;
+        }
+        if (!read) {
+            const long long readAt = platform::FileClockNowNs();
+            if (!ReadFileBytes(file, bytes, m_identity))
+                return 0;
+            m_settled = m_identity.ChangedBefore(readAt, CParsedFileCache::kSettledAge);
+        }
+        m_asRead = true;
         RememberDisk(bytes);
         CString text;
         if (DecodeTextBytes(std::move(bytes), text) == ZR_ENCODING_NONE)
@@ -132,6 +152,7 @@ int CVQXMLConfig::OpenFile(const char* path)
             if (!m_document.CreateRoot(kRootName))
                 return Fail("Cannot create a new document.");
             m_changed = true;
+            m_asRead = false;
         }
     } else {
         if (!m_document.CreateRoot(kRootName))
@@ -149,8 +170,51 @@ int CVQXMLConfig::Open()
     return OpenFile(GetXmlDatabasePath());
 }
 
+int CVQXMLConfig::TakeKeptDocument(const CString& path, std::string& bytes, bool& read)
+{
+    read = false;
+    std::unique_ptr<CParsedFileCache::Entry> kept = CParsedFileCache::Instance().Take(path.StdString());
+    if (kept == nullptr)
+        return 0;
+    if (kept->settled && platform::GetFileIdentity(path.StdString()) == kept->identity) {
+        m_identity = kept->identity;
+        m_settled = true;
+    } else {
+        // A file that changed shortly before it was read may have been rewritten since within the
+        // same tick of its clock: only its bytes can tell.
+        const long long readAt = platform::FileClockNowNs();
+        if (!ReadFileBytes(path, bytes, m_identity))
+            return -1;
+        read = true;
+        m_settled = m_identity.ChangedBefore(readAt, CParsedFileCache::kSettledAge);
+        if (DiskDiffersFrom(bytes, kept->diskSize, kept->diskHash))
+            return 0;
+    }
+    m_document.Swap(kept->document);
+    m_diskSize = kept->diskSize;
+    m_diskHash = kept->diskHash;
+    m_diskKnown = true;
+    return 1;
+}
+
+void CVQXMLConfig::KeepDocument()
+{
+    if (!m_asRead || m_changed || !m_diskKnown || !IsOpen())
+        return;
+    m_asRead = false;
+    auto entry = std::make_unique<CParsedFileCache::Entry>();
+    entry->identity = m_identity;
+    entry->settled = m_settled;
+    entry->diskSize = m_diskSize;
+    entry->diskHash = m_diskHash;
+    entry->document.Swap(m_document);
+    CParsedFileCache::Instance().Keep(m_filePath.StdString(), std::move(entry));
+}
+
 void CVQXMLConfig::Close()
 {
+    KeepDocument();
+    m_asRead = false;
     m_document.Clear();
     m_changes.clear();
     m_diskKnown = false;
@@ -199,7 +263,12 @@ void CVQXMLConfig::RememberDisk(std::string_view bytes)
 
 bool CVQXMLConfig::DiskDiffers(std::string_view bytes) const
 {
-    return !m_diskKnown || bytes.size() != m_diskSize || HashAfterMark(bytes) != m_diskHash;
+    return !m_diskKnown || DiskDiffersFrom(bytes, m_diskSize, m_diskHash);
+}
+
+bool CVQXMLConfig::DiskDiffersFrom(std::string_view bytes, size_t size, size_t hash)
+{
+    return bytes.size() != size || HashAfterMark(bytes) != hash;
 }
 
 bool CVQXMLConfig::MergeWithDisk(std::string diskBytes)
@@ -228,6 +297,10 @@ bool CVQXMLConfig::MergeWithDisk(std::string diskBytes)
 
 int CVQXMLConfig::WriteDocument(const CString& path, bool merge)
 {
+    // Whatever happens, the file may change now: the document is no longer the one read from it,
+    // and no other object's document of it is kept.
+    m_asRead = false;
+    CParsedFileCache::Instance().Forget(path.StdString());
     platform::FileLock lock;
     if (const platform::FileResult locked = lock.LockCompanion(path.StdString(), platform::FileLock::Mode::Exclusive,
                                                                std::chrono::milliseconds(kLockTimeoutMs));

@@ -10,7 +10,9 @@
 // "x\PWD\operator" name the same element. An empty-element tag keeps its form when its entries
 // are written; it becomes an element with content when a section is created below it.
 //
-// An object belongs to the thread that made it; objects share nothing. Saving is safe between
+// An object belongs to the thread that made it; objects share nothing but the documents of files
+// they dropped unchanged, which the next object that opens the same unchanged file takes instead
+// of reading and parsing it again (internal/ParsedFileCache.h). Saving is safe between
 // threads and processes: Save takes an exclusive advisory lock beside the file, reads the file
 // again, replays this object's own changes onto what is on disk when another writer changed it
 // meanwhile (so concurrent writers of different entries keep each other's changes; for the
@@ -22,6 +24,7 @@
 #pragma once
 
 #include "platform/core/CString.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/Types.h"
 #include "vqlib/vqbas/util/ZRXMLData.h"
 
@@ -158,12 +161,20 @@ private:
     Place FindSection(const char* section) const;
     // The entry's text, or the default when the section or the entry is missing.
     CString GetEntryText(const char* section, const char* entry, const CString& defaultText) const;
-    bool ReadFileBytes(const CString& path, std::string& bytes);
+    bool ReadFileBytes(const CString& path, std::string& bytes, platform::FileIdentity& identity);
+    // Takes the document kept for the file when it is still the one on disk: without reading
+    // the file when it had settled, else when its bytes are the document's (`bytes` then holds
+    // them, read). 1 when taken, 0 when the file must be parsed (bytes read when `read`), -1 when
+    // it cannot be read.
+    int TakeKeptDocument(const CString& path, std::string& bytes, bool& read);
+    // Gives an unchanged document read from its file to the cache, for the next object.
+    void KeepDocument();
     int WriteDocument(const CString& path, bool merge);
     bool MergeWithDisk(std::string diskBytes);
     // Notes the file's bytes as the last known content.
     void RememberDisk(std::string_view bytes);
     bool DiskDiffers(std::string_view bytes) const;
+    static bool DiskDiffersFrom(std::string_view bytes, size_t size, size_t hash);
     void ConvertStoredSecrets();
     // Keeps the reason for GetErrorText() and returns 0.
     int Fail(const CString& reason) const;
@@ -179,5 +190,10 @@ private:
     size_t m_diskSize = 0;
     size_t m_diskHash = 0;
     bool m_diskKnown = false;  // size and hash are meaningful (false: the file was missing)
+    // The file the document was read from, and whether the document is still what it holds
+    // (not changed since, nor saved: a save makes another file); only such a document is kept.
+    platform::FileIdentity m_identity;
+    bool m_settled = false;  // the file had last changed well before it was read
+    bool m_asRead = false;
     mutable CString m_errorText;
 };
