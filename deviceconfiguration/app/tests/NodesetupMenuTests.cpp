@@ -7,6 +7,7 @@
 #include "deviceconfiguration/app/NodesetupIds.h"
 #include "platform/core/MessageBox.h"
 #include "platform/testing/MessageBoxAnswer.h"
+#include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 #include "platform/testing/ui/MenuBarDriver.h"
 #include "platform/testing/ui/UiTestKit.h"
