@@ -2,8 +2,10 @@
 
 #include "proxy/lib/communication/CommunicationLog.h"
 #include "proxy/lib/communication/ProxyFrameCodec.h"
+#include "proxy/lib/communication/ReadClock.h"
 #include "proxy/lib/communication/SendBatch.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,11 +24,14 @@ bool HasMark(BYTE b)
 DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
 {
     constexpr uint64_t kMarks = 0x8080808080808080ull;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, data + i, sizeof(word));
-        if ((word & kMarks) != 0)
-            break;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, data + i, sizeof(word));
+            // The lowest mark bit is that of the first marked byte.
+            if (const uint64_t marks = word & kMarks; marks != 0)
+                return i + static_cast<DWORD>(std::countr_zero(marks)) / 8;
+        }
     }
     while (i < length && !HasMark(data[i]))
         ++i;
@@ -62,8 +67,10 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
     m_nBytes += count;
     DWORD consumed = 0;
     {
-        // The frames of one read go on to the peers in one send per peer.
+        // The frames of one read go on to the peers in one send per peer, and the clock is read
+        // once for them.
         CSendBatch batch;
+        CReadClock clock;
         consumed = ProcessReceivedData(m_ReceiveBuffer.data(), m_nBytes);
     }
     if (consumed > 0) {
@@ -77,6 +84,16 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
                  "receive buffer full without a complete frame: %u bytes dropped", static_cast<unsigned>(m_nBytes));
         m_nBytes = 0;
     }
+}
+
+bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
+{
+    if (m_bInProgress || count > kReceiveBufferSize - m_nBytes)
+        return false;
+    m_bInProgress = true;
+    std::memcpy(m_ReceiveBuffer.data() + m_nBytes, data, count);
+    NewDataReceived(count);
+    return true;
 }
 
 DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)

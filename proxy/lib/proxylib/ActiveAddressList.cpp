@@ -1,11 +1,10 @@
 #include "proxy/lib/proxylib/ActiveAddressList.h"
 
 #include "proxy/lib/communication/ProxyTimings.h"
+#include "proxy/lib/communication/ReadClock.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
 
 #include <algorithm>
-
-#include <time.h>
 
 CActiveAddressList::~CActiveAddressList()
 {
@@ -16,20 +15,6 @@ CActiveAddressList::~CActiveAddressList()
     }
 }
 
-namespace {
-
-// The list's milliseconds: the coarse monotonic clock, read without the time counter, since the
-// list is stamped for every frame relayed and ages its addresses in seconds.
-DWORD ListTicks()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<DWORD>(static_cast<ULONGLONG>(now.tv_sec) * 1000u +
-                              static_cast<ULONGLONG>(now.tv_nsec) / 1'000'000u);
-}
-
-}  // namespace
-
 BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
 {
     if (!refresh) {
@@ -39,7 +24,7 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
         }
         return FALSE;
     }
-    const DWORD now = ListTicks();
+    const DWORD now = CReadClock::Now();
     // Read only for an entry silent since an earlier millisecond: most are stamped in this one.
     DWORD limit = 0;
     bool limitRead = false;
@@ -77,7 +62,7 @@ BOOL CActiveAddressList::AddAddress(BYTE address)
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_ERROR, "Address already exists");
         return FALSE;
     }
-    m_Modules.push_back(CModule{address, ListTicks()});
+    m_Modules.push_back(CModule{address, CReadClock::Now()});
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d added to list", address);
     return TRUE;

@@ -1,7 +1,8 @@
 // CActiveAddressList: the routing table of one connection of a proxy link: the bus addresses
-// heard on it, each with the tick (ms) at which it was last heard. A lookup with refresh ages
-// the list: an address silent for longer than the keep-alive period (9000 ms) is removed and
-// counts as not found once. Base of the module connections and the control-center connections.
+// heard on it, each with the tick (ms of CReadClock: the coarse clock, read once for the frames
+// of one read) at which it was last heard. A lookup with refresh ages the list: an address
+// silent for longer than the keep-alive period (9000 ms) is removed and counts as not found once.
+// Base of the module connections and the control-center connections.
 //
 // Thread: the service thread. Owned by the connection that derives from it.
 #pragma once
