@@ -99,34 +99,31 @@ bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
 DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
 {
     DWORD consumed = 0;
-    bool inFrame = false;
     bool startReported = false;
-    DWORD start = 0;
-    for (DWORD i = 0; i < length; ++i) {
-        // Bytes without the mark neither open nor end a frame.
-        i = NextMark(data, i, length);
-        if (i == length)
-            break;
-        const bool last = i + 1 == length;
-        if (!inFrame) {
-            if (!last && HasMark(data[i]) && !HasMark(data[i + 1])) {
-                inFrame = true;
-                start = i;
-                if (start > 0 && !startReported && consumed == 0) {
-                    COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "Warning: Commannd starts at %u",
-                             static_cast<unsigned>(start));
-                }
-                startReported = true;
-            }
+    // Bytes without the mark neither open nor end a frame: only marked ones are looked at.
+    for (DWORD i = NextMark(data, 0, length); i + 1 < length;) {
+        // A marked byte opens a frame when an unmarked one follows it.
+        if (HasMark(data[i + 1])) {
+            ++i;
             continue;
         }
-        if (!HasMark(data[i]) || (!last && !HasMark(data[i + 1])))
-            continue;
+        const DWORD start = i;
+        if (start > 0 && !startReported && consumed == 0) {
+            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "Warning: Commannd starts at %u",
+                     static_cast<unsigned>(start));
+        }
+        startReported = true;
+        // It ends at the next marked byte that is the last one or followed by a marked one.
+        i = NextMark(data, start + 2, length);
+        while (i + 1 < length && !HasMark(data[i + 1]))
+            i = NextMark(data, i + 2, length);
+        if (i >= length)
+            break;  // unfinished: kept for the next read
         // Bytes start..i are one frame.
-        inFrame = false;
         consumed = i + 1;
         const DWORD frameLength = i + 1 - start;
         BYTE* frame = data + start;
+        i = NextMark(data, i + 1, length);
         if (frameLength < kMinFrameLength) {
             COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error (not enough data)");
             if (m_pReceiver != nullptr)

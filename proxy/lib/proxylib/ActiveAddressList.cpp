@@ -25,6 +25,10 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
         return FALSE;
     }
     const DWORD now = CReadClock::Now();
+    // Found and stamped in this millisecond already, nothing added or removed since: ageing the
+    // list again would change nothing (the frames of one read share one reading).
+    if (m_bRefreshValid && m_RefreshedAddress == address && m_RefreshedTick == now)
+        return TRUE;
     // Read only for an entry silent since an earlier millisecond: most are stamped in this one.
     DWORD limit = 0;
     bool limitRead = false;
@@ -53,6 +57,9 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
             found = TRUE;
         ++i;
     }
+    m_bRefreshValid = found != FALSE;
+    m_RefreshedAddress = address;
+    m_RefreshedTick = now;
     return found;
 }
 
@@ -63,6 +70,7 @@ BOOL CActiveAddressList::AddAddress(BYTE address)
         return FALSE;
     }
     m_Modules.push_back(CModule{address, CReadClock::Now()});
+    m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d added to list", address);
     return TRUE;
@@ -74,6 +82,7 @@ bool CActiveAddressList::RemoveNewestAddress(BYTE& address)
         return false;
     address = m_Modules.back().m_Address;
     m_Modules.pop_back();
+    m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
     return true;
@@ -86,6 +95,7 @@ bool CActiveAddressList::RemoveAddress(BYTE address)
     if (found == m_Modules.end())
         return false;
     m_Modules.erase(found);
+    m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
     return true;
@@ -96,6 +106,7 @@ void CActiveAddressList::RemoveAll()
     if (!m_Modules.empty())
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "all addresses removed from list");
     m_Modules.clear();
+    m_bRefreshValid = false;
 }
 
 CString CActiveAddressList::GetActiveAdressesAsString() const

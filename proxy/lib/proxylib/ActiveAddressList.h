@@ -49,4 +49,8 @@ protected:
 
 private:
     std::vector<CModule> m_Modules;
+    // The last lookup with refresh, while it found its address and the list is unchanged.
+    bool m_bRefreshValid = false;
+    BYTE m_RefreshedAddress = 0;
+    DWORD m_RefreshedTick = 0;
 };
