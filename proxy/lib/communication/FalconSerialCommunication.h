@@ -28,11 +28,11 @@
 #include <mutex>
 #include <vector>
 
-class CFalconSerialCommunication : public Base::CMessageWnd,
-                                   public CIToCommunication,
-                                   public RS232::CRS232,
-                                   public CFalconBasicCommunication,
-                                   public CSendBatch::CMember {
+class CFalconSerialCommunication final : public Base::CMessageWnd,
+                                         public CIToCommunication,
+                                         public RS232::CRS232,
+                                         public CFalconBasicCommunication,
+                                         public CSendBatch::CMember {
 public:
     static constexpr UINT kDataWaitingMessage = 0x1492;
     static constexpr UINT kSerialInfoMessage = 0x1493;
