@@ -2,8 +2,10 @@
 
 #include "proxy/lib/communication/CommunicationLog.h"
 #include "proxy/lib/communication/ProxyFrameCodec.h"
+#include "proxy/lib/communication/ReadClock.h"
 #include "proxy/lib/communication/SendBatch.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,11 +24,14 @@ bool HasMark(BYTE b)
 DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
 {
     constexpr uint64_t kMarks = 0x8080808080808080ull;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, data + i, sizeof(word));
-        if ((word & kMarks) != 0)
-            break;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, data + i, sizeof(word));
+            // The lowest mark bit is that of the first marked byte.
+            if (const uint64_t marks = word & kMarks; marks != 0)
+                return i + static_cast<DWORD>(std::countr_zero(marks)) / 8;
+        }
     }
     while (i < length && !HasMark(data[i]))
         ++i;
@@ -62,8 +67,10 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
     m_nBytes += count;
     DWORD consumed = 0;
     {
-        // The frames of one read go on to the peers in one send per peer.
+        // The frames of one read go on to the peers in one send per peer, and the clock is read
+        // once for them.
         CSendBatch batch;
+        CReadClock clock;
         consumed = ProcessReceivedData(m_ReceiveBuffer.data(), m_nBytes);
     }
     if (consumed > 0) {
@@ -79,37 +86,44 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
     }
 }
 
+bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
+{
+    if (m_bInProgress || count > kReceiveBufferSize - m_nBytes)
+        return false;
+    m_bInProgress = true;
+    std::memcpy(m_ReceiveBuffer.data() + m_nBytes, data, count);
+    NewDataReceived(count);
+    return true;
+}
+
 DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
 {
     DWORD consumed = 0;
-    bool inFrame = false;
     bool startReported = false;
-    DWORD start = 0;
-    for (DWORD i = 0; i < length; ++i) {
-        // Bytes without the mark neither open nor end a frame.
-        i = NextMark(data, i, length);
-        if (i == length)
-            break;
-        const bool last = i + 1 == length;
-        if (!inFrame) {
-            if (!last && HasMark(data[i]) && !HasMark(data[i + 1])) {
-                inFrame = true;
-                start = i;
-                if (start > 0 && !startReported && consumed == 0) {
-                    COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "Warning: Commannd starts at %u",
-                             static_cast<unsigned>(start));
-                }
-                startReported = true;
-            }
+    // Bytes without the mark neither open nor end a frame: only marked ones are looked at.
+    for (DWORD i = NextMark(data, 0, length); i + 1 < length;) {
+        // A marked byte opens a frame when an unmarked one follows it.
+        if (HasMark(data[i + 1])) {
+            ++i;
             continue;
         }
-        if (!HasMark(data[i]) || (!last && !HasMark(data[i + 1])))
-            continue;
+        const DWORD start = i;
+        if (start > 0 && !startReported && consumed == 0) {
+            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "Warning: Commannd starts at %u",
+                     static_cast<unsigned>(start));
+        }
+        startReported = true;
+        // It ends at the next marked byte that is the last one or followed by a marked one.
+        i = NextMark(data, start + 2, length);
+        while (i + 1 < length && !HasMark(data[i + 1]))
+            i = NextMark(data, i + 2, length);
+        if (i >= length)
+            break;  // unfinished: kept for the next read
         // Bytes start..i are one frame.
-        inFrame = false;
         consumed = i + 1;
         const DWORD frameLength = i + 1 - start;
         BYTE* frame = data + start;
+        i = NextMark(data, i + 1, length);
         if (frameLength < kMinFrameLength) {
             COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error (not enough data)");
             if (m_pReceiver != nullptr)

@@ -28,6 +28,9 @@ public:
     bool GetReceiveDataBuffer(BYTE*& data, DWORD& freeSize);
     // Gives the lent buffer back with `count` new bytes (may be 0) and searches it.
     void NewDataReceived(DWORD count);
+    // Copies `count` received bytes into the free part and searches the buffer, as a read into
+    // the lent buffer does; false (nothing done) while it is lent or when they do not fit.
+    bool PutReceivedData(const BYTE* data, DWORD count);
     // Searches `length` bytes; the number of bytes consumed (up to the last frame end).
     DWORD ProcessReceivedData(BYTE* data, DWORD length);
     // Bytes held for the next search.

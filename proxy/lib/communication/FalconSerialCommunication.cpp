@@ -105,18 +105,23 @@ void CFalconSerialCommunication::Disconnect()
 
 int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
 {
-    if (!m_bDataReceived.load())
-        return 0;
-    // The name only where it is logged: this runs for every frame.
-    if (!IsPortOpen()) {
-        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "not connected --> Send is impossible in this state");
-        return 0;
+    const bool batched = CSendBatch::IsOpen();
+    // The port's state is asked for at the first frame of a batch; the frames after it in the
+    // batch go to the port with that one.
+    if (!batched || m_Gathered.empty()) {
+        if (!m_bDataReceived.load())
+            return 0;
+        // The name only where it is logged: this runs for every frame.
+        if (!IsPortOpen()) {
+            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "not connected --> Send is impossible in this state");
+            return 0;
+        }
+        if (!RS232::CRS232::IsConnected()) {
+            COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "RS232 not active");
+            return 0;
+        }
     }
-    if (!RS232::CRS232::IsConnected()) {
-        COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "RS232 not active");
-        return 0;
-    }
-    if (!CSendBatch::IsOpen())
+    if (!batched)
         return RS232::CRS232::Send(frame, length) ? 1 : 0;
     // Gathered here and queued once: one lock of the writer per batch, not per frame. Only this
     // thread queues, so the room the queue had at the first frame is there at the end; a frame
@@ -133,8 +138,15 @@ int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
 void CFalconSerialCommunication::OnBatchClosed()
 {
     if (!m_Gathered.empty()) {
-        const bool queued =
-            GetWriter().Queue(Base::CByteBlock{m_Gathered.data(), static_cast<DWORD>(m_Gathered.size())});
+        const Base::CByteBlock gathered{m_Gathered.data(), static_cast<DWORD>(m_Gathered.size())};
+        // A batch of one block goes as one frame does: written at once when nothing waits before
+        // it, else behind what waits.
+        if (gathered.m_nLength <= RS232::CRS232Writer::kBlockSize) {
+            GetWriter().Write(gathered);
+            m_Gathered.clear();
+            return;
+        }
+        const bool queued = GetWriter().Queue(gathered);
         m_Gathered.clear();
         if (!queued)
             return;
@@ -180,6 +192,8 @@ LRESULT CFalconSerialCommunication::WindowProc(UINT message, WPARAM wParam, LPAR
 
 void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
 {
+    if (GetCurrentThreadId() == m_ServiceThread && SearchAtOnce(data))
+        return;
     bool stored = false;
     {
         std::lock_guard lock(m_FifoLock);
@@ -192,6 +206,19 @@ void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
         OnDataWaiting();  // read by the service thread's loop: handled at once
     else
         PostMessage(kDataWaitingMessage);
+}
+
+bool CFalconSerialCommunication::SearchAtOnce(const Base::CByteBlock& data)
+{
+    if (!IsPortOpen())
+        return false;
+    {
+        std::lock_guard lock(m_FifoLock);
+        if (m_Fifo.GetUsedBytes() != 0)
+            return false;
+        m_bDataReceived = true;
+    }
+    return PutReceivedData(data.m_pData, data.m_nLength);
 }
 
 void CFalconSerialCommunication::OnSerialStatus(EStatusReason reason)

@@ -28,11 +28,11 @@
 #include <mutex>
 #include <vector>
 
-class CFalconSerialCommunication : public Base::CMessageWnd,
-                                   public CIToCommunication,
-                                   public RS232::CRS232,
-                                   public CFalconBasicCommunication,
-                                   public CSendBatch::CMember {
+class CFalconSerialCommunication final : public Base::CMessageWnd,
+                                         public CIToCommunication,
+                                         public RS232::CRS232,
+                                         public CFalconBasicCommunication,
+                                         public CSendBatch::CMember {
 public:
     static constexpr UINT kDataWaitingMessage = 0x1492;
     static constexpr UINT kSerialInfoMessage = 0x1493;
@@ -46,7 +46,9 @@ public:
     // CIToCommunication
     BOOL Connect(const CString& connectionText) override;
     void Disconnect() override;
-    bool IsConnected() override { return RS232::CRS232::IsConnected() != FALSE; }
+    // A port that took a frame of the open send batch counts as connected until the batch is
+    // written (its state was asked for at that frame).
+    bool IsConnected() override { return !m_Gathered.empty() || RS232::CRS232::IsConnected() != FALSE; }
     int Send(const BYTE* frame, DWORD length) override;
     void RepeatLogMessages() override;
     CString GetAddressText(bool displayForm) override;
@@ -73,6 +75,9 @@ protected:
     void OnSerialErrorNotification(EErrorReason reason) override;
 
 private:
+    // Bytes read by the service thread go to the frame search without the FIFO when nothing
+    // waits in it before them and they fit the receive buffer; false: they take the FIFO's way.
+    bool SearchAtOnce(const Base::CByteBlock& data);
     void OnDataWaiting();
     void OnSerialInfoMessageContextSwitch(WPARAM code, LPARAM reason);
 

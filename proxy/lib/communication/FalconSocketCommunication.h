@@ -23,11 +23,11 @@
 
 #include <vector>
 
-class CFalconSocketCommunication : public CIToCommunication,
-                                   public CAsyncSocket,
-                                   public Base::CTimer,
-                                   public CFalconBasicCommunication,
-                                   public CSendBatch::CMember {
+class CFalconSocketCommunication final : public CIToCommunication,
+                                         public CAsyncSocket,
+                                         public Base::CTimer,
+                                         public CFalconBasicCommunication,
+                                         public CSendBatch::CMember {
 public:
     enum EConnectionState { Idle = 0, Connecting = 1, Connected = 2 };
 

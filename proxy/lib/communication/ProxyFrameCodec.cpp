@@ -1,6 +1,7 @@
 #include "proxy/lib/communication/ProxyFrameCodec.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace Proxy {
@@ -42,9 +43,16 @@ constexpr std::array<std::array<uint16_t, 256>, 8> BuildSlices()
 
 constexpr std::array<std::array<uint16_t, 256>, 8> kSlices = BuildSlices();
 
-// The longest frame whose telegram IsCanonicalFrame unpacks on the stack to check it; a longer
-// one goes the way of any other frame.
+// The longest frame IsCanonicalFrame checks; a longer one goes the way of any other frame.
 constexpr DWORD kMaxCheckedFrame = 8192;
+
+constexpr uint64_t kWordMarks = 0x8080808080808080ull;
+// A group read as one little-endian word: its bytes without their mark bits.
+constexpr uint64_t kGroupLowBits = 0x007F7F7F7F7F7F7Full;
+// A collector of seven bits times this puts its bit k on bit 8k + 7: the seven shifted copies of
+// the collector never overlap, so nothing carries.
+constexpr uint64_t kCollectorSpread = 0x0002040810204080ull;
+constexpr uint64_t kGroupMarkBits = 0x0080808080808080ull;
 
 DWORD PackedLength(DWORD count)
 {
@@ -56,11 +64,9 @@ uint16_t CrcStep(uint16_t crc, BYTE byte)
     return static_cast<uint16_t>((crc << 8) ^ kTable[static_cast<BYTE>(byte ^ (crc >> 8))]);
 }
 
-}  // namespace
-
-uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
+// The CRC `crc` continued over `length` bytes.
+uint16_t ContinueCrc(uint16_t crc, const BYTE* data, DWORD length)
 {
-    uint16_t crc = 0;
     DWORD i = 0;
     // Eight bytes a step: the register's two bytes go into the first two, and each byte's share
     // is that of the byte followed by the bytes after it in the step.
@@ -75,35 +81,96 @@ uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
     return crc;
 }
 
+// Eight bytes as a word, the first in the lowest byte.
+uint64_t LoadWord(const BYTE* data)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, data, sizeof(word));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// The CRC `crc` continued over the lowest `n` bytes of `word` (1 to 8, the first lowest), as in
+// ContinueCrc, n bytes a step.
+[[gnu::always_inline]] inline uint16_t ContinueCrcOverWord(uint16_t crc, uint64_t word, DWORD n)
+{
+    if (n == 1)
+        return CrcStep(crc, static_cast<BYTE>(word));
+    word ^= uint64_t{static_cast<BYTE>(crc >> 8)} | uint64_t{static_cast<BYTE>(crc & 0xFF)} << 8;
+    uint16_t result = 0;
+    for (DWORD j = 0; j < n; ++j)
+        result = static_cast<uint16_t>(result ^ kSlices[n - 1 - j][static_cast<BYTE>(word >> (8 * j))]);
+    return result;
+}
+
+// The same for a whole group of seven bytes, its shares gathered side by side.
+[[gnu::always_inline]] inline uint16_t ContinueCrcOverGroup(uint16_t crc, uint64_t word)
+{
+    word ^= uint64_t{static_cast<BYTE>(crc >> 8)} | uint64_t{static_cast<BYTE>(crc & 0xFF)} << 8;
+    const auto share = [word](DWORD j, DWORD table) { return kSlices[table][static_cast<BYTE>(word >> (8 * j))]; };
+    return static_cast<uint16_t>((share(0, 6) ^ share(1, 5)) ^ (share(2, 4) ^ share(3, 3)) ^
+                                 ((share(4, 2) ^ share(5, 1)) ^ share(6, 0)));
+}
+
+// Whether one of the `length` bytes has the mark; eight bytes a step.
+bool AnyMark(const BYTE* data, DWORD length)
+{
+    DWORD i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i, sizeof(word));
+        if ((word & kWordMarks) != 0)
+            return true;
+    }
+    for (; i < length; ++i) {
+        if ((data[i] & kMark) != 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
+{
+    return ContinueCrc(0, data, length);
+}
+
 bool IsCanonicalFrame(const BYTE* frame, DWORD length)
 {
-    if (frame == nullptr || length < kMinFrameLength || length > kMaxCheckedFrame)
+    // A telegram needs room for its CRC: five bytes of a frame unpack to four.
+    if (frame == nullptr || length <= kMinFrameLength || length > kMaxCheckedFrame)
         return false;
     // The coder marks the first and the last byte alone.
-    if ((frame[0] & kMark) == 0 || (frame[length - 1] & kMark) == 0)
+    if ((frame[0] & kMark) == 0 || (frame[length - 1] & kMark) == 0 || AnyMark(frame + 1, length - 2))
         return false;
-    for (DWORD i = 1; i + 1 < length; ++i) {
-        if ((frame[i] & kMark) != 0)
-            return false;
+    // The eight bytes that end the frame, for its last group (a short frame behind zeros).
+    BYTE shortFrame[sizeof(uint64_t)] = {};
+    const BYTE* tail = frame + length - sizeof(uint64_t);
+    if (length < sizeof(uint64_t)) {
+        std::memcpy(shortFrame + sizeof(shortFrame) - length, frame, length);
+        tail = shortFrame;
     }
-    BYTE telegram[kMaxCheckedFrame];
-    telegram[0] = static_cast<BYTE>(frame[0] & ~kMark);
-    telegram[1] = frame[1];
-    telegram[2] = frame[2];
+    // Each group is unpacked as one word and goes into the CRC as a whole.
+    const uint64_t header =
+        static_cast<uint64_t>(frame[0] & ~kMark) | uint64_t{frame[1]} << 8 | uint64_t{frame[2]} << 16;
+    uint16_t crc = ContinueCrcOverWord(0, header, kFrameHeaderLength);
     DWORD read = kFrameHeaderLength;
-    DWORD unpacked = kFrameHeaderLength;
     while (read < length) {
         const BYTE collector = frame[read++];
         const DWORD n = length - read < kGroup ? length - read : kGroup;
         // A group without bytes, or a collector bit (bit 7 included) for a byte it lacks.
         if (n == 0 || (collector >> n) != 0)
             return false;
-        for (DWORD k = 0; k < n; ++k)
-            telegram[unpacked + k] = static_cast<BYTE>((frame[read + k] & ~kMark) | (((collector >> k) & 1u) << 7));
+        // The group's bytes from the lowest byte of the word up (the last group's moved down).
+        const uint64_t word =
+            read + sizeof(uint64_t) <= length ? LoadWord(frame + read) : LoadWord(tail) >> (8 * (sizeof(uint64_t) - n));
+        const uint64_t unpacked = (word & kGroupLowBits) | ((uint64_t{collector} * kCollectorSpread) & kGroupMarkBits);
+        crc = n == kGroup ? ContinueCrcOverGroup(crc, unpacked) : ContinueCrcOverWord(crc, unpacked, n);
         read += n;
-        unpacked += n;
     }
-    return unpacked >= kFrameHeaderLength + kFrameCrcLength && ComputeFrameCrc(telegram, unpacked) == 0;
+    return crc == 0;
 }
 
 DWORD GetEncodedFrameLength(DWORD telegramLength)

@@ -24,6 +24,7 @@ CSendBatch::~CSendBatch()
     while (!t_members.empty()) {
         CMember* member = t_members.front();
         t_members.erase(t_members.begin());
+        member->m_bEnlisted = false;
         member->OnBatchClosed();
     }
 }
@@ -33,16 +34,16 @@ bool CSendBatch::IsOpen()
     return t_depth > 0;
 }
 
-void CSendBatch::Enlist(CMember* member)
+void CSendBatch::Add(CMember* member)
 {
-    // Mostly the one enlisted last: a peer enlists for every frame of its read.
-    if (!t_members.empty() && t_members.back() == member)
-        return;
-    if (std::find(t_members.begin(), t_members.end(), member) == t_members.end())
-        t_members.push_back(member);
+    member->m_bEnlisted = true;
+    t_members.push_back(member);
 }
 
 void CSendBatch::Withdraw(CMember* member)
 {
+    if (!member->m_bEnlisted)
+        return;
+    member->m_bEnlisted = false;
     t_members.erase(std::remove(t_members.begin(), t_members.end(), member), t_members.end());
 }

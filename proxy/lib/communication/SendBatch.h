@@ -19,6 +19,10 @@ public:
 
     protected:
         ~CMember() = default;
+
+    private:
+        friend class CSendBatch;
+        bool m_bEnlisted = false;  // in the open batch's list (asked for every frame)
     };
 
     CSendBatch();
@@ -29,7 +33,14 @@ public:
     // Whether a batch is open on the calling thread.
     static bool IsOpen();
     // Adds a member to the open batch (no effect when it is enlisted already).
-    static void Enlist(CMember* member);
+    static void Enlist(CMember* member)
+    {
+        if (!member->m_bEnlisted)
+            Add(member);
+    }
     // Takes a member out of the open batch (no effect when it is not enlisted).
     static void Withdraw(CMember* member);
+
+private:
+    static void Add(CMember* member);
 };

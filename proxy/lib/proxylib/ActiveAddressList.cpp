@@ -1,11 +1,10 @@
 #include "proxy/lib/proxylib/ActiveAddressList.h"
 
 #include "proxy/lib/communication/ProxyTimings.h"
+#include "proxy/lib/communication/ReadClock.h"
 #include "proxy/lib/proxylib/ProxyLog.h"
 
 #include <algorithm>
-
-#include <time.h>
 
 CActiveAddressList::~CActiveAddressList()
 {
@@ -16,20 +15,6 @@ CActiveAddressList::~CActiveAddressList()
     }
 }
 
-namespace {
-
-// The list's milliseconds: the coarse monotonic clock, read without the time counter, since the
-// list is stamped for every frame relayed and ages its addresses in seconds.
-DWORD ListTicks()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<DWORD>(static_cast<ULONGLONG>(now.tv_sec) * 1000u +
-                              static_cast<ULONGLONG>(now.tv_nsec) / 1'000'000u);
-}
-
-}  // namespace
-
 BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
 {
     if (!refresh) {
@@ -39,7 +24,11 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
         }
         return FALSE;
     }
-    const DWORD now = ListTicks();
+    const DWORD now = CReadClock::Now();
+    // Found and stamped in this millisecond already, nothing added or removed since: ageing the
+    // list again would change nothing (the frames of one read share one reading).
+    if (m_bRefreshValid && m_RefreshedAddress == address && m_RefreshedTick == now)
+        return TRUE;
     // Read only for an entry silent since an earlier millisecond: most are stamped in this one.
     DWORD limit = 0;
     bool limitRead = false;
@@ -68,6 +57,9 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
             found = TRUE;
         ++i;
     }
+    m_bRefreshValid = found != FALSE;
+    m_RefreshedAddress = address;
+    m_RefreshedTick = now;
     return found;
 }
 
@@ -77,7 +69,8 @@ BOOL CActiveAddressList::AddAddress(BYTE address)
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_ERROR, "Address already exists");
         return FALSE;
     }
-    m_Modules.push_back(CModule{address, ListTicks()});
+    m_Modules.push_back(CModule{address, CReadClock::Now()});
+    m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d added to list", address);
     return TRUE;
@@ -89,6 +82,7 @@ bool CActiveAddressList::RemoveNewestAddress(BYTE& address)
         return false;
     address = m_Modules.back().m_Address;
     m_Modules.pop_back();
+    m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
     return true;
@@ -101,6 +95,7 @@ bool CActiveAddressList::RemoveAddress(BYTE address)
     if (found == m_Modules.end())
         return false;
     m_Modules.erase(found);
+    m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
     return true;
@@ -111,6 +106,7 @@ void CActiveAddressList::RemoveAll()
     if (!m_Modules.empty())
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "all addresses removed from list");
     m_Modules.clear();
+    m_bRefreshValid = false;
 }
 
 CString CActiveAddressList::GetActiveAdressesAsString() const

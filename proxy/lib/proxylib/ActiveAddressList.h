@@ -1,7 +1,8 @@
 // CActiveAddressList: the routing table of one connection of a proxy link: the bus addresses
-// heard on it, each with the tick (ms) at which it was last heard. A lookup with refresh ages
-// the list: an address silent for longer than the keep-alive period (9000 ms) is removed and
-// counts as not found once. Base of the module connections and the control-center connections.
+// heard on it, each with the tick (ms of CReadClock: the coarse clock, read once for the frames
+// of one read) at which it was last heard. A lookup with refresh ages the list: an address
+// silent for longer than the keep-alive period (9000 ms) is removed and counts as not found once.
+// Base of the module connections and the control-center connections.
 //
 // Thread: the service thread. Owned by the connection that derives from it.
 #pragma once
@@ -48,4 +49,8 @@ protected:
 
 private:
     std::vector<CModule> m_Modules;
+    // The last lookup with refresh, while it found its address and the list is unchanged.
+    bool m_bRefreshValid = false;
+    BYTE m_RefreshedAddress = 0;
+    DWORD m_RefreshedTick = 0;
 };

@@ -24,7 +24,7 @@
 
 class CCockpitListeningSocket;
 
-class CCockpitConnection : public CActiveAddressList, public CIFromCommunication, public Base::CTimer {
+class CCockpitConnection final : public CActiveAddressList, public CIFromCommunication, public Base::CTimer {
 public:
     static constexpr DWORD kSendBufferSize = 1038;
     static constexpr BYTE kStateDumpFirstByte = 0xC2;

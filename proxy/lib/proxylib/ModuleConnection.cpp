@@ -192,7 +192,8 @@ void CModuleConnection::OnTimer()
 
 bool CModuleConnection::IsConflict(BYTE address) const
 {
-    return std::find(m_AddressConflicts.begin(), m_AddressConflicts.end(), address) != m_AddressConflicts.end();
+    return !m_AddressConflicts.empty() &&
+           std::find(m_AddressConflicts.begin(), m_AddressConflicts.end(), address) != m_AddressConflicts.end();
 }
 
 void CModuleConnection::RemoveConflict(BYTE address)

@@ -18,7 +18,7 @@
 
 class CModuleConnectionContainer;
 
-class CModuleConnection : public CActiveAddressList, public CIFromCommunication, public Base::CTimer {
+class CModuleConnection final : public CActiveAddressList, public CIFromCommunication, public Base::CTimer {
 public:
     enum ETimerMode { TimerMode_None = 0, TimerMode_KeepAlive = 1, TimerMode_Retry = 2 };
 

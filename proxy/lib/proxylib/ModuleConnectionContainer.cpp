@@ -48,7 +48,7 @@ void CModuleConnectionContainer::Send(BYTE destination, const BYTE* frame, DWORD
 {
     bool sent = false;
     for (auto& connection : m_ModuleConnections) {
-        if (!connection->IsConnected() || (destination != 0 && !connection->Find(destination, FALSE)))
+        if ((destination != 0 && !connection->Find(destination, FALSE)) || !connection->IsConnected())
             continue;
         if (connection->Send(frame, length) != 0) {
             sent = true;

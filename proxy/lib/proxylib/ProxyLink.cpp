@@ -155,7 +155,8 @@ void CProxyLink::OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length
     PROXY_DUMP(m_Name.GetString(), PROXY_LEVEL_DATA, frame, length, "frame");
     if (m_LoopDetected)
         return;
-    if (IsLoop(frame, length)) {
+    // Only a state telegram can come back from this link.
+    if (frame[0] == kStateFirstByte && IsLoop(frame, length)) {
         m_LoopDetected = TRUE;
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_ERROR, "Loop detected");
         OnLogMessage(CLogMessageTypes::Severity_Error, CLogMessageTypes::Type_ProxyLoop, CString(), CString());

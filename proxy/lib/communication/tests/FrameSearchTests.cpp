@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,14 @@ TEST(ProxyFrameCodec, AFrameIsCanonicalExactlyWhenDecodeAndEncodeGiveItBackUncha
     innerMark[4] |= 0x80;
     Bytes markedHeader = state;
     markedHeader[1] |= 0x80;
+    // Five bytes unpack to four whose CRC holds, but a telegram of three bytes and its CRC needs five.
+    Bytes noRoomForTheCrc;
+    for (BYTE source = 1; noRoomForTheCrc.empty(); ++source) {
+        const BYTE head[] = {4, source};
+        const uint16_t crc = Proxy::ComputeFrameCrc(head, 2);
+        if ((crc >> 8) < 0x80)
+            noRoomForTheCrc = {0x84, source, BYTE(crc >> 8), BYTE((crc & 0xFF) >> 7), BYTE((crc & 0x7F) | 0x80)};
+    }
     const struct {
         const char* name;
         Bytes frame;
@@ -218,6 +227,7 @@ TEST(ProxyFrameCodec, AFrameIsCanonicalExactlyWhenDecodeAndEncodeGiveItBackUncha
         {"a mark inside", innerMark, false},
         {"a marked source", markedHeader, false},
         {"too short", Bytes{0x84, 100, 0x80}, false},
+        {"no room for the CRC", noRoomForTheCrc, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +238,57 @@ TEST(ProxyFrameCodec, AFrameIsCanonicalExactlyWhenDecodeAndEncodeGiveItBackUncha
                           Bytes(frame.begin(), frame.begin() + buffer.m_nLength) == c.frame;
         EXPECT_EQ(same, c.canonical);
     }
+}
+
+// The check against a decode and encode in place over frames of every length up to several
+// pieces of the check's unpacking (whole and cut last groups, bytes at every place), as the
+// coder makes them and with one of their bits changed, one collector bit to spare or a byte
+// more: the whole-group unpacking and the CRC carried from piece to piece agree with the codec.
+TEST(ProxyFrameCodec, TheCheckAgreesWithTheCodecForFramesOfEveryLength)
+{
+    std::mt19937 random(20260105);
+    int canonical = 0;
+    int other = 0;
+    for (size_t dataLength = 0; dataLength <= 200; ++dataLength) {
+        Bytes telegram(3 + dataLength);
+        for (BYTE& b : telegram)
+            b = static_cast<BYTE>(random());
+        // A command and bus addresses of seven bits, as the bus has them.
+        for (size_t i = 0; i < 3; ++i)
+            telegram[i] &= 0x7F;
+        const Bytes frame = Frame(telegram);
+        ASSERT_FALSE(frame.empty());
+        std::vector<Bytes> variants = {frame};
+        for (int flip = 0; flip < 12; ++flip) {
+            Bytes changed = frame;
+            changed[random() % changed.size()] ^= static_cast<BYTE>(1u << (random() % 8));
+            variants.push_back(changed);
+        }
+        // The last group's collector, with a bit for a byte the group lacks (the CRC still holds).
+        const size_t lastGroup = 3 + ((frame.size() - 3 - 1) / 8) * 8;
+        const size_t lastCount = frame.size() - lastGroup - 1;
+        if (lastCount < 7) {
+            Bytes spare = frame;
+            spare[lastGroup] |= static_cast<BYTE>(1u << lastCount);
+            variants.push_back(spare);
+        }
+        Bytes longer = frame;
+        longer.back() &= 0x7F;
+        longer.push_back(0x80);
+        variants.push_back(longer);
+        for (const Bytes& variant : variants) {
+            Bytes copy = variant;
+            Proxy::CMessageBuffer buffer{copy.data(), DWORD(copy.size()), DWORD(copy.size())};
+            const bool same = Proxy::DecodeMessage(buffer) && Proxy::EncodeMessage(buffer) &&
+                              Bytes(copy.begin(), copy.begin() + buffer.m_nLength) == variant;
+            ASSERT_EQ(Proxy::IsCanonicalFrame(variant.data(), DWORD(variant.size())), same)
+                << "data " << dataLength << ", frame of " << variant.size() << " bytes";
+            (same ? canonical : other) += 1;
+        }
+    }
+    // Both answers were met often.
+    EXPECT_GT(canonical, 200);
+    EXPECT_GT(other, 2000);
 }
 
 // A frame whose check holds but that its coder would lay out otherwise goes on as the coder

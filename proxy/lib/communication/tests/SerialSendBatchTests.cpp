@@ -2,6 +2,8 @@
 // connection in one write, the TCP transport finds them in its read and hands each to the COM
 // transport of a real pseudo-terminal. They reach the far end of the terminal whole and in
 // order, and the port gets far fewer writes than frames: the frames of one read go together.
+// The other way, the module's frames written to the terminal reach the COM transport's receiver
+// whole and in order.
 #include "proxy/lib/communication/FalconSerialCommunication.h"
 #include "proxy/lib/communication/FalconSocketCommunication.h"
 #include "LoopbackPair.h"
@@ -19,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -63,6 +66,7 @@ public:
     void OnDisconnect() override {}
     void OnCommand(BYTE, BYTE, BYTE, BYTE* frame, DWORD length) override
     {
+        m_frames.Add(Bytes(frame, frame + length));
         if (m_pTarget != nullptr && m_pTarget->Send(frame, length) == 0)
             m_refused.Add(length);
     }
@@ -72,6 +76,7 @@ public:
     CString GetName() override { return "relay"; }
 
     CIToCommunication* m_pTarget = nullptr;
+    kvtest::Recorder<Bytes> m_frames;
     kvtest::Recorder<BYTE> m_keepAlives;
     kvtest::Recorder<DWORD> m_refused;
 };
@@ -158,6 +163,36 @@ TEST_P(SerialSendBatch, PipelinedFramesReachThePortWholeInOrderWithFewWrites)
     EXPECT_GE(writes, (requests.size() + RS232::CRS232Writer::kBlockSize - 1) / RS232::CRS232Writer::kBlockSize)
         << "no write is larger than the writer's block";
     EXPECT_LE(writes * 8, uint64_t(c.frames)) << requests.size() << " bytes in " << writes << " writes";
+}
+
+// The module's answers, read by the service thread's loop, reach the receiver whole and in order
+// whether a read holds many frames or a frame comes in pieces.
+TEST_P(SerialSendBatch, AnswersReadFromThePortReachTheReceiverWholeInOrder)
+{
+    const BatchCase c = GetParam();
+    std::vector<Bytes> answers;
+    Bytes all;
+    for (int i = 0; i < c.frames; ++i) {
+        Bytes telegram(c.telegramSize, static_cast<BYTE>(i & 0x7F));
+        telegram[0] = 0x08;
+        telegram[1] = kModule;
+        telegram[2] = kCenter;
+        answers.push_back(EncodeTelegram(telegram));
+        all.insert(all.end(), answers.back().begin(), answers.back().end());
+    }
+    m_fromModule.m_frames.Clear();
+    // Half at once, the rest in pieces that cut frames.
+    const size_t half = all.size() / 2;
+    ASSERT_TRUE(m_pty.WriteMaster(AsString(Bytes(all.begin(), all.begin() + static_cast<long>(half)))));
+    ASSERT_TRUE(m_fromModule.m_frames.WaitForCount(static_cast<size_t>(c.frames) / 2 - 1));
+    for (size_t at = half; at < all.size(); at += 13) {
+        const size_t end = std::min(all.size(), at + 13);
+        ASSERT_TRUE(m_pty.WriteMaster(
+            AsString(Bytes(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(end)))));
+    }
+
+    ASSERT_TRUE(m_fromModule.m_frames.WaitForCount(answers.size()));
+    EXPECT_EQ(m_fromModule.m_frames.Events(), answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, SerialSendBatch,
