@@ -46,7 +46,7 @@ void RegisterNodesetupDialogs()
     about.cx = 235;
     about.cy = 55;
     about.items = {
-        DialogItem::Control("", IDR_MAINFRAME, WC_STATIC, SS_ICON | WS_VISIBLE, 11, 17, 20, 20),
+        DialogItem::Icon(IDR_MAINFRAME, -1, 11, 17, 22, 20),  // room for the icon's 32 x 32 pixels
         DialogItem::LText("nodesetup Version 1.0", -1, 40, 10, 119, 8),
         DialogItem::RText("Configurator log", IDC_LOGLINK, 40, 30, 119, 8, SS_NOTIFY),
         DialogItem::DefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP),

@@ -288,6 +288,21 @@ bool IsOwnerDrawnStatic(DWORD style)
     return (style & SS_TYPEMASK) == SS_OWNERDRAW;
 }
 
+// The registered icon that an SS_ICON static's text names ("#128", as a dialog template's ICON
+// item gives it); null for any other text.
+HICON NamedIcon(const char* text)
+{
+    if (text == nullptr || text[0] != '#' || text[1] == '\0')
+        return nullptr;
+    UINT id = 0;
+    for (const char* digit = text + 1; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9' || id > 0xFFFFu)
+            return nullptr;
+        id = id * 10 + static_cast<UINT>(*digit - '0');
+    }
+    return id <= 0xFFFFu ? platform::LoadIconResource(id) : nullptr;
+}
+
 }  // namespace
 
 bool StaticHost::PaintsNatively() const
@@ -349,6 +364,12 @@ void StaticHost::OnTextChanged(const char* text)
 {
     if (!m_label)
         return;
+    if ((Style() & SS_TYPEMASK) == SS_ICON) {
+        // An icon static shows no text: a text that names an icon shows that icon.
+        if (const HICON icon = NamedIcon(text))
+            SetIcon(icon);
+        return;
+    }
     const QString string = QString::fromUtf8(text);
     m_label->setText((Style() & SS_NOPREFIX) ? string : WithoutPrefix(string));
 }

@@ -105,6 +105,11 @@ DialogItem DialogItem::CText(const std::string& text, int id, int x, int y, int 
     return Item(WC_STATIC, text, id, SS_CENTER | WS_GROUP | style, x, y, cx, cy);
 }
 
+DialogItem DialogItem::Icon(UINT icon, int id, int x, int y, int cx, int cy, DWORD style)
+{
+    return Item(WC_STATIC, "#" + std::to_string(icon), id, SS_ICON | style, x, y, cx, cy);
+}
+
 DialogItem DialogItem::EditText(int id, int x, int y, int cx, int cy, DWORD style)
 {
     return Item(WC_EDIT, "", id, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | style, x, y, cx, cy);

@@ -71,6 +71,8 @@ struct DialogItem {
                                          DWORD style = 0);
     PLATFORM_API static DialogItem CText(const std::string& text, int id, int x, int y, int cx, int cy,
                                          DWORD style = 0);
+    // A static that shows the icon registered under `icon` (the resource script's ICON item).
+    PLATFORM_API static DialogItem Icon(UINT icon, int id, int x, int y, int cx, int cy, DWORD style = 0);
     PLATFORM_API static DialogItem EditText(int id, int x, int y, int cx, int cy, DWORD style = 0);
     PLATFORM_API static DialogItem CheckBox(const std::string& text, int id, int x, int y, int cx, int cy,
                                             DWORD style = 0);

@@ -54,7 +54,9 @@ public:
     // SS_BITMAP: shows a copy of the bitmap; returns the previous handle.
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const;
-    // SS_ICON: shows the icon (STM_SETICON); returns the previous one.
+    // SS_ICON: shows the icon (STM_SETICON); returns the previous one. An icon static shows no
+    // text; a text "#<number>" (at creation, as a dialog template's ICON item gives it, or set
+    // later) shows the icon registered under that number (platform::RegisterIconResource).
     HICON SetIcon(HICON icon);
     HICON GetIcon() const;
     // Draws an SS_OWNERDRAW static (a parent's WM_DRAWITEM passed back); nothing by default.

@@ -26,6 +26,23 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr int kScrollBarSize = 17;  // SM_CXVSCROLL / SM_CYHSCROLL, pixels
+// A top-level window without a size or a place: this size, this far from the work area's corner.
+constexpr QSize kDefaultWindowSize{640, 480};
+constexpr int kDefaultWindowOffset = 40;  // pixels, both axes
+
+// Where a top-level window of `size` without a place of its own goes: near the work area's
+// top-left corner, moved back so that it lies on the work area; along an axis where it is larger
+// than the work area it starts at the work area's edge, so the most of it is visible and its
+// caption and menu never lie off the screen.
+QPoint DefaultWindowPlace(const QSize& size)
+{
+    const QRect work = DisplayGeometry(true);
+    const auto along = [](int start, int length, int extent) {
+        const int end = start + length;
+        return std::max(start, std::min(start + kDefaultWindowOffset, end - extent));
+    };
+    return {along(work.left(), work.width(), size.width()), along(work.top(), work.height(), size.height())};
+}
 
 // The pixels of a window, which device contexts draw into: its client area (client
 // coordinates), or the whole window (widget coordinates) for GetWindowDC and WM_NCPAINT.
@@ -240,14 +257,14 @@ WindowHost::WindowHost(HWND hwnd, const CREATESTRUCT& create)
     int cx = create.cx;
     int cy = create.cy;
     if (!(static_cast<DWORD>(create.style) & WS_CHILD)) {
-        // Top-level windows without a position get one near the screen's corner.
-        if (x == CW_USEDEFAULT) {
-            x = 40;
-            y = 40;
-        }
         if (cx == CW_USEDEFAULT) {
-            cx = 640;
-            cy = 480;
+            cx = kDefaultWindowSize.width();
+            cy = kDefaultWindowSize.height();
+        }
+        if (x == CW_USEDEFAULT) {
+            const QPoint place = DefaultWindowPlace(QSize(cx, cy));
+            x = place.x();
+            y = place.y();
         }
     } else {
         if (x == CW_USEDEFAULT)

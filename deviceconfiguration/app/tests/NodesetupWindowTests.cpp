@@ -1,8 +1,8 @@
 // The device configurator's window on a private network namespace against simadapter: the
-// frame's size (scaled on a denser screen), "searching..." while the first search runs, then the
-// adapter of the system listed and the proxy service not, the picture of its connection (the
-// dotted line, the interface lines in black and grey), the COM ports of the software-update
-// mode, and the time-driven progress display.
+// frame's size (scaled on a denser screen) and place (at the corner of a 640 x 480 screen),
+// "searching..." while the first search runs, then the adapter of the system listed and the proxy
+// service not, the picture of its connection (the dotted line, the interface lines in black and
+// grey), the COM ports of the software-update mode, and the time-driven progress display.
 #include "NodesetupTestSupport.h"
 
 #include "deviceconfiguration/app/NodesetupDeviceView.h"
@@ -13,6 +13,7 @@
 #include "platform/testing/NetNamespace.h"
 #include "platform/testing/PtyPair.h"
 #include "platform/testing/TempDir.h"
+#include "platform/testing/ui/ScreenCase.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/UiServices.h"
 
@@ -357,6 +358,34 @@ TEST_F(NodesetupWindow, ProgressNeverGoesBackAndEndsAtTheNextStep)
     EXPECT_TRUE(kvtest::ui::PumpUntil([&] { return finish.m_Calls == 1; }, std::chrono::seconds(5)));
     EXPECT_FALSE(program.Frame().IsProgressVisible());
     EXPECT_STREQ(program.Frame().GetStatusText().GetString(), "Ready");
+}
+
+// On a 640 x 480 screen the fixed 650 x 500 frame cannot lie on the work area: it opens at the work
+// area's top-left corner, so its menu and the most of it are visible, and stays there when a mode
+// switch sizes it again.
+[[maybe_unused]] const bool g_SmallScreen = kvtest::ui::RegisterScreenCase("NodesetupSmallScreen", "Frame", [] {
+    if (!nodesetuptest::NamespaceRefusal().empty())
+        GTEST_SKIP() << nodesetuptest::NamespaceRefusal();
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    ASSERT_EQ(CRect(work), CRect(0, 0, 640, 480));
+    CRunningNodesetup program;
+    ASSERT_TRUE(program.Start());
+    CRect frame;
+    program.Frame().GetWindowRect(&frame);
+    EXPECT_EQ(frame, CRect(0, 0, 650, 500));
+    ASSERT_TRUE(program.WaitForSearchEnd());
+    program.Frame().SendMessage(WM_COMMAND, Nodesetup::ID_SOFTWARE_UPDATE, 0);
+    program.Frame().GetWindowRect(&frame);
+    EXPECT_EQ(frame, CRect(0, 0, 650, 500));
+    program.Frame().SendMessage(WM_COMMAND, Nodesetup::ID_IP_CONFIGURATION, 0);
+    program.Frame().GetWindowRect(&frame);
+    EXPECT_EQ(frame, CRect(0, 0, 650, 500));
+});
+
+TEST_F(NodesetupWindow, OnASmallScreenTheFrameOpensAtTheWorkAreasCorner)
+{
+    EXPECT_TRUE(kvtest::ui::RunScreenCase("NodesetupSmallScreen", "Frame", 640, 480));
 }
 
 }  // namespace

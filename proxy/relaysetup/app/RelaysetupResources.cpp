@@ -60,15 +60,17 @@ void RegisterRelaysetupDialogs()
     using platform::DialogItem;
     platform::DialogTemplate about;
     about.caption = "About";
-    about.cx = 235;
+    // The texts one line each, the program's name beside the OK button at the top right, the
+    // links below it to the right margin; the icon's place holds its 32 x 32 pixels.
+    about.cx = 260;
     about.cy = 70;
     about.items = {
-        DialogItem::Control("", IDR_MAINFRAME, WC_STATIC, SS_ICON | WS_VISIBLE, 11, 14, 20, 20),
-        DialogItem::LText("Korvel System 4700 Proxy Configurator", -1, 40, 10, 130, 8),
-        DialogItem::LText("Version 2.0", -1, 40, 22, 130, 8),
-        DialogItem::LText("", IDC_OWN_LOG_LINK, 40, 38, 180, 8, SS_NOTIFY),
-        DialogItem::LText("", IDC_SERVICE_LOG_LINK, 40, 50, 180, 8, SS_NOTIFY),
-        DialogItem::DefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP),
+        DialogItem::Icon(IDR_MAINFRAME, -1, 11, 14, 22, 20),
+        DialogItem::LText("Korvel System 4700 Proxy Configurator", -1, 40, 10, 160, 8),
+        DialogItem::LText("Version 2.0", -1, 40, 22, 160, 8),
+        DialogItem::LText("", IDC_OWN_LOG_LINK, 40, 38, 213, 8, SS_NOTIFY),
+        DialogItem::LText("", IDC_SERVICE_LOG_LINK, 40, 50, 213, 8, SS_NOTIFY),
+        DialogItem::DefPushButton("OK", IDOK, 203, 7, 50, 14, WS_GROUP),
     };
     platform::RegisterDialogTemplate(IDD_ABOUTBOX, about);
 

@@ -4,7 +4,8 @@
 // status bar and "*" after the title; a right click offers the "&Edit" menu; the close prompt
 // stores an edit, and keeps the window with an error when the configuration cannot be stored; a
 // burst of 500 event-log entries leaves the newest 100 rows with the last one visible,
-// "Infomation" with icon 0 and "Error" with icon 2.
+// "Infomation" with icon 0 and "Error" with icon 2; on a 640 x 480 screen the frame starts at
+// the screen's corner.
 // COM1 is a pseudo-terminal mapped through KV_COM_PORTS; message boxes are answered through the
 // platform's hook.
 #include "RelaysetupTestSupport.h"
@@ -12,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/service/EventLog.h"
 #include "platform/testing/PtyPair.h"
+#include "platform/testing/ui/ScreenCase.h"
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UserApi.h"
@@ -281,6 +283,26 @@ TEST_F(RelaysetupWindow, BurstOfEntriesLeavesTheNewest100WithTheLastVisible)
         const COLORREF shown = AsColorRef(RelaySetup::EventIconColour(rowImage(row)));
         EXPECT_GE(CountColour(picture, icon.left, icon.right, icon.CenterPoint().y, shown), 10);
     }
+}
+
+// On a screen 640 pixels wide the frame starts at the screen's top-left corner, whole in its
+// width.
+[[maybe_unused]] const bool g_SmallScreen = kvtest::ui::RegisterScreenCase("RelaysetupSmallScreen", "Frame", [] {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    ASSERT_EQ(CRect(work), CRect(0, 0, 640, 480));
+    CRelaysetupInstallation installation;
+    ASSERT_TRUE(installation.Start());
+    kvtest::ui::Pump();  // the frame's second fit to its form is posted
+    CRect frame;
+    installation.Frame().GetWindowRect(&frame);
+    EXPECT_EQ(frame.TopLeft(), CPoint(0, 0));
+    EXPECT_LE(frame.right, 640);
+});
+
+TEST(RelaysetupSmallScreen, TheFrameStartsAtTheScreensCorner)
+{
+    EXPECT_TRUE(kvtest::ui::RunScreenCase("RelaysetupSmallScreen", "Frame", 640, 480));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ void CNCCoupling::CreateItems(COPCConnection* connection)
 {
     if (connection == nullptr || !connection->IsConnectedOrReconnecting())
         return;
+    m_pConnection = connection;
     if (IsLinked("trimpageInterfaceFromNC")) {
         COPCGroup& group = connection->CreateGroup(kGroupRate, COPCGroup::OPCAsync);
         m_pInterfaceFromNC =
@@ -107,9 +108,14 @@ void CNCCoupling::OnValueFromNCChanged(int value, const FILETIME&, WORD quality)
     }
 }
 
+bool CNCCoupling::IsConnectionKept() const
+{
+    return m_pConnection != nullptr && m_pConnection->IsConnectedOrReconnecting() != 0;
+}
+
 void CNCCoupling::ResetNotificationFromNC(int answer)
 {
-    if (!m_pInterfaceFromNC)
+    if (!m_pInterfaceFromNC || !IsConnectionKept())
         return;
     PB_CHECK(m_pInterfaceFromNC->SetValueFromNC(answer), "SetValueFromNC failed!");
 }
@@ -121,7 +127,7 @@ void CNCCoupling::WriteNCData(const CArray<int, int const&>& data)
 
 void CNCCoupling::SettrimpageNotification(int step)
 {
-    if (!m_pInterfaceToNC)
+    if (!m_pInterfaceToNC || !IsConnectionKept())
         return;
     CArray<int, int const&> data;
     data.Add(step);
@@ -132,7 +138,7 @@ void CNCCoupling::SettrimpageNotification(int step)
 
 void CNCCoupling::trimpageNotification(const CPreBalNotification& notification)
 {
-    if (!m_pInterfaceToNC)
+    if (!m_pInterfaceToNC || !IsConnectionKept())
         return;
     CArray<int, int const&> data;
     if (notification.Encode(data) == 0) {
@@ -144,7 +150,7 @@ void CNCCoupling::trimpageNotification(const CPreBalNotification& notification)
 
 void CNCCoupling::WarningModeChanged(int mode)
 {
-    if (!m_pInterfaceToNCWarnings)
+    if (!m_pInterfaceToNCWarnings || !IsConnectionKept())
         return;
     PB_LOG(LOGLEVEL_DEBUG, "WarningModeChanged: %d", mode);
     m_pInterfaceToNCWarnings->SetWarningMode(static_cast<DWORD>(mode));

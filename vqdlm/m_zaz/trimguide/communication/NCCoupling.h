@@ -46,7 +46,8 @@ public:
 
     // Creates the request, notification and warning items on groups of 100 ms (mode 0) when the
     // connection is connected or tries a lost server again (the items join the server when it
-    // answers) and the item's link cell is not empty.
+    // answers) and the item's link cell is not empty. The connection outlives the coupling (the
+    // window holds a reference to it until the coupling is gone).
     void CreateItems(COPCConnection* connection);
     bool HasRequestItem() const { return m_pInterfaceFromNC != nullptr; }
     bool HasNotificationItem() const { return m_pInterfaceToNC != nullptr; }
@@ -57,6 +58,9 @@ public:
     // no request.
     void OnValueFromNCChanged(int value, const FILETIME& timeStamp, WORD quality) override;
     void OnValueFromNCFailure() override {}
+    // The writes below go nowhere once the connection was let go (disconnected: at the program's
+    // end the control disconnects before its views go, and the items are then no longer on the
+    // server): nothing is written and nothing is reported.
     // Writes the answer into the request item (nothing without one).
     void ResetNotificationFromNC(int answer);
     // The step followed by 13 zeros (nothing without a notification item).
@@ -68,8 +72,11 @@ public:
 
 private:
     void WriteNCData(const CArray<int, int const&>& data);
+    // Whether the connection still serves the items: connected, or trying a lost server again.
+    bool IsConnectionKept() const;
 
     CNCCouplingOwner& m_rOwner;
+    COPCConnection* m_pConnection = nullptr;  // the items' connection; not owned
     std::unique_ptr<CPreBalInterfaceFromNC> m_pInterfaceFromNC;
     std::unique_ptr<CPreBalInterfaceToNC> m_pInterfaceToNC;
     std::unique_ptr<CPreBalInterfaceToNCWarnings> m_pInterfaceToNCWarnings;

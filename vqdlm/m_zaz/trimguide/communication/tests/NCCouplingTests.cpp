@@ -1,7 +1,8 @@
 // The guide page's NC coupling against the simulated NC: the request codes as one table of
 // conditions and answers, a request not carried out again when the NC is lost, the 14-value
 // encoding of a notification, the step-only notification, the warning mode, and a notification
-// item of 13 elements whose writes fail and are logged.
+// item of 13 elements whose writes fail and are logged, and nothing written after the connection
+// was let go at the program's end.
 #include "vqdlm/m_zaz/trimguide/communication/NCCoupling.h"
 
 #include "platform/core/DebugOutput.h"
@@ -256,6 +257,30 @@ TEST_F(NCCoupling, ANotificationItemOfThirteenElementsFailsAndIsLogged)
     EXPECT_TRUE(nc->Nc().Writes().empty());
     EXPECT_TRUE(log.Contains("Number of Elements:13 != NCData count:14"));
     EXPECT_TRUE(log.Contains("SetNCData failed!"));
+}
+
+// The program's end: the page's views get WM_DESTROYPENDING first (the NC learns "inactive"),
+// then the control lets the NC go, then the views are deleted (WM_DESTROYPENDING again and the
+// window's destructor, both of which end with the step "inactive"): nothing more is written and
+// nothing is reported.
+TEST_F(NCCoupling, AtTheProgramsEndTheNCLearnsInactiveWhileTheItemsExistAndNothingAfter)
+{
+    Create(14);
+    coupling->SettrimpageNotification(1);
+    coupling->SettrimpageNotification(0);
+    EXPECT_EQ(nc->Shown("/NC/Result"), "8:{0|0|0|0|0|0|0|0|0|0|0|0|0|0}");
+    const size_t writes = nc->Nc().Writes().size();
+    ASSERT_EQ(writes, 2u);
+
+    connection->Disconnect();
+    coupling->SettrimpageNotification(0);
+    coupling->ResetNotificationFromNC(0);
+    coupling->WarningModeChanged(1);
+    coupling->SettrimpageNotification(0);
+    coupling.reset();
+    EXPECT_EQ(nc->Nc().Writes().size(), writes);
+    EXPECT_FALSE(log.Contains("SetNCData failed!"));
+    EXPECT_FALSE(log.Contains("SetValueFromNC failed!"));
 }
 
 TEST_F(NCCoupling, WithoutAConnectionThereAreNoItemsAndNothingIsWritten)
