@@ -629,10 +629,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
                 lines.push_back(stripped);
         }
     }
+    const uidetail::FontObject& fontObject = *uidetail::CurrentFontObject(dc->a);
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
         const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
         for (uidetail::TextLine& line : lines) {
-            if (metrics.horizontalAdvance(line.text) > boxWidth) {
+            // The kept width: a pane or label that fits its box is not shaped again to tell.
+            if (uidetail::TextWidth(fontObject, metrics, line.text) > boxWidth) {
                 line.text = metrics.elidedText(line.text, mode, std::max(0, boxWidth));
                 line.underline = -1;
             }
@@ -640,7 +642,6 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     }
 
     int widest = 0;
-    const uidetail::FontObject& fontObject = *uidetail::CurrentFontObject(dc->a);
     for (uidetail::TextLine& line : lines) {
         line.width = uidetail::TextWidth(fontObject, metrics, line.text);
         widest = std::max(widest, line.width);

@@ -115,6 +115,14 @@ QBrush SelectionBrush(const QStyleOptionViewItem& option, QStyle::State state)
     return option.palette.brush(ColorGroup(enabled, state), QPalette::Highlight);
 }
 
+// The colour of a text cell's line.
+const QColor& LineColor(const QStyleOptionViewItem& option, QStyle::State state)
+{
+    const QPalette::ColorGroup group = ColorGroup((state & QStyle::State_Enabled) != 0, state);
+    const QPalette::ColorRole role = (state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    return option.palette.color(group, role);
+}
+
 // A header's visual index, or `otherwise` where it has none (-1).
 int VisualIndexOr(int index, int otherwise)
 {
@@ -314,10 +322,7 @@ void ListCellDelegate::DrawTextCell(QPainter& painter, const QStyleOptionViewIte
     if (cell.state & QStyle::State_Selected)
         painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
     if (cell.line.glyphs != nullptr) {
-        const QPalette::ColorGroup group = ColorGroup((cell.state & QStyle::State_Enabled) != 0, cell.state);
-        const QPalette::ColorRole role =
-            (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-        const QColor& color = option.palette.color(group, role);
+        const QColor& color = LineColor(option, cell.state);
         if (!pen.isValid() || pen != color) {
             painter.setPen(color);
             pen = color;
@@ -405,21 +410,102 @@ bool ListCellDelegate::ReadRows(const QTableView& view, const QStyleOptionViewIt
 void ListCellDelegate::PaintRows(QPainter& painter, const QStyleOptionViewItem& option) const
 {
     const SavedPainter saved(painter);
-    QColor pen;  // one pen for the paint's lines of one colour
-    for (const RowCell& cell : m_rowCells) {
-        // The style's row panel under a selected cell (an opaque highlight makes it one fill
-        // with the cell's own), then the cell as paint() paints it with the view's painter,
-        // which has no clip of its own: clipped to the cell, unless nothing it draws leaves the
-        // cell (its fill does not, nor a line whose ink stays in its room).
-        if (cell.state & QStyle::State_Selected)
-            painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
-        if (cell.line.glyphs == nullptr || cell.line.inkInRoom)
-            painter.setClipping(false);
-        else
-            painter.setClipRect(cell.rect, Qt::ReplaceClip);
-        DrawTextCell(painter, option, cell, pen);
+    if (!PaintRowsBatched(painter, option)) {
+        QColor pen;  // one pen for the paint's lines of one colour
+        for (const RowCell& cell : m_rowCells) {
+            // The style's row panel under a selected cell (an opaque highlight makes it one fill
+            // with the cell's own), then the cell as paint() paints it with the view's painter,
+            // which has no clip of its own: clipped to the cell, unless nothing it draws leaves
+            // the cell (its fill does not, nor a line whose ink stays in its room).
+            if (cell.state & QStyle::State_Selected)
+                painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
+            if (cell.line.glyphs == nullptr || cell.line.inkInRoom)
+                painter.setClipping(false);
+            else
+                painter.setClipRect(cell.rect, Qt::ReplaceClip);
+            DrawTextCell(painter, option, cell, pen);
+        }
     }
     m_rowCells.clear();
+}
+
+bool ListCellDelegate::PaintRowsBatched(QPainter& painter, const QStyleOptionViewItem& option) const
+{
+    // Every fill and every line stays inside its own cell, and the cells do not overlap, so the
+    // order between cells does not change a pixel; within a cell, its fills come before its
+    // line. A highlight that lets the panel below show through is painted cell by cell.
+    for (const RowCell& cell : m_rowCells) {
+        if ((cell.state & QStyle::State_Selected) && !SelectionBrush(option, cell.state).isOpaque())
+            return false;
+    }
+    painter.setClipping(false);
+    for (const RowCell& cell : m_rowCells) {
+        if (cell.state & QStyle::State_Selected)
+            painter.fillRect(cell.rect, SelectionBrush(option, cell.state));
+    }
+    // The lines of one run, in one font and colour, that need no clip are drawn as one run: a
+    // drawing of a run costs the painter a set-up of its own, about as much as a dozen glyphs.
+    // Lines of several runs (the runs of a line may touch), with decorations or with a clip are
+    // drawn as DrawTextCell draws them.
+    for (GlyphBatch& batch : m_batches) {
+        batch.glyphs.clear();
+        batch.positions.clear();
+    }
+    std::vector<const RowCell*> single;
+    for (const RowCell& cell : m_rowCells) {
+        if (cell.line.glyphs == nullptr)
+            continue;
+        const QList<QGlyphRun>& runs = *cell.line.glyphs;
+        if (!cell.line.inkInRoom || runs.size() != 1 || runs.front().overline() || runs.front().underline() ||
+            runs.front().strikeOut()) {
+            single.push_back(&cell);
+            continue;
+        }
+        const QGlyphRun& run = runs.front();
+        const QColor& color = LineColor(option, cell.state);
+        const QRawFont font = run.rawFont();
+        auto batch = std::find_if(m_batches.begin(), m_batches.end(), [&](const GlyphBatch& kept) {
+            return !kept.glyphs.empty() && kept.color == color && kept.font == font;
+        });
+        if (batch == m_batches.end()) {
+            batch = std::find_if(m_batches.begin(), m_batches.end(),
+                                 [](const GlyphBatch& kept) { return kept.glyphs.empty(); });
+            if (batch == m_batches.end())
+                batch = m_batches.emplace(m_batches.end());
+            batch->color = color;
+            batch->font = font;
+        }
+        const QPointF origin(cell.textLeft, cell.rect.top() + cell.line.top);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const qsizetype count = std::min(glyphs.size(), positions.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            batch->glyphs.push_back(glyphs[i]);
+            batch->positions.push_back(origin + positions[i]);
+        }
+    }
+    QColor pen;
+    for (GlyphBatch& batch : m_batches) {
+        if (batch.glyphs.empty())
+            continue;
+        if (!pen.isValid() || pen != batch.color) {
+            painter.setPen(batch.color);
+            pen = batch.color;
+        }
+        QGlyphRun run;
+        run.setRawFont(batch.font);
+        run.setRawData(batch.glyphs.data(), batch.positions.data(), static_cast<int>(batch.glyphs.size()));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        batch.font = QRawFont();  // the storage stays for the next paint, the font engine does not
+    }
+    for (const RowCell* cell : single) {
+        if (cell->line.inkInRoom)
+            painter.setClipping(false);
+        else
+            painter.setClipRect(cell->rect, Qt::ReplaceClip);
+        DrawTextCell(painter, option, *cell, pen);
+    }
+    return true;
 }
 
 }  // namespace platform::ui::detail

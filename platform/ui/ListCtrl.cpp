@@ -16,6 +16,7 @@
 #include "platform/ui/internal/ImageDrawing.h"
 #include "platform/ui/internal/ListCellDelegate.h"
 #include "platform/ui/internal/OwnerDrawSurface.h"
+#include "platform/ui/internal/SectionPictureHeader.h"
 #include "platform/ui/internal/ViewportRelay.h"
 
 #include <QApplication>
@@ -48,6 +49,11 @@ public:
     {
         setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
         setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
+        // Set up as the table's own headings are.
+        auto* headings = new SectionPictureHeader(this);
+        headings->setSectionsClickable(true);
+        headings->setHighlightSections(true);
+        setHorizontalHeader(headings);
     }
 
 protected:

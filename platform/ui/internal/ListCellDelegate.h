@@ -7,18 +7,22 @@
 // and every cell under another style, is painted by QStyledItemDelegate. A table view whose
 // cells in a paint are all such text cells can have them painted in one pass (ReadRows, then
 // PaintRows), with the pixels of its own paint of them cell by cell (the style's row panel,
-// then this delegate) but without a style option, a style call and a painter state per cell.
+// then this delegate) but without a style option, a style call and a painter state per cell:
+// the fills first, then the lines of one font and colour drawn as one run of glyphs.
 // UI thread; owned by the view (its Qt parent).
 #pragma once
 
 #include <QCache>
+#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QMetaObject>
+#include <QPointF>
 #include <QPointer>
+#include <QRawFont>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -156,10 +160,22 @@ private:
     // would leave it. `pen`: the colour of the painter's pen when this set it before (invalid
     // otherwise); a line of that colour keeps the pen.
     static void DrawTextCell(QPainter& painter, const QStyleOptionViewItem& option, const RowCell& cell, QColor& pen);
+    // Paints the cells ReadRows read with their fills first and the lines of one font and colour
+    // as one run; false (nothing painted) when a cell's highlight is not opaque.
+    bool PaintRowsBatched(QPainter& painter, const QStyleOptionViewItem& option) const;
+
+    // The glyphs of the lines of one font and colour in a paint, placed in the viewport.
+    struct GlyphBatch {
+        QRawFont font;
+        QColor color;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+    };
 
     mutable ListCellLines m_lines;
     mutable ListCellReads m_reads;
-    mutable std::vector<RowCell> m_rowCells;  // read by ReadRows for PaintRows
+    mutable std::vector<RowCell> m_rowCells;    // read by ReadRows for PaintRows
+    mutable std::vector<GlyphBatch> m_batches;  // their storage kept from one paint to the next
 };
 
 }  // namespace platform::ui::detail

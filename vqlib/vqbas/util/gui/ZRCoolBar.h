@@ -105,6 +105,7 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     // Paints the background and every item into `dc` (the base's memory context over `client`).
     void DrawBar(CDC* dc, CRect& client) override;
+    bool DrawBarCoversClient() const override { return true; }  // the bar's fill or gradient first
 
 protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);

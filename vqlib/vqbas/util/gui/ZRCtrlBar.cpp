@@ -102,6 +102,11 @@ void CZRCtrlBar::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
+    if (DrawBarCoversClient()) {
+        CZRMemDC memory(&dc, client, CZRMemDC::Covered{});
+        DrawBar(&memory, client);
+        return;
+    }
     CZRMemDC memory(&dc, client, ThemeColors().m_crBarBackground);
     DrawBar(&memory, client);
 }

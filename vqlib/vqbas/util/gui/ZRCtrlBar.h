@@ -47,6 +47,9 @@ public:
     virtual void OnSetFocusBar(CWnd* previous);
     // The bar's content, drawn into a memory context filled with the bar background.
     virtual void DrawBar(CDC* dc, CRect& client);
+    // Whether DrawBar paints every pixel of the client area itself, so that the memory context
+    // needs no fill first (false here).
+    virtual bool DrawBarCoversClient() const { return false; }
 
 protected:
     // Which edge the bar sits on with a sizing strip (the four style combinations of align and

@@ -64,6 +64,13 @@ private:
 }  // namespace
 
 CZRMemDC::CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor, int scaleDivisor)
+    : CZRMemDC(target, rect, fillColor, scaleDivisor, true)
+{
+}
+
+CZRMemDC::CZRMemDC(CDC* target, const CRect& rect, Covered) : CZRMemDC(target, rect, 0, 1, false) {}
+
+CZRMemDC::CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor, int scaleDivisor, bool clear)
     : m_pDC(target), m_rect(rect), m_nScaleDivisor(scaleDivisor)
 {
     if (m_pDC == nullptr)
@@ -94,7 +101,7 @@ CZRMemDC::CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor, int scale
     SetWindowOrg(m_rect.left, m_rect.top);  // drawing uses the target's coordinates
     if (fillColor != 0) {
         FillSolidRect(m_rect, fillColor);
-    } else if (kept != nullptr) {
+    } else if (kept != nullptr && clear) {
         // Black, as a new bitmap starts, without the fill's change of the background colour.
         const COLORREF background = GetBkColor();
         FillSolidRect(m_rect, RGB(0, 0, 0));

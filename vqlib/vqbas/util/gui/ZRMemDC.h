@@ -16,6 +16,11 @@ public:
     CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor = 0, int scaleDivisor = 1);
     // The same over the target's clip box, copied back 1:1.
     CZRMemDC(CDC* target, COLORREF fillColor);
+    // For a drawing that paints every pixel of the rectangle itself, copied back 1:1: the bitmap
+    // is neither filled nor made black first (a bitmap kept from an earlier context still holds
+    // what was drawn into it).
+    struct Covered {};
+    CZRMemDC(CDC* target, const CRect& rect, Covered);
     ~CZRMemDC() override;
     CZRMemDC(const CZRMemDC&) = delete;
     CZRMemDC& operator=(const CZRMemDC&) = delete;
@@ -25,6 +30,9 @@ public:
     bool IsMemory() const { return m_bMemDC != 0; }
 
 private:
+    // What a new bitmap starts with: `fillColor` (0: black, or what a kept bitmap holds when
+    // `clear` is false).
+    CZRMemDC(CDC* target, const CRect& rect, COLORREF fillColor, int scaleDivisor, bool clear);
     static CRect ClipBoxOf(CDC* target);
 
     CBitmap m_bitmap;

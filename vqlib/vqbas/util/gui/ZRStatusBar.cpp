@@ -88,7 +88,7 @@ void CZRStatusBar::OnPaint()
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CZRMemDC dc(&paint, client);
+    CZRMemDC dc(&paint, client, CZRMemDC::Covered{});  // filled below, every pixel
     const CZRThemeColors& colors = ThemeColors();
     const bool themed = m_theme.IsThemed() != FALSE;
     if (themed) {

@@ -191,6 +191,29 @@ TEST(ZRMemDC, ANextContextOfTheSameSizeReusesTheBitmapAsNew)
     }
 }
 
+TEST(ZRMemDC, AContextForACoveringDrawingTakesAKeptBitmapAsItStands)
+{
+    // A bar that paints every pixel itself needs no fill and no black first: its context of the
+    // unchanged size starts with the bitmap as the context before left it, and the drawing alone
+    // reaches the target.
+    GdiCanvas canvas;
+    HGDIOBJ first = nullptr;
+    {
+        CZRMemDC memory(&canvas.dc, CRect(0, 0, 30, 20), CZRMemDC::Covered{});
+        first = ::GetCurrentObject(memory.GetSafeHdc(), OBJ_BITMAP);
+        memory.FillSolidRect(CRect(0, 0, 30, 20), kGdiInk);
+    }
+    EXPECT_EQ(canvas.dc.GetPixel(15, 10), kGdiInk);
+    {
+        CZRMemDC memory(&canvas.dc, CRect(40, 0, 70, 20), CZRMemDC::Covered{});
+        EXPECT_EQ(::GetCurrentObject(memory.GetSafeHdc(), OBJ_BITMAP), first);
+        EXPECT_EQ(memory.GetPixel(60, 10), kGdiInk) << "neither filled nor made black";
+        memory.FillSolidRect(CRect(40, 0, 70, 20), RGB(0, 200, 0));
+    }
+    EXPECT_EQ(canvas.dc.GetPixel(45, 10), RGB(0, 200, 0));
+    EXPECT_EQ(canvas.dc.GetPixel(69, 19), RGB(0, 200, 0));
+}
+
 TEST(ZRMemDC, APrinterIsDrawnIntoDirectlyAndKeepsItsContext)
 {
     CDC printer;
