@@ -77,7 +77,8 @@ void RegisterRelaysetupDialogs()
     platform::DialogTemplate form;
     form.style = WS_CHILD;
     form.cx = 420;
-    form.cy = 250;
+    // 237 units high: the frame with its menu, tool bar and status bar fits a 640x480 screen.
+    form.cy = 237;
     form.items = {
         DialogItem::Control("", IDC_CONFIG_TREE, WC_TREEVIEW,
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS |
@@ -87,7 +88,7 @@ void RegisterRelaysetupDialogs()
         DialogItem::Control("", IDC_EVENT_LIST, WC_LISTVIEW,
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS |
                                 LVS_SINGLESEL,
-                            5, 160, 410, 85),
+                            5, 160, 410, 72),
     };
     platform::RegisterDialogTemplate(IDD_RELAYSETUP_FORM, form);
 }

@@ -285,8 +285,8 @@ TEST_F(RelaysetupWindow, BurstOfEntriesLeavesTheNewest100WithTheLastVisible)
     }
 }
 
-// On a screen 640 pixels wide the frame starts at the screen's top-left corner, whole in its
-// width.
+// On a 640x480 screen the frame starts at the screen's top-left corner and lies whole on it,
+// its status bar included.
 [[maybe_unused]] const bool g_SmallScreen = kvtest::ui::RegisterScreenCase("RelaysetupSmallScreen", "Frame", [] {
     RECT work{};
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
@@ -298,6 +298,7 @@ TEST_F(RelaysetupWindow, BurstOfEntriesLeavesTheNewest100WithTheLastVisible)
     installation.Frame().GetWindowRect(&frame);
     EXPECT_EQ(frame.TopLeft(), CPoint(0, 0));
     EXPECT_LE(frame.right, 640);
+    EXPECT_LE(frame.bottom, 480);
 });
 
 TEST(RelaysetupSmallScreen, TheFrameStartsAtTheScreensCorner)
