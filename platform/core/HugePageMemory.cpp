@@ -65,9 +65,19 @@ CHugePageMemory& CHugePageMemory::operator=(CHugePageMemory&& other) noexcept
 
 bool CHugePageMemory::Populate()
 {
-    // One call for the whole block: the kernel takes the faults (huge pages where it gives them)
-    // without writing a byte, so slots in use by other threads are left alone.
-    return m_start != nullptr && ::madvise(m_start, m_length, MADV_POPULATE_WRITE) == 0;
+    // The kernel takes the faults (huge pages where it gives them) without writing a byte, so
+    // slots in use by other threads are left alone. One call per huge page: the process's
+    // address-space lock is held for the whole range of one call, and every other thread that
+    // maps, unmaps or protects memory meanwhile (a thread start, a library load, a large
+    // allocation) waits for it; between the pieces those threads go on.
+    if (m_start == nullptr)
+        return false;
+    auto* const begin = static_cast<char*>(m_start);
+    for (size_t offset = 0; offset < m_length; offset += kHugePageSize) {
+        if (::madvise(begin + offset, kHugePageSize, MADV_POPULATE_WRITE) != 0)
+            return false;
+    }
+    return true;
 }
 
 void* CHugePageMemory::Release()

@@ -30,8 +30,10 @@ public:
     // The mapped length: `bytes` rounded up to whole huge pages.
     size_t Length() const { return m_length; }
     // Faults every page of the block in now, for writing, and keeps what it holds, so that its
-    // first writes later do not stop their thread for a fault. False where the system cannot
-    // (kernels before 5.14: its pages then fault when first written, as without the call).
+    // first writes later do not stop their thread for a fault; one huge page at a time, so that
+    // other threads of the process that map memory meanwhile wait for one page at most, not for
+    // the block. False where the system cannot (kernels before 5.14: its pages then fault when
+    // first written, as without the call).
     bool Populate();
 
     // Hands the block to the caller, who gives it back with Unmap(start, Length()); the object

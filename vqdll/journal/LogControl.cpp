@@ -149,9 +149,12 @@ CLogControlComponent* CLogControl::RegisterComponent(CLogComponentInterface* com
         SuspendObserver();
         {
             auto store = LockStore();
+            // The entries registered before hold their settings since their own registration
+            // (the watcher brings them an editor's changes): only the new one is read and
+            // written, so that a library's many components do not read the file over and
+            // over again each.
             if (Load()) {
-                for (const auto& each : m_entries)
-                    each->SyncRegistry(*this, m_masterLevel, m_processStopOnAssert);
+                entry->SyncRegistry(*this, m_masterLevel, m_processStopOnAssert);
                 SaveIfChanged();
             }
         }

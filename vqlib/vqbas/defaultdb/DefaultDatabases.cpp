@@ -80,8 +80,10 @@ std::string InsertStatement(const CLanguageTextTable& table)
 
 // Moves an existing database file aside when the driver refuses it as damaged (not a database,
 // malformed), so that it is made anew from the defaults; the note says what was refused, why and
-// where the file is kept. A file that is only busy or unreadable for other reasons stays.
-void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused)
+// where the file is kept. A file that is only busy or unreadable for other reasons stays. With
+// `reader`, an intact file stays open read-only there for the caller's reads (one connection
+// instead of two).
+void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused, CDatabase* reader = nullptr)
 {
     if (!CZRPath(file.c_str()).IsFile())
         return;
@@ -90,7 +92,8 @@ void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused)
     CString why;
     try {
         CDatabase probe;
-        probe.OpenEx(connect.c_str(), CDatabase::openReadOnly | CDatabase::noOdbcDialog);
+        CDatabase& db = reader != nullptr ? *reader : probe;
+        db.OpenEx(connect.c_str(), CDatabase::openReadOnly | CDatabase::noOdbcDialog);
         return;
     } catch (CDBException* e) {
         const bool damaged = platform::IsDamagedDatabaseRefusal(*e);
@@ -175,18 +178,12 @@ bool ReadLanguageResult(SQLHSTMT stmt, ExistingLanguageTable& table)
     return fetched == SQL_NO_DATA;
 }
 
-ExistingLanguageTable ReadExistingLanguageTable(const std::string& file)
+// Reads table Languages through an open connection (an empty table when `db` is not open).
+ExistingLanguageTable ReadExistingLanguageTable(CDatabase& db)
 {
     ExistingLanguageTable table;
-    CDatabase db;
-    try {
-        const std::string connect = std::string("DRIVER={") + platform::kOdbcAccessDriverName + "};Database=" + file;
-        if (!db.OpenEx(connect.c_str(), CDatabase::noOdbcDialog))
-            return table;
-    } catch (CDBException* e) {
-        e->Delete();
+    if (!db.IsOpen())
         return table;
-    }
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &stmt)))
         return table;
@@ -200,9 +197,9 @@ ExistingLanguageTable ReadExistingLanguageTable(const std::string& file)
 // the file and the database have; rows present keep their texts. A database without table
 // Languages or without its ID column is the installation's own and stays as it is. All rows in
 // one transaction: on failure none is added.
-bool AddMissingTexts(const std::string& file, const CLanguageTextTable& table, std::string* error)
+bool AddMissingTexts(const std::string& file, const ExistingLanguageTable& existing, const CLanguageTextTable& table,
+                     std::string* error)
 {
-    const ExistingLanguageTable existing = ReadExistingLanguageTable(file);
     const std::vector<std::string>& present = existing.columns;
     if (std::find(present.begin(), present.end(), "ID") == present.end())
         return true;
@@ -340,11 +337,16 @@ bool EnsureDefaultDatabases(CString* error, std::vector<CString>* refused)
         path.Append(table.title);
         path.AppendExtension("mdb");
         const std::string file = platform::MapSystemFileName(path.GetString());
-        KeepDamagedDatabase(file, refused);
+        ExistingLanguageTable existing;
+        {
+            CDatabase reader;
+            KeepDamagedDatabase(file, refused, &reader);
+            existing = ReadExistingLanguageTable(reader);
+        }
         if (CZRPath(file.c_str()).IsFile()) {
             // An installation made by an earlier version: its texts stay, the new IDs are added.
             // A file that cannot take them keeps working with the texts it has.
-            AddMissingTexts(file, table, nullptr);
+            AddMissingTexts(file, existing, table, nullptr);
             continue;
         }
         const platform::SqlRows rows{InsertStatement(table), table.rows};
