@@ -25,6 +25,10 @@ constexpr UINT kMsgConnectRequest = WM_USER + 100;
 constexpr UINT kMsgStopRequest = WM_USER + 101;
 constexpr UINT kMsgHandOverRequest = WM_USER + 102;
 
+// Buffers one read notification takes from the socket at most: a long burst still lets the
+// loop's other work in between.
+constexpr int kReadsPerNotification = 64;
+
 const char* StateText(CSocketComm::EConnectionState state)
 {
     switch (state) {
@@ -472,17 +476,34 @@ void CSocketComm::OnReceive(int errorCode)
         LinkLost("receive error");
         return;
     }
-    const int got = Receive(m_receiveBuffer, sizeof m_receiveBuffer);
-    if (got > 0) {
-        ProcessData(m_receiveBuffer, got);
-    } else if (got == 0) {
-        LinkLost("closed by the far end");
+    if (!ReadWaitingData())
         return;
-    } else if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK) {
-        LinkLost("receive failed");
-        return;
-    }
     CAsyncSocket::OnReceive(errorCode);
+}
+
+bool CSocketComm::ReadWaitingData()
+{
+    // A burst is read in one go, up to a bound: on a busy owner's loop one buffer per pass
+    // would leave the rest (and the keep-alives behind it) waiting for many passes.
+    for (int reads = 0; reads < kReadsPerNotification; ++reads) {
+        const int got = Receive(m_receiveBuffer, sizeof m_receiveBuffer);
+        if (got > 0) {
+            ProcessData(m_receiveBuffer, got);
+            if (got < static_cast<int>(sizeof m_receiveBuffer) || m_hSocket == INVALID_SOCKET)
+                return m_hSocket != INVALID_SOCKET;
+            continue;
+        }
+        if (got == 0) {
+            LinkLost("closed by the far end");
+            return false;
+        }
+        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK) {
+            LinkLost("receive failed");
+            return false;
+        }
+        return true;
+    }
+    return true;
 }
 
 void CSocketComm::OnSend(int errorCode)
@@ -514,6 +535,11 @@ void CSocketComm::OnLinkTimer()
         AttemptFailed(WSAETIMEDOUT);
         break;
     case eConnected:
+        // A keep-alive that has arrived but waits unread (the loop was busy) is not missing.
+        if (ReadWaitingData() && m_linkTimerArmed)
+            break;
+        if (m_state.load() != eConnected)
+            break;
         LOG_MSG(Devlink::g_pLogDevlink, LOGLEVEL_WARNING,
                 "channel %d: connection state == eConnected / calling Close()...", GetChannel());
         LinkLost("no keep-alive");

@@ -123,6 +123,9 @@ private:
     void ReleaseLink();
     LRESULT OnConnectRequest();
     void OnLinkTimer();
+    // Reads what waits in the socket (a bounded number of buffers) and processes it; false when
+    // the link was lost meanwhile.
+    bool ReadWaitingData();
     int StartAttempt();
     void AttemptFailed(int error);
     void LinkLost(const char* reason);

@@ -1,8 +1,9 @@
 // The TCP channel against the simulated module on loopback: delivery to registered windows
 // with slot index and length, the thread that reads (the owner's loop or a socket thread),
 // frames split across reads and frames with a bad CRC, routing of sends by the module address
-// table, the keep-alive watch, a dropped link and a failed connect, and the slot block made
-// ready when the channel opens.
+// table, the keep-alive watch (also with a keep-alive left unread behind a burst on a busy
+// owner's loop), a dropped link and a failed connect, and the slot block made ready when the
+// channel opens.
 #include "ChannelTestFixture.h"
 
 #include "platform/core/Thread.h"
@@ -253,6 +254,39 @@ TEST_F(ChannelTest, KeepAlivesKeepTheLinkOpen)
         std::this_thread::sleep_for(interval);  // the pace of the keep-alive itself
     }
     EXPECT_EQ(ConnectionCodes(window->Messages()), std::vector<WPARAM>{0});
+    EXPECT_EQ(sim->LinksAccepted(), 1);
+}
+
+TEST_F(ChannelTest, AKeepAliveBehindABurstThatWaitsUnreadOnABusyOwnersLoopKeepsTheLinkOpen)
+{
+    constexpr UINT kOpenFromLoop = WM_USER + 1;
+    constexpr UINT kBusy = WM_USER + 2;
+    constexpr int kBlocks = 12;
+    const Bytes keepAlive{4, 5, kPc};
+    Bytes block{0x1C, 5, kPc};
+    block.resize(3 + 200, 0x11);  // twelve of them fill the channel's read buffer twice over
+    auto sim = TcpModule({{5, 1}});
+    auto window = Receiver(kEverything);
+    kvtest::HandlerWindow owner(loop, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == kOpenFromLoop)
+            return OpenTcp(0, *sim);
+        if (message != kBusy)
+            return std::nullopt;
+        // The owner's loop is busy past the keep-alive watch's deadline while a burst and a
+        // keep-alive behind it wait in the socket.
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(FastTiming().keepAliveMs);
+        for (int i = 0; i < kBlocks; ++i)
+            EXPECT_TRUE(sim->SendTelegram(block));
+        EXPECT_TRUE(sim->SendTelegram(keepAlive));
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return std::chrono::steady_clock::now() > due; }));
+        return 1;
+    });
+    ConnectTcpBy([&] { return static_cast<int>(SendMessage(owner.Handle(), kOpenFromLoop, 0, 0)); }, *sim, *window);
+
+    ASSERT_EQ(SendMessage(owner.Handle(), kBusy, 0, 0), 1);
+    ASSERT_TRUE(WaitForMessages(*window, [&](const auto& m) { return CountTelegram(m, keepAlive) == 1; }));
+    EXPECT_EQ(CountTelegram(window->Messages(), block), size_t{kBlocks});
+    EXPECT_EQ(ConnectionCodes(window->Messages()), std::vector<WPARAM>{0}) << "the link was taken for lost";
     EXPECT_EQ(sim->LinksAccepted(), 1);
 }
 
