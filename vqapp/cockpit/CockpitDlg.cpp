@@ -78,6 +78,7 @@ ON_WM_TIMER()
 ON_MESSAGE(WM_BUTTONEVENT, OnButtonEventMessage)
 ON_MESSAGE(WM_HOOKEVENT, OnHookEvent)
 ON_MESSAGE(WM_RETIREDIALOGS, OnRetireDialogs)
+ON_MESSAGE(WM_OPENBUS, OnOpenBus)
 END_MESSAGE_MAP()
 
 bool CCockpitDlg::RegisterTemplates()
@@ -267,7 +268,9 @@ BOOL CCockpitDlg::OnInitDialog()
     else
         m_tarvos.MoveWindow(0, 0, client.Width(), client.Height());
 
-    m_tarvos.EnableActiveX(1);
+    // The first window needs no bus: opening the channels (the serial port prepared, the reader
+    // started) waits until the window's first picture is out.
+    m_busOpening = BusOpening::kWaitingForPaint;
 
     m_menuBar.Create(IDD_MENUBAR, this);
     m_menuBar.SetNumberOfButtons(m_settings.numberOfButtons);
@@ -380,7 +383,12 @@ LRESULT CCockpitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else if (m_autodisable && (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE))
             Autodisable(false);
         break;
+    case WM_PAINT:
+        PostBusOpening();
+        break;
     case WM_SHOWWINDOW:
+        if (wParam == 0)
+            PostBusOpening();  // a window hidden before its first paint goes on the bus all the same
         if (m_autodisable)
             Autodisable(wParam != 0);
         break;
@@ -411,6 +419,22 @@ LRESULT CCockpitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CCockpitDlg::PostBusOpening()
+{
+    if (m_busOpening == BusOpening::kWaitingForPaint && PostMessage(WM_OPENBUS, 0, 0))
+        m_busOpening = BusOpening::kPosted;
+}
+
+LRESULT CCockpitDlg::OnOpenBus(WPARAM, LPARAM)
+{
+    if (m_busOpening != BusOpening::kPosted)
+        return 0;
+    m_busOpening = BusOpening::kNone;
+    if (!m_ended && m_tarvos.GetSafeHwnd())
+        m_tarvos.EnableActiveX(1);
+    return 0;
 }
 
 void CCockpitDlg::Autodisable(bool shown)

@@ -126,6 +126,7 @@ protected:
     // Deletes the child dialogs that were closed (posted, so that none is deleted inside its
     // own handler).
     afx_msg LRESULT OnRetireDialogs(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpenBus(WPARAM wParam, LPARAM lParam);
     // The control made no window after the initialisation: the box, the log line, exit code 1.
     virtual void OnControlMissing();
 
@@ -140,6 +141,8 @@ private:
     void ReadIniFile();
     // With autodisable, once started: the control enabled while shown, disabled while not.
     void Autodisable(bool shown);
+    // Posts WM_OPENBUS when the first switching on the bus still waits for the window's first paint.
+    void PostBusOpening();
     // The first connection report: start level, password and first page.
     void StartAtFirstReport();
     void InitProgramMenus();
@@ -167,6 +170,10 @@ private:
     int m_closeOnHide = 0;
     int m_started = 0;
     int m_ended = 0;
+    // The control's first switching on the bus: asked for at the initialisation, posted at the
+    // window's first paint (or its hiding before one), done at WM_OPENBUS.
+    enum class BusOpening { kNone, kWaitingForPaint, kPosted };
+    BusOpening m_busOpening = BusOpening::kNone;
     int m_languageDatabaseFailed = 0;
     int m_noExit = 0;
     int m_passwordDialogOpen = 0;

@@ -17,6 +17,8 @@ inline constexpr UINT WM_HOOKEVENT = WM_USER + 49;
 
 // Posted by the main dialog to itself: delete the child dialogs that were closed.
 inline constexpr UINT WM_RETIREDIALOGS = WM_APP + 18;
+// Posted by the main dialog to itself once its first picture is out: the control goes on the bus.
+inline constexpr UINT WM_OPENBUS = WM_APP + 19;
 // The system menu's entries of the main dialog (WM_SYSCOMMAND identifiers).
 inline constexpr UINT IDM_ABOUTBOX = 16;
 inline constexpr UINT IDM_POSITION1 = 17;  // to 20: "Position 1" to "Position 4"

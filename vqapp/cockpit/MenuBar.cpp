@@ -67,7 +67,7 @@ HICON StandardImageOf(int position, const CString& caption)
 {
     for (const StandardImage& image : kStandardImages) {
         if (image.position == position && caption == image.caption)
-            return LoadIcon(nullptr, MAKEINTRESOURCE(image.icon));
+            return MenuBarIcon(image.icon);
     }
     return nullptr;
 }
@@ -243,7 +243,6 @@ void CMenuBar::RegisterTemplate()
     }
     bar.items.push_back(platform::DialogItem::DefPushButton("Button1", 1020, 0, 0, 1, 1).Hidden());
     platform::RegisterDialogTemplate(IDD_MENUBAR, bar);
-    RegisterMenuBarIcons();
 }
 
 void CMenuBar::SetNumberOfButtons(int n)
@@ -283,8 +282,6 @@ BOOL CMenuBar::OnInitDialog()
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i].SubclassDlgItem(static_cast<UINT>(kButtonRows[i].id), this);
         m_buttons[i].Bind(this, kButtonRows[i].position);
-        if (kButtonRows[i].icon != 0)
-            m_buttons[i].SetIcon(LoadIcon(nullptr, MAKEINTRESOURCE(kButtonRows[i].icon)));
     }
     m_background.CreateSysColorBrush(COLOR_APPWORKSPACE);
     COCKPIT_LOG(LOGLEVEL_DEBUG, "disabling gesture detection of menu bar buttons");
@@ -344,6 +341,9 @@ void CMenuBar::SetCaptions(const CString captions[kPositions])
         bool show = false;
         if (row.iconCaption) {
             show = caption == row.iconCaption;
+            // A dedicated button's picture is drawn when the button is first shown.
+            if (show && button.GetIcon() == nullptr)
+                button.SetIcon(MenuBarIcon(row.icon));
         } else {
             button.SetWindowText(caption);
             button.SetIcon(StandardImageOf(row.position, caption));

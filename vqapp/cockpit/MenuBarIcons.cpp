@@ -4,7 +4,9 @@
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
 
+#include <array>
 #include <cstddef>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -162,11 +164,19 @@ constexpr BarIconRow kBarIcons[] = {
 
 }  // namespace
 
-void RegisterMenuBarIcons()
+HICON MenuBarIcon(UINT id)
 {
-    for (const BarIconRow& row : kBarIcons) {
-        BarIconCanvas canvas;
-        row.draw(canvas);
-        canvas.Register(row.id);
+    static std::array<bool, std::size(kBarIcons)> registered{};
+    for (size_t n = 0; n < std::size(kBarIcons); ++n) {
+        if (kBarIcons[n].id != id)
+            continue;
+        if (!registered[n]) {
+            BarIconCanvas canvas;
+            kBarIcons[n].draw(canvas);
+            canvas.Register(id);
+            registered[n] = true;
+        }
+        return LoadIcon(nullptr, MAKEINTRESOURCE(id));
     }
+    return nullptr;
 }

@@ -1,7 +1,7 @@
 // The icon resources of the function-key bar: the pictures its dedicated buttons show and those
 // its standard buttons show for an icon caption, 32 x 32 pixels, drawn in code, see-through
 // around the picture so that the button's shaded face shows there.
-// UI thread; registered once per process with the bar's template (CMenuBar::RegisterTemplate).
+// UI thread; each picture is drawn and registered once per process, when it is first asked for.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -28,5 +28,6 @@ inline constexpr UINT IDI_ROTATE = 194;
 // The size of every bar icon, pixels.
 inline constexpr int kMenuBarIconSize = 32;
 
-// Registers the pictures of all the ids above (LoadIcon finds them afterwards).
-void RegisterMenuBarIcons();
+// The picture of one of the ids above, drawn and registered (LoadIcon finds it afterwards) the
+// first time it is asked for; nullptr for any other id.
+HICON MenuBarIcon(UINT id);

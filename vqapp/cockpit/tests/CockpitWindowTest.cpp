@@ -118,6 +118,25 @@ TEST_F(CockpitWindowTest, HostsTheControlAboveTheBarAndMergesItsKeys)
     EXPECT_TRUE(dialog.MenuBar().ButtonById(1009)->IsWindowVisible());
 }
 
+// The control goes on the bus once the window has had its first paint, not while the window is
+// made: painted and shown, or hidden before any paint.
+TEST_F(CockpitWindowTest, TheControlGoesOnTheBusAfterTheWindowIsMade)
+{
+    for (const bool hiddenAtOnce : {false, true}) {
+        SCOPED_TRACE(hiddenAtOnce ? "hidden before its first paint" : "shown");
+        m_options.parse("");
+        m_dialog = std::make_unique<CCockpitDlg>(m_options);
+        ASSERT_TRUE(m_dialog->Create(IDD_COCKPIT_DIALOG));
+        ASSERT_NE(m_dialog->Control().GetSafeHwnd(), nullptr);
+        EXPECT_EQ(m_dialog->Control().IsEnabled(), 0);
+        if (hiddenAtOnce)
+            m_dialog->ShowWindow(SW_HIDE);
+        EXPECT_TRUE(PumpUntil([&] { return m_dialog->Control().IsEnabled() == 1; }));
+        m_dialog->DestroyWindow();
+        m_dialog.reset();
+    }
+}
+
 TEST_F(CockpitWindowTest, SoftkeyEventsFillTheBar)
 {
     Open();
