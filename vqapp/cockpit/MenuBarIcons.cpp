@@ -3,6 +3,7 @@
 #include "platform/ui/DeviceContext.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
 
 #include <array>
 #include <cstddef>

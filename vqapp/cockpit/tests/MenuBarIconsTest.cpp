@@ -1,6 +1,7 @@
 // The function-key bar's pictures: each one drawn when it is first asked for, the same icon
 // every time after, see-through around an inked picture; nothing for an id that is no bar icon.
 #include "platform/ui/UiServices.h"
+#include "platform/ui/UserApi.h"
 #include "vqapp/cockpit/MenuBarIcons.h"
 
 #include <gtest/gtest.h>
