@@ -11,6 +11,7 @@
 #include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
 #include "platform/core/internal/MsgInternalLoop.h"
+#include "platform/core/internal/SinkWindow.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
 
@@ -295,15 +296,7 @@ HWND CAsyncSocketNotifier::SinkOfThisThread()
     if (t_sink.hwnd && IsWindow(t_sink.hwnd))
         return t_sink.hwnd;
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = SinkProc;
-        windowClass.lpszClassName = kSinkClassName;
-        RegisterClass(&windowClass);
-    });
-    const DWORD savedError = ::GetLastError();
-    t_sink.hwnd = CreateWindowEx(0, kSinkClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetLastError(savedError);
+    t_sink.hwnd = platform::detail::CreateSinkWindow(registered, kSinkClassName, SinkProc);
     return t_sink.hwnd;
 }
 

@@ -5,10 +5,10 @@
 // ends first) finds no entry and nothing runs.
 #include "platform/core/LoopCall.h"
 
-#include "platform/core/LastError.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
+#include "platform/core/internal/SinkWindow.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -129,16 +129,7 @@ HWND LoopCallSinkOfThisThread()
     if (t_loopCallSink.hwnd && IsWindow(t_loopCallSink.hwnd))
         return t_loopCallSink.hwnd;
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = LoopCallSinkProc;
-        windowClass.lpszClassName = kLoopCallSinkClass;
-        RegisterClass(&windowClass);
-    });
-    const DWORD savedError = ::GetLastError();
-    t_loopCallSink.hwnd =
-        CreateWindowEx(0, kLoopCallSinkClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetLastError(savedError);
+    t_loopCallSink.hwnd = platform::detail::CreateSinkWindow(registered, kLoopCallSinkClass, LoopCallSinkProc);
     return t_loopCallSink.hwnd;
 }
 

@@ -5,13 +5,13 @@
 
 #include "SimHexLoader.h"
 #include "SimModule.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/IntelHexText.h"
 #include "platform/core/Types.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,28 +37,7 @@ private:
 // Intel HEX text of `data` from address 0 in records of 32 bytes, and the end record.
 inline std::string IntelHex(const std::vector<BYTE>& data)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    const auto put = [&](BYTE b, BYTE& sum) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-        sum = static_cast<BYTE>(sum + b);
-    };
-    for (size_t offset = 0; offset < data.size(); offset += 32) {
-        const size_t n = std::min<size_t>(32, data.size() - offset);
-        BYTE sum = 0;
-        text += ':';
-        put(static_cast<BYTE>(n), sum);
-        put(static_cast<BYTE>(offset >> 8), sum);
-        put(static_cast<BYTE>(offset), sum);
-        put(0, sum);
-        for (size_t k = 0; k < n; ++k)
-            put(data[offset + k], sum);
-        BYTE ignored = 0;
-        put(static_cast<BYTE>(0x100 - sum), ignored);
-        text += "\r\n";
-    }
-    return text + ":00000001FF\r\n";
+    return kvtest::IntelHexText(data, 32);
 }
 
 inline std::vector<BYTE> Firmware(size_t size)

@@ -11,6 +11,7 @@
 #include "SimBusMembers.h"
 #include "SimMechBal.h"
 #include "platform/core/MessageLoopState.h"
+#include "platform/testing/ThreadCount.h"
 #include "platform/testing/Wait.h"
 #include "vqapp/tarvos/TarvosInterfaces.h"
 #include "vqdll/devlink/Devlink.h"
@@ -20,8 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -44,14 +43,7 @@ using BusConnectionTest = BusTest;
 // Threads of this process with the name of the bus library's socket thread.
 size_t SocketThreads()
 {
-    size_t count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "DevlinkSocket")
-            ++count;
-    }
-    return count;
+    return kvtest::ThreadsNamed("DevlinkSocket");
 }
 
 TEST_F(BusConnectionTest, ConnectionFiresActiveXStateOnceAndSendsAKeepAliveEverySecond)

@@ -23,6 +23,7 @@
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
 #include "platform/testing/BenchStats.h"
+#include "platform/testing/ThreadCount.h"
 #include "platform/testing/bench/BenchUi.h"
 #include "vqdll/devlink/app/DevlinkApp.h"
 #include "vqdll/devlink/core/FrameCodec.h"
@@ -40,8 +41,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -124,14 +123,7 @@ private:
 // Threads of this process with the name of the TCP channel's socket thread.
 size_t SocketThreads()
 {
-    size_t count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "DevlinkSocket")
-            ++count;
-    }
-    return count;
+    return kvtest::ThreadsNamed("DevlinkSocket");
 }
 
 template <typename Condition>

@@ -3,6 +3,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Window.h"
+#include "platform/testing/ThreadCount.h"
 #include "platform/testing/loop/TestWindow.h"
 #include "vqdll/devlink/core/FrameCodec.h"
 #include "vqdll/devlink/delivery/ReceiveSlot.h"
@@ -10,9 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace devlinktest {
 
@@ -166,14 +164,7 @@ std::set<DWORD> ReadingThreads::Threads() const
 
 size_t SocketThreads()
 {
-    size_t count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "DevlinkSocket")
-            ++count;
-    }
-    return count;
+    return kvtest::ThreadsNamed("DevlinkSocket");
 }
 
 }  // namespace devlinktest

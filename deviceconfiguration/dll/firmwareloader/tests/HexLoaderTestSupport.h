@@ -6,6 +6,7 @@
 
 #include "deviceconfiguration/dll/firmwareloader/Flash.h"
 #include "deviceconfiguration/dll/firmwareloader/FlashLog.h"
+#include "deviceconfiguration/dll/firmwareloader/testing/IntelHexText.h"
 #include "deviceconfiguration/dll/firmwareloader/testing/TestFlashTimeouts.h"
 #include "platform/testing/TempDir.h"
 #include "platform/testing/TestTree.h"
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -112,33 +112,7 @@ private:
     }
 };
 
-// Intel HEX text with data records of `recordLength` bytes holding `data` from address 0, and the
-// end record; CR LF line ends.
-inline std::string IntelHexText(const std::vector<BYTE>& data, size_t recordLength = 16)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    const auto put = [&](BYTE b, BYTE& sum) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-        sum = static_cast<BYTE>(sum + b);
-    };
-    for (size_t offset = 0; offset < data.size(); offset += recordLength) {
-        const size_t n = std::min(recordLength, data.size() - offset);
-        BYTE sum = 0;
-        text += ':';
-        put(static_cast<BYTE>(n), sum);
-        put(static_cast<BYTE>(offset >> 8), sum);
-        put(static_cast<BYTE>(offset), sum);
-        put(0, sum);
-        for (size_t k = 0; k < n; ++k)
-            put(data[offset + k], sum);
-        BYTE ignored = 0;
-        put(static_cast<BYTE>(0x100 - sum), ignored);
-        text += "\r\n";
-    }
-    return text + ":00000001FF\r\n";
-}
+using kvtest::IntelHexText;
 
 // Writes `text` as a file of the test's folder and returns its path.
 inline std::string WriteHexFile(const kvtest::TempDir& dir, const std::string& name, const std::string& text)

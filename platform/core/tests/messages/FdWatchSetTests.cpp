@@ -117,18 +117,36 @@ TEST(FdWatchSet, TwoWatchesOnOneDescriptorBothCallBack)
     EXPECT_TRUE(WaitUntil([&] { return first.load() == 1 && second.load() == 1; }));
 }
 
-TEST(FdWatchSet, NumberReusedWhileTheOldFileLivesOnCallsOnlyTheNewWatch)
-{
-    auto old = std::make_unique<Pipe>();
-    ASSERT_GE(old->read, 0);
+// A pipe's read end under a watch that has been called for one write; each case hands its
+// number to the read end of another pipe.
+class FdNumberReuse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(old->read, 0);
+        loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
+        ASSERT_EQ(write(old->write, "x", 1), 1);
+        ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+    }
+
+    // Removes the watch on `number` (the fresh pipe's read end by then) and closes the number.
+    void UnwatchAndClose(FdWatchId newId, int number)
+    {
+        loop.Run([&] {
+            EXPECT_TRUE(UnwatchFd(newId));
+            close(number);
+        });
+    }
+
+    std::unique_ptr<Pipe> old = std::make_unique<Pipe>();
     LoopThread loop;
     std::atomic<int> oldCalls{0};
     std::atomic<int> newCalls{0};
     FdWatchId oldId = 0;
-    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
-    ASSERT_EQ(write(old->write, "x", 1), 1);
-    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
+};
 
+TEST_F(FdNumberReuse, NumberReusedWhileTheOldFileLivesOnCallsOnlyTheNewWatch)
+{
     // The old read end lives on in a duplicate; its number goes to a new pipe's read end.
     const int number = old->read;
     const int duplicate = fcntl(old->read, F_DUPFD_CLOEXEC, 100);
@@ -150,28 +168,15 @@ TEST(FdWatchSet, NumberReusedWhileTheOldFileLivesOnCallsOnlyTheNewWatch)
     loop.Settle();
     EXPECT_EQ(oldCalls.load(), 1);
     EXPECT_EQ(newCalls.load(), 1);
-    loop.Run([&] {
-        EXPECT_TRUE(UnwatchFd(newId));
-        close(number);
-    });
+    UnwatchAndClose(newId, number);
     close(duplicate);
 }
 
 // Another thread takes a watched fd over and closes it while the owner's loop sleeps; the number
 // goes to a new file. Neither the old file (kept open by a duplicate) nor the new one wakes the
 // old watch, and a watch the owner then adds on that number is called for each write.
-TEST(FdWatchSet, ReleasedWatchNeverWaitsForTheFileThatGetsItsNumber)
+TEST_F(FdNumberReuse, ReleasedWatchNeverWaitsForTheFileThatGetsItsNumber)
 {
-    auto old = std::make_unique<Pipe>();
-    ASSERT_GE(old->read, 0);
-    LoopThread loop;
-    std::atomic<int> oldCalls{0};
-    std::atomic<int> newCalls{0};
-    FdWatchId oldId = 0;
-    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
-    ASSERT_EQ(write(old->write, "x", 1), 1);
-    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
-
     Pipe fresh;
     ReleaseFdWatch(loop.ThreadId(), oldId);
     const int number = old->read;
@@ -200,27 +205,14 @@ TEST(FdWatchSet, ReleasedWatchNeverWaitsForTheFileThatGetsItsNumber)
     EXPECT_TRUE(WaitUntil([&] { return newCalls.load() == 2; }));
     loop.Settle();
     EXPECT_EQ(oldCalls.load(), 1);
-    loop.Run([&] {
-        EXPECT_TRUE(UnwatchFd(newId));
-        close(number);
-    });
+    UnwatchAndClose(newId, number);
     close(duplicate);
 }
 
 // A watch whose fd was closed while it lived (its file gone with it) is removed only after a new
 // watch holds its number: the new watch's registration stays.
-TEST(FdWatchSet, LateRemovalLeavesTheWatchOnTheNumbersNewFile)
+TEST_F(FdNumberReuse, LateRemovalLeavesTheWatchOnTheNumbersNewFile)
 {
-    auto old = std::make_unique<Pipe>();
-    ASSERT_GE(old->read, 0);
-    LoopThread loop;
-    std::atomic<int> oldCalls{0};
-    std::atomic<int> newCalls{0};
-    FdWatchId oldId = 0;
-    loop.Run([&] { oldId = CountingWatch(old->read, oldCalls, false); });
-    ASSERT_EQ(write(old->write, "x", 1), 1);
-    ASSERT_TRUE(WaitUntil([&] { return oldCalls.load() == 1; }));
-
     Pipe fresh;
     FdWatchId newId = 0;
     const int number = old->read;
@@ -236,10 +228,7 @@ TEST(FdWatchSet, LateRemovalLeavesTheWatchOnTheNumbersNewFile)
         ASSERT_TRUE(WaitUntil([&] { return newCalls.load() == round; })) << round;
     }
     EXPECT_EQ(oldCalls.load(), 1);
-    loop.Run([&] {
-        EXPECT_TRUE(UnwatchFd(newId));
-        close(number);
-    });
+    UnwatchAndClose(newId, number);
 }
 
 }  // namespace
