@@ -27,10 +27,11 @@ constexpr std::array<uint16_t, 256> BuildTable()
 
 constexpr std::array<uint16_t, 256> kTable = BuildTable();
 
-// kSlices[k][b]: the CRC of byte b followed by k zero bytes, for eight bytes a step.
-constexpr std::array<std::array<uint16_t, 256>, 8> BuildSlices()
+// kSlices[k][b]: the CRC of byte b followed by k zero bytes, for eight bytes a step (ten for a
+// frame's header and its first group).
+constexpr std::array<std::array<uint16_t, 256>, 10> BuildSlices()
 {
-    std::array<std::array<uint16_t, 256>, 8> slices{};
+    std::array<std::array<uint16_t, 256>, 10> slices{};
     slices[0] = kTable;
     for (size_t k = 1; k < slices.size(); ++k) {
         for (unsigned b = 0; b < 256; ++b) {
@@ -41,7 +42,7 @@ constexpr std::array<std::array<uint16_t, 256>, 8> BuildSlices()
     return slices;
 }
 
-constexpr std::array<std::array<uint16_t, 256>, 8> kSlices = BuildSlices();
+constexpr std::array<std::array<uint16_t, 256>, 10> kSlices = BuildSlices();
 
 // The longest frame IsCanonicalFrame checks; a longer one goes the way of any other frame.
 constexpr DWORD kMaxCheckedFrame = 8192;
@@ -113,21 +114,36 @@ uint64_t LoadWord(const BYTE* data)
                                  ((share(4, 2) ^ share(5, 1)) ^ share(6, 0)));
 }
 
-// Whether one of the `length` bytes has the mark; eight bytes a step.
+// Whether one of the `length` bytes has the mark; eight bytes a step, the last step over the
+// last eight bytes (overlapping the one before), so that no byte is looked at alone.
 bool AnyMark(const BYTE* data, DWORD length)
 {
-    DWORD i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, data + i, sizeof(word));
-        if ((word & kWordMarks) != 0)
-            return true;
+    if (length < sizeof(uint64_t)) {
+        for (DWORD i = 0; i < length; ++i) {
+            if ((data[i] & kMark) != 0)
+                return true;
+        }
+        return false;
     }
-    for (; i < length; ++i) {
-        if ((data[i] & kMark) != 0)
-            return true;
-    }
-    return false;
+    uint64_t marks = 0;
+    for (DWORD i = 0; i + sizeof(uint64_t) < length; i += sizeof(uint64_t))
+        marks |= LoadWord(data + i);
+    marks |= LoadWord(data + length - sizeof(uint64_t));
+    return (marks & kWordMarks) != 0;
+}
+
+// A group's bytes (the lowest byte of `word` first) with their mark bits taken from `collector`.
+uint64_t UnpackGroup(uint64_t word, BYTE collector)
+{
+    return (word & kGroupLowBits) | ((uint64_t{collector} * kCollectorSpread) & kGroupMarkBits);
+}
+
+// The CRC of a frame's three header bytes (the lowest of `header` first) followed by a whole
+// unpacked group: ten bytes in one step, each byte's share independent of the others'.
+uint16_t CrcOverHeaderAndGroup(uint64_t header, uint64_t group)
+{
+    const auto share = [header](DWORD j) { return kSlices[9 - j][static_cast<BYTE>(header >> (8 * j))]; };
+    return static_cast<uint16_t>(share(0) ^ share(1) ^ share(2) ^ ContinueCrcOverGroup(0, group));
 }
 
 }  // namespace
@@ -155,8 +171,18 @@ bool IsCanonicalFrame(const BYTE* frame, DWORD length)
     // Each group is unpacked as one word and goes into the CRC as a whole.
     const uint64_t header =
         static_cast<uint64_t>(frame[0] & ~kMark) | uint64_t{frame[1]} << 8 | uint64_t{frame[2]} << 16;
-    uint16_t crc = ContinueCrcOverWord(0, header, kFrameHeaderLength);
     DWORD read = kFrameHeaderLength;
+    uint16_t crc = 0;
+    if (length >= kFrameHeaderLength + 1 + sizeof(uint64_t)) {
+        // A whole first group read as a word: it goes into the CRC together with the header.
+        const BYTE collector = frame[read++];
+        if ((collector >> kGroup) != 0)
+            return false;
+        crc = CrcOverHeaderAndGroup(header, UnpackGroup(LoadWord(frame + read), collector));
+        read += kGroup;
+    } else {
+        crc = ContinueCrcOverWord(0, header, kFrameHeaderLength);
+    }
     while (read < length) {
         const BYTE collector = frame[read++];
         const DWORD n = length - read < kGroup ? length - read : kGroup;
@@ -166,7 +192,7 @@ bool IsCanonicalFrame(const BYTE* frame, DWORD length)
         // The group's bytes from the lowest byte of the word up (the last group's moved down).
         const uint64_t word =
             read + sizeof(uint64_t) <= length ? LoadWord(frame + read) : LoadWord(tail) >> (8 * (sizeof(uint64_t) - n));
-        const uint64_t unpacked = (word & kGroupLowBits) | ((uint64_t{collector} * kCollectorSpread) & kGroupMarkBits);
+        const uint64_t unpacked = UnpackGroup(word, collector);
         crc = n == kGroup ? ContinueCrcOverGroup(crc, unpacked) : ContinueCrcOverWord(crc, unpacked, n);
         read += n;
     }
