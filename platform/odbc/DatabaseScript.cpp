@@ -105,17 +105,26 @@ bool RunSqlScript(const std::string& path, std::string_view script, std::string*
         e->Delete();
         return false;
     }
-    SQLSetConnectAttr(db.m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    return RunSqlScript(db, script, error, rows);
+}
+
+bool RunSqlScript(CDatabase& db, std::string_view script, std::string* error, const SqlRows* rows)
+{
+    const SQLHDBC connection = db.m_hdbc;
+    if (!SQL_SUCCEEDED(
+            SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        return false;
     bool ok = true;
     for (const std::string& statement : SplitSqlScript(script)) {
-        if (!Execute(db.m_hdbc, statement, error)) {
+        if (!Execute(connection, statement, error)) {
             ok = false;
             break;
         }
     }
     if (ok && rows != nullptr)
-        ok = InsertRows(db.m_hdbc, *rows, error);
-    ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, db.m_hdbc, ok ? SQL_COMMIT : SQL_ROLLBACK)) && ok;
+        ok = InsertRows(connection, *rows, error);
+    ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, connection, ok ? SQL_COMMIT : SQL_ROLLBACK)) && ok;
+    SQLSetConnectAttr(connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     return ok;
 }
 

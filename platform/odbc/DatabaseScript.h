@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class CDatabase;
+
 namespace platform {
 
 // The statements of a script, in order, without their ";" (comments and blank lines dropped).
@@ -26,6 +28,12 @@ struct SqlRows {
 // the script and then inserts the rows, all in one transaction. True when all ran; on the first
 // failure nothing of the script stays and `error` (when given) receives the driver's message.
 PLATFORM_API bool RunSqlScript(const std::string& path, std::string_view script, std::string* error = nullptr,
+                               const SqlRows* rows = nullptr);
+
+// The same on a connection the caller holds open for writing (so that a file it has just read
+// needs no second connection): one transaction, none of it kept on failure; the connection
+// commits each statement on its own again afterwards.
+PLATFORM_API bool RunSqlScript(CDatabase& db, std::string_view script, std::string* error = nullptr,
                                const SqlRows* rows = nullptr);
 
 }  // namespace platform

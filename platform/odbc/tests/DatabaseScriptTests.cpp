@@ -1,5 +1,6 @@
 // Scripts split into statements and run on a new SQLite file through the driver, all or nothing.
 #include "platform/odbc/DatabaseScript.h"
+#include "platform/odbc/Database.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/testing/OdbcTestConfig.h"
 #include "platform/testing/TempDir.h"
@@ -49,6 +50,36 @@ TEST(RunSqlScript, RowsAreBoundSoQuotesAreData)
     // Both rows are there and the table is whole: a unique index on the values takes a third.
     EXPECT_TRUE(platform::RunSqlScript(file, "CREATE UNIQUE INDEX I ON T (V);\nINSERT INTO T VALUES('c', 'new');\n"));
     EXPECT_FALSE(platform::RunSqlScript(file, "INSERT INTO T VALUES('d', 'O''Brien');\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// On a connection the caller holds: all or nothing as on a file of its own, and the connection
+// goes back to committing each statement, so what it runs next is seen by other connections.
+TEST(RunSqlScript, OnAnOpenConnectionItIsOneTransactionAndTheConnectionCommitsAfterwards)
+{
+    ASSERT_TRUE(kvtest::InstallOdbcDrivers(platform::GetOdbcDriverRegistryText()));
+    kvtest::TempDir dir;
+    const std::string file = dir / "open.db";
+    ASSERT_TRUE(platform::RunSqlScript(file, "CREATE TABLE A (X INT);\nCREATE UNIQUE INDEX I ON A (X);\n"));
+    const std::string connect = std::string("DRIVER={") + platform::kOdbcAccessDriverName + "};Database=" + file;
+    CDatabase db;
+    ASSERT_TRUE(db.OpenEx(connect.c_str(), CDatabase::noOdbcDialog));
+    std::string error;
+    EXPECT_FALSE(platform::RunSqlScript(db, "INSERT INTO A VALUES(1);\nINSERT INTO Missing VALUES(2);\n", &error));
+    EXPECT_NE(error.find("Missing"), std::string::npos) << error;
+    const platform::SqlRows rows{"INSERT INTO A VALUES(?)", {{"3"}}};
+    EXPECT_TRUE(platform::RunSqlScript(db, "INSERT INTO A VALUES(1);\n", &error, &rows)) << error;
+    SQLULEN autocommit = SQL_AUTOCOMMIT_OFF;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLGetConnectAttr(db.m_hdbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr)));
+    EXPECT_EQ(autocommit, static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON));
+    // The failed script left nothing (its 1 was taken again); another connection finds both rows.
+    db.Close();
+    EXPECT_FALSE(platform::RunSqlScript(file, "INSERT INTO A VALUES(1);\n"));
+    EXPECT_FALSE(platform::RunSqlScript(file, "INSERT INTO A VALUES(3);\n"));
+    EXPECT_TRUE(platform::RunSqlScript(file, "INSERT INTO A VALUES(2);\n"));
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ std::string InsertStatement(const CLanguageTextTable& table)
 // Moves an existing database file aside when the driver refuses it as damaged (not a database,
 // malformed), so that it is made anew from the defaults; the note says what was refused, why and
 // where the file is kept. A file that is only busy or unreadable for other reasons stays. With
-// `reader`, an intact file stays open read-only there for the caller's reads (one connection
-// instead of two).
-void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused, CDatabase* reader = nullptr)
+// `reader`, an intact file stays open there for the caller (one connection instead of two):
+// read-only, or for writing when `writable`.
+void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused, CDatabase* reader = nullptr,
+                         bool writable = false)
 {
     if (!CZRPath(file.c_str()).IsFile())
         return;
@@ -93,7 +94,8 @@ void KeepDamagedDatabase(const std::string& file, std::vector<CString>* refused,
     try {
         CDatabase probe;
         CDatabase& db = reader != nullptr ? *reader : probe;
-        db.OpenEx(connect.c_str(), CDatabase::openReadOnly | CDatabase::noOdbcDialog);
+        db.OpenEx(connect.c_str(),
+                  writable ? CDatabase::noOdbcDialog : CDatabase::openReadOnly | CDatabase::noOdbcDialog);
         return;
     } catch (CDBException* e) {
         const bool damaged = platform::IsDamagedDatabaseRefusal(*e);
@@ -136,12 +138,17 @@ bool MakeDatabase(const CString& windowsPath, const std::string& script, const p
 // Adds to an existing system configuration database the tables of its script that it lacks (each
 // statement of the script leaves an existing table as it is): an installation made by an earlier
 // version gets the tables the program reads now, its own tables and rows stay. A file that cannot
-// take them keeps working as it is.
-void AddMissingTables(const CString& windowsPath, const char* script)
+// take them keeps working as it is. The file is checked for damage first (a damaged one is moved
+// aside and made anew later); the script then runs on the connection of that check.
+void CheckSystemDatabase(const CString& windowsPath, const char* script, std::vector<CString>* refused)
 {
     const std::string file = platform::MapSystemFileName(windowsPath.GetString());
-    if (CZRPath(file.c_str()).IsFile())
-        platform::RunSqlScript(file, script, nullptr);
+    CDatabase checked;
+    KeepDamagedDatabase(file, refused, &checked, true);
+    if (checked.IsOpen())
+        platform::RunSqlScript(checked, script, nullptr);
+    else if (CZRPath(file.c_str()).IsFile())
+        platform::RunSqlScript(file, script, nullptr);  // busy at the check: one more attempt
 }
 
 // What an existing language database holds: the column names of table Languages and its IDs.
@@ -321,9 +328,8 @@ bool EnsureDefaultDatabases(CString* error, std::vector<CString>* refused)
     if (refused != nullptr && !registryRefused.empty())
         refused->emplace_back(registryRefused);
 
-    KeepDamagedDatabase(platform::MapSystemFileName(GetSystemDatabasePath().GetString()), refused);
+    CheckSystemDatabase(GetSystemDatabasePath(), kDefaultSysConfigScript, refused);
     KeepDamagedDatabase(platform::MapSystemFileName(GetPreBalancingDatabasePath().GetString()), refused);
-    AddMissingTables(GetSystemDatabasePath(), kDefaultSysConfigScript);
     bool ok = MakeDatabase(GetSystemDatabasePath(), kDefaultSysConfigScript, nullptr, error);
     ok = MakeDatabase(GetPreBalancingDatabasePath(), kDefaultPBConfigScript, nullptr, error) && ok;
     const std::vector<CLanguageTextTable>& tables = GetDefaultLanguageTexts();
