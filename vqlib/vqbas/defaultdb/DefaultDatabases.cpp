@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 // The compiled-in files (generated from the files of this folder).
 extern const char kDefaultSysConfigScript[];
@@ -20,9 +22,12 @@ extern const char kDefaultLanguageTexts[];
 
 namespace {
 
-std::string Unescape(const std::string& cell)
+std::string Unescape(std::string_view cell)
 {
+    if (cell.find('\\') == std::string_view::npos)
+        return std::string(cell);
     std::string text;
+    text.reserve(cell.size());
     for (size_t i = 0; i < cell.size(); ++i) {
         if (cell[i] == '\\' && i + 1 < cell.size()) {
             const char next = cell[++i];
@@ -34,21 +39,22 @@ std::string Unescape(const std::string& cell)
     return text;
 }
 
-std::vector<std::string> SplitTabs(const std::string& line)
+// The cells of a line, as views into it.
+std::vector<std::string_view> SplitTabs(std::string_view line)
 {
-    std::vector<std::string> cells;
+    std::vector<std::string_view> cells;
     size_t start = 0;
     for (;;) {
         const size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
+        cells.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
             return cells;
         start = tab + 1;
     }
 }
 
 // A column name that can stand in SQL between brackets: letters (UTF-8 included), digits, "_".
-bool IsUsableColumnName(const std::string& name)
+bool IsUsableColumnName(std::string_view name)
 {
     if (name.empty())
         return false;
@@ -238,24 +244,25 @@ bool AddMissingTexts(const std::string& file, const ExistingLanguageTable& exist
 bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& tables, CString& error)
 {
     tables.clear();
-    std::set<std::string> ids;
-    const std::string all(text != nullptr ? text : "");
+    // The IDs of the section being read, as views into `text`.
+    std::unordered_set<std::string_view> ids;
+    const std::string_view all(text != nullptr ? text : "");
     size_t start = 0;
     int lineNumber = 0;
     bool expectHeader = false;
     while (start < all.size()) {
         size_t end = all.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = all.size();
-        std::string line = all.substr(start, end - start);
+        std::string_view line = all.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (line.empty() || line[0] == '#')
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            tables.push_back({CString(line.substr(1, line.size() - 2)), {}, {}});
+            tables.push_back({CString(std::string(line.substr(1, line.size() - 2))), {}, {}});
             ids.clear();
             expectHeader = true;
             continue;
@@ -265,19 +272,19 @@ bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& table
             return false;
         }
         CLanguageTextTable& table = tables.back();
-        std::vector<std::string> cells = SplitTabs(line);
+        const std::vector<std::string_view> cells = SplitTabs(line);
         if (expectHeader) {
             if (cells.size() < 2 || cells[0] != "ID") {
                 error.Format("line %d: the columns must be ID and at least one language", lineNumber);
                 return false;
             }
-            for (const std::string& name : cells) {
+            for (const std::string_view name : cells) {
                 if (!IsUsableColumnName(name)) {
-                    error.Format("line %d: unusable column name '%s'", lineNumber, name.c_str());
+                    error.Format("line %d: unusable column name '%s'", lineNumber, std::string(name).c_str());
                     return false;
                 }
             }
-            table.columns = cells;
+            table.columns.assign(cells.begin(), cells.end());
             expectHeader = false;
             continue;
         }
@@ -287,12 +294,14 @@ bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& table
             return false;
         }
         if (cells[0].empty() || !ids.insert(cells[0]).second) {
-            error.Format("line %d: empty or repeated text ID '%s'", lineNumber, cells[0].c_str());
+            error.Format("line %d: empty or repeated text ID '%s'", lineNumber, std::string(cells[0]).c_str());
             return false;
         }
-        for (std::string& cell : cells)
-            cell = Unescape(cell);
-        table.rows.push_back(std::move(cells));
+        std::vector<std::string> row;
+        row.reserve(cells.size());
+        for (const std::string_view cell : cells)
+            row.push_back(Unescape(cell));
+        table.rows.push_back(std::move(row));
     }
     for (const CLanguageTextTable& table : tables) {
         if (table.columns.empty()) {
