@@ -163,13 +163,18 @@ struct ExistingLanguageTable {
     std::set<std::string> ids;
 };
 
-// Reads one statement's result into `table`: the column names, and column 0 of every row as an ID.
+bool Run(SQLHSTMT stmt, const std::string& query)
+{
+    return SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query.c_str())), SQL_NTS));
+}
+
+// Reads into `table` the column names of table Languages and its first column of every row as
+// an ID. The names come from a query of one row and the IDs from a query of that column alone,
+// so that the driver does not read every text of the table.
 bool ReadLanguageResult(SQLHSTMT stmt, ExistingLanguageTable& table)
 {
-    static const char kQuery[] = "SELECT * FROM Languages";
     SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kQuery)), SQL_NTS)) ||
-        !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
+    if (!Run(stmt, "SELECT * FROM Languages LIMIT 1") || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
         return false;
     for (SQLSMALLINT c = 1; c <= count; ++c) {
         SQLCHAR name[256] = {};
@@ -179,6 +184,14 @@ bool ReadLanguageResult(SQLHSTMT stmt, ExistingLanguageTable& table)
             return false;
         table.columns.emplace_back(reinterpret_cast<const char*>(name));
     }
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    if (table.columns.empty())
+        return true;
+    std::string quoted;
+    for (const char c : table.columns.front())
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    if (!Run(stmt, "SELECT \"" + quoted + "\" FROM Languages"))
+        return false;
     SQLRETURN fetched = SQLFetch(stmt);
     for (; SQL_SUCCEEDED(fetched); fetched = SQLFetch(stmt)) {
         char id[1024] = {};
