@@ -269,4 +269,60 @@ TEST_F(QtSocket, WhatOnReceivePostsReachesALoopItRunsBeforeItReturns)
     EXPECT_EQ(nestedLoopsTimedOut, 0);
 }
 
+TEST_F(QtSocket, AReceiverThatFindsTheEndItselfGetsOnReceiveAtOnceAndOnCloseOnceAfter)
+{
+    // SetReceiveFindsTheEnd: Qt's loop cannot tell data from the end of the stream, and the
+    // socket no longer asks before OnReceive; the end that Receive finds still comes as one
+    // OnClose after the data.
+    struct Case {
+        const char* name;
+        const char* data;  // sent before the close (nullptr: none)
+        bool reset;        // close with SO_LINGER 0: the peer sees a reset
+        int expectedError;
+    };
+    const Case cases[] = {
+        {"orderly close", "bye", false, 0},
+        {"orderly close without data", nullptr, false, 0},
+        {"reset", nullptr, true, WSAECONNRESET},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingSocket listener;
+        RecordingSocket server;
+        RecordingSocket client;
+        client.SetReceiveFindsTheEnd(true);
+        listener.SetHook(Notification::kAccept,
+                         [&](RecordingSocket& socket, int) { EXPECT_TRUE(socket.Accept(server)); });
+        // The client is connected once its byte came: the server ends the link then.
+        client.SetHook(Notification::kConnect, [](RecordingSocket& socket, int) { EXPECT_EQ(socket.Send("x", 1), 1); });
+        server.SetHook(Notification::kReceive, [&](RecordingSocket& socket, int) {
+            char byte = 0;
+            EXPECT_EQ(socket.Receive(&byte, 1), 1);
+            if (test.reset) {
+                const linger abort{1, 0};
+                EXPECT_TRUE(socket.SetSockOpt(SO_LINGER, &abort, sizeof abort));
+            } else if (test.data) {
+                const int length = static_cast<int>(std::string(test.data).size());
+                EXPECT_EQ(socket.Send(test.data, length), length);
+            }
+            socket.Close();
+        });
+        client.SetHook(Notification::kReceive, RecordingSocket::ReadAll);
+        client.SetHook(Notification::kClose, [](RecordingSocket&, int) { QCoreApplication::exit(0); });
+        ASSERT_TRUE(listener.Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
+        ASSERT_TRUE(listener.Listen());
+        ASSERT_TRUE(client.Create());
+        client.Connect("127.0.0.1", PortOf(listener));
+        ASSERT_EQ(Exec(), 0);
+        EXPECT_EQ(client.Count(Notification::kClose), 1);
+        EXPECT_EQ(client.FirstError(Notification::kClose), test.expectedError);
+        EXPECT_EQ(client.Received(), test.data ? test.data : "");
+        // The readiness went to OnReceive without a probe, also for the end of the stream alone.
+        EXPECT_GE(client.Count(Notification::kReceive), 1);
+        const std::vector<Notification> log = client.Log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().kind, Notification::kClose);
+    }
+}
+
 }  // namespace QtSocketTests
