@@ -16,8 +16,9 @@
 //
 // Events follow Windows' rules, level by level rather than edge by edge, so nothing spins
 // while data waits unread:
-//   FD_READ    when data (or a datagram) is waiting; the next one only after Receive or
-//              ReceiveFrom was called (and then at once if data is still there).
+//   FD_READ    when data (or a datagram) is waiting (or, with SetReceiveFindsTheEnd, the end
+//              of the stream may be); the next one only after Receive or ReceiveFrom was
+//              called (and then at once if data is still there).
 //   FD_ACCEPT  when a connection waits; the next one only after Accept.
 //   FD_CONNECT once when a connect finishes, with 0 or the error (WSAECONNREFUSED,
 //              WSAETIMEDOUT, WSAENETUNREACH ...).

@@ -1,9 +1,11 @@
 // The Qt loop driver: the thread that owns the QCoreApplication is driven by Qt's event
 // loop. Posting wakes it with one registered QEvent type sent to a per-thread receiver that
-// drains the queue (at most one such event is pending); timers use one timerfd armed for the
-// nearest deadline behind a QSocketNotifier (a QTimer counts whole milliseconds, and Qt's
-// GLib dispatcher rounds its wait up to the next one: timers would fire half a millisecond late
-// on average), or a precise QTimer when no timerfd can be had; fd watches become QSocketNotifiers.
+// drains the queue (at most one such event is pending); what the thread posts itself inside
+// an fd watch's callback is drained when the callback returns, in the same wake-up. Timers
+// use one timerfd armed for the nearest deadline behind a QSocketNotifier (a QTimer counts
+// whole milliseconds, and Qt's GLib dispatcher rounds its wait up to the next one: timers
+// would fire half a millisecond late on average), or a precise QTimer when no timerfd can be
+// had; fd watches become QSocketNotifiers.
 // GetMessage/PeekMessage/WaitMessage on this thread spin processEvents; while one of them is
 // inside processEvents, a drain at the same loop level leaves the messages for it.
 #include <QAbstractEventDispatcher>
