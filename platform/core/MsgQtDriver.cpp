@@ -122,7 +122,7 @@ private:
     QTimer m_timer;                                       // otherwise
     QMetaObject::Connection m_applicationGone;
     bool m_drainPending = false;     // guarded by the queue mutex: a drain event is queued in Qt
-    bool m_drainAfterWatch = false;  // guarded by the queue mutex: a watch callback posted, no event
+    bool m_drainAfterWatch = false;  // set on the owner thread under the queue mutex: a watch callback posted
 
     // Owner thread only.
     int m_retrievalLevel = -1;  // loop level of the retrieval call inside processEvents, -1 none
@@ -393,7 +393,10 @@ void QtDriver::DrainAfterWatch()
 
 void QtDriver::OnAboutToBlock()
 {
-    // A watch callback that runs a loop of its own: what it posted reaches that loop.
+    // A watch callback that runs a loop of its own: what it posted reaches that loop. The mark
+    // is only ever set on this thread: no lock for the look at it on every pass.
+    if (!m_drainAfterWatch)
+        return;
     std::lock_guard lock(m_queue.Mutex());
     if (m_drainAfterWatch) {
         m_drainAfterWatch = false;
