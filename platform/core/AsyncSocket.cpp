@@ -40,6 +40,7 @@ enum StateBits : unsigned {
     kDataWaiting = 1u << 6,  // data was seen and not yet received: no more read wake-ups
     kCloseDone = 1u << 7,    // the end of the stream (or a reset) was seen
     kSendShut = 1u << 8,     // ShutDown(sends) or ShutDown(both) was called
+    kEndReceived = 1u << 9,  // Receive found the end of the stream or an error (SetReceiveFindsTheEnd)
 };
 constexpr unsigned kArmBits = kArmRead | kArmWrite | kArmAccept;
 
@@ -600,13 +601,23 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
         }
         if (readable && (m_watchedEvents & kFdRead)) {
             // Data or the end of the stream: the loop tells data where it can (no hang-up or
-            // error came with the readiness); otherwise a one-byte peek tells them apart.
+            // error came with the readiness), Receive has found the end already, or the
+            // handler finds it itself (SetReceiveFindsTheEnd); otherwise a one-byte peek tells
+            // them apart.
             ssize_t seen = 1;
-            if (!(readyEvents & kFdDataReady)) {
+            int endError = 0;
+            const bool handlerFindsTheEnd =
+                m_receiveFindsTheEnd.load() && (state & kArmRead) && (events & FD_READ) && !(readyEvents & kFdError);
+            if (state & kEndReceived) {
+                seen = 0;
+                endError = m_endError.load();
+            } else if (!(readyEvents & kFdDataReady) && !handlerFindsTheEnd) {
                 char probe;
                 do {
                     seen = ::recv(fd, static_cast<void*>(&probe), size_t{1}, MSG_PEEK | MSG_DONTWAIT);
                 } while (seen < 0 && errno == EINTR);
+                if (seen < 0)
+                    endError = platform::WsaErrorFromErrno(errno);
             }
             if (seen > 0) {
                 // Data waits: no more read wake-ups until it has been received.
@@ -619,8 +630,8 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
                     ApplyWatch();
                 return;
             }
-            if (seen == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                const int error = seen == 0 ? 0 : platform::WsaErrorFromErrno(errno);
+            if (seen == 0 || endError != WSAEWOULDBLOCK) {
+                const int error = endError;
                 m_state.fetch_or(kCloseDone);
                 m_state.fetch_and(~static_cast<unsigned>(kArmRead));
                 ApplyWatch();
@@ -773,6 +784,12 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags)
 {
     const int got = ::recv(m_hSocket, static_cast<char*>(buffer), length, flags);
     const int error = WSAGetLastError();
+    if (m_receiveFindsTheEnd.load() && m_socketType == SOCK_STREAM && length > 0 && !(flags & MSG_PEEK) &&
+        (got == 0 || (got == SOCKET_ERROR && error != WSAEWOULDBLOCK && error != WSAEINTR))) {
+        // The next read wake-up reports it through OnClose (the end of the stream stays readable).
+        m_endError.store(got == 0 ? 0 : error);
+        m_state.fetch_or(kEndReceived);
+    }
     Rearm(kArmRead);
     if (got == SOCKET_ERROR)
         WSASetLastError(error);

@@ -16,8 +16,9 @@
 //
 // Events follow Windows' rules, level by level rather than edge by edge, so nothing spins
 // while data waits unread:
-//   FD_READ    when data (or a datagram) is waiting; the next one only after Receive or
-//              ReceiveFrom was called (and then at once if data is still there).
+//   FD_READ    when data (or a datagram) is waiting (or, with SetReceiveFindsTheEnd, the end
+//              of the stream may be); the next one only after Receive or ReceiveFrom was
+//              called (and then at once if data is still there).
 //   FD_ACCEPT  when a connection waits; the next one only after Accept.
 //   FD_CONNECT once when a connect finishes, with 0 or the error (WSAECONNREFUSED,
 //              WSAETIMEDOUT, WSAENETUNREACH ...).
@@ -116,6 +117,14 @@ public:
     // reported again (waiting data, a free send buffer of a connected socket).
     BOOL AsyncSelect(long events = KV_ALL_SOCKET_EVENTS);
 
+    // For a stream socket whose OnReceive reads until Receive would block and takes Receive's
+    // 0 or error as the end of the link: with `on`, read readiness is reported through
+    // OnReceive at once, where the loop cannot tell data from the end of the stream (Qt's loop),
+    // instead of asking the socket first (one system call less per read). OnReceive may then
+    // find the end of the stream or an error in Receive; OnClose follows with it once the
+    // handler returned, unless it closed the socket. Kept for the sockets this object makes.
+    void SetReceiveFindsTheEnd(bool on) { m_receiveFindsTheEnd.store(on); }
+
     BOOL GetSockName(CString& socketAddress, UINT& socketPort);
     BOOL GetSockName(SOCKADDR* address, int* addressLength);
     BOOL GetPeerName(CString& peerAddress, UINT& peerPort);
@@ -168,15 +177,17 @@ private:
     void Rearm(unsigned armFlags);
     int SocketType() const { return m_socketType; }
 
-    std::atomic<uint64_t> m_key{0};           // this socket's entry with the notifier, 0 = none
-    std::atomic<uint64_t> m_watchId{0};       // the fd watch on the owner thread, 0 = none
-    DWORD m_ownerThread = 0;                  // thread that gets the notifications
-    HWND m_ownerSink = nullptr;               // that thread's notification window (cross-thread requests)
-    int m_socketType = 0;                     // SOCK_STREAM or SOCK_DGRAM
-    std::atomic<long> m_events{0};            // FD_* bits selected
-    std::atomic<unsigned> m_state{0};         // armed events and connection state (AsyncSocket.cpp)
-    std::atomic<bool> m_updatePosted{false};  // a watch update waits in the owner's queue
-    unsigned m_watchedEvents = 0;             // owner thread: what the fd watch waits for now
+    std::atomic<uint64_t> m_key{0};                 // this socket's entry with the notifier, 0 = none
+    std::atomic<uint64_t> m_watchId{0};             // the fd watch on the owner thread, 0 = none
+    DWORD m_ownerThread = 0;                        // thread that gets the notifications
+    HWND m_ownerSink = nullptr;                     // that thread's notification window (cross-thread requests)
+    int m_socketType = 0;                           // SOCK_STREAM or SOCK_DGRAM
+    std::atomic<long> m_events{0};                  // FD_* bits selected
+    std::atomic<unsigned> m_state{0};               // armed events and connection state (AsyncSocket.cpp)
+    std::atomic<bool> m_updatePosted{false};        // a watch update waits in the owner's queue
+    std::atomic<bool> m_receiveFindsTheEnd{false};  // SetReceiveFindsTheEnd
+    std::atomic<int> m_endError{0};                 // the WSA code of the end Receive found (kEndReceived)
+    unsigned m_watchedEvents = 0;                   // owner thread: what the fd watch waits for now
 };
 
 namespace platform {

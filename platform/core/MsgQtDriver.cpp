@@ -1,11 +1,14 @@
 // The Qt loop driver: the thread that owns the QCoreApplication is driven by Qt's event
 // loop. Posting wakes it with one registered QEvent type sent to a per-thread receiver that
-// drains the queue (at most one such event is pending); timers use one timerfd armed for the
-// nearest deadline behind a QSocketNotifier (a QTimer counts whole milliseconds, and Qt's
-// GLib dispatcher rounds its wait up to the next one: timers would fire half a millisecond late
-// on average), or a precise QTimer when no timerfd can be had; fd watches become QSocketNotifiers.
+// drains the queue (at most one such event is pending); what the thread posts itself inside
+// an fd watch's callback is drained when the callback returns, in the same wake-up. Timers
+// use one timerfd armed for the nearest deadline behind a QSocketNotifier (a QTimer counts
+// whole milliseconds, and Qt's GLib dispatcher rounds its wait up to the next one: timers
+// would fire half a millisecond late on average), or a precise QTimer when no timerfd can be
+// had; fd watches become QSocketNotifiers.
 // GetMessage/PeekMessage/WaitMessage on this thread spin processEvents; while one of them is
 // inside processEvents, a drain at the same loop level leaves the messages for it.
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -104,6 +107,12 @@ private:
     void RearmTimer();
     void ArmTimer(std::optional<std::chrono::steady_clock::time_point> deadline);
     void OnNotifier(FdWatchId id, unsigned readyEvents);
+    // After a watch callback: dispatches what was posted to this thread meanwhile in the same
+    // wake-up (and takes back a drain event on its way).
+    void DrainAfterWatch();
+    // Before Qt's loop waits: a drain left for the end of a watch callback that runs a nested
+    // loop is posted.
+    void OnAboutToBlock();
     void ReleaseRetiredNotifiers();
 
     ThreadQueue& m_queue;
@@ -112,7 +121,8 @@ private:
     std::unique_ptr<QSocketNotifier> m_deadlineNotifier;  // on m_deadlineTimer, when it is valid
     QTimer m_timer;                                       // otherwise
     QMetaObject::Connection m_applicationGone;
-    bool m_drainPending = false;  // guarded by the queue mutex: a drain event is queued in Qt
+    bool m_drainPending = false;     // guarded by the queue mutex: a drain event is queued in Qt
+    bool m_drainAfterWatch = false;  // set on the owner thread under the queue mutex: a watch callback posted
 
     // Owner thread only.
     int m_retrievalLevel = -1;  // loop level of the retrieval call inside processEvents, -1 none
@@ -141,6 +151,8 @@ QtDriver::QtDriver(ThreadQueue& queue) : m_queue(queue), m_target(*this)
             Pump();
         });
     }
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_target, [this] { OnAboutToBlock(); });
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_target, [this] { Pump(); });
@@ -166,6 +178,12 @@ QtDriver::~QtDriver()
 
 bool QtDriver::WakeLocked()
 {
+    // A post of this thread's own watch callback (a socket's data for a window) needs no trip
+    // through Qt's loop: the messages are dispatched when the callback returns.
+    if (m_queue.IsOwnerThread() && m_notifierDepth > 0) {
+        m_drainAfterWatch = true;
+        return false;
+    }
     PostDrainLocked();
     return false;  // Qt's loop is woken by the posted event
 }
@@ -335,9 +353,55 @@ void QtDriver::OnWatchesChanged()
 
 void QtDriver::OnNotifier(FdWatchId id, unsigned readyEvents)
 {
+    // The depth is held while the callback's posts are dispatched: the notifier that called
+    // stays alive even when a handler removes its watch.
     ++m_notifierDepth;
     m_queue.RunWatch(id, readyEvents);
+    DrainAfterWatch();
     --m_notifierDepth;
+}
+
+void QtDriver::DrainAfterWatch()
+{
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        if (!m_drainAfterWatch && !m_drainPending)
+            return;
+        m_drainAfterWatch = false;
+        if (RetrievalWaitsHere()) {
+            // The retrieval call takes the messages itself once processEvents returns.
+            PostDrainLocked();
+            return;
+        }
+        // Under the queue mutex: a post of another thread either finds the drain still
+        // pending (and its message is taken below) or posts a new one.
+        if (m_drainPending) {
+            QCoreApplication::removePostedEvents(&m_target, DrainEventType());
+            m_drainPending = false;
+        }
+    }
+    // Read data handed to a window of this thread reaches it in the same wake-up, not one
+    // pass of Qt's loop later.
+    Pump();
+    std::lock_guard lock(m_queue.Mutex());
+    if (m_drainAfterWatch) {
+        // Posted by a handler after Pump had taken its messages.
+        m_drainAfterWatch = false;
+        PostDrainLocked();
+    }
+}
+
+void QtDriver::OnAboutToBlock()
+{
+    // A watch callback that runs a loop of its own: what it posted reaches that loop. The mark
+    // is only ever set on this thread: no lock for the look at it on every pass.
+    if (!m_drainAfterWatch)
+        return;
+    std::lock_guard lock(m_queue.Mutex());
+    if (m_drainAfterWatch) {
+        m_drainAfterWatch = false;
+        PostDrainLocked();
+    }
 }
 
 void QtDriver::ReleaseRetiredNotifiers()

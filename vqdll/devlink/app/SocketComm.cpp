@@ -109,6 +109,9 @@ CSocketComm::CSocketComm(int channel, Devlink::CReceivePool& pool, const SocketC
       m_hStarted(::CreateEvent(nullptr, FALSE, FALSE, nullptr))
 {
     SetNotifyList(&pool);
+    // ReadWaitingData takes the end of the stream and errors from the read itself: a read
+    // notification costs one system call, not a probe before it.
+    SetReceiveFindsTheEnd(true);
 }
 
 CSocketComm::~CSocketComm()
@@ -497,8 +500,9 @@ bool CSocketComm::ReadWaitingData()
             LinkLost("closed by the far end");
             return false;
         }
-        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK) {
-            LinkLost("receive failed");
+        const int error = CAsyncSocket::GetLastError();
+        if (error != WSAEWOULDBLOCK) {
+            LinkLost(error == WSAECONNRESET ? "connection reset" : "receive failed");
             return false;
         }
         return true;

@@ -4,9 +4,13 @@
 
 #include "platform/core/AsyncSocket.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Window.h"
 #include "platform/testing/loop/QtApplicationTest.h"
+#include "platform/testing/loop/TestWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,6 +42,78 @@ std::optional<uint64_t> ThreadWriteCalls()
     }
     return std::nullopt;
 }
+
+// Client and server over loopback on Qt's loop: the client sends one byte at a time, the
+// server's OnReceive reads it and posts it to a window of the thread; the window's handler
+// asks the client for the next byte, until `rounds` were handled. Counts the passes of Qt's
+// loop (its aboutToBlock) between each post and its handling.
+class PostingPair {
+public:
+    using OnPosted = std::function<void()>;  // runs in OnReceive after the post
+
+    PostingPair(int rounds, OnPosted onPosted) : m_rounds(rounds), m_onPosted(std::move(onPosted))
+    {
+        m_passCounter = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                         [this] { ++m_passes; });
+        m_window = CreateTestWindow([this](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+            if (message != kMsgByte)
+                return std::nullopt;
+            if (static_cast<int>(lParam) != m_passes)
+                ++m_laterPasses;
+            if (++m_handled == m_rounds)
+                QCoreApplication::exit(0);
+            else
+                EXPECT_EQ(m_client.Send("x", 1), 1);
+            return 0;
+        });
+        m_listener.SetHook(Notification::kAccept,
+                           [this](RecordingSocket& socket, int) { EXPECT_TRUE(socket.Accept(m_server)); });
+        m_client.SetHook(Notification::kConnect,
+                         [](RecordingSocket& socket, int) { EXPECT_EQ(socket.Send("x", 1), 1); });
+        m_server.SetHook(Notification::kReceive, [this](RecordingSocket& socket, int) {
+            char byte = 0;
+            EXPECT_EQ(socket.Receive(&byte, 1), 1);
+            EXPECT_TRUE(PostMessage(m_window, kMsgByte, 0, m_passes));
+            if (m_onPosted)
+                m_onPosted();
+        });
+    }
+    ~PostingPair()
+    {
+        QObject::disconnect(m_passCounter);
+        DestroyWindow(m_window);
+    }
+    PostingPair(const PostingPair&) = delete;
+    PostingPair& operator=(const PostingPair&) = delete;
+
+    // Connects; the caller then runs Qt's loop.
+    bool Start()
+    {
+        if (!m_window || !m_listener.Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1") ||
+            !m_listener.Listen() || !m_client.Create())
+            return false;
+        m_client.Connect("127.0.0.1", PortOf(m_listener));
+        return true;
+    }
+    int Handled() const { return m_handled; }
+    int HandledInALaterPass() const { return m_laterPasses; }
+    // True once `count` bytes were handled.
+    bool Handles(int count) const { return m_handled >= count; }
+
+private:
+    static constexpr UINT kMsgByte = WM_APP + 7;
+
+    const int m_rounds;
+    const OnPosted m_onPosted;
+    RecordingSocket m_listener;
+    RecordingSocket m_server;
+    RecordingSocket m_client;
+    HWND m_window = nullptr;
+    QMetaObject::Connection m_passCounter;
+    int m_passes = 0;
+    int m_handled = 0;
+    int m_laterPasses = 0;
+};
 
 }  // namespace
 
@@ -143,6 +219,110 @@ TEST_F(QtSocket, AHandlerThatReceivesCostsTheLoopNoWakeUpOfItsOwn)
     const uint64_t writes = *ThreadWriteCalls() - writesBefore;
     // 2 * kRounds reads; the connect, the accept and the loop's own timers may write a few times.
     EXPECT_LT(writes, static_cast<uint64_t>(kRounds) / 4) << "the loop's wake-up was signalled per read";
+}
+
+TEST_F(QtSocket, WhatOnReceivePostsToTheThreadIsHandledInTheSameLoopPass)
+{
+    // A read whose data went to a window of the same thread took a second pass of Qt's loop
+    // (and a signal of its wake-up descriptor) before the window saw it.
+    constexpr int kRounds = 200;
+    PostingPair pair(kRounds, nullptr);
+    ASSERT_TRUE(pair.Start());
+    const std::optional<uint64_t> writesBefore = ThreadWriteCalls();
+    ASSERT_EQ(Exec(), 0);
+    EXPECT_EQ(pair.Handled(), kRounds);
+    EXPECT_EQ(pair.HandledInALaterPass(), 0);
+    if (writesBefore) {
+        // The connect, the accept and the loop's own timers may write a few times.
+        EXPECT_LT(*ThreadWriteCalls() - *writesBefore, static_cast<uint64_t>(kRounds) / 4)
+            << "the loop's wake-up was signalled per post";
+    }
+}
+
+TEST_F(QtSocket, WhatOnReceivePostsReachesALoopItRunsBeforeItReturns)
+{
+    // OnReceive posts, then waits in a loop of its own for its message to be handled.
+    constexpr int kRounds = 20;
+    int posted = 0;
+    int nestedLoopsTimedOut = 0;
+    PostingPair* pairSeen = nullptr;
+    PostingPair pair(kRounds, [&] {
+        const int wanted = ++posted;
+        QEventLoop nested;
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &nested, [&] { nested.exit(1); });
+        bound.start(std::chrono::seconds(10));
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &nested, [&] {
+            if (pairSeen->Handles(wanted))
+                nested.exit(0);
+        });
+        check.start(1);
+        if (nested.exec() != 0)
+            ++nestedLoopsTimedOut;
+    });
+    pairSeen = &pair;
+    ASSERT_TRUE(pair.Start());
+    ASSERT_EQ(Exec(), 0);
+    EXPECT_EQ(pair.Handled(), kRounds);
+    EXPECT_EQ(nestedLoopsTimedOut, 0);
+}
+
+TEST_F(QtSocket, AReceiverThatFindsTheEndItselfGetsOnReceiveAtOnceAndOnCloseOnceAfter)
+{
+    // SetReceiveFindsTheEnd: Qt's loop cannot tell data from the end of the stream, and the
+    // socket no longer asks before OnReceive; the end that Receive finds still comes as one
+    // OnClose after the data.
+    struct Case {
+        const char* name;
+        const char* data;  // sent before the close (nullptr: none)
+        bool reset;        // close with SO_LINGER 0: the peer sees a reset
+        int expectedError;
+    };
+    const Case cases[] = {
+        {"orderly close", "bye", false, 0},
+        {"orderly close without data", nullptr, false, 0},
+        {"reset", nullptr, true, WSAECONNRESET},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingSocket listener;
+        RecordingSocket server;
+        RecordingSocket client;
+        client.SetReceiveFindsTheEnd(true);
+        listener.SetHook(Notification::kAccept,
+                         [&](RecordingSocket& socket, int) { EXPECT_TRUE(socket.Accept(server)); });
+        // The client is connected once its byte came: the server ends the link then.
+        client.SetHook(Notification::kConnect, [](RecordingSocket& socket, int) { EXPECT_EQ(socket.Send("x", 1), 1); });
+        server.SetHook(Notification::kReceive, [&](RecordingSocket& socket, int) {
+            char byte = 0;
+            EXPECT_EQ(socket.Receive(&byte, 1), 1);
+            if (test.reset) {
+                const linger abort{1, 0};
+                EXPECT_TRUE(socket.SetSockOpt(SO_LINGER, &abort, sizeof abort));
+            } else if (test.data) {
+                const int length = static_cast<int>(std::string(test.data).size());
+                EXPECT_EQ(socket.Send(test.data, length), length);
+            }
+            socket.Close();
+        });
+        client.SetHook(Notification::kReceive, RecordingSocket::ReadAll);
+        client.SetHook(Notification::kClose, [](RecordingSocket&, int) { QCoreApplication::exit(0); });
+        ASSERT_TRUE(listener.Create(0, SOCK_STREAM, KV_ALL_SOCKET_EVENTS, "127.0.0.1"));
+        ASSERT_TRUE(listener.Listen());
+        ASSERT_TRUE(client.Create());
+        client.Connect("127.0.0.1", PortOf(listener));
+        ASSERT_EQ(Exec(), 0);
+        EXPECT_EQ(client.Count(Notification::kClose), 1);
+        EXPECT_EQ(client.FirstError(Notification::kClose), test.expectedError);
+        EXPECT_EQ(client.Received(), test.data ? test.data : "");
+        // The readiness went to OnReceive without a probe, also for the end of the stream alone.
+        EXPECT_GE(client.Count(Notification::kReceive), 1);
+        const std::vector<Notification> log = client.Log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().kind, Notification::kClose);
+    }
 }
 
 }  // namespace QtSocketTests
