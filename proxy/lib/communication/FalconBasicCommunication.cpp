@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr BYTE kMark = 0x80;
@@ -19,10 +23,18 @@ bool HasMark(BYTE b)
     return (b & kMark) != 0;
 }
 
-// The first position from `i` on (below `length`) whose byte has the mark, else `length`; eight
-// bytes a step, since frames hold few such bytes.
+// The first position from `i` on (below `length`) whose byte has the mark, else `length`; sixteen
+// bytes a step where the processor tells the marks of a vector at once (the mark is the sign bit
+// of a byte), else eight, since frames hold few such bytes.
 DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
 {
+#if defined(__SSE2__)
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(bytes)); marks != 0)
+            return i + static_cast<DWORD>(std::countr_zero(marks));
+    }
+#endif
     constexpr uint64_t kMarks = 0x8080808080808080ull;
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= length; i += 8) {

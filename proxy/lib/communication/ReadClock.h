@@ -17,6 +17,13 @@ public:
     CReadClock(const CReadClock&) = delete;
     CReadClock& operator=(const CReadClock&) = delete;
 
-    // The reading of the scope open on the thread, else the clock now.
-    static DWORD Now();
+    // The reading of the scope open on the thread, else the clock now (asked for every frame).
+    static DWORD Now() { return t_clockDepth > 0 ? t_clockReading : ReadCoarseMilliseconds(); }
+
+private:
+    // Read without the time counter: the monotonic clock of the last scheduler tick.
+    static DWORD ReadCoarseMilliseconds();
+
+    static inline thread_local int t_clockDepth = 0;
+    static inline thread_local DWORD t_clockReading = 0;
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-thread_local int t_depth = 0;
 thread_local std::vector<CSendBatch::CMember*> t_members;
 
 }  // namespace
@@ -27,11 +26,6 @@ CSendBatch::~CSendBatch()
         member->m_bEnlisted = false;
         member->OnBatchClosed();
     }
-}
-
-bool CSendBatch::IsOpen()
-{
-    return t_depth > 0;
 }
 
 void CSendBatch::Add(CMember* member)

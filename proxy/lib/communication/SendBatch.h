@@ -30,8 +30,8 @@ public:
     CSendBatch(const CSendBatch&) = delete;
     CSendBatch& operator=(const CSendBatch&) = delete;
 
-    // Whether a batch is open on the calling thread.
-    static bool IsOpen();
+    // Whether a batch is open on the calling thread (asked for every frame sent).
+    static bool IsOpen() { return t_depth > 0; }
     // Adds a member to the open batch (no effect when it is enlisted already).
     static void Enlist(CMember* member)
     {
@@ -43,4 +43,6 @@ public:
 
 private:
     static void Add(CMember* member);
+
+    static inline thread_local int t_depth = 0;  // batches open on the thread
 };

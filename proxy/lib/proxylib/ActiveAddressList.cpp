@@ -12,18 +12,14 @@ CActiveAddressList::~CActiveAddressList()
     if (!m_Modules.empty()) {
         PROXY_CHECK(m_Modules.empty(), "CActiveAddressList", "ModuleList not empty");
         m_Modules.clear();
+        m_Listed.reset();
     }
 }
 
 BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
 {
-    if (!refresh) {
-        for (const CModule& entry : m_Modules) {
-            if (entry.m_Address == address)
-                return TRUE;
-        }
-        return FALSE;
-    }
+    if (!refresh)
+        return m_Listed.test(address) ? TRUE : FALSE;
     const DWORD now = CReadClock::Now();
     // Found and stamped in this millisecond already, nothing added or removed since: ageing the
     // list again would change nothing (the frames of one read share one reading).
@@ -47,7 +43,7 @@ BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
             }
             if (silent > 0 && silent > limit) {
                 const BYTE removed = entry.m_Address;
-                m_Modules.erase(m_Modules.begin() + static_cast<long>(i));
+                Erase(m_Modules.begin() + static_cast<long>(i));
                 OnAddressListChanged();
                 PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", removed);
                 continue;
@@ -70,6 +66,7 @@ BOOL CActiveAddressList::AddAddress(BYTE address)
         return FALSE;
     }
     m_Modules.push_back(CModule{address, CReadClock::Now()});
+    m_Listed.set(address);
     m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d added to list", address);
@@ -81,7 +78,7 @@ bool CActiveAddressList::RemoveNewestAddress(BYTE& address)
     if (m_Modules.empty())
         return false;
     address = m_Modules.back().m_Address;
-    m_Modules.pop_back();
+    Erase(m_Modules.end() - 1);
     m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
@@ -94,7 +91,7 @@ bool CActiveAddressList::RemoveAddress(BYTE address)
                                     [address](const CModule& entry) { return entry.m_Address == address; });
     if (found == m_Modules.end())
         return false;
-    m_Modules.erase(found);
+    Erase(found);
     m_bRefreshValid = false;
     OnAddressListChanged();
     PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "Address: %d removed from list", address);
@@ -106,7 +103,14 @@ void CActiveAddressList::RemoveAll()
     if (!m_Modules.empty())
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_DEBUG, "all addresses removed from list");
     m_Modules.clear();
+    m_Listed.reset();
     m_bRefreshValid = false;
+}
+
+void CActiveAddressList::Erase(std::vector<CModule>::iterator entry)
+{
+    m_Listed.reset(entry->m_Address);
+    m_Modules.erase(entry);
 }
 
 CString CActiveAddressList::GetActiveAdressesAsString() const

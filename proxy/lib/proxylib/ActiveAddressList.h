@@ -2,6 +2,7 @@
 // heard on it, each with the tick (ms of CReadClock: the coarse clock, read once for the frames
 // of one read) at which it was last heard. A lookup with refresh ages the list: an address
 // silent for longer than the keep-alive period (9000 ms) is removed and counts as not found once.
+// Beside the list in its order, a table indexed by address tells at once whether one is listed.
 // Base of the module connections and the control-center connections.
 //
 // Thread: the service thread. Owned by the connection that derives from it.
@@ -10,6 +11,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
+#include <bitset>
 #include <vector>
 
 class CActiveAddressList {
@@ -48,7 +50,10 @@ protected:
     virtual void OnAddressListChanged() {}
 
 private:
+    void Erase(std::vector<CModule>::iterator entry);
+
     std::vector<CModule> m_Modules;
+    std::bitset<256> m_Listed;  // the addresses of m_Modules
     // The last lookup with refresh, while it found its address and the list is unchanged.
     bool m_bRefreshValid = false;
     BYTE m_RefreshedAddress = 0;

@@ -102,6 +102,29 @@ TEST(FrameSearch, AStreamCutAtEveryByteDeliversEveryFrameUnchanged)
     }
 }
 
+// Frames anywhere in a read: behind runs of bytes without the mark of every length around the
+// search's steps, and with a stray marked byte before and between them.
+TEST(FrameSearch, FramesAtEveryOffsetOfARead)
+{
+    for (const bool stray : {false, true}) {
+        for (size_t gap = 0; gap <= 40; ++gap) {
+            SCOPED_TRACE(testing::Message() << "gap " << gap << (stray ? ", stray marks" : ""));
+            Bytes lead(gap, 0x11);
+            const Bytes between = stray ? Bytes{0x9A} : Bytes{};
+            if (stray)
+                lead.push_back(0x9A);
+            CRecordingSearch search;
+            search.Feed(Join({lead, kState, between, kLong, between, kKeepAlive}), 4096);
+            ASSERT_EQ(search.m_frames.size(), 3u);
+            EXPECT_EQ(search.m_frames[0].frame, kState);
+            EXPECT_EQ(search.m_frames[1].frame, kLong);
+            EXPECT_EQ(search.m_frames[2].frame, kKeepAlive);
+            EXPECT_EQ(search.m_keepAlives, (std::vector<BYTE>{100}));
+            EXPECT_EQ(search.GetHeldBytes(), 0u);
+        }
+    }
+}
+
 TEST(FrameSearch, TwoAndAHalfFramesInOneReadKeepTheHalfForTheNext)
 {
     CRecordingSearch search;

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -84,6 +86,44 @@ TEST(ActiveAddressList, AnAddressSilentLongerThanThePeriodIsRemovedOnce)
     EXPECT_TRUE(list.Find(5, FALSE));
     EXPECT_EQ(list.m_changes, changes + 1);
     EXPECT_EQ(list.GetActiveAdressesAsString(), CString("5"));
+}
+
+// A lookup without refresh answers for every address exactly as the list holds it, through any
+// mix of additions and removals (0 and 255 included).
+TEST(ActiveAddressList, ALookupWithoutRefreshAgreesWithTheListForEveryAddress)
+{
+    CHeardAddresses list;
+    std::set<BYTE> held;
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        const BYTE address = static_cast<BYTE>(random() % 256);
+        switch (random() % 8) {
+        case 0:
+            list.RemoveAddress(address);
+            held.erase(address);
+            break;
+        case 1: {
+            BYTE given = 0;
+            if (list.RemoveNewestAddress(given))
+                held.erase(given);
+            break;
+        }
+        case 2:
+            if (random() % 50 == 0) {
+                list.RemoveAll();
+                held.clear();
+            }
+            break;
+        default:
+            list.AddAddress(address);
+            held.insert(address);
+            break;
+        }
+        ASSERT_EQ(list.GetAddressCount(), held.size()) << step;
+        for (int a = 0; a < 256; ++a)
+            ASSERT_EQ(list.Find(static_cast<BYTE>(a), FALSE) != FALSE, held.count(static_cast<BYTE>(a)) == 1)
+                << "address " << a << ", step " << step;
+    }
 }
 
 }  // namespace
