@@ -108,10 +108,32 @@ bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
     return true;
 }
 
+void CFalconBasicCommunication::OnCommandRun(const CFrameRun& run)
+{
+    for (size_t i = 0; i < run.GetCount(); ++i) {
+        BYTE* frame = run.GetFrame(i);
+        OnCommand(frame[0], frame[1], frame[2], frame, run.GetFrameLength(i));
+    }
+}
+
+void CFalconBasicCommunication::DeliverRun(CFrameRun& run)
+{
+    if (run.GetCount() == 1) {
+        BYTE* frame = run.GetData();
+        OnCommand(frame[0], frame[1], frame[2], frame, run.GetLength());
+    } else if (run.GetCount() > 1) {
+        OnCommandRun(run);
+    }
+    run.Clear();
+}
+
 DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
 {
     DWORD consumed = 0;
     bool startReported = false;
+    // Frames that go the same way are held back until one does not join them; whatever else
+    // happens (a report, another frame) comes after them, in the order of the buffer.
+    CFrameRun run;
     // Bytes without the mark neither open nor end a frame: only marked ones are looked at.
     for (DWORD i = NextMark(data, 0, length); i + 1 < length;) {
         // A marked byte opens a frame when an unmarked one follows it.
@@ -137,6 +159,7 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
         BYTE* frame = data + start;
         i = NextMark(data, i + 1, length);
         if (frameLength < kMinFrameLength) {
+            DeliverRun(run);
             COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error (not enough data)");
             if (m_pReceiver != nullptr)
                 m_pReceiver->OnShortFrame();
@@ -144,8 +167,19 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
         }
         // A frame as its sender's encoder lays it out (every sender's) goes on as it came; any
         // other one that passes the check goes on as the encoder lays out its telegram.
+        const bool canonical = Proxy::IsCanonicalFrame(frame, frameLength);
+        if (canonical && frame[0] != kKeepAliveFirstByte) {
+            if (run.CanJoin(frame)) {
+                run.Join(frameLength);
+            } else {
+                DeliverRun(run);
+                run.Start(frame, frameLength);
+            }
+            continue;
+        }
+        DeliverRun(run);
         DWORD relayedLength = frameLength;
-        if (!Proxy::IsCanonicalFrame(frame, frameLength)) {
+        if (!canonical) {
             Proxy::CMessageBuffer buffer{frame, frameLength, frameLength};
             if (!Proxy::DecodeMessage(buffer)) {
                 // The decode changed the bytes; they are consumed with the frame.
@@ -161,5 +195,6 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
         if (firstByte == kKeepAliveFirstByte)
             OnKeepAliveReceived(source);
     }
+    DeliverRun(run);
     return consumed;
 }

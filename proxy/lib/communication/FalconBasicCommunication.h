@@ -2,6 +2,8 @@
 // free part of the 8192-byte receive buffer, fills it and gives it back with NewDataReceived;
 // the bytes held are searched for complete frames, each is checked (CRC) and re-encoded in
 // place, and handed to OnCommand (and OnKeepAliveReceived for keep-alives) in its wire form.
+// Consecutive frames that came in the encoder's layout with one source and destination go on
+// together through OnCommandRun.
 // Bytes of an unfinished frame stay for the next read.
 //
 // Thread: the service thread. Owned by the transport that derives from it.
@@ -40,11 +42,16 @@ public:
     virtual CString GetName();
     virtual void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) = 0;
     virtual void OnKeepAliveReceived(BYTE source) = 0;
+    // The frames of a run (at least two); by default each through OnCommand.
+    virtual void OnCommandRun(const CFrameRun& run);
 
 protected:
     CIFromCommunication* m_pReceiver;
 
 private:
+    // Hands the run on (a single frame through OnCommand) and empties it.
+    void DeliverRun(CFrameRun& run);
+
     std::array<BYTE, kReceiveBufferSize> m_ReceiveBuffer{};
     DWORD m_nBytes = 0;          // bytes held in the buffer
     bool m_bInProgress = false;  // the free part is lent out

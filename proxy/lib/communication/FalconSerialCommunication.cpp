@@ -135,6 +135,24 @@ int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
     return 1;
 }
 
+bool CFalconSerialCommunication::SendRun(const BYTE* frames, DWORD length)
+{
+    // Only where frame by frame every one would be gathered; a port that would refuse them is
+    // left to Send, which tells why for each.
+    if (!CSendBatch::IsOpen() || length == 0)
+        return false;
+    if (m_Gathered.empty()) {
+        if (!m_bDataReceived.load() || !IsPortOpen() || !RS232::CRS232::IsConnected())
+            return false;
+        m_nGatherRoom = RS232::CRS232Writer::kFIFOSize - GetWriter().GetQueuedBytes();
+    }
+    if (m_Gathered.size() + length > m_nGatherRoom)
+        return false;
+    m_Gathered.insert(m_Gathered.end(), frames, frames + length);
+    CSendBatch::Enlist(this);
+    return true;
+}
+
 void CFalconSerialCommunication::OnBatchClosed()
 {
     if (!m_Gathered.empty()) {
@@ -170,6 +188,13 @@ void CFalconSerialCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE des
 {
     m_nFramingErrors = 0;
     m_pReceiver->OnCommand(firstByte, source, destination, frame, length);
+}
+
+void CFalconSerialCommunication::OnCommandRun(const CFrameRun& run)
+{
+    m_nFramingErrors = 0;
+    if (!m_pReceiver->OnCommandRun(run))
+        CFalconBasicCommunication::OnCommandRun(run);
 }
 
 void CFalconSerialCommunication::OnKeepAliveReceived(BYTE source)

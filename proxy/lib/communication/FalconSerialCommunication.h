@@ -50,12 +50,14 @@ public:
     // written (its state was asked for at that frame).
     bool IsConnected() override { return !m_Gathered.empty() || RS232::CRS232::IsConnected() != FALSE; }
     int Send(const BYTE* frame, DWORD length) override;
+    bool SendRun(const BYTE* frames, DWORD length) override;
     void RepeatLogMessages() override;
     CString GetAddressText(bool displayForm) override;
 
     // CFalconBasicCommunication
     CString GetName() override { return CFalconBasicCommunication::GetName(); }
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
+    void OnCommandRun(const CFrameRun& run) override;
     void OnKeepAliveReceived(BYTE source) override;
 
     // CSendBatch::CMember

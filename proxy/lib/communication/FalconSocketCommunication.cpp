@@ -183,6 +183,17 @@ int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
     return static_cast<int>(length);
 }
 
+bool CFalconSocketCommunication::SendRun(const BYTE* frames, DWORD length)
+{
+    // Frame by frame they would only be queued: the batch is open and they fit the bound.
+    if (m_ConnectionState != Connected || length == 0 || !CSendBatch::IsOpen() ||
+        GetQueuedBytes() + length > kMaxSendQueueBytes)
+        return false;
+    m_SendQueue.insert(m_SendQueue.end(), frames, frames + length);
+    CSendBatch::Enlist(this);
+    return true;
+}
+
 void CFalconSocketCommunication::OnBatchClosed()
 {
     if (m_ConnectionState == Connected && !FlushSendQueue())
@@ -245,6 +256,13 @@ void CFalconSocketCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE des
 {
     if (m_ConnectionState == Connected)
         m_pReceiver->OnCommand(firstByte, source, destination, frame, length);
+}
+
+void CFalconSocketCommunication::OnCommandRun(const CFrameRun& run)
+{
+    if (m_ConnectionState == Connected && m_pReceiver->OnCommandRun(run))
+        return;
+    CFalconBasicCommunication::OnCommandRun(run);
 }
 
 void CFalconSocketCommunication::OnKeepAliveReceived(BYTE source)

@@ -43,6 +43,7 @@ public:
     void Disconnect() override;
     bool IsConnected() override { return m_ConnectionState == Connected; }
     int Send(const BYTE* frame, DWORD length) override;
+    bool SendRun(const BYTE* frames, DWORD length) override;
     using CAsyncSocket::Send;
     void RepeatLogMessages() override {}
     CString GetAddressText(bool displayForm) override;
@@ -55,6 +56,7 @@ public:
     CString GetName() override { return CFalconBasicCommunication::GetName(); }
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
     void OnKeepAliveReceived(BYTE source) override;
+    void OnCommandRun(const CFrameRun& run) override;
 
     // CSendBatch::CMember
     void OnBatchClosed() override;

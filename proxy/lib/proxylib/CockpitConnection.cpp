@@ -96,6 +96,18 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
     m_pLink->OnCommandFromControlCenter(source, destination, frame, length);
 }
 
+bool CCockpitConnection::OnCommandRun(const CFrameRun& run)
+{
+    // Together only from an address this connection holds: a claim, a refusal or a state dump
+    // request is handled frame by frame. With the data lines on, the frames go one by one for
+    // their lines' order.
+    if (PROXY_LOGGED(PROXY_LEVEL_DATA) || run.HasFrame(kStateDumpFirstByte, kStateDumpLength) ||
+        !Find(run.GetSource(), TRUE))
+        return false;
+    m_pLink->OnCommandRunFromControlCenter(run);
+    return true;
+}
+
 void CCockpitConnection::RefuseClaim(BYTE source, const char* reason)
 {
     if (m_Refused.test(source))

@@ -43,6 +43,8 @@ public:
     void SendLogMessage(BYTE destination, BYTE severity, BYTE type, const CString& text1, const CString& text2);
     // Sends a frame as it stands.
     int Send(const BYTE* frame, DWORD length) { return m_pCommunication->Send(frame, length); }
+    // Sends frames one after another as one piece when the transport takes them whole.
+    bool SendRun(const BYTE* frames, DWORD length) { return m_pCommunication->SendRun(frames, length); }
     // Disconnects the transport and empties the address list.
     void Disconnect();
     // Ends the connection from its timer, 1 ms from now.
@@ -53,6 +55,7 @@ public:
     void OnConnect(bool) override {}
     void OnDisconnect() override;
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
+    bool OnCommandRun(const CFrameRun& run) override;
     void OnKeepAliveReceived(BYTE source) override;
     void OnCommunicationError() override;
     void OnShortFrame() override;

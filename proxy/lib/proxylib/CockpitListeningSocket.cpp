@@ -253,6 +253,12 @@ void CCockpitListeningSocket::OnCommandFromControlCenter(BYTE source, BYTE desti
         SendToOtherControlCenters(source, frame, length);
 }
 
+void CCockpitListeningSocket::OnCommandRunFromControlCenter(const CFrameRun& run)
+{
+    for (size_t i = 0; i < run.GetCount(); ++i)
+        OnCommandFromControlCenter(run.GetSource(), run.GetDestination(), run.GetFrame(i), run.GetFrameLength(i));
+}
+
 void CCockpitListeningSocket::SendToOtherControlCenters(BYTE source, const BYTE* frame, DWORD length)
 {
     for (size_t i = 0; i < m_Connections.size(); ++i) {

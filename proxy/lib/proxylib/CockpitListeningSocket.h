@@ -74,6 +74,8 @@ public:
     virtual void OnLastControlCenterDisconnected() {}
     // Keep-alive broadcasts go to the other control centers; the link adds the modules.
     virtual void OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length);
+    // The frames of a run from a control center that holds their source; by default one by one.
+    virtual void OnCommandRunFromControlCenter(const CFrameRun& run);
     virtual void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
     virtual CString GetName() = 0;
     // The link's unique ID, carried by every state telegram.

@@ -234,6 +234,17 @@ void CModuleConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination,
     m_pContainer->CommandFromModule(this, source, destination, frame, length);
 }
 
+bool CModuleConnection::OnCommandRun(const CFrameRun& run)
+{
+    // Together only from an address this connection has learned already; anything else, and
+    // every frame while the data lines are on, is handled frame by frame.
+    const BYTE source = run.GetSource();
+    if (source == 0 || PROXY_LOGGED(PROXY_LEVEL_DATA) || IsConflict(source) || !Find(source, TRUE))
+        return false;
+    m_pContainer->CommandRunFromModule(this, run);
+    return true;
+}
+
 void CModuleConnection::LogCurrentState()
 {
     CString conflicts;

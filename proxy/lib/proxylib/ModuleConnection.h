@@ -31,6 +31,11 @@ public:
     bool IsConnected() const;
     // The transport's result; 0 = not sent.
     int Send(const BYTE* frame, DWORD length);
+    // Frames one after another as one piece when the transport takes them whole.
+    bool SendRun(const BYTE* frames, DWORD length)
+    {
+        return m_pCommunication && m_pCommunication->SendRun(frames, length);
+    }
     // The transport's address text; "no address" without one.
     CString GetModuleAddress(bool displayForm) const;
     // Reports a connection failure once (or again when forced).
@@ -50,6 +55,7 @@ public:
     void OnConnect(bool success) override;
     void OnDisconnect() override;
     void OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length) override;
+    bool OnCommandRun(const CFrameRun& run) override;
     void OnKeepAliveReceived(BYTE source) override;
     void OnCommunicationError() override;
     void OnShortFrame() override;

@@ -3,6 +3,8 @@
 #include "proxy/lib/proxylib/ProxyLog.h"
 #include "vqlib/vqprt/proxy/LogMessageTypes.h"
 
+#include <cstdint>
+
 CModuleConnectionContainer::~CModuleConnectionContainer()
 {
     // The link calls Done while it is whole; nothing may call back into a destroyed link.
@@ -58,6 +60,54 @@ void CModuleConnectionContainer::Send(BYTE destination, const BYTE* frame, DWORD
     }
     if (!sent)
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "DestinationAddress (%d) not found", destination);
+}
+
+void CModuleConnectionContainer::SendRun(const CFrameRun& run)
+{
+    static_assert(CFrameRun::kMaxFrames <= 64, "one bit per frame");
+    const BYTE destination = run.GetDestination();
+    const size_t count = run.GetCount();
+    const uint64_t all = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    uint64_t sent = 0;  // the frames some module connection took
+    for (auto& connection : m_ModuleConnections) {
+        if ((destination != 0 && !connection->Find(destination, FALSE)) || !connection->IsConnected())
+            continue;
+        if (connection->SendRun(run.GetData(), run.GetLength())) {
+            sent = all;
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const BYTE* frame = run.GetFrame(i);
+            if (connection->Send(frame, run.GetFrameLength(i)) != 0) {
+                sent |= uint64_t{1} << i;
+                PROXY_LOG(connection->GetName().GetString(), PROXY_LEVEL_DATA, "<---- Command %d to %d sent", frame[0],
+                          destination);
+            }
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if ((sent & (uint64_t{1} << i)) == 0)
+            PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "DestinationAddress (%d) not found", destination);
+    }
+}
+
+void CModuleConnectionContainer::CommandRunFromModule(CModuleConnection* connection, const CFrameRun& run)
+{
+    if (m_bReflectDataToOtherModules) {
+        for (auto& other : m_ModuleConnections) {
+            if (other.get() == connection || !other->IsConnected() || other->SendRun(run.GetData(), run.GetLength()))
+                continue;
+            for (size_t i = 0; i < run.GetCount(); ++i)
+                other->Send(run.GetFrame(i), run.GetFrameLength(i));
+        }
+    }
+    OnCommandRunFromModule(run);
+}
+
+void CModuleConnectionContainer::OnCommandRunFromModule(const CFrameRun& run)
+{
+    for (size_t i = 0; i < run.GetCount(); ++i)
+        OnCommandFromModule(run.GetDestination(), run.GetFrame(i), run.GetFrameLength(i));
 }
 
 void CModuleConnectionContainer::CommandFromModule(CModuleConnection* connection, BYTE source, BYTE destination,

@@ -36,8 +36,12 @@ public:
 
     // A frame from a control center towards the modules (destination 0: all of them).
     void Send(BYTE destination, const BYTE* frame, DWORD length);
+    // The frames of a run from a control center towards the modules, as Send would send each.
+    void SendRun(const CFrameRun& run);
     // A frame a module connection received and accepted.
     void CommandFromModule(CModuleConnection* connection, BYTE source, BYTE destination, BYTE* frame, DWORD length);
+    // The frames of a run a module connection received and accepted (data lines off).
+    void CommandRunFromModule(CModuleConnection* connection, const CFrameRun& run);
     // Whether any module connection lists the address (without ageing).
     BOOL HasModule(BYTE address);
     // Repeats the pending reports of all module connections.
@@ -48,6 +52,8 @@ public:
     CModuleConnection* GetConnection(size_t index) const { return m_ModuleConnections[index].get(); }
 
     virtual void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) = 0;
+    // The frames of a run from a module; by default one by one.
+    virtual void OnCommandRunFromModule(const CFrameRun& run);
     virtual void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) = 0;
     virtual CString GetName() = 0;
     // A relay moment of a module connection, for the core (nothing by default).

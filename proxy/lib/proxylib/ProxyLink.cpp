@@ -149,6 +149,45 @@ void CProxyLink::OnCommandFromControlCenter(BYTE source, BYTE destination, const
     CModuleConnectionContainer::Send(destination, frame, length);
 }
 
+void CProxyLink::OnCommandRunFromControlCenter(const CFrameRun& run)
+{
+    // A run holds no keep-alive: none goes to the other control centers.
+    if (m_LoopDetected)
+        return;
+    CModuleConnectionContainer::SendRun(run);
+}
+
+template <typename Sender>
+void CProxyLink::SendToControlCenters(BYTE destination, Sender sendTo)
+{
+    if (destination == 0 || m_pProxy->IsDataToAllControlCenters()) {
+        for (size_t i = 0; i < m_Connections.size(); ++i)
+            sendTo(*m_Connections[i]);
+        return;
+    }
+    for (size_t i = 0; i < m_Connections.size(); ++i) {
+        if (m_Connections[i]->Find(destination, FALSE)) {
+            sendTo(*m_Connections[i]);
+            return;
+        }
+    }
+}
+
+void CProxyLink::OnCommandRunFromModule(const CFrameRun& run)
+{
+    // A state telegram may be this link's own come back: those frames go one by one.
+    if (m_LoopDetected || PROXY_LOGGED(PROXY_LEVEL_DATA) || run.HasFrame(kStateFirstByte)) {
+        CModuleConnectionContainer::OnCommandRunFromModule(run);
+        return;
+    }
+    SendToControlCenters(run.GetDestination(), [&run](CCockpitConnection& connection) {
+        if (connection.SendRun(run.GetData(), run.GetLength()))
+            return;
+        for (size_t i = 0; i < run.GetCount(); ++i)
+            connection.Send(run.GetFrame(i), run.GetFrameLength(i));
+    });
+}
+
 void CProxyLink::OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length)
 {
     PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_DATA, "<<<<< Command %d from %d sent", frame[0], frame[1]);
@@ -161,17 +200,8 @@ void CProxyLink::OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_ERROR, "Loop detected");
         OnLogMessage(CLogMessageTypes::Severity_Error, CLogMessageTypes::Type_ProxyLoop, CString(), CString());
     }
-    if (destination == 0 || m_pProxy->IsDataToAllControlCenters()) {
-        for (size_t i = 0; i < m_Connections.size(); ++i)
-            m_Connections[i]->Send(frame, length);
-        return;
-    }
-    for (size_t i = 0; i < m_Connections.size(); ++i) {
-        if (m_Connections[i]->Find(destination, FALSE)) {
-            m_Connections[i]->Send(frame, length);
-            return;
-        }
-    }
+    SendToControlCenters(destination,
+                         [frame, length](CCockpitConnection& connection) { connection.Send(frame, length); });
 }
 
 bool CProxyLink::IsLoop(const BYTE* frame, DWORD length)

@@ -32,6 +32,7 @@ public:
     void OnFirstControlCenterConnected() override;
     void OnLastControlCenterDisconnected() override;
     void OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length) override;
+    void OnCommandRunFromControlCenter(const CFrameRun& run) override;
     void OnLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     CString GetName() override { return m_Name; }
     CString GetLinkID() override { return m_UniqueLinkID; }
@@ -43,6 +44,7 @@ public:
 
     // CModuleConnectionContainer
     void OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length) override;
+    void OnCommandRunFromModule(const CFrameRun& run) override;
     void SendLogMessage(BYTE severity, BYTE type, const CString& text1, const CString& text2) override;
     using CCockpitListeningSocket::SendLogMessage;
     // Both halves' relay moments go to the core.
@@ -59,6 +61,10 @@ public:
     static CString MakeUniqueLinkID(const void* object, DWORD tick);
 
 private:
+    // The frames (one or a run) to the control center that used the destination, or to all.
+    template <typename Sender>
+    void SendToControlCenters(BYTE destination, Sender sendTo);
+
     CString m_Name = "no ID";
     CString m_UniqueLinkID;
     CString m_ModuleList;  // the text after the port

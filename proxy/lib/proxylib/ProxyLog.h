@@ -29,6 +29,10 @@ extern CLogComponent* g_pLogFalconProxy;
             proxyLogComponent->LogID(level, id, __VA_ARGS__);                                                          \
     } while (0)
 
+// Whether lines of the level are written.
+#define PROXY_LOGGED(level)                                                                                            \
+    (::Proxy::g_pLogFalconProxy != nullptr && (::Proxy::g_pLogFalconProxy->GetLevel() & ::Base::LevelBit(level)) != 0)
+
 #define PROXY_DUMP(id, level, data, length, ...)                                                                       \
     do {                                                                                                               \
         CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;                                           \

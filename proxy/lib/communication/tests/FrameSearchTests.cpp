@@ -85,6 +85,78 @@ const Bytes kLong = [] {
     return Frame(telegram);
 }();
 
+// Records which frames the search hands on together: one group per OnCommand or OnCommandRun.
+class CRunRecordingSearch : public CRecordingSearch {
+public:
+    void OnCommand(BYTE first, BYTE source, BYTE destination, BYTE* frame, DWORD length) override
+    {
+        CRecordingSearch::OnCommand(first, source, destination, frame, length);
+        m_groups.push_back(1);
+    }
+    void OnCommandRun(const CFrameRun& run) override
+    {
+        for (size_t i = 0; i < run.GetCount(); ++i) {
+            BYTE* frame = run.GetFrame(i);
+            EXPECT_EQ(frame[1], run.GetSource());
+            EXPECT_EQ(frame[2], run.GetDestination());
+            EXPECT_EQ(frame + run.GetFrameLength(i),
+                      i + 1 < run.GetCount() ? run.GetFrame(i + 1) : run.GetData() + run.GetLength());
+            CRecordingSearch::OnCommand(frame[0], frame[1], frame[2], frame, run.GetFrameLength(i));
+        }
+        m_groups.push_back(run.GetCount());
+    }
+    std::vector<size_t> m_groups;  // frames per hand-over, in order
+};
+
+// Frames of one read go on together while they are consecutive, came in the coder's layout
+// and have one source and destination; a keep-alive, a re-encoded frame, a dropped one, a stray
+// byte or another way ends the run. Every frame is still handed on once, in the buffer's order.
+TEST(FrameSearch, FramesOfOneWayInOneReadGoOnTogether)
+{
+    const Bytes a1 = Frame({8, 100, 5, 1});
+    const Bytes a2 = Frame({9, 100, 5, 2, 3});
+    const Bytes toOther = Frame({8, 100, 6, 1});
+    const Bytes fromOther = Frame({8, 101, 5, 1});
+    Bytes reencoded = Frame({8, 100, 5, 0, 0, 0x81, 0xFF, 0x7F, 0x80});
+    reencoded[reencoded.size() - 2] |= 0x02;  // a spare bit set: good, but not as the coder lays it out
+    const Bytes tooShort = {0x88, 100, 0x85};
+    const Bytes stray = {0x9A};
+    const std::vector<Bytes> seventy(70, a1);
+    const struct {
+        const char* name;
+        std::vector<Bytes> parts;
+        std::vector<size_t> groups;
+        size_t frames;
+    } cases[] = {
+        {"one way", {a1, a2, a1}, {3}, 3},
+        {"two destinations interleaved", {a1, toOther, a1, toOther}, {1, 1, 1, 1}, 4},
+        {"two sources", {a1, a2, fromOther, fromOther}, {2, 2}, 4},
+        {"a keep-alive between", {a1, kKeepAlive, a2, a1}, {1, 1, 2}, 4},
+        {"a re-encoded frame between", {a1, reencoded, a2, a2}, {1, 1, 2}, 4},
+        {"a short frame between", {a1, a1, tooShort, a2, a2}, {2, 2}, 4},
+        {"a stray marked byte between", {a1, stray, a2}, {1, 1}, 2},
+        {"more than a run holds", seventy, {CFrameRun::kMaxFrames, 70 - CFrameRun::kMaxFrames}, 70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRunRecordingSearch search;
+        search.Feed(Join(c.parts), 8192);
+        EXPECT_EQ(search.m_groups, c.groups);
+        ASSERT_EQ(search.m_frames.size(), c.frames);
+        // The frames in the order of the read, each unchanged but the re-encoded one.
+        size_t next = 0;
+        for (const Bytes& part : c.parts) {
+            if (part == tooShort || part == stray)
+                continue;
+            if (part != reencoded) {
+                EXPECT_EQ(search.m_frames[next].frame, part) << "frame " << next;
+            }
+            ++next;
+        }
+        EXPECT_EQ(search.GetHeldBytes(), 0u);
+    }
+}
+
 TEST(FrameSearch, AStreamCutAtEveryByteDeliversEveryFrameUnchanged)
 {
     const Bytes stream = Join({kKeepAlive, kState, kLong, kKeepAlive});

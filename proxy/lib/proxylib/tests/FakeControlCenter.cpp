@@ -72,6 +72,22 @@ bool CFakeControlCenter::Send(const Bytes& telegram)
     return ::send(m_fd, frame.data(), static_cast<size_t>(n), MSG_NOSIGNAL) == n;
 }
 
+bool CFakeControlCenter::SendTogether(const std::vector<Bytes>& telegrams)
+{
+    Bytes frames;
+    for (const Bytes& telegram : telegrams) {
+        Bytes frame(telegram.size() * 2 + 8);
+        const int n = Devlink::EncodeFrame(telegram, frame);
+        if (n <= 0)
+            return false;
+        frames.insert(frames.end(), frame.begin(), frame.begin() + n);
+    }
+    std::lock_guard lock(m_writeLock);
+    if (m_fd < 0)
+        return false;
+    return ::send(m_fd, frames.data(), frames.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frames.size());
+}
+
 void CFakeControlCenter::Vanish()
 {
     m_keepAliveOn.store(false);

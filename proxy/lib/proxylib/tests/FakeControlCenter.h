@@ -36,6 +36,8 @@ public:
     BYTE Address() const { return m_address; }
     // Frames and writes a telegram (command, source, destination, data).
     bool Send(const Bytes& telegram);
+    // Frames the telegrams and writes them all with one write.
+    bool SendTogether(const std::vector<Bytes>& telegrams);
     // The keep-alive broadcast of this control center.
     bool SendKeepAlive() { return Send(Bytes{4, m_address, 0}); }
     void StopKeepAlive() { m_keepAliveOn.store(false); }

@@ -304,6 +304,68 @@ TEST_F(Relay, TheStateDumpRequestGoesNowhere)
     EXPECT_EQ(module.CountReceived([](const Bytes& t) { return t[0] == 0x42; }), 0u);
 }
 
+// One read of a center holding requests for two modules interleaved, from its own address and
+// from one it has not used yet: every module gets its requests in the order sent, the new address
+// is learned at its first frame, and answers to both addresses come back to the center.
+TEST_F(Relay, FramesOfOneReadForTwoModulesFromTwoSourcesKeepTheirOrderPerModule)
+{
+    constexpr BYTE kOther = 6;
+    simmodule::CSimModule module5({{kModule, 1}});
+    simmodule::CSimModule module6({{kOther, 1}});
+    ASSERT_TRUE(module5.ListenTcp());
+    ASSERT_TRUE(module6.ListenTcp());
+    StartLink(ModuleText(module5) + ModuleText(module6));
+    auto center = Center(100);
+    // The link has heard both modules (their keep-alives reach the center).
+    for (const BYTE module : {kModule, kOther}) {
+        EXPECT_TRUE(center->WaitUntil(
+            [&] { return center->CountReceived([&](const Bytes& t) { return From(t, 4, module); }) > 0; },
+            kvtest::kBoundMs));
+    }
+    // Runs of the same way, broken by another destination, another source and a keep-alive.
+    const struct {
+        BYTE source, destination;
+    } order[] = {{100, kModule}, {100, kModule}, {100, kOther}, {100, kModule}, {101, kModule}, {101, kModule},
+                 {100, kOther},  {100, kOther},  {101, kOther}, {100, 0},       {100, kModule}, {101, kModule}};
+    std::vector<Bytes> telegrams;
+    std::vector<Bytes> to5, to6;
+    for (size_t i = 0; i < std::size(order); ++i) {
+        const auto& o = order[i];
+        Bytes telegram = o.destination == 0 ? Bytes{4, o.source, 0} : Bytes{8, o.source, o.destination, BYTE(i)};
+        telegrams.push_back(telegram);
+        if (o.destination == kModule)
+            to5.push_back(telegram);
+        if (o.destination == kOther)
+            to6.push_back(telegram);
+    }
+    const auto ours = [](const Bytes& t) { return t.size() == 4 && t[0] == 8 && (t[1] == 100 || t[1] == 101); };
+    const auto asSent = [&](const simmodule::CSimModule& module, const std::vector<Bytes>& expected) {
+        std::vector<Bytes> got;
+        for (const Bytes& t : module.Received()) {
+            if (ours(t))
+                got.push_back(t);
+        }
+        return got == expected;
+    };
+    ASSERT_TRUE(center->SendTogether(telegrams));
+    EXPECT_TRUE(module5.WaitUntil([&] { return module5.CountReceived(ours) == 7; }, kvtest::kBoundMs));
+    EXPECT_TRUE(module6.WaitUntil([&] { return module6.CountReceived(ours) == 4; }, kvtest::kBoundMs));
+    EXPECT_TRUE(asSent(module5, to5));
+    EXPECT_TRUE(asSent(module6, to6));
+    // Both sources were registered on this connection: the answers to each come back to it.
+    for (const BYTE source : {BYTE{100}, BYTE{101}}) {
+        const size_t expected = source == 100 ? 7u : 4u;
+        EXPECT_TRUE(center->WaitUntil(
+            [&] {
+                return center->CountReceived([&](const Bytes& t) { return t[0] == 8 && t[2] == source; }) == expected;
+            },
+            kvtest::kBoundMs))
+            << "answers to " << int(source);
+    }
+    EXPECT_EQ(module5.CountReceived([](const Bytes& t) { return t.size() == 4 && t[0] == 8 && t[2] == kOther; }), 0u);
+    EXPECT_EQ(module6.CountReceived([](const Bytes& t) { return t.size() == 4 && t[0] == 8 && t[2] == kModule; }), 0u);
+}
+
 }  // namespace
 
 }  // namespace RelayTests
