@@ -2,10 +2,13 @@
 #include "platform/odbc/Database.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/core/FileSystem.h"
 #include "platform/odbc/Odbc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,104 @@ std::vector<std::string> SplitAttributes(const std::string& connect)
     }
     parts.push_back(current);
     return parts;
+}
+
+// The file a connect string names (its Database attribute), for the identity of a kept
+// connection; empty when it names none.
+std::string DatabaseFileOf(const std::string& connect)
+{
+    for (const std::string& part : SplitAttributes(connect)) {
+        const size_t equals = part.find('=');
+        if (equals != std::string::npos && EqualsNoCase(Trimmed(part.substr(0, equals)), "Database"))
+            return Trimmed(part.substr(equals + 1));
+    }
+    return {};
+}
+
+// The attributes of a connect string in one order, keys in lower case: two strings that differ
+// only in the order of their attributes or the case of their keys give the same key.
+std::string ConnectionKey(const std::string& connect)
+{
+    std::vector<std::string> parts;
+    for (const std::string& part : SplitAttributes(connect)) {
+        const size_t equals = part.find('=');
+        std::string key = Trimmed(equals == std::string::npos ? part : part.substr(0, equals));
+        if (key.empty())
+            continue;
+        for (char& c : key)
+            c = detail::AsciiLower(c);
+        parts.push_back(key + "=" + (equals == std::string::npos ? std::string() : Trimmed(part.substr(equals + 1))));
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string result;
+    for (const std::string& part : parts)
+        result += part + ";";
+    return result;
+}
+
+void Disconnect(SQLHDBC hdbc)
+{
+    SQLEndTran(SQL_HANDLE_DBC, hdbc, SQL_ROLLBACK);
+    SQLDisconnect(hdbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+}
+
+// Idle connections handed over by their last user (HandOverConnection) for the next OpenEx of
+// the same connect string and mode; each is taken once. Only a connection without a statement
+// or a transaction is kept, so its next user finds it as a new one. A kept connection whose file
+// changed meanwhile is closed instead of taken. Holds a few; the oldest goes when more come.
+class KeptConnections {
+public:
+    ~KeptConnections()
+    {
+        for (const Entry& entry : m_entries)
+            Disconnect(entry.hdbc);
+    }
+
+    void Keep(std::string key, bool readOnly, const FileIdentity& identity, SQLHDBC hdbc)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_entries.size() == kMostKept) {
+            Disconnect(m_entries.front().hdbc);
+            m_entries.erase(m_entries.begin());
+        }
+        m_entries.push_back(Entry{std::move(key), readOnly, identity, hdbc});
+    }
+
+    SQLHDBC Take(const std::string& key, bool readOnly, const std::string& file)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->key != key || it->readOnly != readOnly)
+                continue;
+            const Entry entry = *it;
+            m_entries.erase(it);
+            const FileIdentity now = GetFileIdentity(file);
+            if (now.IsFile() && now == entry.identity)
+                return entry.hdbc;
+            Disconnect(entry.hdbc);
+            return SQL_NULL_HDBC;
+        }
+        return SQL_NULL_HDBC;
+    }
+
+private:
+    static constexpr size_t kMostKept = 4;
+    struct Entry {
+        std::string key;
+        bool readOnly;
+        FileIdentity identity;
+        SQLHDBC hdbc;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+// Made after the ODBC environment (OpenEx asks for that first), so it ends before it.
+KeptConnections& GetKeptConnections()
+{
+    static KeptConnections kept;
+    return kept;
 }
 
 }  // namespace
@@ -194,16 +295,24 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD options)
     SQLHENV env = platform::GetOdbcEnvironment();
     if (env == SQL_NULL_HENV)
         throw new CDBException(SQL_ERROR, "the ODBC driver manager gives no environment", "");
+    const bool readOnly = (options & openReadOnly) != 0;
+    const std::string mapped =
+        platform::WithBusyTimeout(platform::MapAccessConnectString(connect != nullptr ? connect : ""));
+    std::string key = platform::ConnectionKey(mapped);
+    const std::string file = platform::DatabaseFileOf(mapped);
+    if (const SQLHDBC kept = platform::GetKeptConnections().Take(key, readOnly, file); kept != SQL_NULL_HDBC) {
+        m_hdbc = kept;
+        m_bReadOnly = readOnly;
+        m_key = std::move(key);
+        m_file = file;
+        return TRUE;
+    }
     SQLHDBC hdbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &hdbc)))
         return FALSE;
-
-    const bool readOnly = (options & openReadOnly) != 0;
     if (readOnly)
         SQLSetConnectAttr(hdbc, SQL_ATTR_ACCESS_MODE,
                           reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(SQL_MODE_READ_ONLY)), 0);
-    const std::string mapped =
-        platform::WithBusyTimeout(platform::MapAccessConnectString(connect != nullptr ? connect : ""));
     const SQLRETURN code =
         SQLDriverConnect(hdbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(mapped.c_str())), SQL_NTS, nullptr,
                          0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -225,6 +334,8 @@ BOOL CDatabase::OpenEx(const char* connect, DWORD options)
     }
     m_hdbc = hdbc;
     m_bReadOnly = readOnly;
+    m_key = std::move(key);
+    m_file = file;
     return TRUE;
 }
 
@@ -232,9 +343,27 @@ void CDatabase::Close()
 {
     if (m_hdbc == SQL_NULL_HDBC)
         return;
-    SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
-    SQLDisconnect(m_hdbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
+    platform::Disconnect(m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
     m_bReadOnly = false;
+    m_key.clear();
+    m_file.clear();
+}
+
+bool CDatabase::HandOver()
+{
+    if (m_hdbc == SQL_NULL_HDBC)
+        return false;
+    // A transaction still open ends here, so that the next user finds none.
+    const platform::FileIdentity identity = platform::GetFileIdentity(m_file);
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK)) || m_file.empty() || !identity.IsFile()) {
+        Close();
+        return false;
+    }
+    platform::GetKeptConnections().Keep(std::move(m_key), m_bReadOnly, identity, m_hdbc);
+    m_hdbc = SQL_NULL_HDBC;
+    m_bReadOnly = false;
+    m_key.clear();
+    m_file.clear();
+    return true;
 }

@@ -6,7 +6,7 @@
 // driver understands (MapAccessConnectString): the leading "ODBC;" goes, user and password are
 // dropped (SQLite files have no users), and DBQ=<x>.mdb becomes Database=<x>.db (the file name
 // mapped with MapSystemFileName) with NoCreat=1, so a missing file fails as it does with Access
-// instead of being created empty. No connect string is kept or logged. OpenEx adds a bounded
+// instead of being created empty. No connect string is logged. OpenEx adds a bounded
 // busy time-out (WithBusyTimeout) and reads the schema once, so a file that another process
 // holds locked past that time-out, or that is no SQLite database, fails to open (the driver's
 // message in the exception) as an unreadable Access file does, instead of failing later.
@@ -83,6 +83,13 @@ public:
     virtual BOOL OpenEx(const char* connect, DWORD options = 0);
     // Disconnects and frees the connection handle; nothing when not connected.
     virtual void Close();
+    // Closes the object but keeps its connection open in the process for the next OpenEx of the
+    // same connect string and mode (of any object), which then takes it instead of connecting
+    // anew; an open transaction is rolled back first. Only for a connection whose statements are
+    // all freed. The kept connection is not taken when its file was replaced or written meanwhile
+    // (another identity, size or time of change): that OpenEx connects anew. False (and closed)
+    // when the connection cannot be kept.
+    bool HandOver();
     BOOL IsOpen() const { return m_hdbc != SQL_NULL_HDBC ? TRUE : FALSE; }
     // FALSE when the connection was opened read-only.
     BOOL CanUpdate() const { return m_bReadOnly ? FALSE : TRUE; }
@@ -91,4 +98,6 @@ public:
 
 private:
     bool m_bReadOnly = false;
+    std::string m_key;   // the connection's attributes in one order, for HandOver
+    std::string m_file;  // the database file of the connection
 };

@@ -336,4 +336,98 @@ TEST_F(DatabaseTest, AnUnknownDriverThrows)
         int);
 }
 
+bool Exec(CDatabase& db, const char* sql)
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &stmt)))
+        return false;
+    const bool ok = SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS));
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return ok;
+}
+
+// The first column of the first row of a query as a number; -1 when the query fails.
+long Count(CDatabase& db, const char* sql)
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &stmt)))
+        return -1;
+    SQLINTEGER value = -1;
+    SQLLEN length = 0;
+    if (!SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS)) || !SQL_SUCCEEDED(SQLFetch(stmt)) ||
+        !SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_SLONG, &value, sizeof(value), &length)))
+        value = -1;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return value;
+}
+
+// What happens to the file between the hand-over and the next open.
+enum class Meanwhile { nothing, written, replaced };
+
+struct HandOverCase {
+    const char* name;
+    bool nextReadOnly;
+    Meanwhile meanwhile;
+    bool taken;
+};
+
+TEST_F(DatabaseTest, AHandedOverConnectionIsTakenByTheNextOpenOfTheSameFileAndModeOnly)
+{
+    const HandOverCase cases[] = {
+        {"same file and mode", false, Meanwhile::nothing, true},
+        {"read-only next", true, Meanwhile::nothing, false},
+        {"written meanwhile", false, Meanwhile::written, false},
+        {"replaced meanwhile", false, Meanwhile::replaced, false},
+    };
+    const std::string file = m_dir / "Plant.db";
+    CreateFile(file);
+    CreateFile(m_dir / "Other.db");
+    for (const HandOverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CDatabase first;
+            ASSERT_TRUE(first.OpenEx((std::string(kDriverPart) + ";Database=" + file + ";NoCreat=1").c_str()));
+            // A temporary table lives in its connection only: it tells which connection the next one is.
+            ASSERT_TRUE(Exec(first, "CREATE TEMP TABLE IF NOT EXISTS Mark (A INT)"));
+            ASSERT_TRUE(first.HandOver());
+            EXPECT_FALSE(first.IsOpen());
+        }
+        if (c.meanwhile == Meanwhile::written) {
+            CDatabase writer;
+            ASSERT_TRUE(writer.OpenEx((std::string(kDriverPart) + ";Database=" + file).c_str()));
+            ASSERT_TRUE(Exec(writer, "INSERT INTO T VALUES (1)"));
+        } else if (c.meanwhile == Meanwhile::replaced) {
+            std::filesystem::copy_file(m_dir / "Other.db", m_dir / "Copy.db");
+            std::filesystem::rename(m_dir / "Copy.db", file);
+        }
+        // The Access form of the same file, its attributes in another order.
+        CDatabase next;
+        const std::string connect = "ODBC;DBQ=" + (m_dir / "Plant.mdb") + ";UID=Tarvos;PWD=x;" + kDriverPart;
+        ASSERT_TRUE(next.OpenEx(connect.c_str(), c.nextReadOnly ? DWORD{CDatabase::openReadOnly} : DWORD{0}));
+        EXPECT_EQ(Exec(next, "SELECT * FROM Mark"), c.taken);
+        EXPECT_EQ(next.CanUpdate(), c.nextReadOnly ? FALSE : TRUE);
+        next.Close();  // closed, not kept: the next case starts without a kept connection
+    }
+}
+
+TEST_F(DatabaseTest, AHandOverEndsAnOpenTransaction)
+{
+    const std::string file = m_dir / "Plant.db";
+    CreateFile(file);
+    const std::string connect = std::string(kDriverPart) + ";Database=" + file;
+    {
+        CDatabase first;
+        ASSERT_TRUE(first.OpenEx(connect.c_str()));
+        ASSERT_TRUE(SQL_SUCCEEDED(
+            SQLSetConnectAttr(first.m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)));
+        ASSERT_TRUE(Exec(first, "INSERT INTO T VALUES (7)"));
+        ASSERT_TRUE(first.HandOver());
+    }
+    // Another connection writes without waiting for a lock, and the row of the ended transaction is gone.
+    CDatabase other;
+    ASSERT_TRUE(other.OpenEx((connect + ";Timeout=0").c_str()));
+    EXPECT_TRUE(Exec(other, "INSERT INTO T VALUES (1)"));
+    EXPECT_EQ(Count(other, "SELECT count(*) FROM T WHERE A = 7"), 0);
+}
+
 }  // namespace

@@ -151,9 +151,10 @@ void CheckSystemDatabase(const CString& windowsPath, const char* script, std::ve
     const std::string file = platform::MapSystemFileName(windowsPath.GetString());
     CDatabase checked;
     KeepDamagedDatabase(file, refused, &checked, true);
-    if (checked.IsOpen())
+    if (checked.IsOpen()) {
         platform::RunSqlScript(checked, script, nullptr);
-    else if (CZRPath(file.c_str()).IsFile())
+        checked.HandOver();  // for the program's next connection to the file
+    } else if (CZRPath(file.c_str()).IsFile())
         platform::RunSqlScript(file, script, nullptr);  // busy at the check: one more attempt
 }
 
@@ -367,9 +368,14 @@ bool EnsureDefaultDatabases(CString* error, std::vector<CString>* refused)
         const std::string file = platform::MapSystemFileName(path.GetString());
         ExistingLanguageTable existing;
         {
+            // Opened for writing as the lexicon opens it, which reads the texts next on this
+            // connection; a file that cannot be written is read on a read-only one.
             CDatabase reader;
-            KeepDamagedDatabase(file, refused, &reader);
+            KeepDamagedDatabase(file, refused, &reader, true);
+            if (!reader.IsOpen())
+                KeepDamagedDatabase(file, refused, &reader);
             existing = ReadExistingLanguageTable(reader);
+            reader.HandOver();
         }
         if (CZRPath(file.c_str()).IsFile()) {
             // An installation made by an earlier version: its texts stay, the new IDs are added.
