@@ -212,33 +212,13 @@ TEST(AsyncSocket, AReceiverMayCloseOrDeleteItsSocketInOnReceive)
 
 TEST(AsyncSocket, OnCloseOnceAfterTheDataWhenThePeerCloses)
 {
-    struct Case {
-        const char* name;
-        const char* data;  // sent before the close (nullptr: none)
-        bool reset;        // close with SO_LINGER 0: the peer sees a reset
-        int expectedError;
-    };
-    const Case cases[] = {
-        {"orderly close", "bye", false, 0},
-        {"orderly close without data", nullptr, false, 0},
-        {"reset", nullptr, true, WSAECONNRESET},
-    };
-    for (const Case& test : cases) {
+    for (const PeerClose& test : kPeerCloses) {
         SCOPED_TRACE(test.name);
         LoopThread loop;
         Connection c;
         c.client->SetHook(Notification::kReceive, RecordingSocket::ReadAll);
         Connect(loop, c);
-        loop.Run([&] {
-            if (test.reset) {
-                const linger abort{1, 0};
-                ASSERT_TRUE(c.server->SetSockOpt(SO_LINGER, &abort, sizeof abort));
-            } else if (test.data) {
-                const int length = static_cast<int>(std::string(test.data).size());
-                ASSERT_EQ(c.server->Send(test.data, length), length);
-            }
-            c.server->Close();
-        });
+        loop.Run([&] { ASSERT_TRUE(EndLink(*c.server, test)); });
         ASSERT_TRUE(c.client->WaitFor(Notification::kClose));
         loop.Settle();
         EXPECT_EQ(c.client->Count(Notification::kClose), 1);

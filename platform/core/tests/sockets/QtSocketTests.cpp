@@ -274,18 +274,7 @@ TEST_F(QtSocket, AReceiverThatFindsTheEndItselfGetsOnReceiveAtOnceAndOnCloseOnce
     // SetReceiveFindsTheEnd: Qt's loop cannot tell data from the end of the stream, and the
     // socket no longer asks before OnReceive; the end that Receive finds still comes as one
     // OnClose after the data.
-    struct Case {
-        const char* name;
-        const char* data;  // sent before the close (nullptr: none)
-        bool reset;        // close with SO_LINGER 0: the peer sees a reset
-        int expectedError;
-    };
-    const Case cases[] = {
-        {"orderly close", "bye", false, 0},
-        {"orderly close without data", nullptr, false, 0},
-        {"reset", nullptr, true, WSAECONNRESET},
-    };
-    for (const Case& test : cases) {
+    for (const PeerClose& test : kPeerCloses) {
         SCOPED_TRACE(test.name);
         RecordingSocket listener;
         RecordingSocket server;
@@ -298,14 +287,7 @@ TEST_F(QtSocket, AReceiverThatFindsTheEndItselfGetsOnReceiveAtOnceAndOnCloseOnce
         server.SetHook(Notification::kReceive, [&](RecordingSocket& socket, int) {
             char byte = 0;
             EXPECT_EQ(socket.Receive(&byte, 1), 1);
-            if (test.reset) {
-                const linger abort{1, 0};
-                EXPECT_TRUE(socket.SetSockOpt(SO_LINGER, &abort, sizeof abort));
-            } else if (test.data) {
-                const int length = static_cast<int>(std::string(test.data).size());
-                EXPECT_EQ(socket.Send(test.data, length), length);
-            }
-            socket.Close();
+            EXPECT_TRUE(EndLink(socket, test));
         });
         client.SetHook(Notification::kReceive, RecordingSocket::ReadAll);
         client.SetHook(Notification::kClose, [](RecordingSocket&, int) { QCoreApplication::exit(0); });

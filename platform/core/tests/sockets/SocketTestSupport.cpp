@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace kvtest {
@@ -85,6 +86,20 @@ UINT PortOf(CAsyncSocket& socket)
     CString address;
     UINT port = 0;
     return socket.GetSockName(address, port) ? port : 0;
+}
+
+bool EndLink(CAsyncSocket& socket, const PeerClose& how)
+{
+    bool done = true;
+    if (how.reset) {
+        const linger abort{1, 0};
+        done = socket.SetSockOpt(SO_LINGER, &abort, sizeof abort) != FALSE;
+    } else if (how.data) {
+        const int length = static_cast<int>(std::string(how.data).size());
+        done = socket.Send(how.data, length) == length;
+    }
+    socket.Close();
+    return done;
 }
 
 }  // namespace kvtest

@@ -61,4 +61,21 @@ private:
 // The port a socket is bound to (host byte order), 0 on failure.
 UINT PortOf(CAsyncSocket& socket);
 
+// The ways a peer ends a link that a reader must tell apart: after sending data, at once, or by a
+// reset; with the error its OnClose carries.
+struct PeerClose {
+    const char* name;
+    const char* data;  // sent before the close (nullptr: none)
+    bool reset;        // close with SO_LINGER 0: the peer sees a reset
+    int expectedError;
+};
+inline constexpr PeerClose kPeerCloses[] = {
+    {"orderly close", "bye", false, 0},
+    {"orderly close without data", nullptr, false, 0},
+    {"reset", nullptr, true, WSAECONNRESET},
+};
+
+// Ends the link from `socket`'s side as `how` says; false when a step failed.
+bool EndLink(CAsyncSocket& socket, const PeerClose& how);
+
 }  // namespace kvtest
