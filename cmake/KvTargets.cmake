@@ -14,9 +14,15 @@
 # internal/ folder (private) as links below the build folder and adds them to the target's
 # include paths.
 function(kv_stage_headers target)
+  kv_stage_headers_as(${target} ${target} ${ARGN})
+endfunction()
+
+# The same, staged below the folders named <stage> (a library part stages its headers as the
+# library it is: kv_add_library_part).
+function(kv_stage_headers_as target stage)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set(public_root ${CMAKE_BINARY_DIR}/include/${target})
-  set(internal_root ${CMAKE_BINARY_DIR}/include-internal/${target})
+  set(public_root ${CMAKE_BINARY_DIR}/include/${stage})
+  set(internal_root ${CMAKE_BINARY_DIR}/include-internal/${stage})
   file(REMOVE_RECURSE ${public_root} ${internal_root})
   foreach(folder . ${ARGN})
     file(GLOB public_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
@@ -71,15 +77,21 @@ function(kv_add_copy_library name)
 endfunction()
 
 # kv_add_shared_library(<name> [PLUGIN] [OUTPUT_NAME <file stem>] [BUILDING <macro>]
-#                       [SOURCES <files...>] [LINK <PUBLIC|PRIVATE targets...>]
-#                       [HEADER_FOLDERS <sub-folders...>])
+#                       [PART_OF <combined>] [SOURCES <files...>]
+#                       [LINK <PUBLIC|PRIVATE targets...>] [HEADER_FOLDERS <sub-folders...>])
 # A deliverable shared library (installed to lib/) or, with PLUGIN, a page plug-in or other module
 # loaded at run time (no "lib" prefix, installed to ctrl/). Part of the target 'runtime'. Only what its export macro marks is
 # visible (BUILDING names the macro that switches it to "export" while the library is built);
 # the static copies it holds export nothing, and every symbol it needs must be resolved.
+# With PART_OF the library is one part of the shared library <combined> (kv_add_combined_library):
+# see kv_add_library_part.
 function(kv_add_shared_library name)
-  cmake_parse_arguments(ARG "PLUGIN" "OUTPUT_NAME;BUILDING" "SOURCES;LINK;HEADER_FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN" "OUTPUT_NAME;BUILDING;PART_OF" "SOURCES;LINK;HEADER_FOLDERS" ${ARGN})
   kv_library_sources(sources)
+  if(ARG_PART_OF)
+    kv_add_library_part(${name} ${ARG_PART_OF} "${sources}" "${ARG_BUILDING}" "${ARG_LINK}" "${ARG_HEADER_FOLDERS}")
+    return()
+  endif()
   if(ARG_PLUGIN)
     add_library(${name} MODULE ${sources})
     set_target_properties(${name} PROPERTIES PREFIX "")
@@ -104,6 +116,67 @@ function(kv_add_shared_library name)
   endif()
   kv_stage_headers(${name} ${ARG_HEADER_FOLDERS})
   install(TARGETS ${name} LIBRARY DESTINATION ${destination} COMPONENT runtime)
+  add_dependencies(runtime ${name})
+endfunction()
+
+# Libraries that every program loads together are parts of one shared library: each file the loader
+# opens costs its mapping and lengthens the list every symbol lookup walks. A part keeps its folder,
+# sources, export macro, headers and links: its sources compile as the object library
+# <name>_objects, which links the other parts' object libraries (for their headers) and everything
+# else the part names, and <name> is what its users link, an interface library with the part's
+# public headers, its public links and the combined library. The parts of <combined> are listed in
+# KV_PARTS_OF_<combined> before the first of them is added.
+function(kv_add_library_part name combined sources building link header_folders)
+  set(object_links "")
+  set(public_links "")
+  set(scope PRIVATE)
+  foreach(item IN LISTS link)
+    if(item MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
+      set(scope ${item})
+      list(APPEND object_links ${item})
+      continue()
+    endif()
+    if(item IN_LIST KV_PARTS_OF_${combined})
+      list(APPEND object_links ${item}_objects)
+    else()
+      list(APPEND object_links ${item})
+    endif()
+    if(NOT scope STREQUAL "PRIVATE")
+      list(APPEND public_links ${item})
+    endif()
+  endforeach()
+  add_library(${name}_objects OBJECT ${sources})
+  set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(building)
+    target_compile_definitions(${name}_objects PRIVATE ${building})
+  endif()
+  if(object_links)
+    target_link_libraries(${name}_objects ${object_links})
+  endif()
+  kv_stage_headers_as(${name}_objects ${name} ${header_folders})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/include/${name}>)
+  target_link_libraries(${name} INTERFACE ${public_links} ${combined})
+  get_target_property(internal ${name}_objects KV_INTERNAL_INCLUDE_DIR)
+  set_target_properties(${name} PROPERTIES KV_INTERNAL_INCLUDE_DIR ${internal})
+endfunction()
+
+# kv_add_combined_library(<name> PARTS <parts...>)
+# The shared library lib<name>.so of the parts (kv_add_shared_library ... PART_OF <name>), added
+# after them; a deliverable like any other.
+function(kv_add_combined_library name)
+  cmake_parse_arguments(ARG "" "" "PARTS" ${ARGN})
+  set(objects "")
+  foreach(part IN LISTS ARG_PARTS)
+    list(APPEND objects ${part}_objects)
+  endforeach()
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${objects})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT KV_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION lib COMPONENT runtime)
   add_dependencies(runtime ${name})
 endfunction()
 

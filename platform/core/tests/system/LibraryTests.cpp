@@ -62,7 +62,7 @@ TEST_F(LibraryTest, FileNamesOfLibraryAndExecutable)
     // And the platform layer finds its own shared library the same way.
     const HMODULE core = platform::ModuleOfAddress(reinterpret_cast<const void*>(&LoadLibraryA));
     ASSERT_NE(core, nullptr);
-    EXPECT_EQ(std::filesystem::path(platform::ModuleFileName(core)).filename(), "libplatform_core.so");
+    EXPECT_EQ(std::filesystem::path(platform::ModuleFileName(core)).filename(), "libplatform.so");
     EXPECT_EQ(platform::ModuleOfAddress(reinterpret_cast<const void*>(&platform::ExecutablePath)), core);
 }
 

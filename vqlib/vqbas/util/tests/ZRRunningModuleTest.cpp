@@ -49,8 +49,8 @@ private:
 TEST(ZRRunningModule, FindsLoadedModulesByAnyPartOfTheirPath)
 {
     CString description = "unchanged";
-    EXPECT_TRUE(FindRunningModule("LIBPLATFORM_CORE", description));
-    EXPECT_TRUE(FindRunningModule("libplatform_core.so", description));
+    EXPECT_TRUE(FindRunningModule("LIBPLATFORM.SO", description));
+    EXPECT_TRUE(FindRunningModule("libplatform.so", description));
     // The folder the test program's libraries lie in.
     const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().filename();
     EXPECT_TRUE(FindRunningModule(folder.c_str(), description));
