@@ -143,10 +143,13 @@ public:
         BuildPollSet(true);
         const int ready = PollFds(m_pollSet, timerFd ? std::nullopt : deadline);
         m_lastPoll = CoarseNow();
-        if (timerFd && m_pollSet[1].revents)
+        const bool deadlinePassed = timerFd ? m_pollSet[1].revents != 0 : ready == 0;
+        if (timerFd && deadlinePassed)
             m_deadlineTimer->Acknowledge();
 
         lock.lock();
+        if (deadlinePassed)
+            m_queue.NoteTimerDeadlinePassedLocked();
         m_sleeping = false;
         // A poster signals after releasing the mutex, so the signal may land after this wake-up
         // (which then had another cause): the counter is reset whenever it is seen, not when
@@ -219,19 +222,23 @@ private:
         const int ready = m_epoll->Wait(events.data(), kEpollBatch, -1);
         m_lastPoll = CoarseNow();
         bool woken = false;
+        bool deadlinePassed = false;
         int watchEvents = 0;  // those of the watches, moved to the front
         for (int i = 0; i < ready; ++i) {
             // A copy: epoll_event is packed, its members are not aligned.
             const uint64_t key = events[static_cast<size_t>(i)].data.u64;
-            if (key == EpollSet::kTimerFdKey)
+            if (key == EpollSet::kTimerFdKey) {
                 m_deadlineTimer->Acknowledge();
-            else if (key == EpollSet::kWakeFdKey)
+                deadlinePassed = true;
+            } else if (key == EpollSet::kWakeFdKey)
                 woken = true;
             else
                 events[static_cast<size_t>(watchEvents++)] = events[static_cast<size_t>(i)];
         }
 
         lock.lock();
+        if (deadlinePassed)
+            m_queue.NoteTimerDeadlinePassedLocked();
         std::vector<std::pair<FdWatchId, short>> fired = TakeFiredList();
         AppendFired(events.data(), m_epoll->Keep(events.data(), watchEvents), fired);
         m_sleeping = false;
@@ -307,14 +314,12 @@ private:
     void RunFired(std::vector<std::pair<FdWatchId, short>>& fired)
     {
         for (const auto& [id, revents] : fired) {
-            unsigned wanted = 0;
-            for (const FdWatch& watch : m_queue.Watches()) {
-                if (watch.id == id)
-                    wanted = watch.events;
-            }
-            const unsigned ready = ReadyEvents(revents, wanted);
-            if (ready)
-                m_queue.RunWatch(id, ready);
+            // Looked up for each: an earlier callback may have removed this watch.
+            const FdWatch* watch = m_queue.FindWatch(id);
+            if (!watch)
+                continue;
+            if (const unsigned ready = ReadyEvents(revents, watch->events))
+                m_queue.RunWatch(*watch, ready);
         }
         m_spareFired = std::move(fired);
     }

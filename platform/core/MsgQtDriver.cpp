@@ -103,6 +103,12 @@ private:
     };
 
     void Pump();
+    // The nearest timer's deadline passed: the queue reads the precise clock next time.
+    void NoteDeadlinePassed()
+    {
+        std::lock_guard lock(m_queue.Mutex());
+        m_queue.NoteTimerDeadlinePassedLocked();
+    }
     bool RetrievalWaitsHere() const { return m_retrievalLevel >= 0 && m_retrievalLevel == CurrentLoopLevel(); }
     void RearmTimer();
     void ArmTimer(std::optional<std::chrono::steady_clock::time_point> deadline);
@@ -148,6 +154,7 @@ QtDriver::QtDriver(ThreadQueue& queue) : m_queue(queue), m_target(*this)
         m_deadlineNotifier = std::make_unique<QSocketNotifier>(m_deadlineTimer.Fd(), QSocketNotifier::Read);
         QObject::connect(m_deadlineNotifier.get(), &QSocketNotifier::activated, &m_target, [this] {
             m_deadlineTimer.Acknowledge();
+            NoteDeadlinePassed();
             Pump();
         });
     }
@@ -155,7 +162,10 @@ QtDriver::QtDriver(ThreadQueue& queue) : m_queue(queue), m_target(*this)
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &m_target, [this] { OnAboutToBlock(); });
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_target, [this] { Pump(); });
+    QObject::connect(&m_timer, &QTimer::timeout, &m_target, [this] {
+        NoteDeadlinePassed();
+        Pump();
+    });
     // When the application goes, the thread falls back to the layer's own loop.
     if (QCoreApplication* application = QCoreApplication::instance()) {
         std::weak_ptr<ThreadQueue> weakQueue = queue.weak_from_this();

@@ -296,6 +296,7 @@ bool ThreadQueue::Post(const MSG& msg)
         if (!m_alive)
             return false;
         m_incoming.push_back(msg);
+        m_incomingHint.store(true, std::memory_order_relaxed);
         signal = m_driver && m_driver->WakeLocked();
     }
     // Outside the mutex: the woken owner takes it first thing.
@@ -510,7 +511,10 @@ ThreadQueue::Found ThreadQueue::FindPosted(const MessageFilter& filter, unsigned
 
 bool ThreadQueue::TakeIncoming()
 {
+    if (!m_incomingHint.load(std::memory_order_relaxed))
+        return false;
     std::lock_guard lock(m_mutex);
+    m_incomingHint.store(false, std::memory_order_relaxed);
     if (m_incoming.empty())
         return false;
     if (m_posted.empty()) {
@@ -542,7 +546,7 @@ bool ThreadQueue::Retrieve(const MessageFilter& filter, unsigned flags, MSG* out
     }
     // Timers are the lowest priority: only when no accepted posted message waits.
     if (filter.AcceptsMessage(WM_TIMER)) {
-        m_timers.CollectExpired(Clock::now());
+        CollectExpiredTimersLocked();
         const TimerQueue::Timer* timer = m_timers.FirstReady([&](HWND hwnd) { return filter.AcceptsWindow(hwnd); });
         if (timer) {
             *out = MSG{timer->hwnd,   WM_TIMER,   timer->id, reinterpret_cast<LPARAM>(timer->proc),
@@ -553,6 +557,14 @@ bool ThreadQueue::Retrieve(const MessageFilter& filter, unsigned flags, MSG* out
         }
     }
     return false;
+}
+
+void ThreadQueue::CollectExpiredTimersLocked()
+{
+    if (!m_timerDeadlinePassed && !m_timers.MayHaveExpired())
+        return;
+    m_timerDeadlinePassed = false;
+    m_timers.CollectExpired(Clock::now());
 }
 
 bool ThreadQueue::HasRetrievableLocked(const MessageFilter& filter)
@@ -568,7 +580,7 @@ bool ThreadQueue::HasRetrievableLocked(const MessageFilter& filter)
     if (m_quitPending && filter.AcceptsQuit())
         return true;
     if (filter.AcceptsMessage(WM_TIMER)) {
-        m_timers.CollectExpired(Clock::now());
+        CollectExpiredTimersLocked();
         if (m_timers.FirstReady([&](HWND hwnd) { return filter.AcceptsWindow(hwnd); }))
             return true;
     }
@@ -585,7 +597,7 @@ bool ThreadQueue::HasDispatchableWorkLocked(bool includeQuit)
 {
     if (!m_posted.empty() || !m_incoming.empty() || !m_sent.empty() || (includeQuit && m_quitPending))
         return true;
-    m_timers.CollectExpired(Clock::now());
+    CollectExpiredTimersLocked();
     return m_timers.AnyReady();
 }
 
@@ -617,7 +629,7 @@ DWORD ThreadQueue::Status()
         status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     if (!m_sent.empty())
         status |= QS_SENDMESSAGE;
-    m_timers.CollectExpired(Clock::now());
+    CollectExpiredTimersLocked();
     if (m_timers.AnyReady())
         status |= QS_TIMER;
     return status;
@@ -652,7 +664,8 @@ FdWatchId ThreadQueue::AddWatch(int fd, unsigned events, FdCallback callback)
     const FdWatchId id = nextId.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(m_mutex);
-        m_watches.push_back(FdWatch{id, fd, events & (kFdRead | kFdWrite), std::move(callback)});
+        m_watches.push_back(
+            FdWatch{id, fd, events & (kFdRead | kFdWrite), std::make_unique<FdCallback>(std::move(callback))});
         if (m_driver)
             m_driver->OnWatchSetLocked(m_watches.back());
     }
@@ -687,6 +700,8 @@ bool ThreadQueue::RemoveWatch(FdWatchId id)
         std::lock_guard lock(m_mutex);
         if (m_driver)
             m_driver->OnWatchRemovedLocked(id);
+        if (m_watchCallbackDepth > 0)
+            m_retiredCallbacks.push_back(std::move(it->callback));
         m_watches.erase(it);
     }
     if (m_driver)
@@ -701,14 +716,35 @@ void ThreadQueue::ReleaseWatch(FdWatchId id)
         m_driver->ReleaseWatchLocked(id);
 }
 
-void ThreadQueue::RunWatch(FdWatchId id, unsigned readyEvents)
+const FdWatch* ThreadQueue::FindWatch(FdWatchId id) const
 {
     const auto it = std::find_if(m_watches.begin(), m_watches.end(), [&](const FdWatch& w) { return w.id == id; });
-    if (it == m_watches.end())
-        return;
-    // A copy: the callback may remove its own watch.
-    const FdCallback callback = it->callback;
-    const int fd = it->fd;
+    return it == m_watches.end() ? nullptr : &*it;
+}
+
+void ThreadQueue::RunWatch(FdWatchId id, unsigned readyEvents)
+{
+    if (const FdWatch* watch = FindWatch(id))
+        RunWatch(*watch, readyEvents);
+}
+
+void ThreadQueue::RunWatch(const FdWatch& watch, unsigned readyEvents)
+{
+    // Read before the call: the callback may add or remove watches, which moves `watch`.
+    FdCallback& callback = *watch.callback;
+    const int fd = watch.fd;
+    ++m_watchCallbackDepth;
+    struct Leave {
+        ThreadQueue& queue;
+        ~Leave()
+        {
+            if (--queue.m_watchCallbackDepth == 0 && !queue.m_retiredCallbacks.empty()) {
+                // Out of the list first: what their captures destroy may remove watches.
+                std::vector<std::unique_ptr<FdCallback>> retired = std::move(queue.m_retiredCallbacks);
+                queue.m_retiredCallbacks.clear();
+            }
+        }
+    } leave{*this};
     callback(fd, readyEvents);
 }
 

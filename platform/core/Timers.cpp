@@ -9,7 +9,35 @@
 #include <algorithm>
 #include <atomic>
 
+#include <time.h>
+
 namespace platform::detail {
+
+namespace {
+
+// The coarse monotonic clock's resolution (its tick), 0 when it has none.
+std::chrono::nanoseconds CoarseResolution()
+{
+    timespec resolution{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0)
+        return std::chrono::nanoseconds(0);
+    return std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec);
+}
+
+// A time the steady clock (CLOCK_MONOTONIC) has certainly not reached yet, read from memory: the
+// coarse monotonic clock holds the same clock's reading at the last scheduler tick, so it trails
+// by less than one tick; two ticks are added. time_point::max() when there is no coarse clock.
+TimerQueue::Clock::time_point SteadyNowUpperBound()
+{
+    static const std::chrono::nanoseconds margin = 2 * CoarseResolution();
+    timespec now{};
+    if (margin.count() == 0 || clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return TimerQueue::Clock::time_point::max();
+    return TimerQueue::Clock::time_point(std::chrono::duration_cast<TimerQueue::Clock::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + margin));
+}
+
+}  // namespace
 
 void TimerQueue::Set(HWND hwnd, UINT_PTR id, std::chrono::milliseconds interval, TIMERPROC proc, Clock::time_point now)
 {
@@ -115,6 +143,13 @@ void TimerQueue::Consume(HWND hwnd, UINT_PTR id)
     const auto it = m_timers.find(Key{hwnd, id});
     if (it != m_timers.end())
         ClearReady(it->second);
+}
+
+bool TimerQueue::MayHaveExpired() const
+{
+    // The heap's top may be a stale entry: an earlier deadline than any live one, which only
+    // costs a clock reading too many.
+    return !m_heap.empty() && m_heap.front().deadline <= SteadyNowUpperBound();
 }
 
 std::optional<TimerQueue::Clock::time_point> TimerQueue::NextDeadline()

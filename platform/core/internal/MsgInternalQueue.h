@@ -84,7 +84,9 @@ struct FdWatch {
     FdWatchId id = 0;
     int fd = -1;
     unsigned events = 0;  // kFdRead | kFdWrite
-    FdCallback callback;
+    // On the heap, so that it stays where it is while it runs (the list of watches may grow
+    // under it) and is not copied for every event it is called for.
+    std::unique_ptr<FdCallback> callback;
 };
 
 class LoopDriver {
@@ -223,8 +225,12 @@ public:
     bool SetWatchEvents(FdWatchId id, unsigned events);
     bool RemoveWatch(FdWatchId id);
     const std::vector<FdWatch>& Watches() const { return m_watches; }
+    // The watch `id`, nullptr when there is none; valid until the watches change.
+    const FdWatch* FindWatch(FdWatchId id) const;
     // Runs the callback of a watch if it still exists (it may remove itself).
     void RunWatch(FdWatchId id, unsigned readyEvents);
+    // Runs the callback of `watch`, one of Watches(); it may remove itself.
+    void RunWatch(const FdWatch& watch, unsigned readyEvents);
     // Any thread: the fd of watch `id` is taken over by the calling thread, which may close it
     // from now on; the owner's loop stops waiting for it at once, wherever that can be done
     // from another thread (its epoll set). The owner still removes the watch itself.
@@ -245,6 +251,9 @@ public:
     size_t PostedCountLocked() const { return m_posted.size() + m_incoming.size(); }
     // Posted or sent messages, a ready timer, or (includeQuit) the quit request wait.
     bool HasDispatchableWorkLocked(bool includeQuit);
+    // The driver saw the deadline of the nearest timer pass (its timerfd fired, or its wait
+    // timed out): the next look at the timers reads the precise clock.
+    void NoteTimerDeadlinePassedLocked() { m_timerDeadlinePassed = true; }
 
 private:
     void SetDriver(std::unique_ptr<LoopDriver> driver);
@@ -252,6 +261,9 @@ private:
     bool WithdrawSent(const SentMessage* sent);
     static void Reply(SentMessage& sent, LRESULT result, bool targetGone);
     bool HasRetrievableLocked(const MessageFilter& filter);
+    // Marks the timers whose deadline passed as ready; reads the precise clock only where one
+    // may have passed.
+    void CollectExpiredTimersLocked();
     void WakeOwnerLocked();
     // Wakes the driver with the mutex held (for the rarer callers than Post).
     void WakeDriverLocked();
@@ -273,11 +285,16 @@ private:
     bool m_alive = true;
     // Posted messages from any thread, not yet taken over by the owner.
     MessageDeque m_incoming;
+    // Set under the mutex when a message enters m_incoming, cleared when the owner takes them
+    // over: the owner looks (and takes the mutex) only when something was posted. A post it
+    // misses here is seen under the mutex before the owner sleeps.
+    std::atomic<bool> m_incomingHint{false};
     std::deque<std::shared_ptr<SentMessage>> m_sent;
     std::atomic<size_t> m_sentHint{0};  // m_sent.size(), readable without the mutex
     bool m_quitPending = false;
     int m_quitCode = 0;
     TimerQueue m_timers;
+    bool m_timerDeadlinePassed = false;  // see NoteTimerDeadlinePassedLocked
     std::unique_ptr<LoopDriver> m_driver;
     std::atomic<bool> m_qtDriven{false};  // changes on the owner thread only
 
@@ -288,6 +305,10 @@ private:
     MessageDeque m_posted;
     int m_getMessageDepth = 0;
     std::vector<FdWatch> m_watches;
+    // Callbacks of watches removed while a callback ran: the removed one may be running, so
+    // they go when the outermost callback returns.
+    std::vector<std::unique_ptr<FdCallback>> m_retiredCallbacks;
+    int m_watchCallbackDepth = 0;  // callbacks running (nested loops inside callbacks count each)
 };
 
 }  // namespace platform::detail

@@ -7,6 +7,7 @@
 // hands that message out (coalescing: never two pending, no catch-up burst after a stall).
 #pragma once
 
+#include "platform/core/Export.h"
 #include "platform/core/Types.h"
 
 #include <chrono>
@@ -19,7 +20,8 @@
 
 namespace platform::detail {
 
-class TimerQueue {
+// Exported for its tests.
+class PLATFORM_API TimerQueue {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -50,6 +52,10 @@ public:
     // Marks every timer whose deadline has passed as ready and schedules its next expiry
     // (keeping its phase, or `now + interval` after a stall).
     void CollectExpired(Clock::time_point now);
+    // False when no deadline can have passed yet, told without reading the steady clock's time
+    // counter: the earliest one lies beyond the coarse clock's bound on the time (see
+    // SteadyNowUpperBound). True when it may have passed: CollectExpired then decides.
+    bool MayHaveExpired() const;
     // The ready timer that became ready first among those whose window passes `accepts`.
     const Timer* FirstReady(const std::function<bool(HWND)>& accepts);
     bool AnyReady() const { return m_readyCount > 0; }

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,87 @@ TEST(FdWatchSet, TwoWatchesOnOneDescriptorBothCallBack)
     });
     ASSERT_EQ(write(pipe.write, "x", 1), 1);
     EXPECT_TRUE(WaitUntil([&] { return first.load() == 1 && second.load() == 1; }));
+}
+
+// A callback that counts the copies made of it and tells when its last copy is gone.
+struct CopyCountingCallback {
+    std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+    CopyCountingCallback() = default;
+    CopyCountingCallback(const CopyCountingCallback& other) : copies(other.copies), calls(other.calls) { ++*copies; }
+    CopyCountingCallback(CopyCountingCallback&&) = default;
+    CopyCountingCallback& operator=(const CopyCountingCallback&) = delete;
+    CopyCountingCallback& operator=(CopyCountingCallback&&) = delete;
+    void operator()(int fd, unsigned) const
+    {
+        char buffer[64];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+        ++*calls;
+    }
+};
+
+TEST(FdWatchSet, CallbackIsNotCopiedForTheEventsItIsCalledFor)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    LoopThread loop;
+    CopyCountingCallback callback;
+    const std::shared_ptr<std::atomic<int>> copies = callback.copies;
+    const std::shared_ptr<std::atomic<int>> calls = callback.calls;
+    FdWatchId id = 0;
+    loop.Run([&] { id = WatchFd(pipe.read, kFdRead, std::move(callback)); });
+    ASSERT_NE(id, 0u);
+    const int copiesWhenWatched = copies->load();
+    for (int round = 1; round <= 5; ++round) {
+        ASSERT_EQ(write(pipe.write, "x", 1), 1);
+        ASSERT_TRUE(WaitUntil([&] { return calls->load() == round; })) << round;
+    }
+    // A copy per event costs an allocation per event for any callback bigger than a pointer or two.
+    EXPECT_EQ(copies->load(), copiesWhenWatched);
+    loop.Run([&] { EXPECT_TRUE(UnwatchFd(id)); });
+}
+
+TEST(FdWatchSet, CallbackThatRemovesItselfAndAddsWatchesLivesUntilItReturns)
+{
+    Pipe pipe;
+    Pipe other;
+    ASSERT_GE(pipe.read, 0);
+    ASSERT_GE(other.read, 0);
+    LoopThread loop;
+    // Set by the destructor of what the callback holds.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    struct Probe {
+        std::shared_ptr<std::atomic<bool>> released;
+        std::string text = std::string(100, 'p');  // on the heap: a freed probe shows in it
+        ~Probe() { *released = true; }
+    };
+    std::atomic<bool> keptDuringCall{false};
+    std::atomic<bool> done{false};
+    std::vector<FdWatchId> added;
+    loop.Run([&] {
+        auto id = std::make_shared<FdWatchId>(0);
+        auto probe = std::make_shared<Probe>();
+        probe->released = released;
+        *id = WatchFd(pipe.read, kFdRead,
+                      [id, probe = std::move(probe), &other, &keptDuringCall, &done, &added](int, unsigned) {
+                          UnwatchFd(*id);
+                          // Enough new watches to move the list of watches elsewhere in memory.
+                          for (int i = 0; i < 64; ++i)
+                              added.push_back(WatchFd(other.read, kFdRead, [](int, unsigned) {}));
+                          keptDuringCall = !*probe->released && probe->text == std::string(100, 'p');
+                          done = true;
+                      });
+    });
+    ASSERT_EQ(write(pipe.write, "x", 1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+    EXPECT_TRUE(keptDuringCall.load());
+    // Once it returned, the removed callback (and what it holds) goes.
+    EXPECT_TRUE(WaitUntil([&] { return released->load(); }));
+    loop.Run([&] {
+        for (const FdWatchId watch : added)
+            EXPECT_TRUE(UnwatchFd(watch));
+    });
 }
 
 // A pipe's read end under a watch that has been called for one write; each case hands its
