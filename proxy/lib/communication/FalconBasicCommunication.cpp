@@ -147,10 +147,14 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
                      static_cast<unsigned>(start));
         }
         startReported = true;
-        // It ends at the next marked byte that is the last one or followed by a marked one.
+        // It ends at the next marked byte that is the last one or followed by a marked one; any
+        // marked byte passed on the way lies inside it.
         i = NextMark(data, start + 2, length);
-        while (i + 1 < length && !HasMark(data[i + 1]))
+        bool markInside = false;
+        while (i + 1 < length && !HasMark(data[i + 1])) {
+            markInside = true;
             i = NextMark(data, i + 2, length);
+        }
         if (i >= length)
             break;  // unfinished: kept for the next read
         // Bytes start..i are one frame.
@@ -167,7 +171,8 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
         }
         // A frame as its sender's encoder lays it out (every sender's) goes on as it came; any
         // other one that passes the check goes on as the encoder lays out its telegram.
-        const bool canonical = Proxy::IsCanonicalFrame(frame, frameLength);
+        // The coder marks the first and the last byte alone: a mark inside is not its layout.
+        const bool canonical = !markInside && Proxy::IsCanonicalMarkFreeFrame(frame, frameLength);
         if (canonical && frame[0] != kKeepAliveFirstByte) {
             if (run.CanJoin(frame)) {
                 run.Join(frameLength);

@@ -155,11 +155,18 @@ uint16_t ComputeFrameCrc(const BYTE* data, DWORD length)
 
 bool IsCanonicalFrame(const BYTE* frame, DWORD length)
 {
+    // The coder marks the first and the last byte alone.
+    if (frame == nullptr || length <= kMinFrameLength || length > kMaxCheckedFrame || AnyMark(frame + 1, length - 2))
+        return false;
+    return IsCanonicalMarkFreeFrame(frame, length);
+}
+
+bool IsCanonicalMarkFreeFrame(const BYTE* frame, DWORD length)
+{
     // A telegram needs room for its CRC: five bytes of a frame unpack to four.
     if (frame == nullptr || length <= kMinFrameLength || length > kMaxCheckedFrame)
         return false;
-    // The coder marks the first and the last byte alone.
-    if ((frame[0] & kMark) == 0 || (frame[length - 1] & kMark) == 0 || AnyMark(frame + 1, length - 2))
+    if ((frame[0] & kMark) == 0 || (frame[length - 1] & kMark) == 0)
         return false;
     // The eight bytes that end the frame, for its last group (a short frame behind zeros).
     BYTE shortFrame[sizeof(uint64_t)] = {};

@@ -34,5 +34,8 @@ bool EncodeMessage(CMessageBuffer& buffer);
 // (no group without bytes, no collector bit for a byte the group lacks): such a frame goes on as
 // it came, without the decode and encode in place. Reads the bytes only.
 bool IsCanonicalFrame(const BYTE* frame, DWORD length);
+// The same check for a frame whose bytes between the first and the last are known to be without
+// the mark (the frame search finds where the marks are): those bytes are not looked at for it.
+bool IsCanonicalMarkFreeFrame(const BYTE* frame, DWORD length);
 
 }  // namespace Proxy

@@ -378,6 +378,11 @@ TEST(ProxyFrameCodec, TheCheckAgreesWithTheCodecForFramesOfEveryLength)
                               Bytes(copy.begin(), copy.begin() + buffer.m_nLength) == variant;
             ASSERT_EQ(Proxy::IsCanonicalFrame(variant.data(), DWORD(variant.size())), same)
                 << "data " << dataLength << ", frame of " << variant.size() << " bytes";
+            // The check the frame search makes where it found no mark inside.
+            if (std::none_of(variant.begin() + 1, variant.end() - 1, [](BYTE b) { return (b & 0x80) != 0; })) {
+                ASSERT_EQ(Proxy::IsCanonicalMarkFreeFrame(variant.data(), DWORD(variant.size())), same)
+                    << "data " << dataLength << ", frame of " << variant.size() << " bytes";
+            }
             (same ? canonical : other) += 1;
         }
     }
@@ -390,14 +395,33 @@ TEST(ProxyFrameCodec, TheCheckAgreesWithTheCodecForFramesOfEveryLength)
 // lays out its telegram; the frames around it go on unchanged.
 TEST(FrameSearch, AFrameLaidOutOtherwiseGoesOnAsTheCoderLaysItOut)
 {
-    Bytes odd = kState;
-    odd[odd.size() - 2] |= 0x02;  // a spare collector bit: the check still holds
-    CRecordingSearch search;
-    search.Feed(Join({kKeepAlive, odd, kLong}), 4096);
-    ASSERT_EQ(search.m_frames.size(), 3u);
-    EXPECT_EQ(search.m_frames[0].frame, kKeepAlive);
-    EXPECT_EQ(search.m_frames[1].frame, kState);
-    EXPECT_EQ(search.m_frames[2].frame, kLong);
+    Bytes spareCollectorBit = kState;
+    spareCollectorBit[spareCollectorBit.size() - 2] |= 0x02;
+    // Marked bytes followed by unmarked ones stay inside the frame; the decode takes their low
+    // seven bits, the coder sends them without the mark.
+    Bytes markInside = kState;
+    markInside[4] |= 0x80;
+    Bytes marksInside = kLong;
+    marksInside[10] |= 0x80;
+    marksInside[kLong.size() - 3] |= 0x80;
+    const struct {
+        const char* name;
+        Bytes odd;
+        Bytes laidOut;
+    } cases[] = {
+        {"a spare collector bit", spareCollectorBit, kState},
+        {"a mark inside", markInside, kState},
+        {"marks inside, one just before the end", marksInside, kLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingSearch search;
+        search.Feed(Join({kKeepAlive, c.odd, kLong}), 4096);
+        ASSERT_EQ(search.m_frames.size(), 3u);
+        EXPECT_EQ(search.m_frames[0].frame, kKeepAlive);
+        EXPECT_EQ(search.m_frames[1].frame, c.laidOut);
+        EXPECT_EQ(search.m_frames[2].frame, kLong);
+    }
 }
 
 TEST(ProxyFrameCodec, EncodeMatchesTheBusCoderAndRefusesASmallBuffer)
