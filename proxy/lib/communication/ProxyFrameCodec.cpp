@@ -114,6 +114,27 @@ uint64_t LoadWord(const BYTE* data)
                                  ((share(4, 2) ^ share(5, 1)) ^ share(6, 0)));
 }
 
+// ContinueCrcOverWord for a last group of `n` bytes (1 to 7), each length with its own steps.
+uint16_t ContinueCrcOverLastGroup(uint16_t crc, uint64_t word, DWORD n)
+{
+    switch (n) {
+    case 1:
+        return ContinueCrcOverWord(crc, word, 1);
+    case 2:
+        return ContinueCrcOverWord(crc, word, 2);
+    case 3:
+        return ContinueCrcOverWord(crc, word, 3);
+    case 4:
+        return ContinueCrcOverWord(crc, word, 4);
+    case 5:
+        return ContinueCrcOverWord(crc, word, 5);
+    case 6:
+        return ContinueCrcOverWord(crc, word, 6);
+    default:
+        return ContinueCrcOverGroup(crc, word);
+    }
+}
+
 // Whether one of the `length` bytes has the mark; eight bytes a step, the last step over the
 // last eight bytes (overlapping the one before), so that no byte is looked at alone.
 bool AnyMark(const BYTE* data, DWORD length)
@@ -190,19 +211,22 @@ bool IsCanonicalMarkFreeFrame(const BYTE* frame, DWORD length)
     } else {
         crc = ContinueCrcOverWord(0, header, kFrameHeaderLength);
     }
-    while (read < length) {
-        const BYTE collector = frame[read++];
-        const DWORD n = length - read < kGroup ? length - read : kGroup;
-        // A group without bytes, or a collector bit (bit 7 included) for a byte it lacks.
-        if (n == 0 || (collector >> n) != 0)
+    // The groups before the last, each read as the word at its first byte (the eighth byte of
+    // the word, the next group's collector, is left out by the unpacking).
+    for (; read + 1 + sizeof(uint64_t) <= length; read += 1 + kGroup) {
+        const BYTE collector = frame[read];
+        if ((collector >> kGroup) != 0)
             return false;
-        // The group's bytes from the lowest byte of the word up (the last group's moved down).
-        const uint64_t word =
-            read + sizeof(uint64_t) <= length ? LoadWord(frame + read) : LoadWord(tail) >> (8 * (sizeof(uint64_t) - n));
-        const uint64_t unpacked = UnpackGroup(word, collector);
-        crc = n == kGroup ? ContinueCrcOverGroup(crc, unpacked) : ContinueCrcOverWord(crc, unpacked, n);
-        read += n;
+        crc = ContinueCrcOverGroup(crc, UnpackGroup(LoadWord(frame + read + 1), collector));
     }
+    // The last group: its collector and the bytes up to the frame's end, moved down from the
+    // frame's last word.
+    const BYTE collector = frame[read];
+    const DWORD n = length - read - 1;
+    // A group without bytes, or a collector bit (bit 7 included) for a byte it lacks.
+    if (n == 0 || (collector >> n) != 0)
+        return false;
+    crc = ContinueCrcOverLastGroup(crc, UnpackGroup(LoadWord(tail) >> (8 * (sizeof(uint64_t) - n)), collector), n);
     return crc == 0;
 }
 
