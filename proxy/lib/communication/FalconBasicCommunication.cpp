@@ -161,7 +161,8 @@ DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
         consumed = i + 1;
         const DWORD frameLength = i + 1 - start;
         BYTE* frame = data + start;
-        i = NextMark(data, i + 1, length);
+        // The byte after the end is marked (or the read ends there): the next search starts on it.
+        ++i;
         if (frameLength < kMinFrameLength) {
             DeliverRun(run);
             COMM_LOG(GetName().GetString(), COMM_LEVEL_WARNING, "CRC Error (not enough data)");
