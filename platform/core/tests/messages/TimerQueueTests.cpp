@@ -9,10 +9,10 @@
 namespace {
 
 using platform::detail::TimerQueue;
-using namespace std::chrono_literals;
 
 TEST(TimerQueue, MayHaveExpiredOnlySkipsDeadlinesBeyondTheCoarseClock)
 {
+    using namespace std::chrono_literals;
     struct Case {
         const char* name;
         std::chrono::milliseconds interval;  // the one timer's
@@ -36,6 +36,7 @@ TEST(TimerQueue, MayHaveExpiredOnlySkipsDeadlinesBeyondTheCoarseClock)
 
 TEST(TimerQueue, DeadlineThatPassedIsCollectedAfterMayHaveExpired)
 {
+    using namespace std::chrono_literals;
     TimerQueue timers;
     const auto start = TimerQueue::Clock::now();
     timers.Set(nullptr, 7, 1ms, nullptr, start - 5ms);
