@@ -150,6 +150,18 @@ std::string EncodeUtf8Text(std::u16string_view utf16, bool& allValid)
     out.reserve(utf16.size());
     allValid = true;
     for (size_t pos = 0; pos < utf16.size();) {
+        if (utf16[pos] < 0x80) {
+            // A run of ASCII units is copied unit for unit.
+            size_t end = pos + 1;
+            while (end < utf16.size() && utf16[end] < 0x80)
+                ++end;
+            const size_t start = out.size();
+            out.resize(start + (end - pos));
+            for (size_t i = pos; i < end; ++i)
+                out[start + (i - pos)] = static_cast<char>(utf16[i]);
+            pos = end;
+            continue;
+        }
         const Decoded decoded = DecodeUtf16(utf16, pos);
         allValid = allValid && decoded.valid;
         AppendUtf8(out, decoded.codePoint);

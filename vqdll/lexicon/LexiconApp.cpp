@@ -77,11 +77,11 @@ void CTextTable::Reset(size_t buckets)
     m_texts.reserve(buckets);
 }
 
-bool CTextTable::Set(const std::string& id, const CString& text)
+bool CTextTable::Set(const std::string& id, CString&& text)
 {
-    auto [it, inserted] = m_texts.try_emplace(id, text);
+    auto [it, inserted] = m_texts.try_emplace(id, std::move(text));
     if (!inserted)
-        it->second = text;
+        it->second = std::move(text);
     return !inserted;
 }
 
@@ -140,7 +140,7 @@ bool CLexiconApp::LoadTexts(const CString& path, const char* user, const char* p
                     CString text;
                     if (!query.GetString(0, id) || !query.GetString(1, text))
                         break;
-                    table.Set(id.StdString(), text);
+                    table.Set(id.StdString(), std::move(text));
                 } while (query.Next());
                 loaded = true;
             }
@@ -182,7 +182,7 @@ bool CLexiconApp::LoadCustomTexts(const CString& path, const char* user, const c
         CString text;
         if (!query.GetString(0, id) || !query.GetString(1, text))
             break;
-        if (m_mapCenterTexts.Set(id.StdString(), text))
+        if (m_mapCenterTexts.Set(id.StdString(), std::move(text)))
             ++overwritten;
         else
             ++added;

@@ -29,7 +29,7 @@ public:
     // Empties the table and sets it up for about `buckets` entries.
     void Reset(size_t buckets);
     // Stores the text under the ID; true when the ID was there before (text replaced).
-    bool Set(const std::string& id, const CString& text);
+    bool Set(const std::string& id, CString&& text);
     // The text of an ID, or null.
     const CString* Find(std::string_view id) const;
     bool Contains(std::string_view id) const { return Find(id) != nullptr; }

@@ -39,16 +39,16 @@ std::string Unescape(std::string_view cell)
     return text;
 }
 
-// The cells of a line, as views into it.
-std::vector<std::string_view> SplitTabs(std::string_view line)
+// The cells of a line, as views into it; `cells` is reused from line to line.
+void SplitTabs(std::string_view line, std::vector<std::string_view>& cells)
 {
-    std::vector<std::string_view> cells;
+    cells.clear();
     size_t start = 0;
     for (;;) {
         const size_t tab = line.find('\t', start);
         cells.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
         if (tab == std::string_view::npos)
-            return cells;
+            return;
         start = tab + 1;
     }
 }
@@ -195,7 +195,8 @@ bool ReadLanguageResult(SQLHSTMT stmt, ExistingLanguageTable& table)
         return false;
     SQLRETURN fetched = SQLFetch(stmt);
     for (; SQL_SUCCEEDED(fetched); fetched = SQLFetch(stmt)) {
-        char id[1024] = {};
+        char id[1024];  // the driver ends what it writes with a NUL
+        id[0] = '\0';
         SQLLEN length = 0;
         if (!SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, id, sizeof(id), &length)))
             return false;
@@ -260,6 +261,7 @@ bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& table
     tables.clear();
     // The IDs of the section being read, as views into `text`.
     std::unordered_set<std::string_view> ids;
+    std::vector<std::string_view> cells;
     const std::string_view all(text != nullptr ? text : "");
     size_t start = 0;
     int lineNumber = 0;
@@ -286,7 +288,7 @@ bool ParseLanguageTexts(const char* text, std::vector<CLanguageTextTable>& table
             return false;
         }
         CLanguageTextTable& table = tables.back();
-        const std::vector<std::string_view> cells = SplitTabs(line);
+        SplitTabs(line, cells);
         if (expectHeader) {
             if (cells.size() < 2 || cells[0] != "ID") {
                 error.Format("line %d: the columns must be ID and at least one language", lineNumber);

@@ -2,7 +2,11 @@
 
 #include "vqlib/vqbas/util/odbc/ZRDatabase.h"
 
+#include "platform/core/Unicode.h"
+
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 CZRSQLQuery::~CZRSQLQuery()
 {
@@ -32,15 +36,20 @@ int CZRSQLQuery::GetString(int column, CString& text)
 {
     if (m_hStmt == SQL_NULL_HSTMT)
         return 0;
-    SQLWCHAR buffer[kCellBufferBytes / sizeof(SQLWCHAR)] = {};
+    // Not cleared: the driver ends the text it writes with a NUL, and only that text is read.
+    SQLWCHAR buffer[kCellBufferBytes / sizeof(SQLWCHAR)];
     SQLLEN indicator = 0;
     const SQLRETURN code =
         SQLGetData(m_hStmt, static_cast<SQLUSMALLINT>(column + 1), SQL_C_WCHAR, buffer, kCellBufferBytes, &indicator);
     const bool ok = SQL_SUCCEEDED(code);
-    if (!ok || indicator < 0)
-        buffer[0] = 0;
-    buffer[kCellBufferBytes / sizeof(SQLWCHAR) - 1] = 0;
-    text = CStringW(reinterpret_cast<const char16_t*>(buffer));
+    constexpr size_t kMaxUnits = kCellBufferBytes / sizeof(SQLWCHAR) - 1;
+    size_t units = 0;
+    if (ok && indicator > 0)
+        units = std::min(static_cast<size_t>(indicator) / sizeof(SQLWCHAR), kMaxUnits);
+    // The text ends at its first NUL, as the driver's own terminator would end it.
+    std::u16string_view cell(reinterpret_cast<const char16_t*>(buffer), units);
+    cell = cell.substr(0, cell.find(u'\0'));
+    text = CString(platform::Utf16ToUtf8(cell));
     return ok ? 1 : 0;
 }
 

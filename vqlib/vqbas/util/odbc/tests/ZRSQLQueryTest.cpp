@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,49 @@ TEST_F(ZRSQLQueryTest, ReadsRowsAsTextUntilTheLast)
     query.Close();
     EXPECT_EQ(query.IsOpen(), 0);
     EXPECT_EQ(query.GetString(0, text), 0);
+}
+
+// Every kind of text reads back exactly as stored: ASCII runs around other characters, umlauts,
+// characters beyond Latin-1 and beyond the 16-bit range, empty texts, and long texts cut at the
+// cell's 511 UTF-16 units (a character pair cut in half ends as U+FFFD).
+TEST(ZRSQLQueryTextTest, TextsReadBackAsStored)
+{
+    struct Case {
+        std::string stored;
+        std::string read;
+    };
+    std::string emojis;
+    for (int i = 0; i < 300; ++i)
+        emojis += "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+    std::string umlauts;
+    for (int i = 0; i < 600; ++i)
+        umlauts += "\xC3\xBC";  // ü
+    const std::string cutEmojis = emojis.substr(0, 255 * 4) + "\xEF\xBF\xBD";
+    const std::vector<Case> cases = {
+        {"Grüße aus Köln", "Grüße aus Köln"},           {"Preis 5 € – ok", "Preis 5 € – ok"},
+        {"Český Türkçe Română", "Český Türkçe Română"}, {"日本語のテキスト", "日本語のテキスト"},
+        {"a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80z"},   {"", ""},
+        {"plain ASCII text", "plain ASCII text"},       {std::string(511, 'y'), std::string(511, 'y')},
+        {umlauts, umlauts.substr(0, 511 * 2)},          {emojis, cutEmojis},
+    };
+    kvtest::OdbcTestInstallation install;
+    std::string script = "CREATE TABLE Languages (ID INTEGER, Deutsch TEXT);\n";
+    for (size_t i = 0; i < cases.size(); ++i)
+        script += "INSERT INTO Languages VALUES(" + std::to_string(i) + ", '" + cases[i].stored + "');\n";
+    install.RunScript("Texts", script);
+    CZRMDBDatabase db;
+    ASSERT_TRUE(db.Open((install.Cnf() + "/Texts.mdb").c_str(), 243, 0, "Tarvos", "_qv82k_"));
+    CZRSQLQuery query;
+    ASSERT_EQ(query.Execute(&db, "SELECT ID, Deutsch FROM Languages ORDER BY ID"), 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        CString id;
+        CString text("old");
+        ASSERT_EQ(query.GetString(0, id), 1);
+        EXPECT_EQ(id, CString(std::to_string(i)));
+        EXPECT_EQ(query.GetString(1, text), 1) << i;
+        EXPECT_EQ(text.StdString(), cases[i].read) << "case " << i;
+        EXPECT_EQ(query.Next(), i + 1 < cases.size() ? 1 : 0);
+    }
 }
 
 TEST_F(ZRSQLQueryTest, AResultWithoutRowsFailsAndHoldsNoStatement)
