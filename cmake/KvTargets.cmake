@@ -377,6 +377,11 @@ function(kv_add_fuzzer name)
     set(checks -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   endif()
   foreach(tested ${ARG_INSTRUMENT})
+    # A part of a combined library is compiled in its object library.
+    get_target_property(type ${tested} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" AND TARGET ${tested}_objects)
+      set(tested ${tested}_objects)
+    endif()
     # A fuzzer computes: it and what it instruments are optimised whatever the tree's level.
     target_compile_options(${tested} PRIVATE -fsanitize=fuzzer-no-link ${checks} -O1)
     set_property(TARGET ${tested} PROPERTY KV_FUZZ_INSTRUMENTED ON)
