@@ -24,9 +24,27 @@ public:
     }
 };
 
+constexpr const char* kRuntimeStem = "kvtest-runtime";
+
+// Where this run's private folder goes: inside the one of the test program that started this one
+// (a child run for a case of its own, which may be ended before it can clean up: the parent's
+// cleanup then takes its folder too), else in the temporary folder.
+std::filesystem::path PrivateFolderParent()
+{
+    const char* inherited = std::getenv("XDG_RUNTIME_DIR");
+    if (inherited != nullptr) {
+        const std::filesystem::path folder(inherited);
+        std::error_code error;
+        if (folder.filename().string().rfind(std::string(kRuntimeStem) + "-", 0) == 0 &&
+            std::filesystem::is_directory(folder, error))
+            return folder;
+    }
+    return std::filesystem::temp_directory_path();
+}
+
 std::string MakePrivateFolder(const char* stem)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+    std::string pattern = (PrivateFolderParent() / stem).string() + "-XXXXXX";
     if (!mkdtemp(pattern.data()))
         return {};
     return pattern;
@@ -37,7 +55,7 @@ std::string MakePrivateFolder(const char* stem)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string runtime = MakePrivateFolder("kvtest-runtime");
+    const std::string runtime = MakePrivateFolder(kRuntimeStem);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // The file-backed registry of this process lives in the private folder too.
     // Settings the toolkit keeps for the user (a file dialog's last folder) stay there as well.
