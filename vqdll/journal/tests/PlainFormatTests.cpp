@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -78,6 +79,49 @@ TEST(PlainFormat, WritesWhatTheLibraryWrites)
     KV_EXPECT_AS_LIBRARY(256, "%.2f %.2f %.2f %.3f", 0.125, 0.375, 2.675, 1.0005);
     KV_EXPECT_AS_LIBRARY(256, "%.1f %.17f %.20f", 1e300, 0.1, 1e-10);
     KV_EXPECT_AS_LIBRARY(512, "%f %f", DBL_MAX, -DBL_MIN);
+}
+
+TEST(PlainFormat, FixedNotationRoundsAsTheLibraryDoes)
+{
+    // Values on both sides of the range the integer conversion takes (below 1e9, up to nine
+    // decimals), exact binary ties, subnormal and negative values, and a seeded sweep.
+    const double values[] = {0.0,
+                             -0.0,
+                             0.5,
+                             1.5,
+                             2.5,
+                             0.125,
+                             0.375,
+                             2.675,
+                             1.0005,
+                             999999999.5,
+                             999999999.999999,
+                             1e9,
+                             -1e9,
+                             1e9 - 1e-7,
+                             123456789.987654321,
+                             4.9e-324,
+                             -2.2250738585072014e-308,
+                             5e-10,
+                             -5e-10,
+                             0.0000000005,
+                             1.0 / 3.0,
+                             -2.0 / 3.0,
+                             65535.99999999995};
+    std::mt19937_64 random(20240305u);
+    std::uniform_real_distribution<double> magnitudes(-12.0, 10.0);
+    std::vector<double> sweep(std::begin(values), std::end(values));
+    for (int i = 0; i < 2000; ++i) {
+        const double value = std::pow(10.0, magnitudes(random));
+        sweep.push_back((i & 1) != 0 ? -value : value);
+    }
+    for (int precision = 0; precision <= 11; ++precision) {
+        const std::string format = "%." + std::to_string(precision) + "f";
+        for (const double value : sweep)
+            KV_EXPECT_AS_LIBRARY(64, format.c_str(), value);
+    }
+    for (const double value : sweep)
+        KV_EXPECT_AS_LIBRARY(64, "%f", value);
 }
 
 TEST(PlainFormat, CutsTheTextAsTheLibraryDoes)
