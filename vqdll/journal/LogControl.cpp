@@ -390,9 +390,14 @@ void CLogControl::WriteFileLine(std::string_view line, DWORD color, DWORD level)
         m_file.Reset();
         WriteFileHeader(true);
     }
-    m_fileBytes.clear();
-    journal::AppendFileLine(m_html, line, color, m_fileBytes);
-    bool ok = m_file.Append(m_fileBytes);
+    bool ok = false;
+    if (m_html) {
+        m_fileBytes.clear();
+        journal::AppendFileLine(m_html, line, color, m_fileBytes);
+        ok = m_file.Append(m_fileBytes);
+    } else {
+        ok = m_file.Append(line, journal::kFileLineEnd);  // the text form, without a copy
+    }
     // An error line is handed on at once: it is the line most wanted after a crash.
     if (--m_linesLeft <= 0 || level == kLogLevelError) {
         ok = m_file.Flush() && ok;

@@ -66,15 +66,16 @@ bool CLogFileWriter::Fail(CFileException* error)
     return false;
 }
 
-bool CLogFileWriter::Append(std::string_view bytes)
+bool CLogFileWriter::Append(std::string_view bytes, std::string_view ending)
 {
     if (!m_open)
         return false;
-    if (m_pending.size() + bytes.size() > kBufferBytes && !Flush()) {
+    if (m_pending.size() + bytes.size() + ending.size() > kBufferBytes && !Flush()) {
         m_pending.clear();
         return false;
     }
     m_pending.append(bytes);
+    m_pending.append(ending);
     return true;
 }
 

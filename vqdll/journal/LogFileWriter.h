@@ -41,8 +41,9 @@ public:
     // The file's length including what is not handed on yet, in bytes.
     ULONGLONG Length() const { return m_written + m_pending.size(); }
 
-    // Collects bytes; false when handing on a full buffer failed (the bytes are dropped).
-    bool Append(std::string_view bytes);
+    // Collects bytes, and an ending behind them as part of the same piece; false when handing
+    // on a full buffer failed (the bytes are dropped).
+    bool Append(std::string_view bytes, std::string_view ending = {});
     // Hands the collected bytes to the operating system; false on a write error.
     bool Flush();
     // Empties the file; what was collected is dropped.

@@ -167,7 +167,7 @@ void AppendFileLine(bool html, std::string_view line, DWORD color, std::string& 
     } else {
         out += line;
     }
-    out += "\r\n";
+    out += kFileLineEnd;
 }
 
 std::string BuildLevelChangeRow(bool html, DWORD level)

@@ -30,6 +30,8 @@ struct LogHeaderFacts {
 std::string BuildFileHeader(bool html, const LogHeaderFacts& facts);
 // "v.vv (Build bbbb) [x64]" of a version text "v.vv.bbbb".
 std::string FormatVersionRow(std::string_view versionText);
+// The end of a line in the file.
+inline constexpr std::string_view kFileLineEnd = "\r\n";
 // One log line (without its final line feed) in the file's form, ended by CR LF: in HTML a span
 // of class "logLine" with the colour (0xRRGGBB; 0 writes no style) and "<", "&" escaped.
 void AppendFileLine(bool html, std::string_view line, DWORD color, std::string& out);
