@@ -19,13 +19,13 @@ extern CLogComponent* g_pLogCommunication;
 #define COMM_LOG(id, level, ...)                                                                                       \
     do {                                                                                                               \
         CLogComponent* const commLogComponent = ::Proxy::g_pLogCommunication;                                          \
-        if (commLogComponent && (commLogComponent->GetLevel() & ::Base::LevelBit(level)))                              \
+        if (commLogComponent && (commLogComponent->GetLevel() & ::Base::LevelBit(level))) [[unlikely]]                 \
             commLogComponent->LogID(level, id, __VA_ARGS__);                                                           \
     } while (0)
 
 // A check that yields whether `expr` held; a failure is logged and shown in the "Error" box.
 #define COMM_CHECK(expr, id, ...)                                                                                      \
-    (static_cast<bool>(expr) ||                                                                                        \
+    (__builtin_expect(static_cast<bool>(expr), 1) ||                                                                   \
      (::Base::ReportFailedCheck(::Proxy::g_pLogCommunication, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr, \
                                 id, true, __VA_ARGS__),                                                                \
       false))

@@ -26,7 +26,7 @@ bool HasMark(BYTE b)
 // The first position from `i` on (below `length`) whose byte has the mark, else `length`; sixteen
 // bytes a step where the processor tells the marks of a vector at once (the mark is the sign bit
 // of a byte), else eight, since frames hold few such bytes.
-DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
+[[gnu::hot]] DWORD NextMark(const BYTE* data, DWORD i, DWORD length)
 {
 #if defined(__SSE2__)
     for (; i + 16 <= length; i += 16) {
@@ -57,7 +57,7 @@ CString CFalconBasicCommunication::GetName()
     return m_pReceiver != nullptr ? m_pReceiver->GetName() : CString("no receiver");
 }
 
-bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSize)
+[[gnu::hot]] bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSize)
 {
     // The name only where it is logged: this runs for every read.
     if (!COMM_CHECK(!m_bInProgress, GetName().GetString(), "ReceiveDataBuffer is in progress"))
@@ -68,7 +68,7 @@ bool CFalconBasicCommunication::GetReceiveDataBuffer(BYTE*& data, DWORD& freeSiz
     return true;
 }
 
-void CFalconBasicCommunication::NewDataReceived(DWORD count)
+[[gnu::hot]] void CFalconBasicCommunication::NewDataReceived(DWORD count)
 {
     if (!COMM_CHECK(m_bInProgress, GetName().GetString(), "ReceiveDataBuffer not progress"))
         return;
@@ -98,7 +98,7 @@ void CFalconBasicCommunication::NewDataReceived(DWORD count)
     }
 }
 
-bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
+[[gnu::hot]] bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
 {
     if (m_bInProgress || count > kReceiveBufferSize - m_nBytes)
         return false;
@@ -108,7 +108,7 @@ bool CFalconBasicCommunication::PutReceivedData(const BYTE* data, DWORD count)
     return true;
 }
 
-void CFalconBasicCommunication::OnCommandRun(const CFrameRun& run)
+[[gnu::hot]] void CFalconBasicCommunication::OnCommandRun(const CFrameRun& run)
 {
     for (size_t i = 0; i < run.GetCount(); ++i) {
         BYTE* frame = run.GetFrame(i);
@@ -116,7 +116,7 @@ void CFalconBasicCommunication::OnCommandRun(const CFrameRun& run)
     }
 }
 
-void CFalconBasicCommunication::DeliverRun(CFrameRun& run)
+[[gnu::hot]] void CFalconBasicCommunication::DeliverRun(CFrameRun& run)
 {
     if (run.GetCount() == 1) {
         BYTE* frame = run.GetData();
@@ -127,7 +127,7 @@ void CFalconBasicCommunication::DeliverRun(CFrameRun& run)
     run.Clear();
 }
 
-DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
+[[gnu::hot]] DWORD CFalconBasicCommunication::ProcessReceivedData(BYTE* data, DWORD length)
 {
     DWORD consumed = 0;
     bool startReported = false;

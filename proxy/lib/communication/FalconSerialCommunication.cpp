@@ -103,7 +103,7 @@ void CFalconSerialCommunication::Disconnect()
     m_Fifo.Clear();
 }
 
-int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
+[[gnu::hot]] int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
 {
     const bool batched = CSendBatch::IsOpen();
     // The port's state is asked for at the first frame of a batch; the frames after it in the
@@ -135,7 +135,7 @@ int CFalconSerialCommunication::Send(const BYTE* frame, DWORD length)
     return 1;
 }
 
-bool CFalconSerialCommunication::SendRun(const BYTE* frames, DWORD length)
+[[gnu::hot]] bool CFalconSerialCommunication::SendRun(const BYTE* frames, DWORD length)
 {
     // Only where frame by frame every one would be gathered; a port that would refuse them is
     // left to Send, which tells why for each.
@@ -153,7 +153,7 @@ bool CFalconSerialCommunication::SendRun(const BYTE* frames, DWORD length)
     return true;
 }
 
-void CFalconSerialCommunication::OnBatchClosed()
+[[gnu::hot]] void CFalconSerialCommunication::OnBatchClosed()
 {
     if (!m_Gathered.empty()) {
         const Base::CByteBlock gathered{m_Gathered.data(), static_cast<DWORD>(m_Gathered.size())};
@@ -184,20 +184,21 @@ CString CFalconSerialCommunication::GetAddressText(bool displayForm)
     return displayForm ? MakeDisplayText(m_ConnectionText) : m_ConnectionText;
 }
 
-void CFalconSerialCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+[[gnu::hot]] void CFalconSerialCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame,
+                                                        DWORD length)
 {
     m_nFramingErrors = 0;
     m_pReceiver->OnCommand(firstByte, source, destination, frame, length);
 }
 
-void CFalconSerialCommunication::OnCommandRun(const CFrameRun& run)
+[[gnu::hot]] void CFalconSerialCommunication::OnCommandRun(const CFrameRun& run)
 {
     m_nFramingErrors = 0;
     if (!m_pReceiver->OnCommandRun(run))
         CFalconBasicCommunication::OnCommandRun(run);
 }
 
-void CFalconSerialCommunication::OnKeepAliveReceived(BYTE source)
+[[gnu::hot]] void CFalconSerialCommunication::OnKeepAliveReceived(BYTE source)
 {
     m_pReceiver->OnKeepAliveReceived(source);
 }
@@ -215,7 +216,7 @@ LRESULT CFalconSerialCommunication::WindowProc(UINT message, WPARAM wParam, LPAR
     return Base::CMessageWnd::WindowProc(message, wParam, lParam);
 }
 
-void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
+[[gnu::hot]] void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
 {
     if (GetCurrentThreadId() == m_ServiceThread && SearchAtOnce(data))
         return;
@@ -233,7 +234,7 @@ void CFalconSerialCommunication::OnSerialData(const Base::CByteBlock& data)
         PostMessage(kDataWaitingMessage);
 }
 
-bool CFalconSerialCommunication::SearchAtOnce(const Base::CByteBlock& data)
+[[gnu::hot]] bool CFalconSerialCommunication::SearchAtOnce(const Base::CByteBlock& data)
 {
     if (!IsPortOpen())
         return false;
@@ -256,7 +257,7 @@ void CFalconSerialCommunication::OnSerialErrorNotification(EErrorReason reason)
     PostMessage(kSerialInfoMessage, kErrorCode, static_cast<LPARAM>(reason));
 }
 
-void CFalconSerialCommunication::OnDataWaiting()
+[[gnu::hot]] void CFalconSerialCommunication::OnDataWaiting()
 {
     if (!IsPortOpen())
         return;

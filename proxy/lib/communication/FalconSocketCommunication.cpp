@@ -143,7 +143,7 @@ void CFalconSocketCommunication::Disconnect()
     ClearSendQueue();
 }
 
-int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
+[[gnu::hot]] int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
 {
     if (m_ConnectionState != Connected || length == 0)
         return 0;
@@ -183,7 +183,7 @@ int CFalconSocketCommunication::Send(const BYTE* frame, DWORD length)
     return static_cast<int>(length);
 }
 
-bool CFalconSocketCommunication::SendRun(const BYTE* frames, DWORD length)
+[[gnu::hot]] bool CFalconSocketCommunication::SendRun(const BYTE* frames, DWORD length)
 {
     // Frame by frame they would only be queued: the batch is open and they fit the bound.
     if (m_ConnectionState != Connected || length == 0 || !CSendBatch::IsOpen() ||
@@ -194,7 +194,7 @@ bool CFalconSocketCommunication::SendRun(const BYTE* frames, DWORD length)
     return true;
 }
 
-void CFalconSocketCommunication::OnBatchClosed()
+[[gnu::hot]] void CFalconSocketCommunication::OnBatchClosed()
 {
     if (m_ConnectionState == Connected && !FlushSendQueue())
         COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());
@@ -207,7 +207,7 @@ void CFalconSocketCommunication::ClearSendQueue()
     m_nQueueOffset = 0;
 }
 
-bool CFalconSocketCommunication::FlushSendQueue()
+[[gnu::hot]] bool CFalconSocketCommunication::FlushSendQueue()
 {
     while (GetQueuedBytes() > 0) {
         const int sent = CAsyncSocket::Send(m_SendQueue.data() + m_nQueueOffset, static_cast<int>(GetQueuedBytes()));
@@ -252,26 +252,27 @@ CString CFalconSocketCommunication::GetAddressText(bool)
     return m_TargetAddress;
 }
 
-void CFalconSocketCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+[[gnu::hot]] void CFalconSocketCommunication::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame,
+                                                        DWORD length)
 {
     if (m_ConnectionState == Connected)
         m_pReceiver->OnCommand(firstByte, source, destination, frame, length);
 }
 
-void CFalconSocketCommunication::OnCommandRun(const CFrameRun& run)
+[[gnu::hot]] void CFalconSocketCommunication::OnCommandRun(const CFrameRun& run)
 {
     if (m_ConnectionState == Connected && m_pReceiver->OnCommandRun(run))
         return;
     CFalconBasicCommunication::OnCommandRun(run);
 }
 
-void CFalconSocketCommunication::OnKeepAliveReceived(BYTE source)
+[[gnu::hot]] void CFalconSocketCommunication::OnKeepAliveReceived(BYTE source)
 {
     if (m_ConnectionState == Connected)
         m_pReceiver->OnKeepAliveReceived(source);
 }
 
-void CFalconSocketCommunication::OnReceive(int errorCode)
+[[gnu::hot]] void CFalconSocketCommunication::OnReceive(int errorCode)
 {
     // The name only where it is logged: this runs for every read.
     if (errorCode != 0) {
@@ -302,7 +303,7 @@ void CFalconSocketCommunication::OnReceive(int errorCode)
     m_pReceiver->OnCommunicationError();
 }
 
-void CFalconSocketCommunication::OnSend(int errorCode)
+[[gnu::hot]] void CFalconSocketCommunication::OnSend(int errorCode)
 {
     if (errorCode == 0 && m_ConnectionState == Connected && !FlushSendQueue())
         COMM_LOG(GetName().GetString(), COMM_LEVEL_ERROR, "Send failed: %d", CAsyncSocket::GetLastError());

@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-DWORD CReadClock::ReadCoarseMilliseconds()
+[[gnu::hot]] DWORD CReadClock::ReadCoarseMilliseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
@@ -10,13 +10,13 @@ DWORD CReadClock::ReadCoarseMilliseconds()
                               static_cast<ULONGLONG>(now.tv_nsec) / 1'000'000u);
 }
 
-CReadClock::CReadClock()
+[[gnu::hot]] CReadClock::CReadClock()
 {
     if (t_clockDepth++ == 0)
         t_clockReading = ReadCoarseMilliseconds();
 }
 
-CReadClock::~CReadClock()
+[[gnu::hot]] CReadClock::~CReadClock()
 {
     --t_clockDepth;
 }

@@ -9,12 +9,12 @@ thread_local std::vector<CSendBatch::CMember*> t_members;
 
 }  // namespace
 
-CSendBatch::CSendBatch()
+[[gnu::hot]] CSendBatch::CSendBatch()
 {
     ++t_depth;
 }
 
-CSendBatch::~CSendBatch()
+[[gnu::hot]] CSendBatch::~CSendBatch()
 {
     if (--t_depth > 0)
         return;
@@ -28,7 +28,7 @@ CSendBatch::~CSendBatch()
     }
 }
 
-void CSendBatch::Add(CMember* member)
+[[gnu::hot]] void CSendBatch::Add(CMember* member)
 {
     member->m_bEnlisted = true;
     t_members.push_back(member);

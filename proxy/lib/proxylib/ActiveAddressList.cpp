@@ -16,7 +16,7 @@ CActiveAddressList::~CActiveAddressList()
     }
 }
 
-BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
+[[gnu::hot]] BOOL CActiveAddressList::Find(BYTE address, BOOL refresh)
 {
     if (!refresh)
         return m_Listed.test(address) ? TRUE : FALSE;

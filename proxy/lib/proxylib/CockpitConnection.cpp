@@ -46,7 +46,8 @@ void CCockpitConnection::OnAddressListChanged()
     m_Name.Format("%s-%s", m_pLink->GetName().GetString(), GetActiveAdressesAsString().GetString());
 }
 
-void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+[[gnu::hot]] void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame,
+                                                DWORD length)
 {
     if (firstByte == kStateDumpFirstByte && length == kStateDumpLength) {
         m_pLink->OnStateDumpRequested();
@@ -96,7 +97,7 @@ void CCockpitConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination
     m_pLink->OnCommandFromControlCenter(source, destination, frame, length);
 }
 
-bool CCockpitConnection::OnCommandRun(const CFrameRun& run)
+[[gnu::hot]] bool CCockpitConnection::OnCommandRun(const CFrameRun& run)
 {
     // Together only from an address this connection holds: a claim, a refusal or a state dump
     // request is handled frame by frame. With the data lines on, the frames go one by one for
@@ -122,7 +123,7 @@ void CCockpitConnection::RefuseClaim(BYTE source, const char* reason)
                    CString());
 }
 
-void CCockpitConnection::OnKeepAliveReceived(BYTE source)
+[[gnu::hot]] void CCockpitConnection::OnKeepAliveReceived(BYTE source)
 {
     // A refused connection is on its way out; its keep-alive changes nothing.
     if (!m_pCommunication->IsConnected())

@@ -247,13 +247,14 @@ void CCockpitListeningSocket::RemoveControlCenterConnection(CCockpitConnection* 
     removed.reset();
 }
 
-void CCockpitListeningSocket::OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length)
+[[gnu::hot]] void CCockpitListeningSocket::OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame,
+                                                                      DWORD length)
 {
     if (destination == 0 && frame[0] == 0x84)
         SendToOtherControlCenters(source, frame, length);
 }
 
-void CCockpitListeningSocket::OnCommandRunFromControlCenter(const CFrameRun& run)
+[[gnu::hot]] void CCockpitListeningSocket::OnCommandRunFromControlCenter(const CFrameRun& run)
 {
     for (size_t i = 0; i < run.GetCount(); ++i)
         OnCommandFromControlCenter(run.GetSource(), run.GetDestination(), run.GetFrame(i), run.GetFrameLength(i));

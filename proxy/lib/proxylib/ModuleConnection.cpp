@@ -73,12 +73,12 @@ void CModuleConnection::Done()
     m_pCommunication.reset();
 }
 
-bool CModuleConnection::IsConnected() const
+[[gnu::hot]] bool CModuleConnection::IsConnected() const
 {
     return m_pCommunication && m_pCommunication->IsConnected();
 }
 
-int CModuleConnection::Send(const BYTE* frame, DWORD length)
+[[gnu::hot]] int CModuleConnection::Send(const BYTE* frame, DWORD length)
 {
     return m_pCommunication ? m_pCommunication->Send(frame, length) : 0;
 }
@@ -152,7 +152,7 @@ void CModuleConnection::OnCommunicationError()
     StartRetry();
 }
 
-void CModuleConnection::OnKeepAliveReceived(BYTE source)
+[[gnu::hot]] void CModuleConnection::OnKeepAliveReceived(BYTE source)
 {
     if (m_TimerMode != TimerMode_KeepAlive)
         return;
@@ -190,7 +190,7 @@ void CModuleConnection::OnTimer()
     }
 }
 
-bool CModuleConnection::IsConflict(BYTE address) const
+[[gnu::hot]] bool CModuleConnection::IsConflict(BYTE address) const
 {
     return !m_AddressConflicts.empty() &&
            std::find(m_AddressConflicts.begin(), m_AddressConflicts.end(), address) != m_AddressConflicts.end();
@@ -202,7 +202,7 @@ void CModuleConnection::RemoveConflict(BYTE address)
                              m_AddressConflicts.end());
 }
 
-void CModuleConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
+[[gnu::hot]] void CModuleConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination, BYTE* frame, DWORD length)
 {
     if (source == 0) {
         PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_WARNING, "Data wit source address 0 received");
@@ -234,7 +234,7 @@ void CModuleConnection::OnCommand(BYTE firstByte, BYTE source, BYTE destination,
     m_pContainer->CommandFromModule(this, source, destination, frame, length);
 }
 
-bool CModuleConnection::OnCommandRun(const CFrameRun& run)
+[[gnu::hot]] bool CModuleConnection::OnCommandRun(const CFrameRun& run)
 {
     // Together only from an address this connection has learned already; anything else, and
     // every frame while the data lines are on, is handled frame by frame.

@@ -46,7 +46,7 @@ void CModuleConnectionContainer::Done()
     m_IsInitialized = FALSE;
 }
 
-void CModuleConnectionContainer::Send(BYTE destination, const BYTE* frame, DWORD length)
+[[gnu::hot]] void CModuleConnectionContainer::Send(BYTE destination, const BYTE* frame, DWORD length)
 {
     bool sent = false;
     for (auto& connection : m_ModuleConnections) {
@@ -62,7 +62,7 @@ void CModuleConnectionContainer::Send(BYTE destination, const BYTE* frame, DWORD
         PROXY_LOG(GetName().GetString(), PROXY_LEVEL_WARNING, "DestinationAddress (%d) not found", destination);
 }
 
-void CModuleConnectionContainer::SendRun(const CFrameRun& run)
+[[gnu::hot]] void CModuleConnectionContainer::SendRun(const CFrameRun& run)
 {
     static_assert(CFrameRun::kMaxFrames <= 64, "one bit per frame");
     const BYTE destination = run.GetDestination();
@@ -91,7 +91,7 @@ void CModuleConnectionContainer::SendRun(const CFrameRun& run)
     }
 }
 
-void CModuleConnectionContainer::CommandRunFromModule(CModuleConnection* connection, const CFrameRun& run)
+[[gnu::hot]] void CModuleConnectionContainer::CommandRunFromModule(CModuleConnection* connection, const CFrameRun& run)
 {
     if (m_bReflectDataToOtherModules) {
         for (auto& other : m_ModuleConnections) {
@@ -104,14 +104,14 @@ void CModuleConnectionContainer::CommandRunFromModule(CModuleConnection* connect
     OnCommandRunFromModule(run);
 }
 
-void CModuleConnectionContainer::OnCommandRunFromModule(const CFrameRun& run)
+[[gnu::hot]] void CModuleConnectionContainer::OnCommandRunFromModule(const CFrameRun& run)
 {
     for (size_t i = 0; i < run.GetCount(); ++i)
         OnCommandFromModule(run.GetDestination(), run.GetFrame(i), run.GetFrameLength(i));
 }
 
-void CModuleConnectionContainer::CommandFromModule(CModuleConnection* connection, BYTE source, BYTE destination,
-                                                   BYTE* frame, DWORD length)
+[[gnu::hot]] void CModuleConnectionContainer::CommandFromModule(CModuleConnection* connection, BYTE source,
+                                                                BYTE destination, BYTE* frame, DWORD length)
 {
     if (m_bReflectDataToOtherModules) {
         for (auto& other : m_ModuleConnections) {

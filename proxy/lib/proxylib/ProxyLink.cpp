@@ -140,7 +140,7 @@ void CProxyLink::OnStateDumpRequested()
     m_pProxy->LogCurrentState();
 }
 
-void CProxyLink::OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length)
+[[gnu::hot]] void CProxyLink::OnCommandFromControlCenter(BYTE source, BYTE destination, const BYTE* frame, DWORD length)
 {
     if (m_LoopDetected)
         return;
@@ -149,7 +149,7 @@ void CProxyLink::OnCommandFromControlCenter(BYTE source, BYTE destination, const
     CModuleConnectionContainer::Send(destination, frame, length);
 }
 
-void CProxyLink::OnCommandRunFromControlCenter(const CFrameRun& run)
+[[gnu::hot]] void CProxyLink::OnCommandRunFromControlCenter(const CFrameRun& run)
 {
     // A run holds no keep-alive: none goes to the other control centers.
     if (m_LoopDetected)
@@ -158,7 +158,7 @@ void CProxyLink::OnCommandRunFromControlCenter(const CFrameRun& run)
 }
 
 template <typename Sender>
-void CProxyLink::SendToControlCenters(BYTE destination, Sender sendTo)
+[[gnu::hot]] void CProxyLink::SendToControlCenters(BYTE destination, Sender sendTo)
 {
     if (destination == 0 || m_pProxy->IsDataToAllControlCenters()) {
         for (size_t i = 0; i < m_Connections.size(); ++i)
@@ -173,7 +173,7 @@ void CProxyLink::SendToControlCenters(BYTE destination, Sender sendTo)
     }
 }
 
-void CProxyLink::OnCommandRunFromModule(const CFrameRun& run)
+[[gnu::hot]] void CProxyLink::OnCommandRunFromModule(const CFrameRun& run)
 {
     // A state telegram may be this link's own come back: those frames go one by one.
     if (m_LoopDetected || PROXY_LOGGED(PROXY_LEVEL_DATA) || run.HasFrame(kStateFirstByte)) {
@@ -188,7 +188,7 @@ void CProxyLink::OnCommandRunFromModule(const CFrameRun& run)
     });
 }
 
-void CProxyLink::OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length)
+[[gnu::hot]] void CProxyLink::OnCommandFromModule(BYTE destination, BYTE* frame, DWORD length)
 {
     PROXY_LOG(m_Name.GetString(), PROXY_LEVEL_DATA, "<<<<< Command %d from %d sent", frame[0], frame[1]);
     PROXY_DUMP(m_Name.GetString(), PROXY_LEVEL_DATA, frame, length, "frame");

@@ -25,7 +25,7 @@ extern CLogComponent* g_pLogFalconProxy;
 #define PROXY_LOG(id, level, ...)                                                                                      \
     do {                                                                                                               \
         CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;                                           \
-        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level)))                            \
+        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level))) [[unlikely]]               \
             proxyLogComponent->LogID(level, id, __VA_ARGS__);                                                          \
     } while (0)
 
@@ -36,13 +36,13 @@ extern CLogComponent* g_pLogFalconProxy;
 #define PROXY_DUMP(id, level, data, length, ...)                                                                       \
     do {                                                                                                               \
         CLogComponent* const proxyLogComponent = ::Proxy::g_pLogFalconProxy;                                           \
-        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level)))                            \
+        if (proxyLogComponent && (proxyLogComponent->GetLevel() & ::Base::LevelBit(level))) [[unlikely]]               \
             proxyLogComponent->LogDumpID(level, id, data, static_cast<DWORD>(length), __VA_ARGS__);                    \
     } while (0)
 
 // A check that yields whether `expr` held; a failure is logged and shown in the "Error" box.
 #define PROXY_CHECK(expr, id, ...)                                                                                     \
-    (static_cast<bool>(expr) ||                                                                                        \
+    (__builtin_expect(static_cast<bool>(expr), 1) ||                                                                   \
      (::Base::ReportFailedCheck(::Proxy::g_pLogFalconProxy, __FILE__, static_cast<DWORD>(__LINE__), __func__, #expr,   \
                                 id, true, __VA_ARGS__),                                                                \
       false))
