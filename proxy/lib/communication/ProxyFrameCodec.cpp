@@ -27,24 +27,6 @@ constexpr std::array<uint16_t, 256> BuildTable()
 
 constexpr std::array<uint16_t, 256> kTable = BuildTable();
 
-// The share of byte x in CrcStep without the table: for this polynomial the table's entry is
-// three shifts of x with its high nibble folded into its low one.
-constexpr uint16_t TableEntry(unsigned x)
-{
-    const unsigned folded = (x ^ (x >> 4)) & 0xFFu;
-    return static_cast<uint16_t>((folded << 12) ^ (folded << 5) ^ folded);
-}
-
-constexpr bool TableEntriesMatch()
-{
-    for (unsigned x = 0; x < 256; ++x) {
-        if (TableEntry(x) != kTable[x])
-            return false;
-    }
-    return true;
-}
-static_assert(TableEntriesMatch());
-
 // kSlices[k][b]: the CRC of byte b followed by k zero bytes, for eight bytes a step (ten for a
 // frame's header and its first group).
 constexpr std::array<std::array<uint16_t, 256>, 10> BuildSlices()
@@ -64,8 +46,6 @@ constexpr std::array<std::array<uint16_t, 256>, 10> kSlices = BuildSlices();
 
 // The longest frame IsCanonicalFrame checks; a longer one goes the way of any other frame.
 constexpr DWORD kMaxCheckedFrame = 8192;
-// The longest frame checked a byte a step (IsCanonicalShortFrame).
-constexpr DWORD kShortFrame = 32;
 
 constexpr uint64_t kWordMarks = 0x8080808080808080ull;
 // A group read as one little-endian word: its bytes without their mark bits.
@@ -202,44 +182,13 @@ bool IsCanonicalFrame(const BYTE* frame, DWORD length)
     return IsCanonicalMarkFreeFrame(frame, length);
 }
 
-namespace {
-
-// IsCanonicalMarkFreeFrame's check of a short frame (its first and last byte checked already), a
-// byte a step without tables: a request or an answer alone in a read is checked without fetching
-// the CRC tables' memory, which the rest of the pass has long evicted when the link was idle.
-[[gnu::hot]] bool IsCanonicalShortFrame(const BYTE* frame, DWORD length)
-{
-    uint16_t crc = 0;
-    const auto step = [&crc](unsigned byte) {
-        crc = static_cast<uint16_t>((crc << 8) ^ TableEntry((byte ^ (crc >> 8)) & 0xFFu));
-    };
-    step(frame[0] & ~kMark);
-    step(frame[1]);
-    step(frame[2]);
-    for (DWORD read = kFrameHeaderLength; read < length;) {
-        const BYTE collector = frame[read++];
-        const DWORD n = length - read < kGroup ? length - read : kGroup;
-        // A group without bytes, or a collector bit (bit 7 included) for a byte it lacks.
-        if (n == 0 || (collector >> n) != 0)
-            return false;
-        for (DWORD k = 0; k < n; ++k)
-            step((frame[read + k] & ~kMark) | (((collector >> k) & 1u) << 7));
-        read += n;
-    }
-    return crc == 0;
-}
-
-}  // namespace
-
-[[gnu::hot]] bool IsCanonicalMarkFreeFrame(const BYTE* frame, DWORD length)
+bool IsCanonicalMarkFreeFrame(const BYTE* frame, DWORD length)
 {
     // A telegram needs room for its CRC: five bytes of a frame unpack to four.
     if (frame == nullptr || length <= kMinFrameLength || length > kMaxCheckedFrame)
         return false;
     if ((frame[0] & kMark) == 0 || (frame[length - 1] & kMark) == 0)
         return false;
-    if (length <= kShortFrame)
-        return IsCanonicalShortFrame(frame, length);
     // The eight bytes that end the frame, for its last group (a short frame behind zeros).
     BYTE shortFrame[sizeof(uint64_t)] = {};
     const BYTE* tail = frame + length - sizeof(uint64_t);
