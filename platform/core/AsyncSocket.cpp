@@ -16,6 +16,7 @@
 #include "platform/core/Window.h"
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -103,11 +104,22 @@ public:
     // ending (it then gets no notifications).
     HWND SinkOfThisThread();
 
-    uint64_t Register(CAsyncSocket* socket, HWND sink)
+    // What a socket's watch callback holds of its entry: the socket, read without the table's
+    // lock or a lookup on every wake-up; null once the entry lost it (given up by another
+    // thread, forgotten, or the owner thread ended). Changed under the table's lock.
+    struct Registration {
+        std::atomic<CAsyncSocket*> socket;
+    };
+
+    // `registration` receives the entry's record for the watch callback.
+    uint64_t Register(CAsyncSocket* socket, HWND sink, std::shared_ptr<const Registration>* registration)
     {
+        auto record = std::make_shared<Registration>();
+        record->socket.store(socket, std::memory_order_relaxed);
         std::lock_guard lock(m_mutex);
         const uint64_t key = ++m_lastKey;
-        m_entries.emplace(key, Entry{socket, 0, sink, -1});
+        m_entries.emplace(key, Entry{socket, 0, sink, -1, record});
+        *registration = std::move(record);
         return key;
     }
 
@@ -130,7 +142,9 @@ public:
     void Forget(uint64_t key)
     {
         std::lock_guard lock(m_mutex);
-        m_entries.erase(key);
+        const auto it = m_entries.find(key);
+        if (it != m_entries.end())
+            Erase(it);
     }
 
     // Another thread gives the socket up: its owner thread removes the watch and closes `fd`
@@ -144,6 +158,7 @@ public:
             const auto it = m_entries.find(key);
             if (it != m_entries.end()) {
                 it->second.socket = nullptr;
+                it->second.registration->socket.store(nullptr, std::memory_order_release);
                 it->second.fdToClose = fd;
                 sink = it->second.sink;
             }
@@ -163,7 +178,7 @@ public:
             const auto it = m_entries.find(key);
             if (it != m_entries.end()) {
                 leftover = it->second.fdToClose;
-                m_entries.erase(it);
+                Erase(it);
             }
         }
         if (leftover >= 0)
@@ -182,7 +197,7 @@ public:
                 return;
             watchId = it->second.watchId;
             fd = it->second.fdToClose;
-            m_entries.erase(it);
+            Erase(it);
         }
         if (watchId)
             platform::detail::UnwatchFd(watchId);
@@ -191,22 +206,12 @@ public:
     }
 
     // The watch of `key` fired on its owner thread.
-    void OnWatch(uint64_t key, unsigned readyEvents)
+    void OnWatch(uint64_t key, const Registration& registration, unsigned readyEvents)
     {
-        CAsyncSocket* socket = nullptr;
-        bool released = false;
-        {
-            std::lock_guard lock(m_mutex);
-            const auto it = m_entries.find(key);
-            if (it != m_entries.end()) {
-                socket = it->second.socket;
-                released = !socket;
-            }
-        }
-        if (released)
-            FinishRelease(key);
-        else if (socket)
-            socket->HandleReady(readyEvents);
+        if (CAsyncSocket* socket = registration.socket.load(std::memory_order_acquire))
+            socket->HandleReady(readyEvents, registration.socket);
+        else
+            FinishRelease(key);  // a release another thread asked for, if there is one
     }
 
     // The thread that owns `sink` ends: descriptors handed to it are closed here; its entries
@@ -225,7 +230,7 @@ public:
                 // notifications; its later calls find no entry and act on their own.
                 if (it->second.fdToClose >= 0)
                     toClose.push_back(it->second.fdToClose);
-                it = m_entries.erase(it);
+                it = Erase(it);
             }
         }
         for (int fd : toClose)
@@ -234,11 +239,19 @@ public:
 
 private:
     struct Entry {
-        CAsyncSocket* socket;  // null once another thread gave it up
-        uint64_t watchId;      // on the owner thread
-        HWND sink;             // the owner thread's notification window
-        int fdToClose;         // descriptor the owner thread closes after removing the watch
+        CAsyncSocket* socket;                        // null once another thread gave it up
+        uint64_t watchId;                            // on the owner thread
+        HWND sink;                                   // the owner thread's notification window
+        int fdToClose;                               // descriptor the owner thread closes after removing the watch
+        std::shared_ptr<Registration> registration;  // holds `socket` while the entry lives
     };
+
+    // Table lock held.
+    std::unordered_map<uint64_t, Entry>::iterator Erase(std::unordered_map<uint64_t, Entry>::iterator it)
+    {
+        it->second.registration->socket.store(nullptr, std::memory_order_release);
+        return m_entries.erase(it);
+    }
 
     static LRESULT CALLBACK SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -457,10 +470,11 @@ BOOL CAsyncSocket::WatchOnCallingThread()
     if (!m_ownerSink)
         return TRUE;  // a thread that is ending: the socket works, without notifications
     CAsyncSocketNotifier& notifier = CAsyncSocketNotifier::Instance();
-    const uint64_t key = notifier.Register(this, m_ownerSink);
-    const platform::detail::FdWatchId watchId =
-        platform::detail::WatchFd(static_cast<int>(m_hSocket), 0, [key](int, unsigned readyEvents) {
-            CAsyncSocketNotifier::Instance().OnWatch(key, readyEvents);
+    std::shared_ptr<const CAsyncSocketNotifier::Registration> registration;
+    const uint64_t key = notifier.Register(this, m_ownerSink, &registration);
+    const platform::detail::FdWatchId watchId = platform::detail::WatchFd(
+        static_cast<int>(m_hSocket), 0, [key, registration = std::move(registration)](int, unsigned readyEvents) {
+            CAsyncSocketNotifier::Instance().OnWatch(key, *registration, readyEvents);
         });
     if (!watchId) {
         notifier.Forget(key);
@@ -563,7 +577,7 @@ void CAsyncSocket::Rearm(unsigned armFlags)
     RequestWatchUpdate();
 }
 
-void CAsyncSocket::HandleReady(unsigned readyEvents)
+void CAsyncSocket::HandleReady(unsigned readyEvents, const std::atomic<CAsyncSocket*>& registered)
 {
     if (!m_key.load())
         return;  // closed from another thread meanwhile
@@ -625,7 +639,7 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
                 while (!m_state.compare_exchange_weak(before, (before | kDataWaiting) & ~kArmRead)) {
                 }
                 if ((before & kArmRead) && (events & FD_READ))
-                    NotifyReceive();
+                    NotifyReceive(registered);
                 else
                     ApplyWatch();
                 return;
@@ -643,7 +657,7 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
     }
     if (readable && (m_state.fetch_and(~static_cast<unsigned>(kArmRead)) & kArmRead)) {
         if (events & FD_READ)
-            NotifyReceive();
+            NotifyReceive(registered);
         else
             ApplyWatch();
         return;
@@ -655,7 +669,7 @@ void CAsyncSocket::HandleReady(unsigned readyEvents)
     }
 }
 
-void CAsyncSocket::NotifyReceive()
+void CAsyncSocket::NotifyReceive(const std::atomic<CAsyncSocket*>& registered)
 {
     // The watch is brought in line after the handler, not before it: a handler that receives
     // arms FD_READ again, and the watch then stays as it was instead of being switched off and
@@ -663,9 +677,8 @@ void CAsyncSocket::NotifyReceive()
     // A handler that does not receive leaves it switched off afterwards; one that runs a
     // nested loop meanwhile gets no second OnReceive (FD_READ is not armed), and that loop
     // switches the watch off at its first wake-up.
-    const uint64_t key = m_key.load();
     OnReceive(0);  // may close or delete this
-    if (CAsyncSocketNotifier::Instance().Find(key) == this)
+    if (registered.load(std::memory_order_acquire) == this)
         ApplyWatch();
 }
 

@@ -167,10 +167,11 @@ private:
     unsigned WantedWatchEvents() const;
     void ApplyWatch();
     // Owner thread: the watched descriptor is ready; delivers at most one notification.
-    void HandleReady(unsigned readyEvents);
+    // `registered` is the notifier's record of this socket, null once it is gone.
+    void HandleReady(unsigned readyEvents, const std::atomic<CAsyncSocket*>& registered);
     // Owner thread, FD_READ just disarmed: OnReceive, then the watch brought in line (unless
     // the handler closed or deleted the socket).
-    void NotifyReceive();
+    void NotifyReceive(const std::atomic<CAsyncSocket*>& registered);
     void HandleConnectResult(int errorCode);
     // Re-enables the events a call re-enables (FD_READ after a receive, FD_WRITE after a
     // blocked send, FD_ACCEPT after an accept).

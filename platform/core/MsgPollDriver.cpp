@@ -160,7 +160,6 @@ public:
         if (ready > 0 && m_pollSet.size() > m_ownFds) {
             lock.unlock();
             RunReadyWatches(m_ownFds);
-            lock.lock();
         }
     }
 
@@ -249,7 +248,6 @@ private:
         if (!fired.empty()) {
             lock.unlock();
             RunFired(fired);
-            lock.lock();
         } else {
             m_spareFired = std::move(fired);
         }

@@ -59,6 +59,7 @@ bool TimerQueue::Kill(HWND hwnd, UINT_PTR id)
         return false;
     ClearReady(it->second);
     m_timers.erase(it);
+    m_topLive = false;
     CompactIfStale();
     return true;
 }
@@ -69,6 +70,7 @@ void TimerQueue::KillAllOf(HWND hwnd)
         if (it->first.hwnd == hwnd) {
             ClearReady(it->second);
             it = m_timers.erase(it);
+            m_topLive = false;
         } else {
             ++it;
         }
@@ -82,6 +84,7 @@ void TimerQueue::Clear()
     m_heap.clear();
     m_readyOrder.clear();
     m_readyCount = 0;
+    m_topLive = false;
 }
 
 bool TimerQueue::Contains(HWND hwnd, UINT_PTR id) const
@@ -101,6 +104,7 @@ void TimerQueue::CollectExpired(Clock::time_point now)
         std::pop_heap(m_heap.begin(), m_heap.end());
         const HeapEntry entry = m_heap.back();
         m_heap.pop_back();
+        m_topLive = false;
         if (!IsLive(entry))
             continue;
         Timer& timer = m_timers.find(entry.key)->second;
@@ -120,6 +124,8 @@ void TimerQueue::CollectExpired(Clock::time_point now)
 
 const TimerQueue::Timer* TimerQueue::FirstReady(const std::function<bool(HWND)>& accepts)
 {
+    if (m_readyCount == 0)
+        return nullptr;
     // Drop consumed or killed entries at the front so the order stays short.
     while (!m_readyOrder.empty()) {
         const ReadyEntry& front = m_readyOrder.front();
@@ -163,6 +169,7 @@ std::optional<TimerQueue::Clock::time_point> TimerQueue::NextDeadline()
 void TimerQueue::Schedule(Timer& timer)
 {
     timer.heapStamp = m_nextStamp++;
+    m_topLive = false;
     m_heap.push_back(HeapEntry{timer.deadline, Key{timer.hwnd, timer.id}, timer.heapStamp});
     std::push_heap(m_heap.begin(), m_heap.end());
 }
@@ -183,10 +190,14 @@ bool TimerQueue::IsLive(const HeapEntry& entry) const
 
 void TimerQueue::PruneHeapTop()
 {
+    // A loop that sleeps on an unchanged set of timers asks for the same top on every pass.
+    if (m_topLive)
+        return;
     while (!m_heap.empty() && !IsLive(m_heap.front())) {
         std::pop_heap(m_heap.begin(), m_heap.end());
         m_heap.pop_back();
     }
+    m_topLive = !m_heap.empty();
 }
 
 void TimerQueue::CompactIfStale()
@@ -196,6 +207,7 @@ void TimerQueue::CompactIfStale()
     const size_t limit = 2 * m_timers.size() + 64;
     if (m_heap.size() > limit) {
         m_heap.clear();
+        m_topLive = false;
         for (const auto& [key, timer] : m_timers)
             m_heap.push_back(HeapEntry{timer.deadline, key, timer.heapStamp});
         std::make_heap(m_heap.begin(), m_heap.end());

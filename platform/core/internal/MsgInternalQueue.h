@@ -99,10 +99,11 @@ public:
     // queue's wake-up fd, which the caller signals (ThreadQueue::WakeFd), at once or after
     // releasing the mutex.
     [[nodiscard]] virtual bool WakeLocked() = 0;
-    // Owner thread; `lock` holds the queue mutex on entry and on return. Sleeps until woken,
-    // a watched fd is ready (its callback has run when this returns), Qt delivered events,
-    // or the steady clock reached `deadline` (none: no timeout), to well under a millisecond.
-    // May return early.
+    // Owner thread; `lock` holds the queue mutex on entry and may have let it go on return (the
+    // caller only releases it: a wait that ran watch callbacks does not take it again). Sleeps
+    // until woken, a watched fd is ready (its callback has run when this returns), Qt delivered
+    // events, or the steady clock reached `deadline` (none: no timeout), to well under a
+    // millisecond. May return early.
     virtual void Wait(std::unique_lock<std::mutex>& lock,
                       std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
     // Owner thread, no lock: lets the loop's other sources (fd watches, Qt's events) run

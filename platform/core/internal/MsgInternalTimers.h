@@ -99,6 +99,9 @@ private:
     std::deque<ReadyEntry> m_readyOrder;  // may hold stale entries (consumed or killed timers)
     size_t m_readyCount = 0;
     uint64_t m_nextStamp = 1;
+    // The heap's top entry is known to be live; false after anything that may change the top
+    // or the timer it stands for.
+    bool m_topLive = false;
 };
 
 }  // namespace platform::detail
