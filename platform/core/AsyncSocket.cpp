@@ -118,7 +118,7 @@ public:
         record->socket.store(socket, std::memory_order_relaxed);
         std::lock_guard lock(m_mutex);
         const uint64_t key = ++m_lastKey;
-        m_entries.emplace(key, Entry{socket, 0, sink, -1, record});
+        m_entries.emplace(key, Entry{record, 0, sink, -1});
         *registration = std::move(record);
         return key;
     }
@@ -135,7 +135,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_entries.find(key);
-        return it == m_entries.end() ? nullptr : it->second.socket;
+        return it == m_entries.end() ? nullptr : it->second.Socket();
     }
 
     // Owner thread: forgets the entry (the caller removes the watch itself).
@@ -157,7 +157,6 @@ public:
             std::lock_guard lock(m_mutex);
             const auto it = m_entries.find(key);
             if (it != m_entries.end()) {
-                it->second.socket = nullptr;
                 it->second.registration->socket.store(nullptr, std::memory_order_release);
                 it->second.fdToClose = fd;
                 sink = it->second.sink;
@@ -193,7 +192,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             const auto it = m_entries.find(key);
-            if (it == m_entries.end() || it->second.socket)
+            if (it == m_entries.end() || it->second.Socket())
                 return;
             watchId = it->second.watchId;
             fd = it->second.fdToClose;
@@ -239,11 +238,13 @@ public:
 
 private:
     struct Entry {
-        CAsyncSocket* socket;                        // null once another thread gave it up
+        std::shared_ptr<Registration> registration;  // the socket, null once another thread gave it up
         uint64_t watchId;                            // on the owner thread
         HWND sink;                                   // the owner thread's notification window
         int fdToClose;                               // descriptor the owner thread closes after removing the watch
-        std::shared_ptr<Registration> registration;  // holds `socket` while the entry lives
+
+        // Table lock held (the only place the socket changes).
+        CAsyncSocket* Socket() const { return registration->socket.load(std::memory_order_relaxed); }
     };
 
     // Table lock held.
