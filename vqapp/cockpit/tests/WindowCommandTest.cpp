@@ -7,12 +7,14 @@
 #include "platform/testing/ui/UiTestKit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UserApi.h"
+#include "platform/ui/WindowPublication.h"
 #include "vqlib/vqbas/config/VQXMLConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace WindowCommandTestCases {
@@ -108,6 +110,16 @@ TEST_F(WindowCommandTest, AutohideFollowsTheForegroundAndAutocloseTheTarget)
     }
     auto program = Start(root, {"/autohide:window", "StandInTarget", "/autoclose:window", "StandInTarget"});
     ASSERT_TRUE(WaitForWindow(*program, {})) << Output(root);
+    // The program puts its window in front once it has started, which may come after the window
+    // is published: the steps begin after that, or the start would take the front back from the
+    // first step.
+    ASSERT_TRUE(kvtest::ui::PumpUntil(
+        [&] {
+            const std::optional<PublishedWindow> front = platform::GetDesktopForegroundWindow();
+            return front && static_cast<pid_t>(front->processId) == program->Pid();
+        },
+        kProcessBound))
+        << Output(root);
 
     // Another window in front hides the program, the target in front shows it. Each step changes
     // what the program shows, so each wait sees the program's answer to that step and never a state
