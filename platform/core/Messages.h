@@ -14,6 +14,7 @@
 #include "platform/core/Export.h"
 #include "platform/core/Types.h"
 
+#include <chrono>
 #include <cstdint>
 
 // SendMessageTimeout flags.
@@ -103,6 +104,16 @@ namespace platform {
 // call). Returns false when the calling thread is not the QCoreApplication's thread.
 // When the QCoreApplication is destroyed the thread falls back to the layer's own loop.
 PLATFORM_API bool AttachCurrentThreadToQtLoop();
+
+// For a thread whose events come close together (a relay passing requests and answers on): while
+// its waits keep ending within `window`, each wait of its loop looks for the next event that long
+// before it sleeps, which spares the wake-up of a sleeping thread (dear in a virtual machine,
+// where the idle processor halts) at the price of the processor time spent looking. A wait that
+// found nothing within the window sleeps, and so does every wait after it until one ends within
+// the window again: at a slower pace the thread sleeps at once. Zero (the default) always sleeps
+// at once, and so does a thread that may run on one processor only (looking would hold up the
+// very peer it waits for) or whose loop Qt drives. Calling thread only.
+PLATFORM_API void SetWaitPolling(std::chrono::microseconds window);
 
 // Number of posted messages dropped since the process started because their window died
 // (or their thread ended) before they could be dispatched. For tests and diagnostics.

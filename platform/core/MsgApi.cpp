@@ -6,6 +6,8 @@
 #include "platform/core/internal/MsgInternalQueue.h"
 #include "platform/core/internal/MsgInternalWindow.h"
 
+#include <sched.h>
+
 using platform::detail::CurrentThreadId;
 using platform::detail::MessageFilter;
 using platform::detail::MessageTime;
@@ -235,6 +237,29 @@ DWORD GetQueueStatus(UINT flags)
 }
 
 namespace platform {
+
+namespace {
+
+// Whether the calling thread may run on more than one processor.
+bool MayRunOnSeveralProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return true;  // unknown: as most machines are
+    return CPU_COUNT(&allowed) > 1;
+}
+
+}  // namespace
+
+void SetWaitPolling(std::chrono::microseconds window)
+{
+    ThreadQueue* queue = ThreadQueue::Current();
+    if (!queue)
+        return;
+    const bool polls = window.count() > 0 && MayRunOnSeveralProcessors();
+    queue->SetWaitPollingWindow(polls ? std::chrono::nanoseconds(window) : std::chrono::nanoseconds(0));
+}
 
 bool CurrentThreadRunsMessageLoop()
 {

@@ -1,7 +1,8 @@
 // The layer's own loop driver: a thread without a Qt event loop sleeps on its queue's eventfd,
 // a timerfd armed for the deadline of its nearest timer, and its watched fds, all held in an
 // epoll instance from one wake-up to the next (EpollSet); in ppoll() where epoll cannot hold
-// them or the timerfd is missing. (A poll() timeout in whole milliseconds made every timer fire
+// them or the timerfd is missing. A thread that asked for it looks at the epoll set for a while
+// before it sleeps (PollingWait). (A poll() timeout in whole milliseconds made every timer fire
 // half a millisecond late on average; a ppoll() timeout still carries the kernel's timer slack.)
 #include "platform/core/internal/MsgInternalDeadline.h"
 #include "platform/core/internal/MsgInternalEpoll.h"
@@ -74,6 +75,36 @@ unsigned ReadyEvents(short revents, unsigned wanted)
         ready |= kFdError;
     return ready;
 }
+
+// The sleep in the epoll set of a thread that asked for polling (ThreadQueue::WaitPollingWindow):
+// while its waits end within the window, a wait asks the set without sleeping until an event is
+// there or the window has passed, and sleeps only then.
+class PollingWait {
+public:
+    // The ready count, as EpollSet::Wait without a timeout (the deadline is the set's timerfd).
+    int Wait(EpollSet& epoll, epoll_event* events, int capacity, std::chrono::nanoseconds window)
+    {
+        if (window.count() <= 0) {
+            m_lastEndedWithin = false;
+            return epoll.Wait(events, capacity, -1);
+        }
+        const auto entered = std::chrono::steady_clock::now();
+        int ready = 0;
+        if (m_lastEndedWithin) {
+            const auto until = entered + window;
+            do {
+                ready = epoll.Wait(events, capacity, 0);
+            } while (ready == 0 && std::chrono::steady_clock::now() < until);
+        }
+        if (ready == 0)
+            ready = epoll.Wait(events, capacity, -1);
+        m_lastEndedWithin = std::chrono::steady_clock::now() - entered < window;
+        return ready;
+    }
+
+private:
+    bool m_lastEndedWithin = false;
+};
 
 class PollDriver final : public LoopDriver {
 public:
@@ -218,7 +249,7 @@ private:
     void WaitInEpoll(std::unique_lock<std::mutex>& lock)
     {
         std::array<epoll_event, kEpollBatch> events;
-        const int ready = m_epoll->Wait(events.data(), kEpollBatch, -1);
+        const int ready = m_pollingWait.Wait(*m_epoll, events.data(), kEpollBatch, m_queue.WaitPollingWindow());
         m_lastPoll = CoarseNow();
         bool woken = false;
         bool deadlinePassed = false;
@@ -338,6 +369,7 @@ private:
     std::vector<FdWatchId> m_pollIds;
     // The epoll set: its calls under the queue mutex, but for its Wait (see EpollSet).
     std::optional<EpollSet> m_epoll;
+    PollingWait m_pollingWait;
     std::vector<std::pair<FdWatchId, short>> m_spareFired;
     std::chrono::nanoseconds m_lastPoll{};  // CoarseNow()
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace Msg = FalconProxyMessages;
@@ -16,6 +17,10 @@ namespace {
 constexpr char kServiceName[] = "FalconProxyService";
 constexpr char kDisplayName[] = "Falcon Proxy Service";
 constexpr char kDescription[] = "Korvel Quellmark GmbH System 4700 Proxy Service";
+// How long the service thread looks for the next request or answer before it sleeps, while they
+// come that close: a little more than a peer on this machine takes to answer (a loaded machine's
+// wake-up of the peer included), so that a round trip's answer finds the thread awake.
+constexpr std::chrono::microseconds kRelayWaitPolling{50};
 
 }  // namespace
 
@@ -104,6 +109,9 @@ void CFalconProxyService::ServiceMain()
     SERVICE_LOG(LOGLEVEL_INFO, "Entering ServiceMain Thread: %u", static_cast<unsigned>(threadId));
     ResetEvent(m_hStopEvent);
     ReportStatus(SERVICE_START_PENDING, 1, 1100);
+    // The relay's requests and answers cross this thread's loop twice per round trip; while they
+    // follow each other closely it looks for the next one a while before it sleeps.
+    platform::SetWaitPolling(kRelayWaitPolling);
     // The thread's message queue exists from its first look at it on.
     MSG msg{};
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);

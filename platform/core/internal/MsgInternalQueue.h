@@ -216,6 +216,12 @@ public:
     void KillWindowTimers(HWND hwnd);
     bool TimerHasProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
 
+    // How long a wait of the layer's own loop looks for events before it sleeps, while the
+    // thread's events follow each other that closely (see platform::SetWaitPolling); zero: it
+    // sleeps at once. Owner thread only.
+    std::chrono::nanoseconds WaitPollingWindow() const { return m_waitPollingWindow; }
+    void SetWaitPollingWindow(std::chrono::nanoseconds window) { m_waitPollingWindow = window; }
+
     // GetMessage calls running on this thread (nested loops count each).
     int GetMessageDepth() const { return m_getMessageDepth; }
     void EnterGetMessage() { ++m_getMessageDepth; }
@@ -305,6 +311,7 @@ private:
     // them are older than anything in m_incoming.
     MessageDeque m_posted;
     int m_getMessageDepth = 0;
+    std::chrono::nanoseconds m_waitPollingWindow{0};
     std::vector<FdWatch> m_watches;
     // Callbacks of watches removed while a callback ran: the removed one may be running, so
     // they go when the outermost callback returns.

@@ -2,6 +2,7 @@
 // kept set cannot hold the usual way (a regular file, one fd in two watches, an fd number that a
 // closed descriptor's file still holds elsewhere) still call back, and removed ones do not; a
 // watch whose fd went to another thread never waits for whatever file gets its number next.
+#include "TestPipe.h"
 #include "platform/testing/Wait.h"
 #include "platform/testing/loop/MessageLoop.h"
 
@@ -21,34 +22,13 @@
 namespace {
 
 using kvtest::LoopThread;
+using kvtest::Pipe;
 using kvtest::WaitUntil;
 using platform::detail::FdWatchId;
 using platform::detail::kFdRead;
 using platform::detail::ReleaseFdWatch;
 using platform::detail::UnwatchFd;
 using platform::detail::WatchFd;
-
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe()
-    {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-            read = fds[0];
-            write = fds[1];
-        }
-    }
-    ~Pipe()
-    {
-        if (read >= 0)
-            close(read);
-        if (write >= 0)
-            close(write);
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-};
 
 // A read watch that counts its calls, drains what it reads and, with `once`, removes itself.
 FdWatchId CountingWatch(int fd, std::atomic<int>& calls, bool once)
