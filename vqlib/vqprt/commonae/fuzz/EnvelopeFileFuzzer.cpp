@@ -19,24 +19,35 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+// The folder of the input and output files, removed when the fuzzer ends.
+std::string g_scratchFolder;
+
+void RemoveScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratchFolder, ignored);
+}
+
 std::string ScratchPath(const char* name)
 {
-    static const std::string folder = [] {
+    [[maybe_unused]] static const bool made = [] {
         char pattern[] = "/tmp/envelope-file-fuzz.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) {
+        if (!mkdtemp(pattern)) {
             std::perror("mkdtemp");
             std::abort();
         }
-        return std::string(made);
+        g_scratchFolder = pattern;
+        std::atexit(RemoveScratchFolder);
+        return true;
     }();
-    return folder + "/" + name;
+    return g_scratchFolder + "/" + name;
 }
 
 bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
