@@ -109,12 +109,12 @@ void CFalconProxyService::ServiceMain()
     SERVICE_LOG(LOGLEVEL_INFO, "Entering ServiceMain Thread: %u", static_cast<unsigned>(threadId));
     ResetEvent(m_hStopEvent);
     ReportStatus(SERVICE_START_PENDING, 1, 1100);
-    // The relay's requests and answers cross this thread's loop twice per round trip; while they
-    // follow each other closely it looks for the next one a while before it sleeps.
-    platform::SetWaitPolling(kRelayWaitPolling);
     // The thread's message queue exists from its first look at it on.
     MSG msg{};
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    // The relay's requests and answers cross this thread's loop twice per round trip; while they
+    // follow each other closely it looks for the next one a while before it sleeps.
+    platform::SetWaitPolling(kRelayWaitPolling);
     m_dwServiceThreadId.store(threadId);
 
     SetStatusText({});
